@@ -1,5 +1,7 @@
 #include "FrameRules.h"
 
+#include "FrameHelpers.h"
+
 #include <Collation.h>
 #include <StringToolkit.h>
 #include <VersionInfo.h>
@@ -107,6 +109,34 @@ std::optional<std::u16string> RunStartupLogin(const StartupLoginInput& input,
 }
 
 bool IsScheduleCommandEnabled(int command, const CommandState& s);
+
+StartupScheduleChoice ChooseStartupSchedule(const StartupScheduleInput& input, qmt_settings::ISettings* settings)
+{
+    StartupScheduleChoice choice;
+    if (!input.loggedIn || input.noScheduleSwitch || input.shiftDown || !Flag(settings, "OpenScheduleOnStartup", true))
+        return choice;
+    choice.proceeds = true;
+    choice.namedId = input.scheduleSwitch.empty() ? Text(settings, "OpenScheduleApiID") : input.scheduleSwitch;
+    choice.apiId = choice.namedId;
+    if (choice.apiId.empty() && Flag(settings, "AutoOpenLastScheduleOnStartup", true) && settings != nullptr &&
+        settings->GetSetting("LastUserID", false)->GetInt(-1) == input.userId)
+        choice.apiId = Text(settings, "LastOpenScheduleApiID");
+    return choice;
+}
+
+ScheduleRecordStep StepAfterScheduleRecord(int result)
+{
+    switch (result) {
+    case qmt_results::kSuccess:
+        return ScheduleRecordStep::Load;
+    case qmt_results::kLoginLost:
+        return ScheduleRecordStep::Relogin;
+    case qmt_results::kReopenSchedule:
+        return ScheduleRecordStep::Reopen;
+    default:
+        return ScheduleRecordStep::Stop;
+    }
+}
 
 RequestResultAnswer ReactToRequest(int result)
 {

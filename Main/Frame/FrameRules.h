@@ -68,6 +68,40 @@ std::optional<std::u16string> RunStartupLogin(const StartupLoginInput& input,
                                               qmt_settings::ISettings& settings,
                                               const StartupLoginServices& services);
 
+// ---- The schedule opened after the start-up login
+struct StartupScheduleInput
+{
+    bool loggedIn = false;         // a user is logged in
+    std::int32_t userId = -1;      // the logged-in user's id
+    bool noScheduleSwitch = false; // "nos"
+    bool shiftDown = false;
+    std::u16string scheduleSwitch; // "sid"
+};
+struct StartupScheduleChoice
+{
+    bool proceeds = false; // false: nothing opens and no list is shown
+    // The id start-up was told to open ("sid", else "OpenScheduleApiID").
+    std::u16string namedId;
+    // The schedule to open: the named one, else the last one the same user
+    // had open (when "AutoOpenLastScheduleOnStartup" allows); empty: none,
+    // the list follows.
+    std::u16string apiId;
+};
+// Settings read: "OpenScheduleOnStartup", "OpenScheduleApiID",
+// "AutoOpenLastScheduleOnStartup", "LastUserID", "LastOpenScheduleApiID"
+// (none: their defaults).
+StartupScheduleChoice ChooseStartupSchedule(const StartupScheduleInput& input, qmt_settings::ISettings* settings);
+
+// ---- Opening a schedule: the step after its record was read
+enum class ScheduleRecordStep
+{
+    Load,    // 0: the full load, with the record's name and record count
+    Relogin, // 1: the login dialog; the opening answers 1
+    Reopen,  // 3: the open schedule is read again; the opening answers 3
+    Stop,    // any other code: the opening answers it, nothing else happens
+};
+ScheduleRecordStep StepAfterScheduleRecord(int result);
+
 // ---- Request results (judged by the one table of qmt_results)
 using ResultReaction = qmt_results::WindowReaction;
 struct RequestResultAnswer

@@ -86,19 +86,20 @@ void CMainFrame::StartupLogin()
 
 void CMainFrame::OpenScheduleOnStartup()
 {
-    if (m_rest == nullptr || m_rest->GetUser() == nullptr || m_services.commandLine->m_noSchedule ||
-        (keyboardModifiers() & Qt::ShiftModifier))
+    if (m_rest == nullptr)
         return;
-    if (!Flag(m_settings, "OpenScheduleOnStartup", true))
+    StartupScheduleInput input;
+    qmt_rest_api::IApiUser* user = m_rest->GetUser();
+    input.loggedIn = user != nullptr;
+    input.userId = user ? user->GetID() : -1;
+    input.noScheduleSwitch = m_services.commandLine->m_noSchedule;
+    input.shiftDown = (keyboardModifiers() & Qt::ShiftModifier) != 0;
+    input.scheduleSwitch = m_services.commandLine->m_scheduleId;
+    const StartupScheduleChoice choice = ChooseStartupSchedule(input, m_settings);
+    if (!choice.proceeds)
         return;
-    std::u16string apiId = m_services.commandLine->m_scheduleId;
-    if (apiId.empty())
-        apiId = Text(m_settings, "OpenScheduleApiID");
-    m_startupScheduleId = apiId;
-    if (apiId.empty() && Flag(m_settings, "AutoOpenLastScheduleOnStartup", true) && m_settings &&
-        m_settings->GetSetting("LastUserID", false)->GetInt(-1) == m_rest->GetUser()->GetID())
-        apiId = Text(m_settings, "LastOpenScheduleApiID");
-    if (!apiId.empty() && OpenSchedule(apiId) != 0 && apiId == m_startupScheduleId)
+    m_startupScheduleId = choice.namedId;
+    if (!choice.apiId.empty() && OpenSchedule(choice.apiId) != 0 && choice.apiId == m_startupScheduleId)
         m_startupScheduleFailed = true;
     if (!m_rest->IsScheduleOpen())
         SelectSchedule({});
@@ -117,16 +118,20 @@ int CMainFrame::OpenSchedule(const std::u16string& apiId)
             qmt_rest::CWaitCursor wait;
             result = m_rest->GetSchedule(apiId.c_str(), false, true, false, &record);
         }
-        switch (result) {
-        case 0:
+        switch (StepAfterScheduleRecord(result)) {
+        case ScheduleRecordStep::Load:
             break;
-        case 1:
+        case ScheduleRecordStep::Relogin:
+            if (record != nullptr)
+                record->Release();
             Relogin();
-            return 1;
-        case 3:
+            return result;
+        case ScheduleRecordStep::Reopen:
+            if (record != nullptr)
+                record->Release();
             ReopenSchedule();
-            return 3;
-        default:
+            return result;
+        case ScheduleRecordStep::Stop:
             if (record != nullptr)
                 record->Release();
             return result;

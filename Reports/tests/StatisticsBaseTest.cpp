@@ -13,6 +13,7 @@
 #include <PlanTestKit.h>
 #include <ResourceLibrary.h>
 #include <StatisticsBase.h>
+#include <Unicode.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 using namespace qmt_reports;
 using plan_test::CFixtureSchedule;
@@ -679,8 +681,8 @@ protected:
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        ids.captions = {{0, 50901},  {4, 51100},  {5, 51101},  {10, 50910},
-                        {11, 51085}, {12, 51061}, {13, 51010}, {14, 51013}};
+        ids.captions = {{0, 50901},  {2, 51200},  {3, 51201},  {4, 51100},  {5, 51101},  {7, 51251},
+                        {8, 51252},  {10, 50910}, {11, 51085}, {12, 51061}, {13, 51010}, {14, 51013}};
     }
     void TearDown() override
     {
@@ -793,11 +795,123 @@ TEST_F(StatisticsOutput, SideBySideAndStackedTables)
 
 namespace {
 
+// The rules of a page's style element: selector -> property -> value, with
+// the blanks of the selectors and values as they stand.
+using StyleRules = std::map<std::string, std::map<std::string, std::string>>;
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \n\t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \n\t") - first + 1);
+}
+
+StyleRules RulesOf(const std::string& page)
+{
+    StyleRules rules;
+    const std::size_t begin = page.find("<style>");
+    const std::size_t end = page.find("</style>");
+    if (begin == std::string::npos || end == std::string::npos || end < begin)
+        return rules;
+    std::istringstream blocks(page.substr(begin + 7, end - begin - 7));
+    std::string block;
+    while (std::getline(blocks, block, '}')) {
+        const std::size_t open = block.find('{');
+        if (open == std::string::npos)
+            continue;
+        auto& properties = rules[Trimmed(block.substr(0, open))];
+        std::istringstream declarations(block.substr(open + 1));
+        std::string declaration;
+        while (std::getline(declarations, declaration, ';')) {
+            const std::size_t colon = declaration.find(':');
+            if (colon != std::string::npos)
+                properties[Trimmed(declaration.substr(0, colon))] = Trimmed(declaration.substr(colon + 1));
+        }
+    }
+    return rules;
+}
+
+} // namespace
+
+// Every page that holds a statistics table (all employees, one employee, the
+// totals) carries the tables' style; the index page and the page without
+// data hold no such table and none of its rules.
+TEST_F(StatisticsOutput, TheTablesStyleOnEveryPageWithATable)
+{
+    struct Rule
+    {
+        const char* selector;
+        const char* property;
+        const char* value;
+    };
+    const Rule rules[] = {
+        {"table.statistics", "border-collapse", "collapse"},
+        {"table.statistics", "margin-bottom", "1em"},
+        {"table.statistics th, table.statistics td", "padding-top", "5px"},
+        {"table.statistics th, table.statistics td", "padding-left", "10px"},
+        {"table.statistics th, table.statistics td", "padding-right", "10px"},
+        {"table.statistics th, table.statistics td", "vertical-align", "top"},
+        {"table.statistics th, table.statistics td", "border", "1px solid"},
+        {"table.statistics tr:last-child th", "border-bottom", "2px solid #000000"},
+        {"table.statistics tr.total-amount td", "font-weight", "bold"},
+        {"table.statistics td.amount", "font-weight", "bold"},
+        {"table.statistics td.amount", "text-align", "right"},
+        {"table.statistics td.period", "text-align", "center"},
+        {"table.statistics td.period", "background-color", "#eeeeee"},
+        {"table.statistics td.total-period", "font-weight", "bold"},
+        {"table.statistics tbody tr:hover", "background-color", "#cccccc"},
+        {"div.total-amount", "font-weight", "bold"},
+        {"div.total-amount", "margin-bottom", "1em"},
+    };
+    struct Page
+    {
+        const char* what;
+        const char* restriction;
+        bool individualPages;
+        const char* file;
+        bool styled;
+    };
+    const Page pages[] = {
+        {"all employees", "0", false, "statistics.html", true},
+        {"the index", "0", true, "statistics.html", false},
+        {"the first employee", "0", true, "statistics-1.html", true},
+        {"the second employee", "0", true, "statistics-2.html", true},
+        {"the totals", "0", true, "statistics-3.html", true},
+        {"nobody counted", "2", false, "statistics.html", false},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.what);
+        StatisticsFixture f(page.restriction);
+        TestOptions options = TableOptions();
+        options.individualPages = page.individualPages;
+        ASSERT_EQ(Write(f, options), 0);
+        const std::string text = Read(page.file);
+        const StyleRules written = RulesOf(text);
+        ASSERT_FALSE(written.empty()) << text;
+        for (const Rule& rule : rules) {
+            const auto selector = written.find(rule.selector);
+            if (!page.styled) {
+                EXPECT_EQ(selector, written.end()) << rule.selector;
+                continue;
+            }
+            ASSERT_NE(selector, written.end()) << rule.selector << "\n" << text;
+            const auto property = selector->second.find(rule.property);
+            ASSERT_NE(property, selector->second.end()) << rule.selector << " " << rule.property;
+            EXPECT_EQ(property->second, rule.value) << rule.selector << " " << rule.property;
+        }
+    }
+}
+
+namespace {
+
 class CTestStatisticsExport : public CReportExportBase
 {
 public:
-    CTestStatisticsExport(StatisticsFixture& f, const CReportStatisticsBase& statistics)
-        : CReportExportBase(&f.environment.settings, &f.strings, nullptr), m_statistics(statistics)
+    CTestStatisticsExport(StatisticsFixture& f, const CReportStatisticsBase& statistics,
+                          const ReportResourceIds* ids, bool failingCells = false)
+        : CReportExportBase(&f.environment.settings, &f.strings, ids), m_statistics(statistics),
+          m_failingCells(failingCells)
     {
     }
     int Run() override
@@ -807,16 +921,55 @@ public:
             out.AddCell(u"A");
             out.AddCell(u"B");
         };
-        cells.values = [](CReportExportBase& out, const CReportStatisticsBase::CPeriodValueSets& valueSets) {
+        cells.values = [this](CReportExportBase& out, const CReportStatisticsBase::CPeriodValueSets& valueSets) {
+            if (m_failingCells)
+                throw std::runtime_error("a value the report cannot write");
             for (const auto& valueSet : valueSets.valueSets)
                 out.AddNumberCell(static_cast<const CNumberValue&>(*valueSet).Value());
         };
         return RunExport([&] { WriteStatisticsExportRows(*this, m_statistics, cells); });
     }
+    using CReportExportBase::GetWorkbook;
 
 private:
     const CReportStatisticsBase& m_statistics;
+    bool m_failingCells;
 };
+
+// The cells of a workbook row by row, each its kind and value: "i12" an
+// integer, "n2" a number, "d45292" a date's serial, "sAdams" a text; an
+// empty place in a row stays empty.
+std::string WorkbookRows(const qmt_excel::CWorkbook& book)
+{
+    std::string rows;
+    std::size_t found = 0;
+    for (std::int32_t row = 1; found < book.GetCellCount() && row <= 1000; ++row) {
+        if (row > 1)
+            rows += '\n';
+        for (std::int32_t column = 1; column <= book.GetMaxColumn(); ++column) {
+            if (column > 1)
+                rows += '\t';
+            const qmt_excel::CCellBase* cell = book.FindCell(row, column);
+            if (cell == nullptr)
+                continue;
+            ++found;
+            switch (cell->m_kind) {
+            case qmt_excel::CellKindInteger: rows += 'i'; break;
+            case qmt_excel::CellKindNumber: rows += 'n'; break;
+            case qmt_excel::CellKindDate: rows += 'd'; break;
+            case qmt_excel::CellKindString: {
+                rows += 's';
+                const auto index = static_cast<const qmt_excel::CCellString*>(cell)->m_index;
+                rows += qmt_unicode_lib::WideToUtf8(book.GetSharedStrings().at(std::size_t(index)), false);
+                continue;
+            }
+            default: rows += '?'; break;
+            }
+            rows += cell->GetValueText();
+        }
+    }
+    return rows;
+}
 
 } // namespace
 
@@ -827,7 +980,17 @@ TEST_F(StatisticsOutput, ExportRowsPerEmployeePeriodAndTotals)
         const char* what;
         bool oneMonth;
         bool hideZeroRows;
-        std::string expected;
+        std::string expected; // the file's text, or the workbook's cells
+        int format = qmt_app_api::ReportExportText;
+        bool caption = false;
+        bool headerRow = true;
+        bool databaseId = true;
+        bool extraTextFlag = true;
+        const char16_t* extraText = u"Checked by hand";
+        int codePage = 65001;
+        const char* file = "statistics.txt"; // empty: no path
+        bool failingCells = false;
+        int code = 0;
     };
     const Case cases[] = {
         {"two months and the total",
@@ -854,24 +1017,124 @@ TEST_F(StatisticsOutput, ExportRowsPerEmployeePeriodAndTotals)
          "\tS50910\t\t\t2\t5\n"
          "\t\t\t\t\t\n"
          "Checked by hand\t\t\t\t\t"},
+        {.what = "caption rows of the groups and the range; no ids, no extra text",
+         .oneMonth = false,
+         .hideZeroRows = false,
+         .expected = "S51200:\tWard\t\t\t\t\t\n"
+                     "S51251:\t2024-01-01\t\t\t\t\t\n"
+                     "S51252:\t2024-02-29\t\t\t\t\t\n"
+                     "\t\t\t\t\t\t\n"
+                     "S51011\tS51012\tS51013\tS51050\tS51051\tA\tB\n"
+                     "Adams\tAnn\t\t2024-01-01\t2024-01-31\t2\t0\n"
+                     "Adams\tAnn\t\t2024-02-01\t2024-02-29\t2\t0\n"
+                     "Adams\tAnn\t\t2024-01-01\t2024-02-29\t2\t0\n"
+                     "Baker\tBob\t\t2024-01-01\t2024-01-31\t0\t5\n"
+                     "Baker\tBob\t\t2024-02-01\t2024-02-29\t1\t5\n"
+                     "Baker\tBob\t\t2024-01-01\t2024-02-29\t2\t5\n"
+                     "S50910\t\t\t2024-01-01\t2024-01-31\t2\t5\n"
+                     "S50910\t\t\t2024-02-01\t2024-02-29\t3\t5\n"
+                     "S50910\t\t\t2024-01-01\t2024-02-29\t4\t5",
+         .caption = true,
+         .databaseId = false,
+         .extraTextFlag = false},
+        {.what = "no header row; an empty extra text writes no rows",
+         .oneMonth = true,
+         .hideZeroRows = false,
+         .expected = "12\tAdams\tAnn\t\t2\t0\n"
+                     "15\tBaker\tBob\t\t0\t5\n"
+                     "\tS50910\t\t\t2\t5",
+         .headerRow = false,
+         .extraText = u""},
+        {.what = "CSV: separated and quoted",
+         .oneMonth = true,
+         .hideZeroRows = false,
+         .expected = "S51029,S51011,S51012,S51013,A,B\n"
+                     "12,Adams,Ann,,2,0\n"
+                     "15,Baker,Bob,,0,5\n"
+                     ",S50910,,,2,5\n"
+                     ",,,,,\n"
+                     "\"Checked, \"\"twice\"\"\",,,,,",
+         .format = qmt_app_api::ReportExportCsv,
+         .extraText = u"Checked, \"twice\""},
+        {.what = "CSV in code page 1252",
+         .oneMonth = true,
+         .hideZeroRows = false,
+         .expected = "12,Adams,Ann,,2,0\n"
+                     "15,Baker,Bob,,0,5\n"
+                     ",S50910,,,2,5\n"
+                     ",,,,,\n"
+                     "Gepr\xFC" "ft,,,,,",
+         .format = qmt_app_api::ReportExportCsv,
+         .headerRow = false,
+         .extraText = u"Gepr\u00fcft",
+         .codePage = 1252},
+        {.what = "xlsx: ids as integers, periods as dates, values as numbers",
+         .oneMonth = false,
+         .hideZeroRows = false,
+         .expected = "sS51029\tsS51011\tsS51012\tsS51013\tsS51050\tsS51051\tsA\tsB\n"
+                     "i12\tsAdams\tsAnn\ts\td45292\td45322\tn2\tn0\n"
+                     "i12\tsAdams\tsAnn\ts\td45323\td45351\tn2\tn0\n"
+                     "i12\tsAdams\tsAnn\ts\td45292\td45351\tn2\tn0\n"
+                     "i15\tsBaker\tsBob\ts\td45292\td45322\tn0\tn5\n"
+                     "i15\tsBaker\tsBob\ts\td45323\td45351\tn1\tn5\n"
+                     "i15\tsBaker\tsBob\ts\td45292\td45351\tn2\tn5\n"
+                     "s\tsS50910\ts\ts\td45292\td45322\tn2\tn5\n"
+                     "s\tsS50910\ts\ts\td45323\td45351\tn3\tn5\n"
+                     "s\tsS50910\ts\ts\td45292\td45351\tn4\tn5\n"
+                     "\t\t\t\t\t\t\t\n"
+                     "sChecked by hand\t\t\t\t\t\t\t",
+         .format = qmt_app_api::ReportExportXlsx,
+         .file = "statistics.xlsx"},
+        {.what = "no path: nothing written", .oneMonth = true, .hideZeroRows = false, .expected = "older",
+         .file = "", .code = 6},
+        {.what = "a folder that is not there",
+         .oneMonth = true,
+         .hideZeroRows = false,
+         .expected = "",
+         .file = "missing/statistics.txt",
+         .code = 5},
+        {.what = "a cell the report cannot write: the older file stays",
+         .oneMonth = true,
+         .hideZeroRows = false,
+         .expected = "older",
+         .failingCells = true,
+         .code = 3},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            // An older file, which a failed run must keep.
+            std::ofstream older(folder / "statistics.txt", std::ios::binary | std::ios::trunc);
+            older << "older";
+        }
         StatisticsFixture f;
-        f.environment.settings.SetInt("ReportsExportFormat", 1);
-        f.environment.settings.SetBool("ReportsExportCaption", false);
-        f.environment.settings.SetString("ReportsExportPath", (folder / "statistics.txt").u16string().c_str());
+        f.environment.settings.SetInt("ReportsExportFormat", c.format);
+        f.environment.settings.SetBool("ReportsExportCaption", c.caption);
+        f.environment.settings.SetBool("ReportsExportHeaderRow", c.headerRow);
+        f.environment.settings.SetBool("ReportsExportExportDatabaseID", c.databaseId);
+        f.environment.settings.SetBool("ReportsExportExportExtraText", c.extraTextFlag);
+        f.environment.settings.SetInt("ReportsExportCsvCodepage", c.codePage);
+        f.environment.settings.SetString("ReportsSelectedGroupsByID", u"2");
+        const std::string file = *c.file ? c.file : "statistics.txt";
+        f.environment.settings.SetString("ReportsExportPath",
+                                         *c.file ? (folder / c.file).u16string().c_str() : u"");
         f.environment.settings.SetBool("ReportTestStatisticsShowExtraText", true);
-        f.environment.settings.SetString("ReportTestStatisticsExtraText", u"Checked by hand");
+        f.environment.settings.SetString("ReportTestStatisticsExtraText", c.extraText);
         TestOptions options = TableOptions();
         options.kind = qmt_app_api::ReportOutputExport;
         options.hideZeroRows = c.hideZeroRows;
         if (c.oneMonth)
             options.end = Day(2024, 1, 31);
         CTestStatistics report(f.environment, options);
-        CTestStatisticsExport out(f, report);
-        ASSERT_EQ(out.Run(), 0) << c.what;
-        std::string text = Read("statistics.txt");
+        CTestStatisticsExport out(f, report, &ids, c.failingCells);
+        ASSERT_EQ(out.Run(), c.code);
+        if (c.format == qmt_app_api::ReportExportXlsx) {
+            ASSERT_NE(out.GetWorkbook(), nullptr);
+            EXPECT_EQ(WorkbookRows(*out.GetWorkbook()), c.expected);
+            continue;
+        }
+        std::string text = Read(file);
         std::erase(text, '\r');
-        EXPECT_EQ(text, c.expected) << c.what;
+        EXPECT_EQ(text, c.expected);
     }
 }

@@ -351,6 +351,96 @@ TEST(FrameRules, ScheduleSelectionKeys)
     EXPECT_EQ(keys.back(), "ViewAbsencesDlgLastSelectedLeaveTypeID");
 }
 
+// The schedule start-up opens after the login: the switch, then the
+// configured schedule, then the last one of the same user; Shift, "nos",
+// nobody logged in or the setting switched off open nothing and show no list.
+TEST(FrameRules, ScheduleOpenedAfterTheStartupLogin)
+{
+    struct Case
+    {
+        const char* what;
+        bool loggedIn = true;
+        bool noScheduleSwitch = false;
+        bool shiftDown = false;
+        const char16_t* scheduleSwitch = u"";
+        const char16_t* configured = nullptr;         // "OpenScheduleApiID"
+        std::optional<bool> openOnStartup = std::nullopt;      // "OpenScheduleOnStartup"
+        std::optional<bool> openLast = std::nullopt;           // "AutoOpenLastScheduleOnStartup"
+        std::optional<std::int32_t> lastUserId = std::nullopt; // "LastUserID"
+        bool proceeds = true;
+        const char16_t* namedId = u"";
+        const char16_t* apiId = u"";
+    };
+    // The logged-in user is 7; "LastOpenScheduleApiID" is always "last".
+    const Case cases[] = {
+        {.what = "the switch, even with the last schedule switched off",
+         .scheduleSwitch = u"sw",
+         .configured = u"conf",
+         .openLast = false,
+         .lastUserId = 7,
+         .namedId = u"sw",
+         .apiId = u"sw"},
+        {.what = "the configured schedule", .configured = u"conf", .lastUserId = 7, .namedId = u"conf",
+         .apiId = u"conf"},
+        {.what = "the last schedule of the same user", .lastUserId = 7, .apiId = u"last"},
+        {.what = "another user's last schedule: none, the list follows", .lastUserId = 8},
+        {.what = "no user stored: none", .lastUserId = std::nullopt},
+        {.what = "the last schedule switched off", .openLast = false, .lastUserId = 7},
+        {.what = "Shift held", .shiftDown = true, .scheduleSwitch = u"sw", .proceeds = false},
+        {.what = "the switch \"nos\"", .noScheduleSwitch = true, .scheduleSwitch = u"sw", .proceeds = false},
+        {.what = "nobody logged in", .loggedIn = false, .scheduleSwitch = u"sw", .proceeds = false},
+        {.what = "opening on start-up switched off", .scheduleSwitch = u"sw", .openOnStartup = false,
+         .proceeds = false},
+    };
+    for (const Case& c : cases) {
+        CSettings settings;
+        settings.SetString("LastOpenScheduleApiID", u"last");
+        if (c.configured)
+            settings.SetString("OpenScheduleApiID", c.configured);
+        if (c.openOnStartup)
+            settings.SetBool("OpenScheduleOnStartup", *c.openOnStartup);
+        if (c.openLast)
+            settings.SetBool("AutoOpenLastScheduleOnStartup", *c.openLast);
+        if (c.lastUserId)
+            settings.SetInt("LastUserID", *c.lastUserId);
+        StartupScheduleInput input;
+        input.loggedIn = c.loggedIn;
+        input.userId = c.loggedIn ? 7 : -1;
+        input.noScheduleSwitch = c.noScheduleSwitch;
+        input.shiftDown = c.shiftDown;
+        input.scheduleSwitch = c.scheduleSwitch;
+        const StartupScheduleChoice choice = ChooseStartupSchedule(input, &settings);
+        EXPECT_EQ(choice.proceeds, c.proceeds) << c.what;
+        EXPECT_EQ(choice.namedId, c.namedId) << c.what;
+        EXPECT_EQ(choice.apiId, c.apiId) << c.what;
+    }
+    // Without a configuration the defaults hold: the switch opens.
+    StartupScheduleInput input;
+    input.loggedIn = true;
+    input.scheduleSwitch = u"sw";
+    EXPECT_EQ(ChooseStartupSchedule(input, nullptr).apiId, u"sw");
+}
+
+// Opening a schedule after its record was read: 0 loads it, a lost login
+// offers the login, a schedule to reload is reopened; every other code ends
+// the opening with that code.
+TEST(FrameRules, StepAfterTheScheduleRecord)
+{
+    struct Case
+    {
+        int result;
+        ScheduleRecordStep step;
+    };
+    const Case cases[] = {
+        {0, ScheduleRecordStep::Load},   {1, ScheduleRecordStep::Relogin}, {2, ScheduleRecordStep::Stop},
+        {3, ScheduleRecordStep::Reopen}, {4, ScheduleRecordStep::Stop},    {5, ScheduleRecordStep::Stop},
+        {6, ScheduleRecordStep::Stop},   {7, ScheduleRecordStep::Stop},    {8, ScheduleRecordStep::Stop},
+        {-1, ScheduleRecordStep::Stop},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StepAfterScheduleRecord(c.result), c.step) << c.result;
+}
+
 TEST(FrameRules, TokenLoginIsRetriedWhileTheUserSaysYes)
 {
     CSettings settings;

@@ -731,6 +731,8 @@ TEST_F(FrameServiceTest, ScheduleDeletedMeanwhileFailsToOpenWithItsMessage)
     MessageRecorder ignored;
     ASSERT_EQ(other->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
     const std::u16string broken = CreateSchedule(*other->client, u"Vanishing plan");
+    // A schedule that stays, so that the list has a row when it comes back.
+    CreateSchedule(*other->client, u"Staying plan");
     QTemporaryDir user;
     const StartupSeams seams = ProgramSeams(user);
     qmt_platform::CModalScript dialogs({[&](CDialog& dialog) {
@@ -744,7 +746,14 @@ TEST_F(FrameServiceTest, ScheduleDeletedMeanwhileFailsToOpenWithItsMessage)
         EXPECT_EQ(other->client->DeleteSchedule(broken.c_str(), Wide(kPassword).c_str()), 0);
         list.ClickControl(qmt_platform::IDOK);
         return list.GetEndCode();
-    }});
+    },
+                                        [&](CDialog& dialog) {
+                                            // The list comes back with the schedule that did not
+                                            // open preselected; cancelling it ends the loop.
+                                            auto& list = dynamic_cast<CSchedulesDlg&>(dialog);
+                                            EXPECT_EQ(list.m_selectedApiId, broken);
+                                            return int(qmt_platform::IDCANCEL);
+                                        }});
     MessageRecorder boxes;
     {
         CMainApp app(seams);
@@ -754,12 +763,73 @@ TEST_F(FrameServiceTest, ScheduleDeletedMeanwhileFailsToOpenWithItsMessage)
                                       QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
         PumpUntil([&] { return dialogs.Remaining() == 0; });
         EXPECT_EQ(dialogs.Remaining(), 0u);
+        EXPECT_EQ(dialogs.Overruns(), 0);
         EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
         EXPECT_TRUE(app.GetRestAPI()->IsLoggedIn());
         EXPECT_FALSE(boxes.ids.empty()) << "the client said why the schedule did not open";
         app.GetMainWindow()->close();
         app.ExitInstance();
     }
+}
+
+// Nobody logged in: opening asks nothing of the service and answers 1 (an
+// empty id 5), reopening answers 5, the results that need no step show
+// nothing; the list says that nobody is logged in and offers the login.
+TEST_F(FrameServiceTest, WithoutALoginNoScheduleOpensAndTheListOffersTheLogin)
+{
+    QTemporaryDir user;
+    CMainApp app(ProgramSeams(user));
+    ASSERT_TRUE(app.InitInstance(QStringList{"-mu", "-nologin", "-s",
+                                             QString::fromStdString("ServiceUrl=" + s_service->Url()), "-s",
+                                             QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    {
+        // The start-up login's dialog, cancelled, before anything else.
+        qmt_platform::CModalScript startup({[](CDialog&) { return int(qmt_platform::IDCANCEL); }});
+        PumpUntil([&] { return startup.Remaining() == 0; });
+        ASSERT_EQ(startup.Remaining(), 0u);
+        QApplication::processEvents();
+    }
+    std::vector<qmt_platform::MessageBoxRequest> boxes;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+        boxes.push_back(request);
+        return int(qmt_platform::IDOK);
+    });
+    bool loginOffered = false;
+    qmt_platform::CModalScript dialogs({[&](CDialog& dialog) {
+        loginOffered = dynamic_cast<CLoginDlg*>(&dialog) != nullptr;
+        return int(qmt_platform::IDCANCEL);
+    }});
+    EXPECT_EQ(frame->OpenSchedule(u"some-schedule"), 1);
+    EXPECT_EQ(frame->OpenSchedule(u""), 5);
+    EXPECT_EQ(frame->ReopenSchedule(), 5);
+    for (int result : {5, 6, 7})
+        EXPECT_TRUE(app.OnRequestResult(result)) << result;
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(dialogs.Remaining(), 1u) << "nothing was shown so far";
+
+    frame->SelectSchedule({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].stringId, 760);
+    EXPECT_EQ(boxes[0].icon, qmt_platform::MessageIcon::Error);
+    EXPECT_EQ(dialogs.Remaining(), 0u);
+    EXPECT_TRUE(loginOffered);
+    EXPECT_EQ(dialogs.Overruns(), 0) << "the list itself is not shown";
+    EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
+
+    // Logged in to an account without schedules: the list says there are
+    // none, and shows no dialog.
+    s_service->AddUser("newcomer@velmora.test", kPassword, "Newcomer");
+    ASSERT_EQ(app.GetRestAPI()->Login(u"newcomer@velmora.test", Wide(kPassword).c_str(), false), 0);
+    boxes.clear();
+    frame->SelectSchedule({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].stringId, 6820);
+    EXPECT_EQ(boxes[0].icon, qmt_platform::MessageIcon::Information);
+    EXPECT_EQ(dialogs.Overruns(), 0);
+    frame->close();
+    app.ExitInstance();
 }
 
 // A plug-in's view: records the messages it gets and answers the search

@@ -480,6 +480,19 @@ def check_statistics_reports(folder):
                 expect((len(values) > 0) == (header is not None), "%s: %d figures" % (name, len(values)))
                 if header:
                     expect(any(row and "Total" in row for row in rows), "%s: no total rows" % name)
+                # January in weeks: each row's period as two date cells (the
+                # leave entitlements are taken at one date and have none).
+                if headers and header and prefix != "ReportStatisticsLeaveEntitlements":
+                    first = headers[0]
+                    below = [row for row in rows[rows.index(first) + 1:] if row and row[0] is not None]
+                    for column in ("From", "To"):
+                        if column not in first:
+                            fail("%s: no column %r in the header %r" % (name, column, first))
+                            continue
+                        index = first.index(column)
+                        cells = [row[index] for row in below if index < len(row) and row[index] is not None]
+                        expect(len(cells) > 0 and all(isinstance(cell, datetime.datetime) for cell in cells),
+                               "%s: %s holds dates: %r" % (name, column, cells[:4]))
 # The organisation reports of the sample schedule (holidays of 2024: New
 # Year, Labour Day and Christmas, whole days), each in every output it has.
 ORGANIZATION_RUNS = [
