@@ -3,6 +3,8 @@
 #include "ReportFixture.h"
 #include "Table.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 using namespace qmt_print_lib;
@@ -27,6 +29,19 @@ std::ostream& operator<<(std::ostream& out, const PieceInfo& p)
     for (int r : p.repeated)
         out << ' ' << r;
     return out << ", top " << p.top << '}';
+}
+
+// A line drawn with the width of its pen, from one point to another.
+struct DrawnLine
+{
+    int width;
+    POINT from, to;
+    friend bool operator==(const DrawnLine&, const DrawnLine&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const DrawnLine& l)
+{
+    return out << '{' << l.width << ", (" << l.from.x << ", " << l.from.y << ")-(" << l.to.x << ", " << l.to.y << ")}";
 }
 
 std::u16string Numbered(const char16_t* prefix, int i)
@@ -173,6 +188,74 @@ TEST_F(TableLayoutTest, ContinuationPagesShowContinuedAndRepeatedTexts)
     EXPECT_EQ(ReportFixture::Texts(Drawn(5)), (Texts{u"h0 (cont.)", u"r8", u"r9"}));
 }
 
+// A page holds as many rows as the texts it shows need: a repeated group row
+// measures (and shows) its repeated text, or its continued text where it has
+// no repeated one; the first row of a continuation page its continued text;
+// the space below a row counts with it.
+TEST_F(TableLayoutTest, RowsOnAPageTakeTheHeightOfTheTextsShownThere)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CTable&)> setUp;
+        std::vector<PieceInfo> pieces;
+        std::vector<int> heights; // of each page
+        std::vector<std::u16string> secondPage;
+    };
+    const auto cell = [](CTable& table, int row) { return table.Body().GetRow(row)->GetCell(0); };
+    const Case cases[] = {
+        {"a repeated text of two lines",
+         [&](CTable& t) {
+             t.Body().GetRow(1)->SetRepeatSpan(5);
+             cell(t, 1)->SetRepeatedText(u"g\nh");
+         },
+         {{0, 0, 4, {}, 0}, {1, 4, 2, {1}, 0}, {2, 6, 2, {1}, 0}, {3, 8, 2, {}, 0}},
+         {200, 200, 200, 120},
+         {u"h0", u"g", u"h", u"r4", u"r5"}},
+        {"a continued text of two lines",
+         [&](CTable& t) { cell(t, 4)->SetContinuedText(u"c\nd"); },
+         {{0, 0, 4, {}, 0}, {1, 4, 3, {}, 0}, {2, 7, 3, {}, 0}},
+         {200, 200, 160},
+         {u"h0", u"c", u"d", u"r5", u"r6"}},
+        {"a repeated row without a repeated text shows its continued text",
+         [&](CTable& t) {
+             t.Body().GetRow(1)->SetRepeatSpan(5);
+             cell(t, 1)->SetContinuedText(u"r1 (cont.)");
+         },
+         {{0, 0, 4, {}, 0}, {1, 4, 3, {1}, 0}, {2, 7, 3, {}, 0}},
+         {200, 200, 160},
+         {u"h0", u"r1 (cont.)", u"r4", u"r5", u"r6"}},
+        {"space below a row",
+         [&](CTable& t) { t.Body().GetRow(2)->SetSpaceBelow(40); },
+         {{0, 0, 3, {}, 0}, {1, 3, 4, {}, 0}, {2, 7, 3, {}, 0}},
+         {200, 200, 160},
+         {u"h0", u"r3", u"r4", u"r5", u"r6"}},
+    };
+    for (const Case& c : cases) {
+        CReport fresh;
+        fresh.BeginDC(&dc, nullptr);
+        ITable* table = fresh.CreateTable(0, 0, 200, 0); // room for five lines
+        table->SetColumnCount(1);
+        const int width = 500;
+        table->SetColumnWidths(&width);
+        table->GetStyle()->SetFont(fresh.AddFont(u"Sans", -40, 0, false, false, false));
+        table->GetHeader()->AddRow(-1)->AddCell(u"h0", -1);
+        for (int i = 0; i < 10; ++i)
+            table->GetBody()->AddRow(-1)->AddCell(Numbered(u"r", i).c_str(), -1);
+        CTable& placed = static_cast<CTable&>(*table);
+        c.setUp(placed);
+        ASSERT_TRUE(fresh.AddPage()->AddTable(table)) << c.what;
+        EXPECT_EQ(Pieces(placed), c.pieces) << c.what;
+        std::vector<int> heights;
+        for (int page = 0; page < fresh.GetPageCount(); ++page)
+            heights.push_back(placed.GetHeightOnPage(page));
+        EXPECT_EQ(heights, c.heights) << c.what;
+        CRecordingDC target;
+        fresh.DrawPage(1, &target, nullptr);
+        EXPECT_EQ(ReportFixture::Texts(target.Calls()), c.secondPage) << c.what;
+    }
+}
+
 TEST_F(TableLayoutTest, LowFirstPageTopStartsOnANewPageUnlessNoPageOffersMore)
 {
     struct Case
@@ -265,6 +348,103 @@ TEST_F(TableLayoutTest, FramesDrawInLayersAfterTheCells)
     }
     const std::vector<int> expected = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4};
     EXPECT_EQ(widths, expected);
+}
+
+// Each frame runs along the edges of what it frames: a cell border on the
+// inner rectangle where its inset says so, a row frame as far as the row's
+// cells reach, the header's and the body's frames meeting at the header's
+// bottom, the table's frame around the whole piece.
+TEST_F(TableLayoutTest, FrameLinesRunAlongTheEdgesOfWhatTheyFrame)
+{
+    const int cellPen = report.AddPen(PS_SOLID, 1, 0);
+    const int rowPen = report.AddPen(PS_SOLID, 2, 0);
+    const int partPen = report.AddPen(PS_SOLID, 3, 0);
+    const int tablePen = report.AddPen(PS_SOLID, 4, 0);
+    IPage* page = report.AddPage();
+    ITable* table = report.CreateTable(100, 0, 1000, 0);
+    table->SetColumnCount(2);
+    const int widths[] = {200, 300};
+    table->SetColumnWidths(widths);
+    table->GetStyle()->SetFont(m_font);
+    table->SetBorders(tablePen, tablePen, tablePen, tablePen);
+    table->GetHeader()->SetBorders(partPen, partPen, partPen, partPen);
+    table->GetBody()->SetBorders(partPen, partPen, partPen, partPen);
+    table->GetHeader()->AddRow(-1)->AddCell(u"h", -1)->SetColumnSpan(2);
+    ITableRow* first = table->GetBody()->AddRow(-1);
+    first->AddCell(u"a", -1); // the first column only
+    first->SetSpaceAbove(10);
+    first->SetBorders(rowPen, rowPen, rowPen, rowPen);
+    ITableRow* second = table->GetBody()->AddRow(-1);
+    second->AddCell(u"b", -1);
+    ITableCellStyle* inset = second->AddCell(u"c", -1)->GetStyle();
+    inset->SetInnerMargins(10, 10, 10, 10);
+    inset->SetBorderInsets(0);
+    inset->SetBorderPens(cellPen);
+    page->AddTable(table);
+
+    std::vector<DrawnLine> lines;
+    std::vector<RECT> textBoxes;
+    for (const RecordedCall& call : Drawn(0)) {
+        if (call.kind == Kind::Line)
+            lines.push_back({call.pen.lopnWidth, call.from, call.to});
+        else if (call.kind == Kind::DrawText)
+            textBoxes.push_back(call.rect);
+    }
+    const std::vector<DrawnLine> expected = {
+        // The inset cell border: on the inner rectangle of the cell at 300.
+        {1, {310, -100}, {310, -140}}, {1, {310, -100}, {590, -100}},
+        {1, {590, -100}, {590, -140}}, {1, {310, -140}, {590, -140}},
+        // The first row's frame, below its space and as wide as its cell.
+        {2, {100, -50}, {100, -90}}, {2, {100, -50}, {300, -50}},
+        {2, {300, -50}, {300, -90}}, {2, {100, -90}, {300, -90}},
+        // The header's frame, then the body's from the header's bottom on.
+        {3, {100, 0}, {100, -40}}, {3, {100, 0}, {600, 0}},
+        {3, {600, 0}, {600, -40}}, {3, {100, -40}, {600, -40}},
+        {3, {100, -40}, {100, -150}}, {3, {100, -40}, {600, -40}},
+        {3, {600, -40}, {600, -150}}, {3, {100, -150}, {600, -150}},
+        // The table's frame.
+        {4, {100, 0}, {100, -150}}, {4, {100, 0}, {600, 0}},
+        {4, {600, 0}, {600, -150}}, {4, {100, -150}, {600, -150}},
+    };
+    EXPECT_EQ(lines, expected);
+    const std::vector<RECT> boxes = {
+        {100, 0, 600, -40},   // the header cell over both columns
+        {100, -50, 300, -90}, // below the row's space
+        {100, -90, 300, -130},
+        {310, -100, 590, -140},
+    };
+    EXPECT_EQ(textBoxes, boxes);
+}
+
+// A cell's text stands at its vertical alignment within the row's height
+// (the row is as high as its tallest cell).
+TEST_F(TableLayoutTest, CellTextStandsAtItsVerticalAlignmentInTheRow)
+{
+    struct Case
+    {
+        int alignment;
+        int top; // of the short text's line
+    };
+    const Case cases[] = {{0, 0}, {DT_VCENTER, -40}, {DT_BOTTOM, -80}};
+    for (const Case& c : cases) {
+        IPage* page = report.AddPage();
+        ITable* table = report.CreateTable(0, 0, 1000, 0);
+        table->SetColumnCount(2);
+        const int widths[] = {200, 200};
+        table->SetColumnWidths(widths);
+        table->GetStyle()->SetFont(m_font);
+        ITableRow* row = table->GetBody()->AddRow(-1);
+        row->AddCell(u"a\nb\nc", -1);
+        row->AddCell(u"x", -1)->GetStyle()->SetVerticalAlignment(c.alignment);
+        page->AddTable(table);
+        std::optional<RECT> box;
+        for (const RecordedCall& call : Drawn(page->GetIndex()))
+            if (call.kind == Kind::DrawText && call.text == u"x")
+                box = call.rect;
+        ASSERT_TRUE(box) << c.alignment;
+        EXPECT_EQ(box->top, c.top) << c.alignment;
+        EXPECT_EQ(box->left, 200) << c.alignment;
+    }
 }
 
 TEST_F(TableLayoutTest, CellDrawsTextInsideItsInnerRectangle)
