@@ -294,15 +294,17 @@ TEST_F(TableLayoutTest, HeaderOnlyTables)
         int firstPageTop;
         PieceInfo piece;
         int pages;
+        int top = 0;
     };
     const Case cases[] = {
         {950, {1, 0, 0, {}, 0}, 2}, // 80 high, 50 left on P: a new page
         {100, {0, 0, 0, {}, -100}, 1},
+        {950, {0, 0, 0, {}, -950}, 1, 950}, // no page offers more: on P, past the bottom
     };
     for (const auto& c : cases) {
         CReport fresh;
         fresh.BeginDC(&dc, nullptr);
-        ITable* table = fresh.CreateTable(0, 0, 1000, c.firstPageTop);
+        ITable* table = fresh.CreateTable(0, c.top, 1000, c.firstPageTop);
         table->GetStyle()->SetFont(fresh.AddFont(u"Sans", -40, 0, false, false, false));
         table->GetHeader()->AddRow(-1)->AddCell(u"a", -1);
         table->GetHeader()->AddRow(-1)->AddCell(u"b", -1);
@@ -470,6 +472,40 @@ TEST_F(TableLayoutTest, CellDrawsTextInsideItsInnerRectangle)
     EXPECT_EQ(calls[1].textColour, RGB(0, 0, 200));
 }
 
+// A wrapping cell breaks its text in the width between its inner margins;
+// each line is as high as the font's line with its leading. A row's own
+// height is that of its plain texts.
+TEST_F(TableLayoutTest, CellHeightCountsTheLinesOfItsTextBetweenItsMargins)
+{
+    struct Case
+    {
+        const char* what;
+        int wordWrap;
+        int rightMargin;
+        int leading;
+        int height;
+    };
+    const Case cases[] = {
+        {"one line", 1, 0, 0, 40},
+        {"the right margin leaves room for one word a line", 1, 420, 0, 80},
+        {"not wrapping: one line whatever the margin", -1, 420, 0, 40},
+        {"leading below each line", 1, 420, 5, 90},
+    };
+    for (const Case& c : cases) {
+        dc.FixedMetrics().externalLeading = c.leading;
+        CTable& table = Build(0, 1000, 0, 0, 1);
+        ITableCell* cell = table.Body().GetRow(0)->GetCell(0);
+        cell->SetText(u"aaaa bbbb");
+        cell->SetContinuedText(u"c\nd\ne");
+        cell->SetRepeatedText(u"c\nd\ne");
+        cell->GetStyle()->SetWordWrap(c.wordWrap);
+        cell->GetStyle()->SetInnerMargin(SideRight, c.rightMargin);
+        EXPECT_EQ(table.Body().GetRow(0)->GetHeight(), c.height) << c.what;
+        table.Remove();
+    }
+    dc.FixedMetrics().externalLeading = 0;
+}
+
 TEST_F(TableLayoutTest, CellTooSmallForItsMarginsShowsOnlyItsBackground)
 {
     IPage* page = report.AddPage();
@@ -521,11 +557,13 @@ TEST_F(TableLayoutTest, CallerDrawnCellsAreAlignedInTheirInnerRectangle)
         int vertical;
         int x;
         int y;
+        int height = 60;
     };
     const Case cases[] = {
         {0, 0, 10, -10},
         {1, 4, 200, -40},
         {2, 8, 390, -70},
+        {1, 4, 200, -49, 41}, // half of the 79 free units, cut towards zero
     };
     for (const auto& c : cases) {
         CReport fresh;
@@ -539,7 +577,7 @@ TEST_F(TableLayoutTest, CallerDrawnCellsAreAlignedInTheirInnerRectangle)
         ITableRow* row = table->GetBody()->AddRow(-1);
         Painted painted;
         ITableCell* cell = row->AddCell(u"ignored", -1);
-        cell->SetCallbackContent(PaintCell, &painted, 100, 60);
+        cell->SetCallbackContent(PaintCell, &painted, 100, c.height);
         cell->GetStyle()->SetHorizontalAlignment(c.horizontal);
         cell->GetStyle()->SetVerticalAlignment(c.vertical);
         row->AddCell(u"a\nb\nc", -1); // makes the row 140 high
