@@ -507,12 +507,15 @@ int CTablePart::GetCellsWithTag(ITableCell** out, const char16_t* tag)
 
 ITableRow* CTablePart::AddRow(int index)
 {
+    if (index >= 0 && index < static_cast<int>(m_rows.size()))
+        m_table.RowsRearranged();
     return InsertAt(m_rows, index, std::make_unique<CTableRow>(*this));
 }
 
 void CTablePart::DestroyRow(CTableRow* row)
 {
     Erase(m_rows, row);
+    m_table.RowsRearranged();
 }
 
 // --- table -----------------------------------------------------------------
@@ -608,6 +611,7 @@ void CTable::ClearColumnMeasures()
     m_firstLineWidths.assign(m_columnWidths.size(), 0);
     m_fittedHeaderRows = 0;
     m_fittedBodyRows = 0;
+    m_rowsRearranged = false;
     m_hasDrawnCells = false;
 }
 

@@ -753,6 +753,48 @@ TEST_F(TableLayoutTest, RowsKeepTheirLinesBeforeCaptionsDo)
     }
 }
 
+// The widths are fitted to the rows the table has when it is placed, also
+// where rows were inserted before measured ones or replaced them after the
+// table was measured: a figure of such a row keeps its column wide enough.
+TEST_F(TableLayoutTest, RowsInsertedOrReplacedAfterAMeasureAreFittedToo)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(ITablePart&)> change;
+    };
+    const auto fill = [](ITableRow* row, const char16_t* figure) {
+        row->AddCell(figure, -1);
+        row->AddCell(u"b", -1);
+    };
+    const Case cases[] = {
+        {"inserted before the measured row", [&](ITablePart& body) { fill(body.AddRow(0), u"1060.50"); }},
+        {"the measured row replaced",
+         [&](ITablePart& body) {
+             body.GetRow(0)->Remove();
+             fill(body.AddRow(-1), u"1060.50");
+         }},
+    };
+    for (const Case& c : cases) {
+        IPage* page = report.AddPage();
+        ITable* table = report.CreateTable(0, 0, 2000, 0);
+        table->SetColumnCount(2);
+        const int widths[] = {60, 300};
+        table->SetColumnWidths(widths);
+        table->GetStyle()->SetFont(m_font);
+        table->GetStyle()->SetWordWrap(1);
+        fill(table->GetBody()->AddRow(-1), u"1");
+        EXPECT_EQ(table->GetHeight(), 40) << c.what; // measures the table as it is now
+        c.change(*table->GetBody());
+        page->AddTable(table);
+        std::vector<int> fitted(2);
+        table->GetColumnWidths(fitted.data());
+        EXPECT_EQ(fitted, (std::vector<int>{70, 290})) << c.what;
+        const std::vector<std::u16string> texts = ReportFixture::Texts(Drawn(page->GetIndex()));
+        EXPECT_EQ(texts.front(), u"1060.50") << c.what;
+    }
+}
+
 // Plans draw their cells themselves at the widths they chose: such a table
 // keeps its widths whatever its text cells hold.
 TEST_F(TableLayoutTest, TablesWithDrawnCellsKeepTheirWidths)
