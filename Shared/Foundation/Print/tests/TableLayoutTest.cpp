@@ -81,6 +81,28 @@ protected:
         return pieces;
     }
 
+    // A table at x with columns of the given widths in the fixture's font,
+    // from the top of the page to 2000.
+    ITable* NewTable(const std::vector<int>& widths, int x = 0)
+    {
+        ITable* table = report.CreateTable(x, 0, 2000, 0);
+        table->SetColumnCount(static_cast<int>(widths.size()));
+        table->SetColumnWidths(widths.data());
+        table->GetStyle()->SetFont(m_font);
+        return table;
+    }
+
+    // Pens 1 to 4 units wide, one for each layer of frame lines.
+    struct LayerPens
+    {
+        int cell, row, part, table;
+    };
+    LayerPens AddLayerPens()
+    {
+        return {report.AddPen(PS_SOLID, 1, 0), report.AddPen(PS_SOLID, 2, 0), report.AddPen(PS_SOLID, 3, 0),
+                report.AddPen(PS_SOLID, 4, 0)};
+    }
+
     // A wrapping table of one header row and one body row, placed on a page
     // of its own: the widths it was fitted to and the texts the page draws.
     struct Placed
@@ -92,10 +114,7 @@ protected:
                               const std::vector<std::u16string>& body, bool captionsWrap = true)
     {
         IPage* page = report.AddPage();
-        ITable* table = report.CreateTable(0, 0, 2000, 0);
-        table->SetColumnCount(static_cast<int>(widths.size()));
-        table->SetColumnWidths(widths.data());
-        table->GetStyle()->SetFont(m_font);
+        ITable* table = NewTable(widths);
         table->GetStyle()->SetWordWrap(true);
         table->GetHeader()->GetStyle()->SetWordWrap(captionsWrap ? 1 : -1); // -1: no wrapping
         ITableRow* headerRow = table->GetHeader()->AddRow(-1);
@@ -326,10 +345,7 @@ TEST_F(TableLayoutTest, EmptyTableIsNotPlaced)
 
 TEST_F(TableLayoutTest, FramesDrawInLayersAfterTheCells)
 {
-    const int cellPen = report.AddPen(PS_SOLID, 1, 0);
-    const int rowPen = report.AddPen(PS_SOLID, 2, 0);
-    const int partPen = report.AddPen(PS_SOLID, 3, 0);
-    const int tablePen = report.AddPen(PS_SOLID, 4, 0);
+    const auto [cellPen, rowPen, partPen, tablePen] = AddLayerPens();
     IPage* page = report.AddPage();
     CTable& table = Build(0, 1000, 0, 1, 3);
     table.SetBorders(tablePen, tablePen, tablePen, tablePen);
@@ -358,16 +374,9 @@ TEST_F(TableLayoutTest, FramesDrawInLayersAfterTheCells)
 // bottom, the table's frame around the whole piece.
 TEST_F(TableLayoutTest, FrameLinesRunAlongTheEdgesOfWhatTheyFrame)
 {
-    const int cellPen = report.AddPen(PS_SOLID, 1, 0);
-    const int rowPen = report.AddPen(PS_SOLID, 2, 0);
-    const int partPen = report.AddPen(PS_SOLID, 3, 0);
-    const int tablePen = report.AddPen(PS_SOLID, 4, 0);
+    const auto [cellPen, rowPen, partPen, tablePen] = AddLayerPens();
     IPage* page = report.AddPage();
-    ITable* table = report.CreateTable(100, 0, 1000, 0);
-    table->SetColumnCount(2);
-    const int widths[] = {200, 300};
-    table->SetColumnWidths(widths);
-    table->GetStyle()->SetFont(m_font);
+    ITable* table = NewTable({200, 300}, 100);
     table->SetBorders(tablePen, tablePen, tablePen, tablePen);
     table->GetHeader()->SetBorders(partPen, partPen, partPen, partPen);
     table->GetBody()->SetBorders(partPen, partPen, partPen, partPen);
@@ -430,11 +439,7 @@ TEST_F(TableLayoutTest, CellTextStandsAtItsVerticalAlignmentInTheRow)
     const Case cases[] = {{0, 0}, {DT_VCENTER, -40}, {DT_BOTTOM, -80}};
     for (const Case& c : cases) {
         IPage* page = report.AddPage();
-        ITable* table = report.CreateTable(0, 0, 1000, 0);
-        table->SetColumnCount(2);
-        const int widths[] = {200, 200};
-        table->SetColumnWidths(widths);
-        table->GetStyle()->SetFont(m_font);
+        ITable* table = NewTable({200, 200});
         ITableRow* row = table->GetBody()->AddRow(-1);
         row->AddCell(u"a\nb\nc", -1);
         row->AddCell(u"x", -1)->GetStyle()->SetVerticalAlignment(c.alignment);
@@ -777,11 +782,7 @@ TEST_F(TableLayoutTest, RowsInsertedOrReplacedAfterAMeasureAreFittedToo)
     };
     for (const Case& c : cases) {
         IPage* page = report.AddPage();
-        ITable* table = report.CreateTable(0, 0, 2000, 0);
-        table->SetColumnCount(2);
-        const int widths[] = {60, 300};
-        table->SetColumnWidths(widths);
-        table->GetStyle()->SetFont(m_font);
+        ITable* table = NewTable({60, 300});
         table->GetStyle()->SetWordWrap(1);
         fill(table->GetBody()->AddRow(-1), u"1");
         EXPECT_EQ(table->GetHeight(), 40) << c.what; // measures the table as it is now
