@@ -758,33 +758,43 @@ TEST_F(TableLayoutTest, RowsKeepTheirLinesBeforeCaptionsDo)
     }
 }
 
-// The widths are fitted to the rows the table has when it is placed, also
-// where rows were inserted before measured ones or replaced them after the
-// table was measured: a figure of such a row keeps its column wide enough.
-TEST_F(TableLayoutTest, RowsInsertedOrReplacedAfterAMeasureAreFittedToo)
+// The widths are fitted to the rows and texts the table has when it is
+// placed, also where rows or cells were inserted before measured ones,
+// replaced or removed, or a measured text changed after the table was
+// measured: a figure there keeps its column wide enough.
+TEST_F(TableLayoutTest, RowsAndTextsChangedAfterAMeasureAreFittedToo)
 {
     struct Case
     {
         const char* what;
+        std::vector<std::u16string> measured; // the texts of the row measured first
         std::function<void(ITablePart&)> change;
     };
-    const auto fill = [](ITableRow* row, const char16_t* figure) {
-        row->AddCell(figure, -1);
-        row->AddCell(u"b", -1);
+    const auto fill = [](ITableRow* row, const std::vector<std::u16string>& texts) {
+        for (const std::u16string& text : texts)
+            row->AddCell(text.c_str(), -1);
     };
+    const std::vector<std::u16string> figureRow = {u"1060.50", u"b"};
     const Case cases[] = {
-        {"inserted before the measured row", [&](ITablePart& body) { fill(body.AddRow(0), u"1060.50"); }},
-        {"the measured row replaced",
+        {"a row inserted before the measured row", {u"1", u"b"},
+         [&](ITablePart& body) { fill(body.AddRow(0), figureRow); }},
+        {"the measured row replaced", {u"1", u"b"},
          [&](ITablePart& body) {
              body.GetRow(0)->Remove();
-             fill(body.AddRow(-1), u"1060.50");
+             fill(body.AddRow(-1), figureRow);
          }},
+        {"a measured text changed", {u"1", u"b"},
+         [](ITablePart& body) { body.GetRow(0)->GetCell(0)->SetText(u"1060.50"); }},
+        {"a cell inserted before a measured one", {u"1", u"b"},
+         [](ITablePart& body) { body.GetRow(0)->AddCell(u"1060.50", 0); }},
+        {"a measured cell removed, the figure moving into its column", {u"x", u"1060.50"},
+         [](ITablePart& body) { body.GetRow(0)->GetCell(0)->Remove(); }},
     };
     for (const Case& c : cases) {
         IPage* page = report.AddPage();
         ITable* table = NewTable({60, 300});
         table->GetStyle()->SetWordWrap(1);
-        fill(table->GetBody()->AddRow(-1), u"1");
+        fill(table->GetBody()->AddRow(-1), c.measured);
         EXPECT_EQ(table->GetHeight(), 40) << c.what; // measures the table as it is now
         c.change(*table->GetBody());
         page->AddTable(table);
