@@ -281,6 +281,7 @@ ITableRow* CTableCell::GetRow()
 void CTableCell::SetText(const char16_t* text)
 {
     m_text = Text(text);
+    m_row.Part().Table().MeasuredRowsChanged();
 }
 void CTableCell::SetContinuedText(const char16_t* text)
 {
@@ -401,6 +402,7 @@ int CTableRow::GetHeight()
 
 ITableCell* CTableRow::AddCell(const char16_t* text, int index)
 {
+    m_part.Table().MeasuredRowsChanged();
     return InsertAt(m_cells, index, std::make_unique<CTableCell>(*this, text));
 }
 
@@ -417,6 +419,7 @@ int CTableRow::GetCellsWithTag(ITableCell** out, const char16_t* tag)
 void CTableRow::DestroyCell(CTableCell* cell)
 {
     Erase(m_cells, cell);
+    m_part.Table().MeasuredRowsChanged();
 }
 
 // --- part ------------------------------------------------------------------
@@ -507,12 +510,15 @@ int CTablePart::GetCellsWithTag(ITableCell** out, const char16_t* tag)
 
 ITableRow* CTablePart::AddRow(int index)
 {
+    if (index >= 0 && index < static_cast<int>(m_rows.size()))
+        m_table.MeasuredRowsChanged();
     return InsertAt(m_rows, index, std::make_unique<CTableRow>(*this));
 }
 
 void CTablePart::DestroyRow(CTableRow* row)
 {
     Erase(m_rows, row);
+    m_table.MeasuredRowsChanged();
 }
 
 // --- table -----------------------------------------------------------------
@@ -608,6 +614,7 @@ void CTable::ClearColumnMeasures()
     m_firstLineWidths.assign(m_columnWidths.size(), 0);
     m_fittedHeaderRows = 0;
     m_fittedBodyRows = 0;
+    m_measuredRowsChanged = false;
     m_hasDrawnCells = false;
 }
 

@@ -348,9 +348,15 @@ public:
     // served before the header's, so where the width is short a caption
     // wraps rather than a row's date.
     // Tables with drawn cells (plans) keep their widths.
-    // Measures only rows added since the last call; the layout calls it
-    // with the report's context before measuring or drawing.
+    // Measures only rows appended since the last call (a row inserted
+    // before others or removed, a cell added or removed, a text changed make
+    // it measure every row again); the layout calls it with the report's
+    // context before measuring or drawing.
     void FitColumnsToWords(CDC* dc);
+    // Called by parts, rows and cells when rows already measured may have
+    // changed: a row inserted before others or removed, a cell added or
+    // removed, a text set.
+    void MeasuredRowsChanged() { m_measuredRowsChanged = true; }
     // Called by a piece that is being destroyed; destroys the table with its last piece.
     void PieceDestroyed(CPageTable* piece);
     // The size of the table's fonts in percent of the fonts its styles name:
@@ -387,6 +393,7 @@ private:
     std::vector<int> m_firstLineWidths; // of the body, and of captions that do not wrap
     std::size_t m_fittedHeaderRows = 0;
     std::size_t m_fittedBodyRows = 0;
+    bool m_measuredRowsChanged = false; // the rows measured may not be as they were
     bool m_hasDrawnCells = false;
     std::vector<CPageTable*> m_pieces;
 };

@@ -383,12 +383,14 @@ void CTable::FitColumnsToWords(CDC* dc)
 {
     const std::size_t headerRows = m_header->Rows().size();
     const std::size_t bodyRows = m_body->Rows().size();
-    if (headerRows == m_fittedHeaderRows && bodyRows == m_fittedBodyRows)
+    if (!m_measuredRowsChanged && headerRows == m_fittedHeaderRows && bodyRows == m_fittedBodyRows)
         return;
     if (dc == nullptr || m_columnWidths.empty())
         return;
-    if (headerRows < m_fittedHeaderRows || bodyRows < m_fittedBodyRows) {
-        // Rows went: measure all again from the widths as they were set.
+    if (m_measuredRowsChanged || headerRows < m_fittedHeaderRows || bodyRows < m_fittedBodyRows) {
+        // Rows went, came between measured ones or changed: the measures
+        // are not those of the rows, so measure all again from the widths
+        // as they were set.
         m_columnWidths = m_setColumnWidths;
         ResetColumnFit();
     }

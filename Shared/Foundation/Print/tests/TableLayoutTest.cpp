@@ -3,6 +3,8 @@
 #include "ReportFixture.h"
 #include "Table.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 using namespace qmt_print_lib;
@@ -27,6 +29,19 @@ std::ostream& operator<<(std::ostream& out, const PieceInfo& p)
     for (int r : p.repeated)
         out << ' ' << r;
     return out << ", top " << p.top << '}';
+}
+
+// A line drawn with the width of its pen, from one point to another.
+struct DrawnLine
+{
+    int width;
+    POINT from, to;
+    friend bool operator==(const DrawnLine&, const DrawnLine&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const DrawnLine& l)
+{
+    return out << '{' << l.width << ", (" << l.from.x << ", " << l.from.y << ")-(" << l.to.x << ", " << l.to.y << ")}";
 }
 
 std::u16string Numbered(const char16_t* prefix, int i)
@@ -66,6 +81,28 @@ protected:
         return pieces;
     }
 
+    // A table at x with columns of the given widths in the fixture's font,
+    // from the top of the page to 2000.
+    ITable* NewTable(const std::vector<int>& widths, int x = 0)
+    {
+        ITable* table = report.CreateTable(x, 0, 2000, 0);
+        table->SetColumnCount(static_cast<int>(widths.size()));
+        table->SetColumnWidths(widths.data());
+        table->GetStyle()->SetFont(m_font);
+        return table;
+    }
+
+    // Pens 1 to 4 units wide, one for each layer of frame lines.
+    struct LayerPens
+    {
+        int cell, row, part, table;
+    };
+    LayerPens AddLayerPens()
+    {
+        return {report.AddPen(PS_SOLID, 1, 0), report.AddPen(PS_SOLID, 2, 0), report.AddPen(PS_SOLID, 3, 0),
+                report.AddPen(PS_SOLID, 4, 0)};
+    }
+
     // A wrapping table of one header row and one body row, placed on a page
     // of its own: the widths it was fitted to and the texts the page draws.
     struct Placed
@@ -77,10 +114,7 @@ protected:
                               const std::vector<std::u16string>& body, bool captionsWrap = true)
     {
         IPage* page = report.AddPage();
-        ITable* table = report.CreateTable(0, 0, 2000, 0);
-        table->SetColumnCount(static_cast<int>(widths.size()));
-        table->SetColumnWidths(widths.data());
-        table->GetStyle()->SetFont(m_font);
+        ITable* table = NewTable(widths);
         table->GetStyle()->SetWordWrap(true);
         table->GetHeader()->GetStyle()->SetWordWrap(captionsWrap ? 1 : -1); // -1: no wrapping
         ITableRow* headerRow = table->GetHeader()->AddRow(-1);
@@ -173,6 +207,74 @@ TEST_F(TableLayoutTest, ContinuationPagesShowContinuedAndRepeatedTexts)
     EXPECT_EQ(ReportFixture::Texts(Drawn(5)), (Texts{u"h0 (cont.)", u"r8", u"r9"}));
 }
 
+// A page holds as many rows as the texts it shows need: a repeated group row
+// measures (and shows) its repeated text, or its continued text where it has
+// no repeated one; the first row of a continuation page its continued text;
+// the space below a row counts with it.
+TEST_F(TableLayoutTest, RowsOnAPageTakeTheHeightOfTheTextsShownThere)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CTable&)> setUp;
+        std::vector<PieceInfo> pieces;
+        std::vector<int> heights; // of each page
+        std::vector<std::u16string> secondPage;
+    };
+    const auto cell = [](CTable& table, int row) { return table.Body().GetRow(row)->GetCell(0); };
+    const Case cases[] = {
+        {"a repeated text of two lines",
+         [&](CTable& t) {
+             t.Body().GetRow(1)->SetRepeatSpan(5);
+             cell(t, 1)->SetRepeatedText(u"g\nh");
+         },
+         {{0, 0, 4, {}, 0}, {1, 4, 2, {1}, 0}, {2, 6, 2, {1}, 0}, {3, 8, 2, {}, 0}},
+         {200, 200, 200, 120},
+         {u"h0", u"g", u"h", u"r4", u"r5"}},
+        {"a continued text of two lines",
+         [&](CTable& t) { cell(t, 4)->SetContinuedText(u"c\nd"); },
+         {{0, 0, 4, {}, 0}, {1, 4, 3, {}, 0}, {2, 7, 3, {}, 0}},
+         {200, 200, 160},
+         {u"h0", u"c", u"d", u"r5", u"r6"}},
+        {"a repeated row without a repeated text shows its continued text",
+         [&](CTable& t) {
+             t.Body().GetRow(1)->SetRepeatSpan(5);
+             cell(t, 1)->SetContinuedText(u"r1 (cont.)");
+         },
+         {{0, 0, 4, {}, 0}, {1, 4, 3, {1}, 0}, {2, 7, 3, {}, 0}},
+         {200, 200, 160},
+         {u"h0", u"r1 (cont.)", u"r4", u"r5", u"r6"}},
+        {"space below a row",
+         [&](CTable& t) { t.Body().GetRow(2)->SetSpaceBelow(40); },
+         {{0, 0, 3, {}, 0}, {1, 3, 4, {}, 0}, {2, 7, 3, {}, 0}},
+         {200, 200, 160},
+         {u"h0", u"r3", u"r4", u"r5", u"r6"}},
+    };
+    for (const Case& c : cases) {
+        CReport fresh;
+        fresh.BeginDC(&dc, nullptr);
+        ITable* table = fresh.CreateTable(0, 0, 200, 0); // room for five lines
+        table->SetColumnCount(1);
+        const int width = 500;
+        table->SetColumnWidths(&width);
+        table->GetStyle()->SetFont(fresh.AddFont(u"Sans", -40, 0, false, false, false));
+        table->GetHeader()->AddRow(-1)->AddCell(u"h0", -1);
+        for (int i = 0; i < 10; ++i)
+            table->GetBody()->AddRow(-1)->AddCell(Numbered(u"r", i).c_str(), -1);
+        CTable& placed = static_cast<CTable&>(*table);
+        c.setUp(placed);
+        ASSERT_TRUE(fresh.AddPage()->AddTable(table)) << c.what;
+        EXPECT_EQ(Pieces(placed), c.pieces) << c.what;
+        std::vector<int> heights;
+        for (int page = 0; page < fresh.GetPageCount(); ++page)
+            heights.push_back(placed.GetHeightOnPage(page));
+        EXPECT_EQ(heights, c.heights) << c.what;
+        CRecordingDC target;
+        fresh.DrawPage(1, &target, nullptr);
+        EXPECT_EQ(ReportFixture::Texts(target.Calls()), c.secondPage) << c.what;
+    }
+}
+
 TEST_F(TableLayoutTest, LowFirstPageTopStartsOnANewPageUnlessNoPageOffersMore)
 {
     struct Case
@@ -211,15 +313,17 @@ TEST_F(TableLayoutTest, HeaderOnlyTables)
         int firstPageTop;
         PieceInfo piece;
         int pages;
+        int top = 0;
     };
     const Case cases[] = {
         {950, {1, 0, 0, {}, 0}, 2}, // 80 high, 50 left on P: a new page
         {100, {0, 0, 0, {}, -100}, 1},
+        {950, {0, 0, 0, {}, -950}, 1, 950}, // no page offers more: on P, past the bottom
     };
     for (const auto& c : cases) {
         CReport fresh;
         fresh.BeginDC(&dc, nullptr);
-        ITable* table = fresh.CreateTable(0, 0, 1000, c.firstPageTop);
+        ITable* table = fresh.CreateTable(0, c.top, 1000, c.firstPageTop);
         table->GetStyle()->SetFont(fresh.AddFont(u"Sans", -40, 0, false, false, false));
         table->GetHeader()->AddRow(-1)->AddCell(u"a", -1);
         table->GetHeader()->AddRow(-1)->AddCell(u"b", -1);
@@ -241,10 +345,7 @@ TEST_F(TableLayoutTest, EmptyTableIsNotPlaced)
 
 TEST_F(TableLayoutTest, FramesDrawInLayersAfterTheCells)
 {
-    const int cellPen = report.AddPen(PS_SOLID, 1, 0);
-    const int rowPen = report.AddPen(PS_SOLID, 2, 0);
-    const int partPen = report.AddPen(PS_SOLID, 3, 0);
-    const int tablePen = report.AddPen(PS_SOLID, 4, 0);
+    const auto [cellPen, rowPen, partPen, tablePen] = AddLayerPens();
     IPage* page = report.AddPage();
     CTable& table = Build(0, 1000, 0, 1, 3);
     table.SetBorders(tablePen, tablePen, tablePen, tablePen);
@@ -265,6 +366,92 @@ TEST_F(TableLayoutTest, FramesDrawInLayersAfterTheCells)
     }
     const std::vector<int> expected = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4};
     EXPECT_EQ(widths, expected);
+}
+
+// Each frame runs along the edges of what it frames: a cell border on the
+// inner rectangle where its inset says so, a row frame as far as the row's
+// cells reach, the header's and the body's frames meeting at the header's
+// bottom, the table's frame around the whole piece.
+TEST_F(TableLayoutTest, FrameLinesRunAlongTheEdgesOfWhatTheyFrame)
+{
+    const auto [cellPen, rowPen, partPen, tablePen] = AddLayerPens();
+    IPage* page = report.AddPage();
+    ITable* table = NewTable({200, 300}, 100);
+    table->SetBorders(tablePen, tablePen, tablePen, tablePen);
+    table->GetHeader()->SetBorders(partPen, partPen, partPen, partPen);
+    table->GetBody()->SetBorders(partPen, partPen, partPen, partPen);
+    table->GetHeader()->AddRow(-1)->AddCell(u"h", -1)->SetColumnSpan(2);
+    ITableRow* first = table->GetBody()->AddRow(-1);
+    first->AddCell(u"a", -1); // the first column only
+    first->SetSpaceAbove(10);
+    first->SetBorders(rowPen, rowPen, rowPen, rowPen);
+    ITableRow* second = table->GetBody()->AddRow(-1);
+    second->AddCell(u"b", -1);
+    ITableCellStyle* inset = second->AddCell(u"c", -1)->GetStyle();
+    inset->SetInnerMargins(10, 10, 10, 10);
+    inset->SetBorderInsets(0);
+    inset->SetBorderPens(cellPen);
+    page->AddTable(table);
+
+    std::vector<DrawnLine> lines;
+    std::vector<RECT> textBoxes;
+    for (const RecordedCall& call : Drawn(0)) {
+        if (call.kind == Kind::Line)
+            lines.push_back({call.pen.lopnWidth, call.from, call.to});
+        else if (call.kind == Kind::DrawText)
+            textBoxes.push_back(call.rect);
+    }
+    const std::vector<DrawnLine> expected = {
+        // The inset cell border: on the inner rectangle of the cell at 300.
+        {1, {310, -100}, {310, -140}}, {1, {310, -100}, {590, -100}},
+        {1, {590, -100}, {590, -140}}, {1, {310, -140}, {590, -140}},
+        // The first row's frame, below its space and as wide as its cell.
+        {2, {100, -50}, {100, -90}}, {2, {100, -50}, {300, -50}},
+        {2, {300, -50}, {300, -90}}, {2, {100, -90}, {300, -90}},
+        // The header's frame, then the body's from the header's bottom on.
+        {3, {100, 0}, {100, -40}}, {3, {100, 0}, {600, 0}},
+        {3, {600, 0}, {600, -40}}, {3, {100, -40}, {600, -40}},
+        {3, {100, -40}, {100, -150}}, {3, {100, -40}, {600, -40}},
+        {3, {600, -40}, {600, -150}}, {3, {100, -150}, {600, -150}},
+        // The table's frame.
+        {4, {100, 0}, {100, -150}}, {4, {100, 0}, {600, 0}},
+        {4, {600, 0}, {600, -150}}, {4, {100, -150}, {600, -150}},
+    };
+    EXPECT_EQ(lines, expected);
+    const std::vector<RECT> boxes = {
+        {100, 0, 600, -40},   // the header cell over both columns
+        {100, -50, 300, -90}, // below the row's space
+        {100, -90, 300, -130},
+        {310, -100, 590, -140},
+    };
+    EXPECT_EQ(textBoxes, boxes);
+}
+
+// A cell's text stands at its vertical alignment within the row's height
+// (the row is as high as its tallest cell).
+TEST_F(TableLayoutTest, CellTextStandsAtItsVerticalAlignmentInTheRow)
+{
+    struct Case
+    {
+        int alignment;
+        int top; // of the short text's line
+    };
+    const Case cases[] = {{0, 0}, {DT_VCENTER, -40}, {DT_BOTTOM, -80}};
+    for (const Case& c : cases) {
+        IPage* page = report.AddPage();
+        ITable* table = NewTable({200, 200});
+        ITableRow* row = table->GetBody()->AddRow(-1);
+        row->AddCell(u"a\nb\nc", -1);
+        row->AddCell(u"x", -1)->GetStyle()->SetVerticalAlignment(c.alignment);
+        page->AddTable(table);
+        std::optional<RECT> box;
+        for (const RecordedCall& call : Drawn(page->GetIndex()))
+            if (call.kind == Kind::DrawText && call.text == u"x")
+                box = call.rect;
+        ASSERT_TRUE(box) << c.alignment;
+        EXPECT_EQ(box->top, c.top) << c.alignment;
+        EXPECT_EQ(box->left, 200) << c.alignment;
+    }
 }
 
 TEST_F(TableLayoutTest, CellDrawsTextInsideItsInnerRectangle)
@@ -288,6 +475,40 @@ TEST_F(TableLayoutTest, CellDrawsTextInsideItsInnerRectangle)
     EXPECT_EQ(calls[1].rect, (RECT{10, -25, 470, -65}));
     EXPECT_EQ(calls[1].format, DT_RIGHT | DT_NOPREFIX | DT_SINGLELINE | DT_WORD_ELLIPSIS);
     EXPECT_EQ(calls[1].textColour, RGB(0, 0, 200));
+}
+
+// A wrapping cell breaks its text in the width between its inner margins;
+// each line is as high as the font's line with its leading. A row's own
+// height is that of its plain texts.
+TEST_F(TableLayoutTest, CellHeightCountsTheLinesOfItsTextBetweenItsMargins)
+{
+    struct Case
+    {
+        const char* what;
+        int wordWrap;
+        int rightMargin;
+        int leading;
+        int height;
+    };
+    const Case cases[] = {
+        {"one line", 1, 0, 0, 40},
+        {"the right margin leaves room for one word a line", 1, 420, 0, 80},
+        {"not wrapping: one line whatever the margin", -1, 420, 0, 40},
+        {"leading below each line", 1, 420, 5, 90},
+    };
+    for (const Case& c : cases) {
+        dc.FixedMetrics().externalLeading = c.leading;
+        CTable& table = Build(0, 1000, 0, 0, 1);
+        ITableCell* cell = table.Body().GetRow(0)->GetCell(0);
+        cell->SetText(u"aaaa bbbb");
+        cell->SetContinuedText(u"c\nd\ne");
+        cell->SetRepeatedText(u"c\nd\ne");
+        cell->GetStyle()->SetWordWrap(c.wordWrap);
+        cell->GetStyle()->SetInnerMargin(SideRight, c.rightMargin);
+        EXPECT_EQ(table.Body().GetRow(0)->GetHeight(), c.height) << c.what;
+        table.Remove();
+    }
+    dc.FixedMetrics().externalLeading = 0;
 }
 
 TEST_F(TableLayoutTest, CellTooSmallForItsMarginsShowsOnlyItsBackground)
@@ -341,11 +562,13 @@ TEST_F(TableLayoutTest, CallerDrawnCellsAreAlignedInTheirInnerRectangle)
         int vertical;
         int x;
         int y;
+        int height = 60;
     };
     const Case cases[] = {
         {0, 0, 10, -10},
         {1, 4, 200, -40},
         {2, 8, 390, -70},
+        {1, 4, 200, -49, 41}, // half of the 79 free units, cut towards zero
     };
     for (const auto& c : cases) {
         CReport fresh;
@@ -359,7 +582,7 @@ TEST_F(TableLayoutTest, CallerDrawnCellsAreAlignedInTheirInnerRectangle)
         ITableRow* row = table->GetBody()->AddRow(-1);
         Painted painted;
         ITableCell* cell = row->AddCell(u"ignored", -1);
-        cell->SetCallbackContent(PaintCell, &painted, 100, 60);
+        cell->SetCallbackContent(PaintCell, &painted, 100, c.height);
         cell->GetStyle()->SetHorizontalAlignment(c.horizontal);
         cell->GetStyle()->SetVerticalAlignment(c.vertical);
         row->AddCell(u"a\nb\nc", -1); // makes the row 140 high
@@ -532,6 +755,54 @@ TEST_F(TableLayoutTest, RowsKeepTheirLinesBeforeCaptionsDo)
         const Placed placed = PlaceWrappingTable(c.set, {u"Date", u"Actual hours", u"Name"},
                                                  {u"Wed 01/03/2024", u"8.00", u"Early"}, c.captionsWrap);
         EXPECT_EQ(placed.texts, c.texts) << c.what;
+    }
+}
+
+// The widths are fitted to the rows and texts the table has when it is
+// placed, also where rows or cells were inserted before measured ones,
+// replaced or removed, or a measured text changed after the table was
+// measured: a figure there keeps its column wide enough.
+TEST_F(TableLayoutTest, RowsAndTextsChangedAfterAMeasureAreFittedToo)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::u16string> measured; // the texts of the row measured first
+        std::function<void(ITablePart&)> change;
+    };
+    const auto fill = [](ITableRow* row, const std::vector<std::u16string>& texts) {
+        for (const std::u16string& text : texts)
+            row->AddCell(text.c_str(), -1);
+    };
+    const std::vector<std::u16string> figureRow = {u"1060.50", u"b"};
+    const Case cases[] = {
+        {"a row inserted before the measured row", {u"1", u"b"},
+         [&](ITablePart& body) { fill(body.AddRow(0), figureRow); }},
+        {"the measured row replaced", {u"1", u"b"},
+         [&](ITablePart& body) {
+             body.GetRow(0)->Remove();
+             fill(body.AddRow(-1), figureRow);
+         }},
+        {"a measured text changed", {u"1", u"b"},
+         [](ITablePart& body) { body.GetRow(0)->GetCell(0)->SetText(u"1060.50"); }},
+        {"a cell inserted before a measured one", {u"1", u"b"},
+         [](ITablePart& body) { body.GetRow(0)->AddCell(u"1060.50", 0); }},
+        {"a measured cell removed, the figure moving into its column", {u"x", u"1060.50"},
+         [](ITablePart& body) { body.GetRow(0)->GetCell(0)->Remove(); }},
+    };
+    for (const Case& c : cases) {
+        IPage* page = report.AddPage();
+        ITable* table = NewTable({60, 300});
+        table->GetStyle()->SetWordWrap(1);
+        fill(table->GetBody()->AddRow(-1), c.measured);
+        EXPECT_EQ(table->GetHeight(), 40) << c.what; // measures the table as it is now
+        c.change(*table->GetBody());
+        page->AddTable(table);
+        std::vector<int> fitted(2);
+        table->GetColumnWidths(fitted.data());
+        EXPECT_EQ(fitted, (std::vector<int>{70, 290})) << c.what;
+        const std::vector<std::u16string> texts = ReportFixture::Texts(Drawn(page->GetIndex()));
+        EXPECT_EQ(texts.front(), u"1060.50") << c.what;
     }
 }
 
