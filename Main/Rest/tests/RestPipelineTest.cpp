@@ -771,6 +771,8 @@ TEST_F(RestPipelineTest, ActionsAskedForDuringARequestRunInOrderAfterIt)
         res.set_content(R"({"data": {"id": 7, "email": "a@b.test"}})", "application/json");
     });
     Start();
+    // The answers wait for the test: no default limit may outlast its own.
+    rig->client->SetTimeouts(kHangGuardMs, kHangGuardMs, kHangGuardMs);
     enum Ask
     {
         Close,
