@@ -4,6 +4,7 @@
 // setting says so, and the program ends by itself with exit code 0 (a
 // program left running is killed after a generous wait and fails the test).
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <qmt_rest_api.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -64,8 +66,11 @@ public:
                                                     "-nolisten", "tcp"});
             if (!m_server.waitForStarted(10000))
                 return;
+            // Waits for the display's socket while the server runs; the
+            // limit only stops a server that hangs before it listens.
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
-            for (int wait = 0; wait < 100 && m_server.state() == QProcess::Running; ++wait) {
+            const QDeadlineTimer hangGuard(std::chrono::minutes(2));
+            while (m_server.state() == QProcess::Running && !hangGuard.hasExpired()) {
                 if (QFile::exists(socket)) {
                     m_name = QStringLiteral(":%1").arg(display);
                     break;

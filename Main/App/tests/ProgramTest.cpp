@@ -25,7 +25,9 @@ ProgramRun Start(const QString& program, const QStringList& arguments)
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     ProgramRun run;
-    if (!process.waitForFinished(30000)) {
+    // The limit only stops a program that hangs: a busy machine may take
+    // many seconds to start it.
+    if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
         return run;

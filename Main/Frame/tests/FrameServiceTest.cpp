@@ -26,6 +26,7 @@
 #include <MainApp.h>
 #include <MainFrame.h>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <ReportsDlg.h>
 #include <QTimer>
 #include <QPrinter>
@@ -162,14 +163,17 @@ protected:
         if (config.isEmpty() || !app.InitInstance({"-mu", "-cf", config}))
             return nullptr;
         auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
-        for (int i = 0; frame != nullptr && i < 6 && !app.GetRestAPI()->IsScheduleOpen(); ++i)
+        if (frame != nullptr)
             PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
         return frame != nullptr && app.GetRestAPI()->IsScheduleOpen() ? frame : nullptr;
     }
-    // Runs the event loop until `done` or about four seconds have passed.
+    // Runs the event loop until `done`. The limit only stops a test whose
+    // condition never comes true: the service and the program get all the
+    // time a busy machine needs.
     static void PumpUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 400 && !done(); ++i) {
+        const QDeadlineTimer hangGuard(std::chrono::minutes(2));
+        while (!done() && !hangGuard.hasExpired()) {
             QApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -1535,8 +1539,7 @@ TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsI
                                       "-s", QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
         auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
         ASSERT_NE(frame, nullptr);
-        for (int i = 0; i < 10 && g_printRuns == 0 && printDialogs == 0; ++i)
-            PumpUntil([&] { return g_printRuns > 0 || printDialogs > 0; });
+        PumpUntil([&] { return g_printRuns > 0 || printDialogs > 0; });
         EXPECT_EQ(g_printRuns, direct ? 1 : 0) << direct;
         EXPECT_EQ(printDialogs, direct ? 0 : 1) << direct;
         if (direct) {
@@ -1549,8 +1552,7 @@ TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsI
             ASSERT_EQ(shortcuts->FindKey(119, false, true, true, &found), 1);
             ASSERT_NE(found, nullptr);
             found->GetCallback()(found->GetContext());
-            for (int i = 0; i < 5 && g_printRuns < 2; ++i)
-                PumpUntil([&] { return g_printRuns > 1; });
+            PumpUntil([&] { return g_printRuns > 1; });
             EXPECT_EQ(g_printRuns, 2) << "Ctrl+Shift+F8 runs the automatic report again";
         }
         answer.stop();
@@ -1972,8 +1974,7 @@ TEST_F(FrameServiceTest, ViewItemMessagesOpenTheirDialogsAndARefusedEmployeeAnsw
                                   QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
     auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
     ASSERT_NE(frame, nullptr);
-    for (int i = 0; i < 10 && !app.GetRestAPI()->IsScheduleOpen(); ++i)
-        PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
+    PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
     if (!app.GetRestAPI()->IsScheduleOpen())
         for (const auto& entry : app.GetMessageLog().GetEntries())
             ADD_FAILURE() << Narrow(entry.text);

@@ -9,21 +9,25 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTimer>
+#include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <thread>
+#include <memory>
 
 using namespace qmt_rest;
 using namespace qmt_rest::test;
 
 namespace {
+
+// A time-out or wait far beyond what any step of a test needs, even on a
+// busy machine: it only keeps a broken test from hanging.
+constexpr std::uint32_t kHangGuardMs = 120000;
 
 class RestPipelineTest : public ::testing::Test
 {
@@ -481,43 +485,81 @@ TEST_F(RestPipelineTest, NotificationsAreShownAsPlainTextAndLogged)
 
 TEST_F(RestPipelineTest, StalledServiceKeepsTheGuiThreadAliveAndTimesOut)
 {
-    std::atomic<int> delay{0};
-    server.server().Get("/v1/user", [this, &delay](const httplib::Request&, httplib::Response& res) {
-        server.gate.Wait();
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay.load()));
-        res.set_header("QMT-Status", "success");
-        res.set_content(R"({"data": {"id": 7, "email": "a@b.test"}})", "application/json");
+    // The service answers once the test lets it: after the GUI thread has
+    // handled ten timer ticks, never (a stall), or once a logout is asked.
+    enum Hold
+    {
+        UntilTicks,
+        Stalled,
+        UntilLogout
+    };
+    std::atomic<int> hold{UntilTicks};
+    const auto ticked = std::make_shared<Gate>();
+    const auto loggedOut = std::make_shared<Gate>();
+    const auto release = qScopeGuard([ticked, loggedOut] {
+        ticked->Open();
+        loggedOut->Open();
     });
+    server.server().Get(
+        "/v1/user", [this, &hold, ticked, loggedOut](const httplib::Request&, httplib::Response& res) {
+            switch (hold.load()) {
+            case UntilTicks:
+                ticked->Wait();
+                break;
+            case Stalled:
+                server.gate.Wait();
+                break;
+            default:
+                loggedOut->Wait();
+                break;
+            }
+            res.set_header("QMT-Status", "success");
+            res.set_content(R"({"data": {"id": 7, "email": "a@b.test"}})", "application/json");
+        });
     Start();
     LogIn();
-    rig->client->SetTimeouts(1000, 1000, 600);
+    // Limits far beyond any wait of the test: only the stall runs into one.
+    rig->client->SetTimeouts(kHangGuardMs, kHangGuardMs, kHangGuardMs);
 
     int ticks = 0;
     int nested = -1;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        ++ticks;
         // Something that runs meanwhile asks for another request: refused,
         // never sent on top of the waiting one.
-        if (nested == -1)
+        if (++ticks == 1)
             nested = rig->client->GetSchedules(nullptr, false, false, nullptr);
+        if (ticks == 10)
+            ticked->Open();
     });
     timer.start(20);
     MessageRecorder messages;
-    EXPECT_EQ(rig->client->RefreshUser(), 5);
+    EXPECT_EQ(rig->client->RefreshUser(), 0);
     timer.stop();
-    EXPECT_GE(ticks, 10) << "the GUI thread handled no timer while the call waited";
+    EXPECT_GE(ticks, 10) << "the service answers only after the GUI thread has handled ten timer ticks";
     EXPECT_EQ(nested, 5);
     EXPECT_TRUE(rig->LogContains(u"Endpoint v1/schedules refused - another request"));
+
+    // A service that stops answering: the call ends with the time-out.
+    hold = Stalled;
+    rig->client->SetTimeouts(kHangGuardMs, kHangGuardMs, 600);
+    EXPECT_EQ(rig->client->RefreshUser(), 5);
     EXPECT_EQ(messages.ids, std::vector<int>{601});
     server.gate.Open();
     for (const auto& seen : server.Seen())
         EXPECT_NE(seen.path, "/v1/schedules");
 
     // A logout asked for during a wait happens once the request has ended.
-    delay = 300;
-    QTimer::singleShot(10, [&] { rig->client->Logout(); });
+    hold = UntilLogout;
+    rig->client->SetTimeouts(kHangGuardMs, kHangGuardMs, kHangGuardMs);
+    bool loggedInDuringTheRequest = false;
+    QTimer::singleShot(0, [&] {
+        rig->client->Logout();
+        loggedInDuringTheRequest = rig->client->IsLoggedIn();
+        loggedOut->Open();
+    });
     EXPECT_EQ(rig->client->RefreshUser(), 0);
+    EXPECT_TRUE(loggedInDuringTheRequest);
     EXPECT_FALSE(rig->client->IsLoggedIn());
 }
 
@@ -713,12 +755,24 @@ TEST_F(RestPipelineTest, AnOpenThatFailsLeavesTheOpenScheduleAsItWas)
 TEST_F(RestPipelineTest, ActionsAskedForDuringARequestRunInOrderAfterIt)
 {
     ServeOwnSchedule(server);
-    server.server().Get("/v1/user", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Each case's request is answered only once the case has asked for its
+    // actions: they are asked while the request still waits.
+    constexpr std::size_t kCases = 5;
+    const auto asked = std::make_shared<std::array<Gate, kCases>>();
+    const auto release = qScopeGuard([asked] {
+        for (Gate& gate : *asked)
+            gate.Open();
+    });
+    std::atomic<Gate*> armed{nullptr};
+    server.server().Get("/v1/user", [&armed, asked](const httplib::Request&, httplib::Response& res) {
+        if (Gate* gate = armed.exchange(nullptr))
+            gate->Wait();
         res.set_header("QMT-Status", "success");
         res.set_content(R"({"data": {"id": 7, "email": "a@b.test"}})", "application/json");
     });
     Start();
+    // The answers wait for the test: no default limit may outlast its own.
+    rig->client->SetTimeouts(kHangGuardMs, kHangGuardMs, kHangGuardMs);
     enum Ask
     {
         Close,
@@ -742,13 +796,16 @@ TEST_F(RestPipelineTest, ActionsAskedForDuringARequestRunInOrderAfterIt)
         {"logout then close", {Logout, Close}, false, {kClosing, kClosed, kChanged, kLogin}},
         {"close twice", {Close, Close}, true, {kClosing, kClosed, kChanged}},
     };
+    static_assert(std::size(cases) == kCases);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!rig->client->IsLoggedIn())
             LogIn();
         ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+        Gate& answer = (*asked)[static_cast<std::size_t>(&c - cases)];
+        armed = &answer;
         bool keptDuringTheRequest = false;
-        QTimer::singleShot(20, [&] {
+        QTimer::singleShot(0, [&] {
             for (Ask ask : c.asked) {
                 if (ask == Close)
                     rig->client->CloseSchedule();
@@ -756,6 +813,7 @@ TEST_F(RestPipelineTest, ActionsAskedForDuringARequestRunInOrderAfterIt)
                     rig->client->Logout();
             }
             keptDuringTheRequest = rig->client->IsLoggedIn() && rig->client->IsScheduleOpen();
+            answer.Open();
         });
         rig->firedEvents.clear();
         EXPECT_EQ(rig->client->RefreshUser(), 0);

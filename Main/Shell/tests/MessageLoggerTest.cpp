@@ -42,8 +42,9 @@ TEST(MessageLogger, TimeIsTheSystemClockByDefault)
     CMessageLogger log;
     const auto before = static_cast<std::int64_t>(std::time(nullptr));
     log.Log(u"x");
+    const auto after = static_cast<std::int64_t>(std::time(nullptr));
     EXPECT_GE(log.GetEntries().front().time, before);
-    EXPECT_LE(log.GetEntries().front().time, before + 5);
+    EXPECT_LE(log.GetEntries().front().time, after);
 }
 
 } // namespace

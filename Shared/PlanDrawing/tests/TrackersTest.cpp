@@ -7,10 +7,10 @@
 #include "PlanBaseTestHost.h"
 #include "WindowMessage.h"
 
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QtCore/qtestsupport_core.h>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
@@ -18,6 +18,10 @@
 using namespace qmt_plan;
 
 namespace {
+
+// How long a test waits for Qt's timers before it gives up: a limit that
+// only stops a hung test, far beyond what a busy machine needs.
+constexpr int kHangGuardMs = 120000;
 
 // A grid window that records the tracker's messages.
 class CMessageWindow : public QWidget
@@ -187,11 +191,17 @@ TEST_F(TrackersTest, ScrollTimerRunsWhileTheCursorStaysOutside)
     tracker.scrollDelay = 5;
     ASSERT_TRUE(tracker.Track());
     SendMouse(&window, QEvent::MouseMove, {10, 500});
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 2000 && window.messages.size() < 3)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_GE(window.messages.size(), 3u);
+    const auto scrolls = [this] {
+        return std::count_if(
+            window.messages.begin(), window.messages.end(),
+            [](const CMessageWindow::Message& m) { return m.message == kTrackerScrollMessage; });
+    };
+    EXPECT_EQ(scrolls(), 0) << "the first request waits for the timer";
+    // Qt's own timer, not a tick called by the test: two requests in a row.
+    // The limit only stops the test should the timer never fire.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scrolls() >= 2; }, kHangGuardMs));
+    EXPECT_TRUE(tracker.IsTracking());
+    EXPECT_EQ(window.messages.back().message, kTrackerScrollMessage);
     EXPECT_EQ(window.messages.back().wParam, kTrackerScrollDown);
     tracker.GrabLost();
 }

@@ -13,6 +13,10 @@ using namespace qmt_controls;
 
 namespace {
 
+// How long a test waits for Qt's timers before it gives up: a limit that
+// only stops a hung test, far beyond what a busy machine needs.
+constexpr int kHangGuardMs = 120000;
+
 // A button in a dialog that records what reaches the dialog, with a clock
 // of the test's own: each timer start or stop is noted as
 // "start <id> <ms>" or "stop <id>".
@@ -124,7 +128,10 @@ TEST(TimerButton, RealMouseAndTimer)
     dialog.OnCommand(1501, TBN_RELEASE, [&] { ++releases; });
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(presses, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(presses >= 2, 5000);
+    EXPECT_EQ(button->RunningTimer(), kTimerButtonDelayTimer);
+    // The limit only stops the test should the timers never fire.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presses >= 2; }, kHangGuardMs));
+    EXPECT_EQ(button->RunningTimer(), kTimerButtonRepeatTimer);
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(releases, 1);
     EXPECT_EQ(button->RunningTimer(), 0);

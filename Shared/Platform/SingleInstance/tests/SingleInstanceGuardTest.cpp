@@ -10,6 +10,11 @@
 
 namespace {
 
+// How long a test waits for a helper program or a hand-over before it gives
+// up: a limit that only stops a hung test, far beyond what a busy machine
+// needs to start a program.
+constexpr int kHangGuardMs = 120000;
+
 // The tests need an event loop for the listening side.
 QCoreApplication& App()
 {
@@ -39,13 +44,13 @@ public:
     }
     QString FirstLine()
     {
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(kHangGuardMs)) {
         }
         return QString::fromUtf8(m_process.readLine()).trimmed();
     }
     QStringList RestAfterExit(int& exitCode)
     {
-        EXPECT_TRUE(m_process.waitForFinished(10000));
+        EXPECT_TRUE(m_process.waitForFinished(kHangGuardMs));
         exitCode = m_process.exitCode();
         QString rest = QString::fromUtf8(m_process.readAllStandardOutput());
         if (rest.endsWith(u'\n'))
@@ -127,7 +132,7 @@ TEST(SingleInstance, InstanceThatDiedLeavesNoGuardBehind)
         Helper crashed(dir.path(), name);
         ASSERT_EQ(crashed.FirstLine(), QStringLiteral("first"));
         crashed.Process().kill(); // no clean-up: lock and socket files stay
-        ASSERT_TRUE(crashed.Process().waitForFinished(10000));
+        ASSERT_TRUE(crashed.Process().waitForFinished(kHangGuardMs));
     }
     Helper next(dir.path(), name);
     EXPECT_EQ(next.FirstLine(), QStringLiteral("first"));
@@ -159,7 +164,7 @@ TEST(SingleInstance, HandOverWithinOneProcess)
     CSingleInstanceGuard second(name, dir.path());
     ASSERT_EQ(second.Claim({QStringLiteral("-max")}), CSingleInstanceGuard::Role::Second);
     EXPECT_TRUE(second.HandedOver());
-    ASSERT_TRUE(activations.wait(10000));
+    ASSERT_TRUE(activations.wait(kHangGuardMs));
     EXPECT_EQ(activations.at(0).at(0).toStringList(), QStringList{QStringLiteral("-max")});
 }
 
