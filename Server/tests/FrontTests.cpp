@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <future>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -297,18 +298,21 @@ TEST_F(FrontTest, LengthsAreCheckedBeforeTheBodyIsRead)
         {"100000", 413},                                               // over a login's limit
         {"209715200", 413},                                            // 200 MB
     };
+    // The body never comes, and its time-out is far longer than the test
+    // waits: an answer that arrives at all was given without the body.
+    ListenOptions listen;
+    listen.headerTimeoutSeconds = 300;
+    listen.bodyTimeoutSeconds = 300;
+    restart(listen);
     for (const auto& c : cases) {
         RawClient client(m_port);
         ASSERT_TRUE(client.send(loginRequest("Content-Length: " + c.length + "\r\n")));
-        // Answered at once, without the body and without waiting for a time-out.
-        const auto before = Clock::now();
-        EXPECT_EQ(RawClient::status(client.receive(3)), c.status) << c.length;
-        EXPECT_LT(Clock::now() - before, std::chrono::seconds(2)) << c.length;
+        EXPECT_EQ(RawClient::status(client.receive(30)), c.status) << c.length;
     }
     // A request without a body and without a length is read as empty at once.
     RawClient client(m_port);
     ASSERT_TRUE(client.send(loginRequest("")));
-    const auto answer = client.receive(3);
+    const auto answer = client.receive(30);
     EXPECT_EQ(RawClient::status(answer), 200);
     EXPECT_NE(answer.find("missing_credentials"), std::string::npos);
 }
@@ -628,8 +632,13 @@ TEST_F(FrontTest, HeaderSizeAndCountAreLimited)
 
 TEST_F(FrontTest, IdleAndSlowClientsDoNotStopOthers)
 {
+    // The idle and slow connections' time-outs are far longer than the
+    // clients' waits below: the login is served while they are all still open.
     ListenOptions listen;
     listen.maxConnectionsPerAddress = 5000;
+    listen.headerTimeoutSeconds = 300;
+    listen.bodyTimeoutSeconds = 300;
+    listen.idleTimeoutSeconds = 300;
     restart(listen);
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
@@ -653,10 +662,13 @@ TEST_F(FrontTest, IdleAndSlowClientsDoNotStopOthers)
                                : "POST /v1/login HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{");
     }
     addUser("anna@example.org");
-    const auto before = Clock::now();
     EXPECT_FALSE(login("anna@example.org").empty());
     EXPECT_EQ(call("GET", "user", login("anna@example.org")).qmtStatus, "success");
-    EXPECT_LT(Clock::now() - before, std::chrono::seconds(5));
+    // None of the others was dropped to make room.
+    for (auto& client : idle)
+        ASSERT_FALSE(client.closedWithin(0));
+    for (auto& client : slow)
+        ASSERT_FALSE(client.closedWithin(0));
 }
 
 TEST_F(FrontTest, SlowHeaderAndIdleConnectionsAreClosedByTheirTimeOuts)
@@ -705,14 +717,25 @@ TEST_F(FrontTest, ConnectionsPerClientAddressAreCapped)
 
 TEST_F(FrontTest, StopClosesIdleKeepAliveConnectionsAtOnce)
 {
+    // The idle time-out and the grace are far longer than the waits below:
+    // a connection closed and a front that ended waited for neither.
+    ListenOptions listen;
+    listen.idleTimeoutSeconds = 120;
+    listen.shutdownGraceSeconds = 120;
+    restart(listen);
     RawClient idle(m_port);
     idle.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
-    ASSERT_EQ(RawClient::status(idle.receive(3)), 200);
-    const auto before = Clock::now();
-    m_server->stop();
-    m_thread.join();
-    EXPECT_LT(Clock::now() - before, std::chrono::seconds(1));
-    EXPECT_TRUE(idle.closedWithin(1));
+    ASSERT_EQ(RawClient::status(idle.receive(30)), 200);
+    auto ended = std::async(std::launch::async, [this] {
+        m_server->stop();
+        m_thread.join();
+    });
+    const bool closed = idle.closedWithin(30);
+    EXPECT_TRUE(closed) << "stop left the idle connection open";
+    if (!closed)
+        idle.abort(); // lets the front end now instead of after the grace
+    EXPECT_EQ(ended.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "the front waited for its grace after the last connection had ended";
 }
 
 TEST_F(FrontTest, EmptyBearerTokenIsMissing)
