@@ -332,7 +332,7 @@ TEST_F(FrontTest, OversizedLoginBodyIsRefusedWithoutGrowingTheService)
         for (int sent = 0; sent < 200; ++sent)
             if (!client.send(chunked ? chunk : block))
                 break;
-        EXPECT_EQ(RawClient::status(client.receive(3)), 413) << (chunked ? "chunked" : "length");
+        EXPECT_EQ(RawClient::status(client.receive(30)), 413) << (chunked ? "chunked" : "length");
     }
     EXPECT_LT(residentKilobytes() - before, 32 * 1024);
 }
@@ -352,7 +352,7 @@ TEST_F(FrontTest, ChunkedBodyIsBoundedByTheRouteLimit)
     for (int sent = 0; sent < 1024; ++sent)
         if (!client.send(chunk))
             break;
-    EXPECT_EQ(RawClient::status(client.receive(3)), 413);
+    EXPECT_EQ(RawClient::status(client.receive(30)), 413);
     // The body read up to the limit and its reallocations (kept a while by
     // a sanitizer's allocator) stay far below the 1 GiB offered.
     EXPECT_LT(residentKilobytes() - before, 8 * 16 * 1024);
@@ -593,7 +593,7 @@ TEST_F(FrontTest, TransferCodingsOtherThanChunkedAreRefused)
     for (const auto& c : cases) {
         RawClient client(m_port);
         ASSERT_TRUE(client.send(loginRequest(c.codings, "0\r\n\r\n")));
-        const auto answer = client.receive(3);
+        const auto answer = client.receive(30);
         EXPECT_EQ(RawClient::status(answer), c.status) << c.codings << answer;
         if (c.status == 200) {
             EXPECT_NE(answer.find("missing_credentials"), std::string::npos) << answer;
@@ -615,7 +615,7 @@ TEST_F(FrontTest, ChunkedBodyIsRefusedWhenItsNextChunkPassesTheLimit)
     ASSERT_TRUE(client.send("300000\r\n" + block + "\r\n"));
     // One more megabyte announced, none sent.
     ASSERT_TRUE(client.send("100001\r\n"));
-    EXPECT_EQ(RawClient::status(client.receive(3)), 413);
+    EXPECT_EQ(RawClient::status(client.receive(30)), 413);
 }
 
 TEST_F(FrontTest, HeaderSizeAndCountAreLimited)
@@ -626,7 +626,7 @@ TEST_F(FrontTest, HeaderSizeAndCountAreLimited)
     for (const auto& headers : {"X-Long: " + std::string(64 * 1024, 'a') + "\r\n", many}) {
         RawClient client(m_port);
         client.send(loginRequest(headers));
-        EXPECT_EQ(RawClient::status(client.receive(3)), 431);
+        EXPECT_EQ(RawClient::status(client.receive(30)), 431);
     }
 }
 
@@ -653,7 +653,7 @@ TEST_F(FrontTest, IdleAndSlowClientsDoNotStopOthers)
     for (auto& client : idle)
         client.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
     for (auto& client : idle)
-        ASSERT_EQ(RawClient::status(client.receive(5)), 200);
+        ASSERT_EQ(RawClient::status(client.receive(30)), 200);
     // 200 slow senders: half a header, or a declared body never sent.
     std::vector<RawClient> slow;
     for (int i = 0; i < 200; ++i) {
@@ -678,16 +678,23 @@ TEST_F(FrontTest, SlowHeaderAndIdleConnectionsAreClosedByTheirTimeOuts)
     listen.idleTimeoutSeconds = 1;
     listen.bodyTimeoutSeconds = 1;
     restart(listen);
+    // Each wait ends as soon as its connection closes; together they end
+    // before the shortest time-out a connection would get without these
+    // options (the header's ten seconds).
+    const auto end = Clock::now() + std::chrono::seconds(8);
+    const auto left = [&end] {
+        return std::max(0.0, std::chrono::duration<double>(end - Clock::now()).count());
+    };
     RawClient slowHeader(m_port);
     slowHeader.send("GET /version HTTP/1.1\r\n");
     RawClient slowBody(m_port);
     slowBody.send(loginRequest("Content-Length: 10\r\n", "{"));
     RawClient idle(m_port);
     idle.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
-    EXPECT_EQ(RawClient::status(idle.receive(3)), 200);
-    EXPECT_TRUE(slowHeader.closedWithin(3));
-    EXPECT_TRUE(slowBody.closedWithin(3));
-    EXPECT_TRUE(idle.closedWithin(3));
+    EXPECT_EQ(RawClient::status(idle.receive(left())), 200);
+    EXPECT_TRUE(slowHeader.closedWithin(left()));
+    EXPECT_TRUE(slowBody.closedWithin(left()));
+    EXPECT_TRUE(idle.closedWithin(left()));
 }
 
 TEST_F(FrontTest, ConnectionsPerClientAddressAreCapped)
@@ -700,10 +707,10 @@ TEST_F(FrontTest, ConnectionsPerClientAddressAreCapped)
         held.emplace_back(m_port);
     for (auto& client : held) {
         client.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
-        EXPECT_EQ(RawClient::status(client.receive(3)), 200);
+        EXPECT_EQ(RawClient::status(client.receive(30)), 200);
     }
     RawClient fourth(m_port);
-    EXPECT_TRUE(fourth.closedWithin(3));
+    EXPECT_TRUE(fourth.closedWithin(30));
     held.pop_back();
     // A freed place is given again.
     for (int attempt = 0; attempt < 50; ++attempt) {
@@ -743,11 +750,11 @@ TEST_F(FrontTest, EmptyBearerTokenIsMissing)
     for (const char* header : {"Bearer ", "Bearer", "bearer   ", ""}) {
         RawClient client(m_port);
         client.send(std::string("GET /v1/user HTTP/1.1\r\nHost: x\r\nAuthorization: ") + header + "\r\n\r\n");
-        EXPECT_NE(client.receive(3).find("missing_token"), std::string::npos) << header;
+        EXPECT_NE(client.receive(30).find("missing_token"), std::string::npos) << header;
     }
     RawClient other(m_port);
     other.send("GET /v1/user HTTP/1.1\r\nHost: x\r\nAuthorization: Basic abc\r\n\r\n");
-    EXPECT_NE(other.receive(3).find("invalid_token"), std::string::npos);
+    EXPECT_NE(other.receive(30).find("invalid_token"), std::string::npos);
 }
 
 TEST_F(FrontTest, NotificationOfAnAnswerThatBreaksOffIsDeliveredAgain)

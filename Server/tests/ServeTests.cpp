@@ -104,7 +104,9 @@ protected:
     // The port the service printed once it listens.
     int listeningPort(const std::string& name)
     {
-        for (int attempt = 0; attempt < 500; ++attempt) {
+        // A sanitizer build on a busy machine starts slowly; the wait ends
+        // as soon as the port is printed.
+        for (int attempt = 0; attempt < 6000; ++attempt) {
             const auto out = read(name + ".out");
             const auto at = out.find("http://127.0.0.1:");
             if (at != std::string::npos)
