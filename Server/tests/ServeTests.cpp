@@ -19,8 +19,8 @@
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
-#include <poll.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
 #include <random>
 #include <set>
 #include <sstream>
