@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <future>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -297,18 +298,21 @@ TEST_F(FrontTest, LengthsAreCheckedBeforeTheBodyIsRead)
         {"100000", 413},                                               // over a login's limit
         {"209715200", 413},                                            // 200 MB
     };
+    // The body never comes, and its time-out is far longer than the test
+    // waits: an answer that arrives at all was given without the body.
+    ListenOptions listen;
+    listen.headerTimeoutSeconds = 300;
+    listen.bodyTimeoutSeconds = 300;
+    restart(listen);
     for (const auto& c : cases) {
         RawClient client(m_port);
         ASSERT_TRUE(client.send(loginRequest("Content-Length: " + c.length + "\r\n")));
-        // Answered at once, without the body and without waiting for a time-out.
-        const auto before = Clock::now();
-        EXPECT_EQ(RawClient::status(client.receive(3)), c.status) << c.length;
-        EXPECT_LT(Clock::now() - before, std::chrono::seconds(2)) << c.length;
+        EXPECT_EQ(RawClient::status(client.receive(30)), c.status) << c.length;
     }
     // A request without a body and without a length is read as empty at once.
     RawClient client(m_port);
     ASSERT_TRUE(client.send(loginRequest("")));
-    const auto answer = client.receive(3);
+    const auto answer = client.receive(30);
     EXPECT_EQ(RawClient::status(answer), 200);
     EXPECT_NE(answer.find("missing_credentials"), std::string::npos);
 }
@@ -328,7 +332,7 @@ TEST_F(FrontTest, OversizedLoginBodyIsRefusedWithoutGrowingTheService)
         for (int sent = 0; sent < 200; ++sent)
             if (!client.send(chunked ? chunk : block))
                 break;
-        EXPECT_EQ(RawClient::status(client.receive(3)), 413) << (chunked ? "chunked" : "length");
+        EXPECT_EQ(RawClient::status(client.receive(30)), 413) << (chunked ? "chunked" : "length");
     }
     EXPECT_LT(residentKilobytes() - before, 32 * 1024);
 }
@@ -348,7 +352,7 @@ TEST_F(FrontTest, ChunkedBodyIsBoundedByTheRouteLimit)
     for (int sent = 0; sent < 1024; ++sent)
         if (!client.send(chunk))
             break;
-    EXPECT_EQ(RawClient::status(client.receive(3)), 413);
+    EXPECT_EQ(RawClient::status(client.receive(30)), 413);
     // The body read up to the limit and its reallocations (kept a while by
     // a sanitizer's allocator) stay far below the 1 GiB offered.
     EXPECT_LT(residentKilobytes() - before, 8 * 16 * 1024);
@@ -589,7 +593,7 @@ TEST_F(FrontTest, TransferCodingsOtherThanChunkedAreRefused)
     for (const auto& c : cases) {
         RawClient client(m_port);
         ASSERT_TRUE(client.send(loginRequest(c.codings, "0\r\n\r\n")));
-        const auto answer = client.receive(3);
+        const auto answer = client.receive(30);
         EXPECT_EQ(RawClient::status(answer), c.status) << c.codings << answer;
         if (c.status == 200) {
             EXPECT_NE(answer.find("missing_credentials"), std::string::npos) << answer;
@@ -611,7 +615,7 @@ TEST_F(FrontTest, ChunkedBodyIsRefusedWhenItsNextChunkPassesTheLimit)
     ASSERT_TRUE(client.send("300000\r\n" + block + "\r\n"));
     // One more megabyte announced, none sent.
     ASSERT_TRUE(client.send("100001\r\n"));
-    EXPECT_EQ(RawClient::status(client.receive(3)), 413);
+    EXPECT_EQ(RawClient::status(client.receive(30)), 413);
 }
 
 TEST_F(FrontTest, HeaderSizeAndCountAreLimited)
@@ -622,14 +626,19 @@ TEST_F(FrontTest, HeaderSizeAndCountAreLimited)
     for (const auto& headers : {"X-Long: " + std::string(64 * 1024, 'a') + "\r\n", many}) {
         RawClient client(m_port);
         client.send(loginRequest(headers));
-        EXPECT_EQ(RawClient::status(client.receive(3)), 431);
+        EXPECT_EQ(RawClient::status(client.receive(30)), 431);
     }
 }
 
 TEST_F(FrontTest, IdleAndSlowClientsDoNotStopOthers)
 {
+    // The idle and slow connections' time-outs are far longer than the
+    // clients' waits below: the login is served while they are all still open.
     ListenOptions listen;
     listen.maxConnectionsPerAddress = 5000;
+    listen.headerTimeoutSeconds = 300;
+    listen.bodyTimeoutSeconds = 300;
+    listen.idleTimeoutSeconds = 300;
     restart(listen);
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
@@ -644,7 +653,7 @@ TEST_F(FrontTest, IdleAndSlowClientsDoNotStopOthers)
     for (auto& client : idle)
         client.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
     for (auto& client : idle)
-        ASSERT_EQ(RawClient::status(client.receive(5)), 200);
+        ASSERT_EQ(RawClient::status(client.receive(30)), 200);
     // 200 slow senders: half a header, or a declared body never sent.
     std::vector<RawClient> slow;
     for (int i = 0; i < 200; ++i) {
@@ -653,10 +662,13 @@ TEST_F(FrontTest, IdleAndSlowClientsDoNotStopOthers)
                                : "POST /v1/login HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{");
     }
     addUser("anna@example.org");
-    const auto before = Clock::now();
     EXPECT_FALSE(login("anna@example.org").empty());
     EXPECT_EQ(call("GET", "user", login("anna@example.org")).qmtStatus, "success");
-    EXPECT_LT(Clock::now() - before, std::chrono::seconds(5));
+    // None of the others was dropped to make room.
+    for (auto& client : idle)
+        ASSERT_FALSE(client.closedWithin(0));
+    for (auto& client : slow)
+        ASSERT_FALSE(client.closedWithin(0));
 }
 
 TEST_F(FrontTest, SlowHeaderAndIdleConnectionsAreClosedByTheirTimeOuts)
@@ -666,16 +678,23 @@ TEST_F(FrontTest, SlowHeaderAndIdleConnectionsAreClosedByTheirTimeOuts)
     listen.idleTimeoutSeconds = 1;
     listen.bodyTimeoutSeconds = 1;
     restart(listen);
+    // Each wait ends as soon as its connection closes; together they end
+    // before the shortest time-out a connection would get without these
+    // options (the header's ten seconds).
+    const auto end = Clock::now() + std::chrono::seconds(8);
+    const auto left = [&end] {
+        return std::max(0.0, std::chrono::duration<double>(end - Clock::now()).count());
+    };
     RawClient slowHeader(m_port);
     slowHeader.send("GET /version HTTP/1.1\r\n");
     RawClient slowBody(m_port);
     slowBody.send(loginRequest("Content-Length: 10\r\n", "{"));
     RawClient idle(m_port);
     idle.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
-    EXPECT_EQ(RawClient::status(idle.receive(3)), 200);
-    EXPECT_TRUE(slowHeader.closedWithin(3));
-    EXPECT_TRUE(slowBody.closedWithin(3));
-    EXPECT_TRUE(idle.closedWithin(3));
+    EXPECT_EQ(RawClient::status(idle.receive(left())), 200);
+    EXPECT_TRUE(slowHeader.closedWithin(left()));
+    EXPECT_TRUE(slowBody.closedWithin(left()));
+    EXPECT_TRUE(idle.closedWithin(left()));
 }
 
 TEST_F(FrontTest, ConnectionsPerClientAddressAreCapped)
@@ -688,10 +707,10 @@ TEST_F(FrontTest, ConnectionsPerClientAddressAreCapped)
         held.emplace_back(m_port);
     for (auto& client : held) {
         client.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
-        EXPECT_EQ(RawClient::status(client.receive(3)), 200);
+        EXPECT_EQ(RawClient::status(client.receive(30)), 200);
     }
     RawClient fourth(m_port);
-    EXPECT_TRUE(fourth.closedWithin(3));
+    EXPECT_TRUE(fourth.closedWithin(30));
     held.pop_back();
     // A freed place is given again.
     for (int attempt = 0; attempt < 50; ++attempt) {
@@ -705,14 +724,25 @@ TEST_F(FrontTest, ConnectionsPerClientAddressAreCapped)
 
 TEST_F(FrontTest, StopClosesIdleKeepAliveConnectionsAtOnce)
 {
+    // The idle time-out and the grace are far longer than the waits below:
+    // a connection closed and a front that ended waited for neither.
+    ListenOptions listen;
+    listen.idleTimeoutSeconds = 120;
+    listen.shutdownGraceSeconds = 120;
+    restart(listen);
     RawClient idle(m_port);
     idle.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
-    ASSERT_EQ(RawClient::status(idle.receive(3)), 200);
-    const auto before = Clock::now();
-    m_server->stop();
-    m_thread.join();
-    EXPECT_LT(Clock::now() - before, std::chrono::seconds(1));
-    EXPECT_TRUE(idle.closedWithin(1));
+    ASSERT_EQ(RawClient::status(idle.receive(30)), 200);
+    auto ended = std::async(std::launch::async, [this] {
+        m_server->stop();
+        m_thread.join();
+    });
+    const bool closed = idle.closedWithin(30);
+    EXPECT_TRUE(closed) << "stop left the idle connection open";
+    if (!closed)
+        idle.abort(); // lets the front end now instead of after the grace
+    EXPECT_EQ(ended.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "the front waited for its grace after the last connection had ended";
 }
 
 TEST_F(FrontTest, EmptyBearerTokenIsMissing)
@@ -720,11 +750,11 @@ TEST_F(FrontTest, EmptyBearerTokenIsMissing)
     for (const char* header : {"Bearer ", "Bearer", "bearer   ", ""}) {
         RawClient client(m_port);
         client.send(std::string("GET /v1/user HTTP/1.1\r\nHost: x\r\nAuthorization: ") + header + "\r\n\r\n");
-        EXPECT_NE(client.receive(3).find("missing_token"), std::string::npos) << header;
+        EXPECT_NE(client.receive(30).find("missing_token"), std::string::npos) << header;
     }
     RawClient other(m_port);
     other.send("GET /v1/user HTTP/1.1\r\nHost: x\r\nAuthorization: Basic abc\r\n\r\n");
-    EXPECT_NE(other.receive(3).find("invalid_token"), std::string::npos);
+    EXPECT_NE(other.receive(30).find("invalid_token"), std::string::npos);
 }
 
 TEST_F(FrontTest, NotificationOfAnAnswerThatBreaksOffIsDeliveredAgain)

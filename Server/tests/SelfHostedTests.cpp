@@ -230,7 +230,8 @@ TEST_F(SelfHostedTest, ConnectionTestUsesTheStoredPasswordOnlyForItsOwnServer)
 }
 
 // A "server" that accepts the connection and never says a word: the test
-// ends with the connect time-out and says why.
+// ends with the connect time-out and says why. The client waits far longer
+// than that time-out and far shorter than a wait without one.
 TEST_F(SelfHostedTest, ConnectionTestOfAServerThatNeverAnswersEndsWithItsTimeOut)
 {
     unsigned port = 0;
@@ -238,13 +239,12 @@ TEST_F(SelfHostedTest, ConnectionTestOfAServerThatNeverAnswersEndsWithItsTimeOut
     ASSERT_GE(listener, 0);
     auto silent = settings();
     silent["sh_server_port"] = port;
-    const auto before = std::chrono::steady_clock::now();
     auto answer = call("POST", "schedules/test-connection", owner, silent);
-    const auto took = std::chrono::steady_clock::now() - before;
     close(listener);
     ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
-    EXPECT_TRUE(answer.data().contains("connection_error")) << answer.body;
-    EXPECT_LT(took, std::chrono::seconds(25));
+    ASSERT_TRUE(answer.data().contains("connection_error")) << answer.body;
+    EXPECT_NE(answer.data()["connection_error"].get<std::string>().find("Lost connection"), std::string::npos)
+        << answer.body;
 }
 
 // Requests on a schedule whose server accepts and never answers wait on
@@ -269,14 +269,27 @@ TEST_F(SelfHostedTest, AFrozenServerHoldsNoWorkerOfOtherSchedules)
     for (int i = 0; i < 20; ++i)
         frozen.push_back(std::async(std::launch::async,
                                     [this] { return call("GET", "schedules/" + apiId + "/data", owner); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto before = std::chrono::steady_clock::now();
+    // The server takes as many connections as the service opens to it at
+    // once, and says nothing on them.
+    std::vector<int> accepted;
+    for (int attempt = 0; attempt < 3000 && accepted.size() < 4; ++attempt) {
+        const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+        if (fd >= 0)
+            accepted.push_back(fd);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(accepted.size(), 4u) << "the frozen requests did not reach their server";
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(call("GET", "schedules/" + localId + "/data", owner).qmtStatus, "success");
         EXPECT_EQ(call("GET", "user", owner).qmtStatus, "success");
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    // Served while every request on the frozen server still waited.
+    for (auto& answer : frozen)
+        EXPECT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     // The server goes away: every request on it ends with its error.
+    for (const int fd : accepted)
+        close(fd);
     close(listener);
     for (auto& answer : frozen)
         EXPECT_EQ(answer.get().errorCode(), "self_hosted_server_error");

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
 #include <random>
 #include <set>
 #include <sstream>
@@ -103,7 +104,9 @@ protected:
     // The port the service printed once it listens.
     int listeningPort(const std::string& name)
     {
-        for (int attempt = 0; attempt < 500; ++attempt) {
+        // A sanitizer build on a busy machine starts slowly; the wait ends
+        // as soon as the port is printed.
+        for (int attempt = 0; attempt < 6000; ++attempt) {
             const auto out = read(name + ".out");
             const auto at = out.find("http://127.0.0.1:");
             if (at != std::string::npos)
@@ -197,8 +200,9 @@ TEST_F(ServeTest, SecondServiceOnABusyAddressFailsAndLeavesNoDatabase)
     EXPECT_EQ(waitFor(first, 5), 0);
 }
 
-// A client that asked for the whole document and stops reading it keeps
-// the service no longer than the shutdown grace and a second.
+// A client that asked for the whole document and reads it slowly: on
+// SIGTERM its answer is given the shutdown grace to finish, and a reader
+// that stops reading keeps the service no longer than the grace.
 TEST_F(ServeTest, TerminationWithASlowReaderEndsWithinTheGrace)
 {
     const auto db = (m_folder / "demo.db").string();
@@ -207,55 +211,100 @@ TEST_F(ServeTest, TerminationWithASlowReaderEndsWithinTheGrace)
     const auto printed = read("demo.out");
     const auto field = [&printed](const std::string& name) {
         const auto at = printed.find(name + ": ");
-        return at == std::string::npos ? std::string()
-                                       : printed.substr(at + name.size() + 2,
-                                                        printed.find('\n', at) - at - name.size() - 2);
+        return at == std::string::npos
+                   ? std::string()
+                   : printed.substr(at + name.size() + 2, printed.find('\n', at) - at - name.size() - 2);
     };
-    const auto pid = start({"serve", "--db", db, "--listen", "127.0.0.1:0", "--shutdown-grace", "1"}, "serve");
-    const int port = listeningPort("serve");
-    ASSERT_GT(port, 0) << read("serve.err");
-    httplib::Client client("127.0.0.1", port);
-    const auto login = client.Post(
-        "/v1/login",
-        nlohmann::json{{"email", field("Demo e-mail")}, {"password", field("Demo password")}}.dump(),
-        "application/json");
-    ASSERT_TRUE(login);
-    const auto token = nlohmann::json::parse(login->body)["data"]["token"].get<std::string>();
+    // Serves the demo with `grace` and starts a reader with a tiny window on
+    // the whole document; it has read the first bytes when this returns.
+    const auto serveToASlowReader = [&](const std::string& grace, const std::string& name, pid_t& pid,
+                                        int& fd) {
+        pid = start({"serve", "--db", db, "--listen", "127.0.0.1:0", "--shutdown-grace", grace}, name);
+        const int port = listeningPort(name);
+        ASSERT_GT(port, 0) << read(name + ".err");
+        httplib::Client client("127.0.0.1", port);
+        const auto login = client.Post(
+            "/v1/login",
+            nlohmann::json{{"email", field("Demo e-mail")}, {"password", field("Demo password")}}.dump(),
+            "application/json");
+        ASSERT_TRUE(login);
+        const auto token = nlohmann::json::parse(login->body)["data"]["token"].get<std::string>();
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        const int window = 4096;
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const std::string request = "POST /v1/schedules/" + field("Demo schedule") +
+                                    "/data?rok=1 HTTP/1.1\r\nHost: x\r\nX-HTTP-Method-Override: GET\r\n"
+                                    "Authorization: Bearer " +
+                                    token + "\r\nContent-Length: 0\r\n\r\n";
+        ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        char buffer[1024];
+        ASSERT_GT(recv(fd, buffer, sizeof buffer, 0), 0);
+    };
 
-    // A reader with a tiny window that reads the first bytes and no more.
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    const int window = 4096;
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const std::string request = "POST /v1/schedules/" + field("Demo schedule") +
-                                "/data?rok=1 HTTP/1.1\r\nHost: x\r\nX-HTTP-Method-Override: GET\r\n"
-                                "Authorization: Bearer " +
-                                token + "\r\nContent-Length: 0\r\n\r\n";
-    ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
-    char buffer[1024];
-    ASSERT_GT(recv(fd, buffer, sizeof buffer, 0), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-
-    const auto before = Clock::now();
-    kill(pid, SIGTERM);
-    EXPECT_EQ(waitFor(pid, 10), 0) << read("serve.err");
-    const auto took = Clock::now() - before;
-    EXPECT_LT(took, std::chrono::seconds(2)) << read("serve.err");
-    // The answer was still being written: the service waited for its grace.
-    EXPECT_GE(took, std::chrono::milliseconds(900)) << read("serve.err");
-    close(fd);
-    const auto log = read("serve.err");
-    EXPECT_NE(log.find("velmora-server: stopping\n"), std::string::npos) << log;
+    // A grace far longer than the test waits: the reader reads on after the
+    // stop and gets the whole document, and then the service ends without
+    // waiting for the rest of its grace.
+    {
+        pid_t pid = 0;
+        int fd = -1;
+        serveToASlowReader("300", "reading", pid, fd);
+        if (HasFatalFailure())
+            return;
+        const int port = listeningPort("reading");
+        // Not a limit on the service: only ends the test if the answer never ends.
+        const timeval hung{60, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &hung, sizeof hung);
+        kill(pid, SIGTERM);
+        // The stop has closed the listener before the reader reads on.
+        bool listening = true;
+        for (int attempt = 0; attempt < 3000 && listening; ++attempt) {
+            const int probe = connectTo(port);
+            listening = probe >= 0;
+            if (listening) {
+                close(probe);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        ASSERT_FALSE(listening) << read("reading.err");
+        std::string rest;
+        char buffer[65536];
+        for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            rest.append(buffer, static_cast<std::size_t>(got));
+        close(fd);
+        ASSERT_GE(rest.size(), 5u);
+        EXPECT_EQ(rest.substr(rest.size() - 5), "0\r\n\r\n") << "the answer in flight was cut off";
+        EXPECT_EQ(waitFor(pid, 60), 0) << read("reading.err");
+        const auto log = read("reading.err");
+        EXPECT_NE(log.find("velmora-server: stopped\n"), std::string::npos) << log;
+    }
+    // A reader that reads no more: its write time-out is far longer than the
+    // test waits, so a service that ends at all ended with its grace.
+    {
+        pid_t pid = 0;
+        int fd = -1;
+        serveToASlowReader("1", "stalled", pid, fd);
+        if (HasFatalFailure())
+            return;
+        kill(pid, SIGTERM);
+        EXPECT_EQ(waitFor(pid, 60), 0) << read("stalled.err");
+        close(fd);
+        const auto log = read("stalled.err");
+        EXPECT_NE(log.find("velmora-server: stopping\n"), std::string::npos) << log;
+    }
 }
 
-TEST_F(ServeTest, TerminationWithAnIdleKeepAliveClientEndsWithinASecond)
+// The grace is far longer than the test waits: a service that ends at all
+// closed its idle connection at once instead of waiting for it.
+TEST_F(ServeTest, TerminationWithAnIdleKeepAliveClientEndsWithoutItsTimeOuts)
 {
     const auto db = (m_folder / "service.db").string();
-    const auto pid = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "serve");
+    const auto pid =
+        start({"serve", "--db", db, "--listen", "127.0.0.1:0", "--shutdown-grace", "3600"}, "serve");
     const int port = listeningPort("serve");
     ASSERT_GT(port, 0) << read("serve.err");
     const int fd = connectTo(port);
@@ -264,10 +313,12 @@ TEST_F(ServeTest, TerminationWithAnIdleKeepAliveClientEndsWithinASecond)
     ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
     char buffer[1024];
     ASSERT_GT(recv(fd, buffer, sizeof buffer, 0), 0);
-    const auto before = Clock::now();
     kill(pid, SIGTERM);
-    EXPECT_EQ(waitFor(pid, 5), 0);
-    EXPECT_LT(Clock::now() - before, std::chrono::seconds(1));
+    // Its idle time-out (a minute) is longer than both waits together.
+    pollfd closing{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&closing, 1, 20000), 1) << "the idle connection was left open";
+    EXPECT_EQ(recv(fd, buffer, sizeof buffer, 0), 0) << "the idle connection was left open";
+    EXPECT_EQ(waitFor(pid, 20), 0);
     close(fd);
     const auto log = read("serve.err");
     EXPECT_NE(log.find("stopping\n"), std::string::npos) << log;
