@@ -14,7 +14,6 @@ void CJSONObjectWriter::BeginMember(std::u16string_view name)
     m_text.append(name);
     member.valueStart = static_cast<std::uint32_t>(m_text.size());
     member.valueEnd = member.valueStart;
-    member.order = static_cast<std::uint32_t>(m_members.size());
     m_members.push_back(member);
 }
 
@@ -63,29 +62,58 @@ void CJSONObjectWriter::AddLiteral(std::u16string_view name, std::u16string_view
     EndMember();
 }
 
+bool CJSONObjectWriter::HasOrderedNames() const
+{
+    if (m_members.size() != m_orderNameEnds.size())
+        return false;
+    const std::u16string_view names(m_orderNames);
+    std::uint32_t start = 0;
+    for (std::size_t i = 0; i < m_members.size(); ++i) {
+        if (Name(m_members[i]) != names.substr(start, m_orderNameEnds[i] - start))
+            return false;
+        start = m_orderNameEnds[i];
+    }
+    return true;
+}
+
+void CJSONObjectWriter::MakeOrder()
+{
+    const auto count = static_cast<std::uint32_t>(m_members.size());
+    m_order.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        m_order[i] = i;
+    // By name, and among equal names in the order added, so that the first
+    // one is kept and the others left out.
+    const auto before = [this](std::uint32_t a, std::uint32_t b) {
+        const std::u16string_view nameA = Name(m_members[a]);
+        const std::u16string_view nameB = Name(m_members[b]);
+        return nameA < nameB || (nameA == nameB && a < b);
+    };
+    std::sort(m_order.begin(), m_order.end(), before);
+    m_order.erase(std::unique(m_order.begin(), m_order.end(),
+                              [this](std::uint32_t a, std::uint32_t b) {
+                                  return Name(m_members[a]) == Name(m_members[b]);
+                              }),
+                  m_order.end());
+    m_orderNames.clear();
+    m_orderNameEnds.clear();
+    for (const Member& member : m_members) {
+        m_orderNames.append(Name(member));
+        m_orderNameEnds.push_back(static_cast<std::uint32_t>(m_orderNames.size()));
+    }
+}
+
 void CJSONObjectWriter::AppendTo(std::u16string& out)
 {
-    // By name, and among equal names in the order added, so that the first
-    // one is written and the others skipped.
-    const auto before = [this](const Member& a, const Member& b) {
-        const std::u16string_view nameA = Name(a);
-        const std::u16string_view nameB = Name(b);
-        return nameA < nameB || (nameA == nameB && a.order < b.order);
-    };
-    if (!std::is_sorted(m_members.begin(), m_members.end(), before))
-        std::sort(m_members.begin(), m_members.end(), before);
-    out.reserve(out.size() + m_text.size() + 6 * m_members.size() + 2);
+    if (!HasOrderedNames())
+        MakeOrder();
+    out.reserve(out.size() + m_text.size() + 6 * m_order.size() + 2);
     out.push_back(u'{');
-    const Member* previous = nullptr;
-    for (const Member& member : m_members) {
-        const std::u16string_view name = Name(member);
-        if (previous != nullptr) {
-            if (Name(*previous) == name)
-                continue;
+    for (std::size_t i = 0; i < m_order.size(); ++i) {
+        const Member& member = m_members[m_order[i]];
+        if (i > 0)
             out.push_back(u',');
-        }
-        previous = &member;
-        detail::AppendString(out, name);
+        detail::AppendString(out, Name(member));
         out.append(u": ");
         out.append(m_text, member.valueStart, member.valueEnd - member.valueStart);
     }

@@ -41,16 +41,26 @@ private:
         std::uint32_t nameLength;
         std::uint32_t valueStart;
         std::uint32_t valueEnd;
-        std::uint32_t order; // the count of members added before
     };
     // Copies the name in and starts the member's value behind it.
     void BeginMember(std::u16string_view name);
     void EndMember();
     std::u16string_view Name(const Member& member) const;
+    // Whether the members carry the names, in the same order, that the
+    // writing order was made for.
+    bool HasOrderedNames() const;
+    void MakeOrder();
 
     // The names (unescaped) and the values' JSON texts, one after the other.
     std::u16string m_text;
     std::vector<Member> m_members;
+    // The writing order of the last object whose names differed from its
+    // predecessor's: the places of the members by name, a repeated name left
+    // out. Objects of one kind add the same names in the same order, so the
+    // order is usually made once for a run of objects.
+    std::vector<std::uint32_t> m_order;
+    std::u16string m_orderNames;
+    std::vector<std::uint32_t> m_orderNameEnds;
 };
 
 } // namespace qmt_json

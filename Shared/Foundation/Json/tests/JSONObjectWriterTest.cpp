@@ -3,7 +3,8 @@
 // repeats, escapes; texts with control characters, quotes, multi-byte text
 // and lone surrogates; extreme, negative-zero and non-finite numbers;
 // literals) are added to both, and the texts compared. One writer serves
-// every run, cleared in between, as the items of a document reuse it.
+// every run, cleared in between, as the items of a document reuse it, and
+// runs repeat the names of the one before.
 #include "JSONObject.h"
 #include "JSONObjectWriter.h"
 
@@ -71,12 +72,18 @@ TEST(JSONObjectWriter, WritesTheTextOfTheValueTreeForTheSameAdds)
     const std::vector<std::u16string> texts = Texts();
     std::mt19937 random(2026);
     CJSONObjectWriter writer;
+    std::vector<std::u16string> names;
     for (int run = 0; run < 3000; ++run) {
         CJSONObject tree;
         writer.Clear();
-        const int members = static_cast<int>(random() % 24);
-        for (int m = 0; m < members; ++m) {
-            const std::u16string& name = kNames[random() % kNames.size()];
+        // Every other run adds the names of the run before, with other
+        // values, as the items of one type do.
+        if (run % 2 == 0) {
+            names.resize(random() % 24);
+            for (std::u16string& name : names)
+                name = kNames[random() % kNames.size()];
+        }
+        for (const std::u16string& name : names) {
             switch (random() % 5) {
             case 0: {
                 const std::u16string& text = texts[random() % texts.size()];
