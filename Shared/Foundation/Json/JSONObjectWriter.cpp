@@ -95,6 +95,13 @@ void CJSONObjectWriter::MakeOrder()
                                   return Name(m_members[a]) == Name(m_members[b]);
                               }),
                   m_order.end());
+    m_orderHeads.clear();
+    m_orderHeadEnds.clear();
+    for (const std::uint32_t at : m_order) {
+        detail::AppendString(m_orderHeads, Name(m_members[at]));
+        m_orderHeads.append(u": ");
+        m_orderHeadEnds.push_back(static_cast<std::uint32_t>(m_orderHeads.size()));
+    }
     m_orderNames.clear();
     m_orderNameEnds.clear();
     for (const Member& member : m_members) {
@@ -109,12 +116,13 @@ void CJSONObjectWriter::AppendTo(std::u16string& out)
         MakeOrder();
     out.reserve(out.size() + m_text.size() + 6 * m_order.size() + 2);
     out.push_back(u'{');
+    std::uint32_t headStart = 0;
     for (std::size_t i = 0; i < m_order.size(); ++i) {
         const Member& member = m_members[m_order[i]];
         if (i > 0)
             out.push_back(u',');
-        detail::AppendString(out, Name(member));
-        out.append(u": ");
+        out.append(m_orderHeads, headStart, m_orderHeadEnds[i] - headStart);
+        headStart = m_orderHeadEnds[i];
         out.append(m_text, member.valueStart, member.valueEnd - member.valueStart);
     }
     out.push_back(u'}');

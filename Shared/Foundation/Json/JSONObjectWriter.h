@@ -59,6 +59,10 @@ private:
     // out. Objects of one kind add the same names in the same order, so the
     // order is usually made once for a run of objects.
     std::vector<std::uint32_t> m_order;
+    // The escaped name and ": " of each member in m_order, one after the
+    // other.
+    std::u16string m_orderHeads;
+    std::vector<std::uint32_t> m_orderHeadEnds;
     std::u16string m_orderNames;
     std::vector<std::uint32_t> m_orderNameEnds;
 };
