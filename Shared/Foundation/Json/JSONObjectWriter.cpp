@@ -3,6 +3,7 @@
 #include "JSONWriter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qmt_json {
 
@@ -66,10 +67,14 @@ bool CJSONObjectWriter::HasOrderedNames() const
 {
     if (m_members.size() != m_orderNameEnds.size())
         return false;
-    const std::u16string_view names(m_orderNames);
+    // Compared as bytes: the comparison of the character traits goes code
+    // unit by code unit, and this runs for every object.
     std::uint32_t start = 0;
     for (std::size_t i = 0; i < m_members.size(); ++i) {
-        if (Name(m_members[i]) != names.substr(start, m_orderNameEnds[i] - start))
+        const Member& member = m_members[i];
+        if (member.nameLength != m_orderNameEnds[i] - start ||
+            std::memcmp(m_text.data() + member.nameStart, m_orderNames.data() + start,
+                        member.nameLength * sizeof(char16_t)) != 0)
             return false;
         start = m_orderNameEnds[i];
     }
