@@ -146,7 +146,8 @@ void WriteText(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std
     object.AddString(key, value);
 }
 
-void WriteDate(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std::uint32_t date, bool nullable)
+void WriteDate(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std::uint32_t date,
+               bool nullable)
 {
     if (nullable && date == 0)
         object.AddNull(key);

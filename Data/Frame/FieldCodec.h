@@ -45,7 +45,8 @@ void WriteDouble(qmt_json::CJSONObjectWriter& object, std::u16string_view key, d
 void WriteBool(qmt_json::CJSONObjectWriter& object, std::u16string_view key, bool value);
 void WriteText(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std::u16string_view value);
 // A nullable date of 0 is written as null.
-void WriteDate(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std::uint32_t date, bool nullable);
+void WriteDate(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std::uint32_t date,
+               bool nullable);
 void WriteTime(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std::int32_t minutes);
 void WriteColour(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std::uint32_t colour);
 

@@ -84,8 +84,8 @@ bool IsCodedText(const std::string& text)
 // Texts that name rights, categories, setting keys or day flags.
 bool IsEnumeratedText(const std::string& key)
 {
-    static const std::set<std::string> keys = {"permissions", "rights", "categories", "key", "valid_days",
-                                               "workdays", "statistics_restriction"};
+    static const std::set<std::string> keys = {
+        "permissions", "rights", "categories", "key", "valid_days", "workdays", "statistics_restriction"};
     return keys.count(key) > 0;
 }
 
@@ -141,12 +141,11 @@ std::vector<Source> Sources()
     options.days = 60;
     options.seed = 11;
     std::vector<Source> sources = {{"generated schedule", vm::bench::generateDataDocument(options)}};
-    for (const char* fixture : {"users.json", "organisation.json", "plan.json", "staffing.json", "cycles.json",
-                                "hours_and_leave.json"})
+    for (const char* fixture : {"users.json", "organisation.json", "plan.json", "staffing.json",
+                                "cycles.json", "hours_and_leave.json"})
         sources.push_back({fixture, qmt_unicode_lib::WideToUtf8(test_support::ReadFixture(fixture), false)});
-    sources.push_back(
-        {"surcharge types",
-         R"({"surcharge_type": {"cu": [
+    sources.push_back({"surcharge types",
+                       R"({"surcharge_type": {"cu": [
              {"id": 1, "name": "Night", "start_at": "22:00", "end_at": "06:00", "position": 2, "hidden": true},
              {"id": 2, "name": "Eve", "date": "2024-12-24", "on_tuesday": false, "holiday_rule": 1},
              {"id": 3, "name": "Weekend", "on_monday": false, "date": null}]}})"});
@@ -186,7 +185,7 @@ TEST(ItemText, EveryTypeWritesTheTextOfItsValueTree)
                 const std::u16string tree = TreeText(text);
                 ASSERT_TRUE(text == tree) << entity_test::Narrow(text.c_str()) << "\n"
                                           << entity_test::Narrow(tree.c_str()) << "\n"
-                    << entity_test::Narrow(key) << " #" << i;
+                                          << entity_test::Narrow(key) << " #" << i;
             }
         }
     }

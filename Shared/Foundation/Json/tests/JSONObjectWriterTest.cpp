@@ -5,8 +5,9 @@
 // literals) are added to both, and the texts compared. One writer serves
 // every run, cleared in between, as the items of a document reuse it, and
 // runs repeat the names of the one before.
-#include "JSONObject.h"
 #include "JSONObjectWriter.h"
+
+#include "JSONObject.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -19,10 +20,23 @@ using namespace qmt_json;
 
 namespace {
 
-const std::vector<std::u16string> kNames = {
-    u"",        u"a",           u"ab",   u"b",        u"B",  u"id",         u"employee_id", u"é",
-    u"\u00ff",  u"\uffff",      u"😀",   u"\xD800",   u"q\"", u"back\\slash", u"tab\t",       u"ctl\x01",
-    std::u16string(u"a\0b", 3)};
+const std::vector<std::u16string> kNames = {u"",
+                                            u"a",
+                                            u"ab",
+                                            u"b",
+                                            u"B",
+                                            u"id",
+                                            u"employee_id",
+                                            u"é",
+                                            u"\u00ff",
+                                            u"\uffff",
+                                            u"😀",
+                                            u"\xD800",
+                                            u"q\"",
+                                            u"back\\slash",
+                                            u"tab\t",
+                                            u"ctl\x01",
+                                            std::u16string(u"a\0b", 3)};
 
 std::vector<std::u16string> Texts()
 {
@@ -119,6 +133,35 @@ TEST(JSONObjectWriter, WritesTheTextOfTheValueTreeForTheSameAdds)
         std::u16string written = u"prefix ";
         writer.AppendTo(written);
         ASSERT_TRUE(written == u"prefix " + expected) << "run " << run;
+    }
+}
+
+// Objects written one after the other by one writer: the order made for
+// one is taken again only for the very same names in the same order.
+TEST(JSONObjectWriter, TakesTheOrderOfThePreviousObjectOnlyForTheSameNames)
+{
+    const std::vector<std::vector<std::u16string>> objects = {
+        {u"b", u"a"},
+        {u"a", u"b"}, // the same names added in another order
+        {u"a", u"c"}, // a name of the same length
+        {u"ab", u"ba"},
+        {u"ba", u"ab"}, // the same letters
+        {u"x", u"y", u"z"},
+        {u"x", u"y"}, // a name less
+        {u"a", u"a"},
+        {u"a", u"b"},
+        {u"a", u"b"}, // a repeat, then the same names twice
+        {},
+        {u"a"}};
+    CJSONObjectWriter writer;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        CJSONObject tree;
+        writer.Clear();
+        for (std::size_t m = 0; m < objects[i].size(); ++m) {
+            tree.AddNumber(objects[i][m], double(m));
+            writer.AddNumber(objects[i][m], double(m));
+        }
+        EXPECT_TRUE(writer.ToString() == tree.ToString(false)) << "object " << i;
     }
 }
 
