@@ -167,7 +167,7 @@ void CAbsence::ReadFields(const qmt_json::CJSONObject& object)
     m_planType = codec::ReadInt(object, u"plan_type", m_planType);
 }
 
-void CAbsence::WriteFields(qmt_json::CJSONObject& object)
+void CAbsence::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteInt(object, u"employee_id", GetEmployee()->GetID());
     codec::WriteInt(object, u"leave_type_id", ReferenceId(m_leaveType));

@@ -54,7 +54,7 @@ public:
 
 protected:
     void ReadFields(const qmt_json::CJSONObject& object) override;
-    void WriteFields(qmt_json::CJSONObject& object) override;
+    void WriteFields(qmt_json::CJSONObjectWriter& object) override;
 
 private:
     // The part of the day that counts, after a half holiday narrowed it.

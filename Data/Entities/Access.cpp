@@ -55,7 +55,7 @@ template <class Traits> void CAccess<Traits>::ReadFields(const qmt_json::CJSONOb
         m_permissions = AccessLevelFromText(permissions);
 }
 
-template <class Traits> void CAccess<Traits>::WriteFields(qmt_json::CJSONObject& object)
+template <class Traits> void CAccess<Traits>::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteInt(object, u"collaborator_id", m_collaboratorId);
     // An access that grants nothing yet names no item.

@@ -62,7 +62,7 @@ public:
 
 protected:
     void ReadFields(const qmt_json::CJSONObject& object) override;
-    void WriteFields(qmt_json::CJSONObject& object) override;
+    void WriteFields(qmt_json::CJSONObjectWriter& object) override;
     void CopyAccess(typename Traits::Interface* other, Target* otherTarget)
     {
         this->SetID(other->GetID());

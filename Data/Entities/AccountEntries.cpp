@@ -17,7 +17,7 @@ void CNote::ReadFields(const qmt_json::CJSONObject& object)
     m_text = codec::ReadText(object, u"text", std::move(m_text));
 }
 
-void CNote::WriteFields(qmt_json::CJSONObject& object)
+void CNote::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteInt(object, u"employee_id", GetEmployee()->GetID());
     codec::WriteDate(object, u"date", m_date, false);
@@ -39,7 +39,7 @@ void COvertime::ReadFields(const qmt_json::CJSONObject& object)
     m_value = codec::ReadDouble(object, u"value", m_value);
 }
 
-void COvertime::WriteFields(qmt_json::CJSONObject& object)
+void COvertime::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteInt(object, u"employee_id", GetEmployee()->GetID());
     codec::WriteDate(object, u"date", m_date, false);
@@ -75,7 +75,7 @@ void CBooking::ReadFields(const qmt_json::CJSONObject& object)
     m_description = codec::ReadText(object, u"description", std::move(m_description));
 }
 
-void CBooking::WriteFields(qmt_json::CJSONObject& object)
+void CBooking::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteInt(object, u"employee_id", GetEmployee()->GetID());
     codec::WriteDate(object, u"date", m_date, false);

@@ -52,7 +52,7 @@ void CCustomShift::ReadFields(const qmt_json::CJSONObject& object)
     m_planType = codec::ReadInt(object, u"plan_type", m_planType);
 }
 
-void CCustomShift::WriteFields(qmt_json::CJSONObject& object)
+void CCustomShift::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteInt(object, u"employee_id", GetEmployee()->GetID());
     WriteClearableReference(object, u"workplace_id", m_workplace);

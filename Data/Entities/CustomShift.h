@@ -70,7 +70,7 @@ public:
 
 protected:
     void ReadFields(const qmt_json::CJSONObject& object) override;
-    void WriteFields(qmt_json::CJSONObject& object) override;
+    void WriteFields(qmt_json::CJSONObjectWriter& object) override;
 
 private:
     IWorkplace* m_workplace = nullptr;

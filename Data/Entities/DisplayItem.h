@@ -63,7 +63,7 @@ protected:
     {
         codec::ReadFieldTable(object, *this, DisplayFields());
     }
-    void WriteDisplayFields(qmt_json::CJSONObject& object)
+    void WriteDisplayFields(qmt_json::CJSONObjectWriter& object)
     {
         codec::WriteFieldTable(object, *this, DisplayFields());
     }

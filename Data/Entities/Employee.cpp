@@ -255,7 +255,7 @@ void CEmployee::ReadFields(const qmt_json::CJSONObject& object)
             codec::ReadText(object, kCustomFieldValueKeys[i], std::move(m_customFieldValues[i]));
 }
 
-void CEmployee::WriteFields(qmt_json::CJSONObject& object)
+void CEmployee::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteFieldTable(object, *this, Fields());
     if (m_birthday == 1)

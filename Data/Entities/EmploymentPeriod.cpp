@@ -36,7 +36,7 @@ void CEmploymentPeriod::ReadFields(const qmt_json::CJSONObject& object)
     codec::ReadFieldTable(object, *this, Fields());
 }
 
-void CEmploymentPeriod::WriteFields(qmt_json::CJSONObject& object)
+void CEmploymentPeriod::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteFieldTable(object, *this, Fields());
     codec::WriteInt(object, u"employee_id", GetEmployee()->GetID());

@@ -46,7 +46,7 @@ void CFixedShift::ReadFields(const qmt_json::CJSONObject& object)
     m_planType = codec::ReadInt(object, u"plan_type"sv, m_planType);
 }
 
-void CFixedShift::WriteFields(qmt_json::CJSONObject& object)
+void CFixedShift::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteInt(object, u"employee_id", GetEmployee()->GetID());
     codec::WriteInt(object, u"shift_type_id", ReferenceId(m_shiftType));

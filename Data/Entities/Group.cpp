@@ -275,7 +275,7 @@ void CGroup::ReadFields(const qmt_json::CJSONObject& object)
         m_requirements[day] = codec::ReadInt(object, kRequirementKeys[day], m_requirements[day]);
 }
 
-void CGroup::WriteFields(qmt_json::CJSONObject& object)
+void CGroup::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteFieldTable(object, *this, Fields());
     for (std::size_t day = 0; day < m_requirements.size(); ++day)

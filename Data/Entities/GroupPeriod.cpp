@@ -35,7 +35,7 @@ void CSpecialPeriod::ReadFields(const qmt_json::CJSONObject& object)
     codec::ReadFieldTable(object, *this, Fields());
 }
 
-void CSpecialPeriod::WriteFields(qmt_json::CJSONObject& object)
+void CSpecialPeriod::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteFieldTable(object, *this, Fields());
     codec::WriteInt(object, u"group_id", GetGroup()->GetID());

@@ -27,7 +27,7 @@ void CHoliday::ReadFields(const qmt_json::CJSONObject& object)
     codec::ReadFieldTable(object, *this, Fields());
 }
 
-void CHoliday::WriteFields(qmt_json::CJSONObject& object)
+void CHoliday::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteFieldTable(object, *this, Fields());
 }

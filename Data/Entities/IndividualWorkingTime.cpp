@@ -45,7 +45,7 @@ void CIndividualWorkingTime::ReadFields(const qmt_json::CJSONObject& object)
                                                u"Unknown working time model id for individual working time.");
 }
 
-void CIndividualWorkingTime::WriteFields(qmt_json::CJSONObject& object)
+void CIndividualWorkingTime::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteDate(object, u"date", m_date, true);
     codec::WriteText(object, u"description", m_description);

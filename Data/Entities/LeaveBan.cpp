@@ -35,7 +35,7 @@ void CLeaveBan::ReadFields(const qmt_json::CJSONObject& object)
     codec::ReadFieldTable(object, *this, Fields());
 }
 
-void CLeaveBan::WriteFields(qmt_json::CJSONObject& object)
+void CLeaveBan::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteFieldTable(object, *this, Fields());
     codec::WriteInt(object, u"group_id", GetGroup()->GetID());

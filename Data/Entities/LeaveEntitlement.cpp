@@ -42,7 +42,7 @@ void CLeaveEntitlement::ReadFields(const qmt_json::CJSONObject& object)
                                             u"Unknown leave type id for leave entitlement.");
 }
 
-void CLeaveEntitlement::WriteFields(qmt_json::CJSONObject& object)
+void CLeaveEntitlement::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteFieldTable(object, *this, Fields());
     codec::WriteInt(object, u"employee_id", GetEmployee()->GetID());

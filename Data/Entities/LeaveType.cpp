@@ -52,7 +52,7 @@ void CLeaveType::ReadFields(const qmt_json::CJSONObject& object)
     ReadDayFlags(object, u"valid_days", m_validDays);
 }
 
-void CLeaveType::WriteFields(qmt_json::CJSONObject& object)
+void CLeaveType::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     WriteDisplayFields(object);
     codec::WriteFieldTable(object, *this, Fields());

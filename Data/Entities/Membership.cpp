@@ -48,7 +48,7 @@ void CMembership::ReadFields(const qmt_json::CJSONObject& object)
     }
 }
 
-void CMembership::WriteFields(qmt_json::CJSONObject& object)
+void CMembership::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteFieldTable(object, *this, Fields());
     codec::WriteInt(object, u"employee_id", GetEmployee()->GetID());

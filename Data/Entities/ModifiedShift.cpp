@@ -60,7 +60,7 @@ void CModifiedShift::ReadFields(const qmt_json::CJSONObject& object)
     m_planType = codec::ReadInt(object, u"plan_type", m_planType);
 }
 
-void CModifiedShift::WriteFields(qmt_json::CJSONObject& object)
+void CModifiedShift::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteInt(object, u"employee_id", GetEmployee()->GetID());
     codec::WriteInt(object, u"shift_type_id", ReferenceId(m_shiftType));

@@ -51,7 +51,7 @@ TTarget* ReadClearableReference(const qmt_json::CJSONObject& object, std::u16str
 
 // Writes a clearable reference: null when there is none.
 template <class TTarget>
-void WriteClearableReference(qmt_json::CJSONObject& object, std::u16string_view key, TTarget* target)
+void WriteClearableReference(qmt_json::CJSONObjectWriter& object, std::u16string_view key, TTarget* target)
 {
     if (target == nullptr)
         object.AddNull(key);

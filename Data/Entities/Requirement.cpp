@@ -45,7 +45,7 @@ void CShiftRequirementBase<TInterface, TCollection, TKey>::ReadShared(const qmt_
 }
 
 template <class TInterface, class TCollection, class TKey>
-void CShiftRequirementBase<TInterface, TCollection, TKey>::WriteShared(qmt_json::CJSONObject& object)
+void CShiftRequirementBase<TInterface, TCollection, TKey>::WriteShared(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteInt(object, u"group_id", GetGroup()->GetID());
     if (m_maximum >= 0)
@@ -65,7 +65,7 @@ void CShiftRequirement::ReadFields(const qmt_json::CJSONObject& object)
     m_weekday = codec::ReadInt(object, u"weekday", m_weekday);
 }
 
-void CShiftRequirement::WriteFields(qmt_json::CJSONObject& object)
+void CShiftRequirement::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     WriteShared(object);
     codec::WriteInt(object, u"weekday", m_weekday);
@@ -77,7 +77,7 @@ void CSpecialShiftRequirement::ReadFields(const qmt_json::CJSONObject& object)
     ReadShared(object);
 }
 
-void CSpecialShiftRequirement::WriteFields(qmt_json::CJSONObject& object)
+void CSpecialShiftRequirement::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteDate(object, u"date", m_date, false);
     WriteShared(object);
@@ -151,7 +151,7 @@ void CSpecialWeekdayRequirement::ReadFields(const qmt_json::CJSONObject& object)
     m_start = codec::ReadDate(object, u"start", m_start, false);
 }
 
-void CSpecialWeekdayRequirement::WriteFields(qmt_json::CJSONObject& object)
+void CSpecialWeekdayRequirement::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteText(object, u"description", m_description);
     codec::WriteDate(object, u"end", m_end, false);

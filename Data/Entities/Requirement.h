@@ -44,7 +44,7 @@ public:
 protected:
     // Reads and writes every member but the key's.
     void ReadShared(const qmt_json::CJSONObject& object);
-    void WriteShared(qmt_json::CJSONObject& object);
+    void WriteShared(qmt_json::CJSONObjectWriter& object);
     virtual TKey Key() const = 0;
     virtual void SetKey(TKey key) = 0;
     virtual TKey KeyOf(TInterface* other) = 0;
@@ -77,7 +77,7 @@ public:
 
 protected:
     void ReadFields(const qmt_json::CJSONObject& object) override;
-    void WriteFields(qmt_json::CJSONObject& object) override;
+    void WriteFields(qmt_json::CJSONObjectWriter& object) override;
     std::int32_t Key() const override { return m_weekday; }
     void SetKey(std::int32_t key) override { m_weekday = key; }
     std::int32_t KeyOf(IShiftRequirement* other) override { return other->GetWeekday(); }
@@ -109,7 +109,7 @@ public:
 
 protected:
     void ReadFields(const qmt_json::CJSONObject& object) override;
-    void WriteFields(qmt_json::CJSONObject& object) override;
+    void WriteFields(qmt_json::CJSONObjectWriter& object) override;
     std::uint32_t Key() const override { return m_date; }
     void SetKey(std::uint32_t key) override { m_date = key; }
     std::uint32_t KeyOf(ISpecialShiftRequirement* other) override { return other->GetDate(); }
@@ -196,7 +196,7 @@ public:
 
 protected:
     void ReadFields(const qmt_json::CJSONObject& object) override;
-    void WriteFields(qmt_json::CJSONObject& object) override;
+    void WriteFields(qmt_json::CJSONObjectWriter& object) override;
 
 private:
     std::u16string m_description;

@@ -35,7 +35,7 @@ void CShiftCycleElement::ReadFields(const qmt_json::CJSONObject& object)
                                            u"Unknown workplace id for shift cycle element.");
 }
 
-void CShiftCycleElement::WriteFields(qmt_json::CJSONObject& object)
+void CShiftCycleElement::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteInt(object, u"position", m_position);
     codec::WriteInt(object, u"shift_cycle_id", GetShiftCycle()->GetID());
@@ -89,7 +89,7 @@ void CShiftCycle::ReadFields(const qmt_json::CJSONObject& object)
     m_unit = codec::ReadInt(object, u"unit", m_unit);
 }
 
-void CShiftCycle::WriteFields(qmt_json::CJSONObject& object)
+void CShiftCycle::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteBool(object, u"hidden", m_hidden);
     codec::WriteInt(object, u"length", m_length);

@@ -57,7 +57,7 @@ void CShiftCycleException::ReadFields(const qmt_json::CJSONObject& object)
     m_planType = codec::ReadInt(object, u"plan_type", m_planType);
 }
 
-void CShiftCycleException::WriteFields(qmt_json::CJSONObject& object)
+void CShiftCycleException::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteDate(object, u"date", m_date, false);
     codec::WriteInt(object, u"plan_type", m_planType);
@@ -193,7 +193,7 @@ void CShiftCycleAssignment::ReadFields(const qmt_json::CJSONObject& object)
     m_startOffset = codec::ReadInt(object, u"start_offset", m_startOffset);
 }
 
-void CShiftCycleAssignment::WriteFields(qmt_json::CJSONObject& object)
+void CShiftCycleAssignment::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteInt(object, u"employee_id", GetEmployee()->GetID());
     codec::WriteDate(object, u"end", m_end, false);

@@ -19,7 +19,7 @@ void ShiftParts::Read(const qmt_json::CJSONObject& object)
     }
 }
 
-void ShiftParts::Write(qmt_json::CJSONObject& object) const
+void ShiftParts::Write(qmt_json::CJSONObjectWriter& object) const
 {
     codec::WriteInt(object, u"part_count", count);
     for (std::uint32_t p = 0; p < Used(); ++p) {

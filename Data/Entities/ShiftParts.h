@@ -40,7 +40,7 @@ struct ShiftParts
     std::uint32_t Used() const { return count >= 1 && count <= std::int32_t(Max) ? std::uint32_t(count) : 1; }
 
     void Read(const qmt_json::CJSONObject& object);
-    void Write(qmt_json::CJSONObject& object) const;
+    void Write(qmt_json::CJSONObjectWriter& object) const;
 };
 
 // The day index of a date: 7 on a holiday of the data object, else its

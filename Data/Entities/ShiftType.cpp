@@ -159,7 +159,7 @@ void CShiftType::ReadFields(const qmt_json::CJSONObject& object)
     }
 }
 
-void CShiftType::WriteFields(qmt_json::CJSONObject& object)
+void CShiftType::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     WriteDisplayFields(object);
     codec::WriteFieldTable(object, *this, Fields());

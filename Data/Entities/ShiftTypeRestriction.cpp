@@ -30,7 +30,7 @@ void CShiftTypeRestriction::ReadFields(const qmt_json::CJSONObject& object)
     m_restriction = codec::ReadInt(object, u"restriction", m_restriction);
 }
 
-void CShiftTypeRestriction::WriteFields(qmt_json::CJSONObject& object)
+void CShiftTypeRestriction::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteInt(object, u"employee_id", GetEmployee()->GetID());
     codec::WriteInt(object, u"shift_type_id", ReferenceId(m_shiftType));

@@ -142,7 +142,7 @@ void CSurchargeType::ReadFields(const qmt_json::CJSONObject& object)
     m_hidden = codec::ReadBool(object, u"hidden", m_hidden);
 }
 
-void CSurchargeType::WriteFields(qmt_json::CJSONObject& object)
+void CSurchargeType::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteInt(object, u"position", m_position);
     codec::WriteText(object, u"name", m_name);

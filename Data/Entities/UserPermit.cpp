@@ -106,7 +106,7 @@ void CUserPermit::ReadFields(const qmt_json::CJSONObject& object)
             m_rights = std::int32_t(value);
 }
 
-void CUserPermit::WriteFields(qmt_json::CJSONObject& object)
+void CUserPermit::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     std::u16string categories(kShownCategories, u'0');
     for (std::int32_t category = 1; category <= kShownCategories; ++category)

@@ -67,7 +67,7 @@ void CUserSetting::ReadFields(const qmt_json::CJSONObject& object)
         m_key = AsciiFromWide(codec::ReadText(object, u"key", u""));
 }
 
-void CUserSetting::WriteFields(qmt_json::CJSONObject& object)
+void CUserSetting::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteFieldTable(object, *this, Fields());
     codec::WriteText(object, u"key", WideFromAscii(m_key));

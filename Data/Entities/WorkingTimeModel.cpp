@@ -354,7 +354,7 @@ void CWorkingTimeModel::ReadFields(const qmt_json::CJSONObject& object)
     ReadDayFlags(object, u"workdays", m_workdays);
 }
 
-void CWorkingTimeModel::WriteFields(qmt_json::CJSONObject& object)
+void CWorkingTimeModel::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteFieldTable(object, *this, Fields());
     for (std::size_t d = 0; d < WeekdayCount; ++d)

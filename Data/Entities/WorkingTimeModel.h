@@ -66,7 +66,7 @@ public:
 
 protected:
     void ReadFields(const qmt_json::CJSONObject& object) override;
-    void WriteFields(qmt_json::CJSONObject& object) override;
+    void WriteFields(qmt_json::CJSONObjectWriter& object) override;
 
 private:
     static std::span<const codec::Field<CWorkingTimeModel>> Fields();

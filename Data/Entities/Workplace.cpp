@@ -36,7 +36,7 @@ void CWorkplace::ReadFields(const qmt_json::CJSONObject& object)
     codec::ReadFieldTable(object, *this, Fields());
 }
 
-void CWorkplace::WriteFields(qmt_json::CJSONObject& object)
+void CWorkplace::WriteFields(qmt_json::CJSONObjectWriter& object)
 {
     codec::WriteFieldTable(object, *this, Fields());
 }

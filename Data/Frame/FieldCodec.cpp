@@ -126,27 +126,28 @@ bool IsNull(const CJSONValue* value)
     return value != nullptr && value->type == CJSONValue::Null;
 }
 
-void WriteInt(CJSONObject& object, std::u16string_view key, std::int32_t value)
+void WriteInt(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std::int32_t value)
 {
     object.AddNumber(key, double(value));
 }
 
-void WriteDouble(CJSONObject& object, std::u16string_view key, double value)
+void WriteDouble(qmt_json::CJSONObjectWriter& object, std::u16string_view key, double value)
 {
     object.AddNumber(key, value);
 }
 
-void WriteBool(CJSONObject& object, std::u16string_view key, bool value)
+void WriteBool(qmt_json::CJSONObjectWriter& object, std::u16string_view key, bool value)
 {
     object.AddBool(key, value);
 }
 
-void WriteText(CJSONObject& object, std::u16string_view key, std::u16string_view value)
+void WriteText(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std::u16string_view value)
 {
     object.AddString(key, value);
 }
 
-void WriteDate(CJSONObject& object, std::u16string_view key, std::uint32_t date, bool nullable)
+void WriteDate(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std::uint32_t date,
+               bool nullable)
 {
     if (nullable && date == 0)
         object.AddNull(key);
@@ -154,12 +155,12 @@ void WriteDate(CJSONObject& object, std::u16string_view key, std::uint32_t date,
         object.AddString(key, std::u16string_view(FormatDate(date, u"Y-m-d")));
 }
 
-void WriteTime(CJSONObject& object, std::u16string_view key, std::int32_t minutes)
+void WriteTime(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std::int32_t minutes)
 {
     object.AddString(key, std::u16string_view(TimeText(minutes)));
 }
 
-void WriteColour(CJSONObject& object, std::u16string_view key, std::uint32_t colour)
+void WriteColour(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std::uint32_t colour)
 {
     object.AddString(key, std::u16string_view(ColourText(colour)));
 }

@@ -18,6 +18,7 @@
 //   colour   "RRGGBB" hexadecimal; stored red + green * 256 + blue * 65536
 
 #include "JSONObject.h"
+#include "JSONObjectWriter.h"
 
 #include <cstdint>
 #include <string>
@@ -39,14 +40,15 @@ std::uint32_t ReadColour(const qmt_json::CJSONObject& object, std::u16string_vie
 const qmt_json::CJSONValue* FindValue(const qmt_json::CJSONObject& object, std::u16string_view key);
 bool IsNull(const qmt_json::CJSONValue* value);
 
-void WriteInt(qmt_json::CJSONObject& object, std::u16string_view key, std::int32_t value);
-void WriteDouble(qmt_json::CJSONObject& object, std::u16string_view key, double value);
-void WriteBool(qmt_json::CJSONObject& object, std::u16string_view key, bool value);
-void WriteText(qmt_json::CJSONObject& object, std::u16string_view key, std::u16string_view value);
+void WriteInt(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std::int32_t value);
+void WriteDouble(qmt_json::CJSONObjectWriter& object, std::u16string_view key, double value);
+void WriteBool(qmt_json::CJSONObjectWriter& object, std::u16string_view key, bool value);
+void WriteText(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std::u16string_view value);
 // A nullable date of 0 is written as null.
-void WriteDate(qmt_json::CJSONObject& object, std::u16string_view key, std::uint32_t date, bool nullable);
-void WriteTime(qmt_json::CJSONObject& object, std::u16string_view key, std::int32_t minutes);
-void WriteColour(qmt_json::CJSONObject& object, std::u16string_view key, std::uint32_t colour);
+void WriteDate(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std::uint32_t date,
+               bool nullable);
+void WriteTime(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std::int32_t minutes);
+void WriteColour(qmt_json::CJSONObjectWriter& object, std::u16string_view key, std::uint32_t colour);
 
 // Text forms of the encodings, for callers that need them without an object.
 std::u16string TimeText(std::int32_t minutes);

@@ -106,7 +106,7 @@ void ReadFieldTable(const qmt_json::CJSONObject& object, T& item, std::span<cons
 }
 
 template <class T>
-void WriteFieldTable(qmt_json::CJSONObject& object, const T& item, std::span<const Field<T>> fields)
+void WriteFieldTable(qmt_json::CJSONObjectWriter& object, const T& item, std::span<const Field<T>> fields)
 {
     for (const Field<T>& field : fields) {
         switch (field.kind) {

@@ -7,6 +7,7 @@
 #include "FieldCodec.h"
 #include "ItemBase.h"
 #include "JSONObject.h"
+#include "JSONObjectWriter.h"
 
 #include <cstdint>
 #include <string>
@@ -40,11 +41,15 @@ public:
         // per process: data modules of different threads (clients applying
         // answers at the same time) would assign the same string at once.
         thread_local std::u16string text;
-        qmt_json::CJSONObject object;
+        // Written straight to text: a value tree per item cost as much as
+        // everything else a change document of many items needs.
+        thread_local qmt_json::CJSONObjectWriter object;
+        object.Clear();
         if (m_id > 0)
             codec::WriteInt(object, u"id", m_id);
         WriteFields(object);
-        text = object.ToString(false);
+        text.clear();
+        object.AppendTo(text);
         return text.c_str();
     }
     const char16_t* ToJSONString(std::int32_t /*mode*/) override { return ToJSONString(); }
@@ -76,7 +81,7 @@ public:
 protected:
     // The entity's fields, without "id".
     virtual void ReadFields(const qmt_json::CJSONObject& object) = 0;
-    virtual void WriteFields(qmt_json::CJSONObject& object) = 0;
+    virtual void WriteFields(qmt_json::CJSONObjectWriter& object) = 0;
 
     // The short form {"id": .., "position": ..} (id always written), in a
     // second buffer of the class and thread, for entities that have a
@@ -84,10 +89,12 @@ protected:
     const char16_t* ShortFormJSON(std::int32_t position)
     {
         thread_local std::u16string text;
-        qmt_json::CJSONObject object;
+        thread_local qmt_json::CJSONObjectWriter object;
+        object.Clear();
         codec::WriteInt(object, u"id", m_id);
         codec::WriteInt(object, u"position", position);
-        text = object.ToString(false);
+        text.clear();
+        object.AppendTo(text);
         return text.c_str();
     }
 

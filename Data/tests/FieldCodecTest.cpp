@@ -167,7 +167,7 @@ TEST(FieldCodec, ReadsColoursAsRedGreenBlue)
 
 TEST(FieldCodec, WritesEveryKindInKeyOrder)
 {
-    qmt_json::CJSONObject object;
+    qmt_json::CJSONObjectWriter object;
     codec::WriteText(object, u"text", u"a\"b");
     codec::WriteInt(object, u"int", -7);
     codec::WriteDouble(object, u"double", 2.5);
@@ -178,7 +178,7 @@ TEST(FieldCodec, WritesEveryKindInKeyOrder)
     codec::WriteTime(object, u"late", 1440 + 61);
     codec::WriteTime(object, u"negative", -30);
     codec::WriteColour(object, u"colour", 0xE0C0A0);
-    EXPECT_EQ(object.ToString(false),
+    EXPECT_EQ(object.ToString(),
               u"{\"bool\": true,\"colour\": \"A0C0E0\",\"date\": \"2024-03-03\",\"double\": 2.5,"
               u"\"empty_date\": null,\"int\": -7,\"late\": \"01:01\",\"negative\": \"23:30\","
               u"\"text\": \"a\\\"b\",\"time\": \"08:30\"}");

@@ -101,7 +101,7 @@ public:
 
 protected:
     void ReadFields(const qmt_json::CJSONObject& object) override;
-    void WriteFields(qmt_json::CJSONObject& object) override
+    void WriteFields(qmt_json::CJSONObjectWriter& object) override
     {
         qmt_data::codec::WriteDate(object, u"date", m_date, false);
     }
@@ -152,7 +152,7 @@ protected:
     {
         m_name = qmt_data::codec::ReadText(object, u"name", m_name);
     }
-    void WriteFields(qmt_json::CJSONObject& object) override
+    void WriteFields(qmt_json::CJSONObjectWriter& object) override
     {
         qmt_data::codec::WriteText(object, u"name", m_name);
     }

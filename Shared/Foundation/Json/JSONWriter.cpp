@@ -248,7 +248,7 @@ void AppendNumber(std::u16string& out, double number)
         *target++ = static_cast<char16_t>(*source);
 }
 
-void AppendString(std::u16string& out, const std::u16string& text)
+void AppendString(std::u16string& out, std::u16string_view text)
 {
     out.push_back(u'"');
     const char16_t* const data = text.data();

@@ -5,6 +5,7 @@
 #include "JSONValue.h"
 
 #include <string>
+#include <string_view>
 
 namespace qmt_json::detail {
 
@@ -15,6 +16,6 @@ void AppendValue(std::u16string& out, const CJSONValue* value, bool pretty);
 // Appends a number as "%f" would print it, without trailing zeros and point.
 void AppendNumber(std::u16string& out, double number);
 // Appends a quoted string with the writer's escapes.
-void AppendString(std::u16string& out, const std::u16string& text);
+void AppendString(std::u16string& out, std::u16string_view text);
 
 } // namespace qmt_json::detail
