@@ -154,6 +154,42 @@ TEST_F(PrintPlanBase, LegendTableCellsSpansAndWidths)
     EXPECT_GE(rectangles, 5);
 }
 
+// The frame around each legend image is drawn in its colour; a colour that is
+// not set is the library's default, black.
+TEST_F(PrintPlanBase, LegendImageFrameInItsColour)
+{
+    const struct
+    {
+        const char* name;
+        COLORREF setting;
+        COLORREF drawn;
+    } cases[] = {
+        {"blue", 0xFF0000, 0xFF0000},
+        {"not set", kColourNotSet, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The settings files keep "not set" in its decimal form.
+        settings.SetString("ReportsPrintPlanLegendImageBorderColor",
+                           QString::number(c.setting).toStdU16String().c_str());
+        CTestPlanPrint print(settings, resources);
+        print.entries.push_back(samples.front().get());
+        CReport doc;
+        ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        qmt_draw::CRecordingDC target;
+        target.SetMapMode(qmt_draw::MM_LOMETRIC);
+        doc.DrawPage(0, &target, nullptr);
+        int frames = 0;
+        for (const auto& call : target.CallsOfKind(qmt_draw::RecordedCall::Kind::Rectangle)) {
+            if (call.brush.lbStyle != qmt_draw::BS_NULL)
+                continue;
+            ++frames;
+            EXPECT_EQ(call.pen.lopnColor, c.drawn);
+        }
+        EXPECT_EQ(frames, 1);
+    }
+}
+
 TEST_F(PrintPlanBase, NotesTableColumnOrder)
 {
     settings.SetString("ReportRosterPrintPlanTableNotesRelativeColumnWidth", u"40,20");
@@ -215,16 +251,24 @@ TEST_F(DateRangeHeader, FontPenFillAndTextByTheBarAndTheBackground)
         COLORREF background;
         bool header;
         int objects; // on the page: the fill, the text
+        COLORREF frame = 0;     // setting of the plan frame pen's colour
+        COLORREF framePen = 0;  // the colour it is made in
     } cases[] = {
         {"no time bar", false, {qmt_plan::kTimeBarDay}, kWhite, false, 0},
         {"no time bar, coloured", false, {qmt_plan::kTimeBarDay}, kYellow, false, 1},
         {"a bar that writes no row", true, {qmt_plan::kTimeBarEnd, qmt_plan::kTimeBarDay}, kWhite, false, 0},
-        {"a header on white", true, {qmt_plan::kTimeBarDay}, kWhite, true, 1},
+        {"a header on white", true, {qmt_plan::kTimeBarDay}, kWhite, true, 1, 0x0000FF, 0x0000FF},
         {"a header on yellow", true, {qmt_plan::kTimeBarDay}, kYellow, true, 2},
+        {"a header on a background not set, its frame colour not set", true, {qmt_plan::kTimeBarDay},
+         kColourNotSet, true, 1, kColourNotSet, 0},
+        {"a header on no background", true, {qmt_plan::kTimeBarDay}, kColourNone, true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        settings.SetColor("ReportRosterPrintPlanTimeBarDateRangeHeaderBackgroundColor", c.background);
+        // The settings files keep "not set" in its decimal form.
+        settings.SetString("ReportRosterPrintPlanTimeBarDateRangeHeaderBackgroundColor",
+                           QString::number(c.background).toStdU16String().c_str());
+        settings.SetString("ReportRosterPrintPlanFrameColor", QString::number(c.frame).toStdU16String().c_str());
         bar.m_rowLayout = c.layout;
         CReport document;
         CTestPlanPrint print(settings, resources);
@@ -240,6 +284,10 @@ TEST_F(DateRangeHeader, FontPenFillAndTextByTheBarAndTheBackground)
         EXPECT_EQ(print.GetDateRangeHeaderFont() >= 0, c.header);
         EXPECT_EQ(print.GetPlanFramePen() >= 0, c.header);
         EXPECT_EQ(objects, c.objects);
+        if (c.header) {
+            ASSERT_NE(document.Pen(print.GetPlanFramePen()), nullptr);
+            EXPECT_EQ(document.Pen(print.GetPlanFramePen())->lopnColor, c.framePen);
+        }
     }
 }
 
