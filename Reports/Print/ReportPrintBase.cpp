@@ -1,5 +1,6 @@
 #include "ReportPrintBase.h"
 
+#include "ReportBase.h"
 #include "ReportEntry.h"
 
 #include <DayNumber.h>
@@ -621,6 +622,12 @@ std::u16string CReportPrintBase::FormatPrintEmployeeCaption(std::u16string_view 
 }
 
 // --- free helpers -------------------------------------------------------
+
+std::u16string GetPrintExtraText(const CReportBase& data, bool& onEachPage)
+{
+    onEachPage = data.GetShowExtraTextOnEachPage();
+    return data.GetShowExtraText() ? data.GetExtraText() : std::u16string();
+}
 
 void FillPrintTable(ITable& table, const std::vector<std::u16string>& titles,
                     const std::vector<std::vector<std::u16string>>& rows, const std::vector<int>& alignments)
