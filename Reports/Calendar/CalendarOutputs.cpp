@@ -538,8 +538,7 @@ void CReportCalendarPrint::Init()
 
 std::u16string CReportCalendarPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportCalendarBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 int CReportCalendarPrint::GetCaptionItems(CaptionItems& items, bool, qmt_data::IEmployee* const* employee)

@@ -84,8 +84,7 @@ CReportEmployeesAddressesPrint::CReportEmployeesAddressesPrint(CReportsApp& app)
 
 std::u16string CReportEmployeesAddressesPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportEmployeesAddressesBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 bool CReportEmployeesAddressesPrint::FillTable(qmt_print_lib::ITable& table, int& messageId)

@@ -272,8 +272,7 @@ CReportEmployeesBirthdaysPrint::CReportEmployeesBirthdaysPrint(CReportsApp& app)
 
 std::u16string CReportEmployeesBirthdaysPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportEmployeesBirthdaysBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 bool CReportEmployeesBirthdaysPrint::FillTable(qmt_print_lib::ITable& table, int& messageId)

@@ -317,8 +317,7 @@ CReportEmployeesLeaveRequestPrint::CReportEmployeesLeaveRequestPrint(CReportsApp
 
 std::u16string CReportEmployeesLeaveRequestPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportEmployeesLeaveRequestBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 int CReportEmployeesLeaveRequestPrint::AddHeading(IReport& document, int stringId, int y)

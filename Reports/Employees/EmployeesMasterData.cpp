@@ -184,8 +184,7 @@ CReportEmployeesMasterDataPrint::CReportEmployeesMasterDataPrint(CReportsApp& ap
 
 std::u16string CReportEmployeesMasterDataPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportEmployeesMasterDataBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 int CReportEmployeesMasterDataPrint::PrintContents(IReport& document)

@@ -277,8 +277,7 @@ CReportEmployeesMembershipsPrint::CReportEmployeesMembershipsPrint(CReportsApp& 
 
 std::u16string CReportEmployeesMembershipsPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportEmployeesMembershipsBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 int CReportEmployeesMembershipsPrint::PrintContents(IReport& document)

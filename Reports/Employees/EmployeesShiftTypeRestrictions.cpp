@@ -206,8 +206,7 @@ CReportEmployeesShiftTypeRestrictionsPrint::CReportEmployeesShiftTypeRestriction
 
 std::u16string CReportEmployeesShiftTypeRestrictionsPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportEmployeesShiftTypeRestrictionsBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 ITable* CReportEmployeesShiftTypeRestrictionsPrint::CreateGrid(IReport& document, qmt_data::IEmployee* employee,

@@ -56,12 +56,6 @@ std::u16string FormatColourText(std::uint32_t colour)
     return std::u16string(text, text + 7);
 }
 
-std::u16string GetPrintExtraText(const CReportBase& data, bool& onEachPage)
-{
-    onEachPage = data.GetShowExtraTextOnEachPage();
-    return data.GetShowExtraText() ? data.GetExtraText() : std::u16string();
-}
-
 int WriteGroupPage(CReportHtmlBase& html, const CReportBase& data, const std::u16string& contents)
 {
     html.CheckOutputPath();

@@ -33,9 +33,6 @@ inline std::u16string GroupText(const char16_t* text)
 // "#RRGGBB" of a COLORREF (red in the lowest byte).
 std::u16string FormatColourText(std::uint32_t colour);
 
-// The extra text of a print: the report's when shown, else none.
-std::u16string GetPrintExtraText(const CReportBase& data, bool& onEachPage);
-
 // Writes a page of the report to the HTML path: the title as level-1
 // heading (when there is one), the contents, the extra text when shown and
 // the footer when on. Answers the result code.

@@ -173,8 +173,7 @@ CReportOrganizationHolidaysPrint::CReportOrganizationHolidaysPrint(CReportsApp& 
 
 std::u16string CReportOrganizationHolidaysPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportOrganizationHolidaysBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 int CReportOrganizationHolidaysPrint::GetCaptionItems(CaptionItems& items, bool continuation,

@@ -206,8 +206,7 @@ CReportOrganizationLeaveTypesPrint::CReportOrganizationLeaveTypesPrint(CReportsA
 
 std::u16string CReportOrganizationLeaveTypesPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportOrganizationLeaveTypesBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 bool CReportOrganizationLeaveTypesPrint::FillTable(qmt_print_lib::ITable& table, int& messageId)

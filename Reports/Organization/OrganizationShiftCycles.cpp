@@ -312,8 +312,7 @@ CReportOrganizationShiftCyclesPrint::CReportOrganizationShiftCyclesPrint(CReport
 
 std::u16string CReportOrganizationShiftCyclesPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportOrganizationShiftCyclesBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 qmt_print_lib::ITable* CReportOrganizationShiftCyclesPrint::AddCycleTable(qmt_print_lib::IReport& document,

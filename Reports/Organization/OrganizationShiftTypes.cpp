@@ -366,8 +366,7 @@ void CReportOrganizationShiftTypesPrint::LoadColumnWidths()
 
 std::u16string CReportOrganizationShiftTypesPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportOrganizationShiftTypesBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 bool CReportOrganizationShiftTypesPrint::FillTable(qmt_print_lib::ITable& table, int& messageId)

@@ -190,8 +190,7 @@ CReportOrganizationSurchargeTypesPrint::CReportOrganizationSurchargeTypesPrint(C
 
 std::u16string CReportOrganizationSurchargeTypesPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportOrganizationSurchargeTypesBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 bool CReportOrganizationSurchargeTypesPrint::FillTable(qmt_print_lib::ITable& table, int& messageId)

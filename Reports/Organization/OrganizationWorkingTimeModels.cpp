@@ -218,8 +218,7 @@ CReportOrganizationWorkingTimeModelsPrint::CReportOrganizationWorkingTimeModelsP
 
 std::u16string CReportOrganizationWorkingTimeModelsPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportOrganizationWorkingTimeModelsBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 int CReportOrganizationWorkingTimeModelsPrint::PrintContents(qmt_print_lib::IReport& document)

@@ -81,8 +81,7 @@ CReportOrganizationWorkplacesPrint::CReportOrganizationWorkplacesPrint(CReportsA
 
 std::u16string CReportOrganizationWorkplacesPrint::GetExtraText(bool& onEachPage)
 {
-    onEachPage = GetShowExtraTextOnEachPage();
-    return GetShowExtraText() ? CReportOrganizationWorkplacesBase::GetExtraText() : std::u16string();
+    return GetPrintExtraText(*this, onEachPage);
 }
 
 bool CReportOrganizationWorkplacesPrint::FillTable(qmt_print_lib::ITable& table, int& messageId)

@@ -123,8 +123,7 @@ std::u16string CReportPrintEmployeeStatisticsTableBase::GetTitle()
 
 std::u16string CReportPrintEmployeeStatisticsTableBase::GetExtraText(bool& onEachPage)
 {
-    onEachPage = m_statistics.GetShowExtraTextOnEachPage();
-    return m_statistics.GetShowExtraText() ? m_statistics.GetExtraText() : std::u16string();
+    return GetPrintExtraText(m_statistics, onEachPage);
 }
 
 int CReportPrintEmployeeStatisticsTableBase::GetCaptionItems(CaptionItems& items, bool continuation,

@@ -1,5 +1,6 @@
 #include "ReportPrintBase.h"
 
+#include "ReportBase.h"
 #include "ReportEntry.h"
 
 #include <DayNumber.h>
@@ -200,8 +201,8 @@ void CReportPrintBase::CreateResources(IReport& document)
     const int baseHeight = static_cast<int>(s.fontSize * 10);
     r.normalFont = document.AddPointFont(face, baseHeight, 400, false, false, false);
     r.boldFont = document.AddPointFont(face, baseHeight, qmt_draw::FW_BOLD, false, false, false);
-    r.defaultPen = document.AddPen(qmt_draw::PS_SOLID, s.defaultLineWidth, s.defaultLineColour);
-    r.thickPen = document.AddPen(qmt_draw::PS_SOLID, s.defaultThickLineWidth, s.defaultLineColour);
+    r.defaultPen = document.AddPen(qmt_draw::PS_SOLID, s.defaultLineWidth, PenColour(s.defaultLineColour));
+    r.thickPen = document.AddPen(qmt_draw::PS_SOLID, s.defaultThickLineWidth, PenColour(s.defaultLineColour));
     r.messageFont = AddFontAtRatio(document, s.messageFontSizeRatio, s.messageBold, s.messageItalic);
 
     m_bodyTop = 0;
@@ -211,9 +212,10 @@ void CReportPrintBase::CreateResources(IReport& document)
         m_bodyTop = s.header.topLineWidth + s.header.margin + s.header.bottomLineWidth +
                     document.GetFontHeight(r.headerFont);
         if (s.header.topLineWidth > 0)
-            r.headerTopPen = document.AddPen(qmt_draw::PS_SOLID, s.header.topLineWidth, s.header.lineColour);
+            r.headerTopPen = document.AddPen(qmt_draw::PS_SOLID, s.header.topLineWidth, PenColour(s.header.lineColour));
         if (s.header.bottomLineWidth > 0)
-            r.headerBottomPen = document.AddPen(qmt_draw::PS_SOLID, s.header.bottomLineWidth, s.header.lineColour);
+            r.headerBottomPen =
+                document.AddPen(qmt_draw::PS_SOLID, s.header.bottomLineWidth, PenColour(s.header.lineColour));
     }
     m_bodyBottom = m_printableHeight;
     if (s.footer.show) {
@@ -222,9 +224,10 @@ void CReportPrintBase::CreateResources(IReport& document)
         m_bodyBottom = m_printableHeight - (s.footer.topLineWidth + s.footer.margin + s.footer.bottomLineWidth +
                                             document.GetFontHeight(r.footerFont));
         if (s.footer.topLineWidth > 0)
-            r.footerTopPen = document.AddPen(qmt_draw::PS_SOLID, s.footer.topLineWidth, s.footer.lineColour);
+            r.footerTopPen = document.AddPen(qmt_draw::PS_SOLID, s.footer.topLineWidth, PenColour(s.footer.lineColour));
         if (s.footer.bottomLineWidth > 0)
-            r.footerBottomPen = document.AddPen(qmt_draw::PS_SOLID, s.footer.bottomLineWidth, s.footer.lineColour);
+            r.footerBottomPen =
+                document.AddPen(qmt_draw::PS_SOLID, s.footer.bottomLineWidth, PenColour(s.footer.lineColour));
     }
 
     m_extraTextOnEachPage = false;
@@ -233,8 +236,9 @@ void CReportPrintBase::CreateResources(IReport& document)
     if (!m_extraText.empty()) {
         r.extraTextFont = AddFontAtRatio(document, s.extraTextFontSizeRatio, s.extraTextBold, s.extraTextItalic);
         if (s.extraTextBorder)
-            r.extraTextPen = document.AddPen(qmt_draw::PS_SOLID, s.extraTextBorderWidth, s.extraTextBorderColour);
-        if (s.extraTextBackgroundColour != kColourNone)
+            r.extraTextPen =
+                document.AddPen(qmt_draw::PS_SOLID, s.extraTextBorderWidth, PenColour(s.extraTextBorderColour));
+        if (FillsBackground(s.extraTextBackgroundColour))
             r.extraTextBrush = document.AddBrush(s.extraTextBackgroundColour, -1);
         const FourInts m = ExtraTextMargins(m_extraTextOnEachPage);
         const FourInts p = ExtraTextPadding();
@@ -253,17 +257,19 @@ void CReportPrintBase::CreateResources(IReport& document)
     }
     m_extraTextTop = m_extraTextOnEachPage ? m_bodyBottom - m_extraTextHeight : m_bodyBottom;
 
-    r.dataTableCellPen = document.AddPen(qmt_draw::PS_SOLID, s.dataTableCellBorderWidth, s.dataTableBorderColour);
+    r.dataTableCellPen =
+        document.AddPen(qmt_draw::PS_SOLID, s.dataTableCellBorderWidth, PenColour(s.dataTableBorderColour));
     r.dataTableThickPen =
-        document.AddPen(qmt_draw::PS_SOLID, s.dataTableCellThickBorderWidth, s.dataTableBorderColour);
+        document.AddPen(qmt_draw::PS_SOLID, s.dataTableCellThickBorderWidth, PenColour(s.dataTableBorderColour));
     r.dataTableHeaderBottomPen =
-        document.AddPen(qmt_draw::PS_SOLID, s.dataTableHeaderBottomBorderWidth, s.dataTableBorderColour);
+        document.AddPen(qmt_draw::PS_SOLID, s.dataTableHeaderBottomBorderWidth, PenColour(s.dataTableBorderColour));
     r.dataTableHeaderFont = AddFontAtRatio(document, s.dataTableHeaderFontSizeRatio, s.dataTableHeaderBold, false);
     r.dataTableBodyFont = AddFontAtRatio(document, s.dataTableBodyFontSizeRatio, s.dataTableBodyBold, false);
     r.dataTableBodyBoldFont = AddFontAtRatio(document, s.dataTableBodyFontSizeRatio, true, false);
-    r.listTableCellPen = document.AddPen(qmt_draw::PS_SOLID, s.listTableCellBorderWidth, s.listTableBorderColour);
+    r.listTableCellPen =
+        document.AddPen(qmt_draw::PS_SOLID, s.listTableCellBorderWidth, PenColour(s.listTableBorderColour));
     r.listTableHeaderBottomPen =
-        document.AddPen(qmt_draw::PS_SOLID, s.listTableHeaderBottomBorderWidth, s.listTableBorderColour);
+        document.AddPen(qmt_draw::PS_SOLID, s.listTableHeaderBottomBorderWidth, PenColour(s.listTableBorderColour));
     r.listTableHeaderFont = AddFontAtRatio(document, s.listTableHeaderFontSizeRatio, s.listTableHeaderBold, false);
     r.listTableBodyFont = AddFontAtRatio(document, s.listTableBodyFontSizeRatio, false, false);
     r.listTableBodyBoldFont = AddFontAtRatio(document, s.listTableBodyFontSizeRatio, true, false);
@@ -616,6 +622,12 @@ std::u16string CReportPrintBase::FormatPrintEmployeeCaption(std::u16string_view 
 }
 
 // --- free helpers -------------------------------------------------------
+
+std::u16string GetPrintExtraText(const CReportBase& data, bool& onEachPage)
+{
+    onEachPage = data.GetShowExtraTextOnEachPage();
+    return data.GetShowExtraText() ? data.GetExtraText() : std::u16string();
+}
 
 void FillPrintTable(ITable& table, const std::vector<std::u16string>& titles,
                     const std::vector<std::vector<std::u16string>>& rows, const std::vector<int>& alignments)

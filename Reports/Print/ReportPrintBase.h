@@ -30,6 +30,8 @@ class IRestAPI;
 
 namespace qmt_reports {
 
+class CReportBase;
+
 // What the placeholders {u}, {sn} and {sid} show: the logged-in user and the
 // open schedule of the REST client, when there are.
 struct PrintSession
@@ -192,6 +194,10 @@ private:
     std::u16string m_extraText;
     bool m_extraTextOnEachPage = false;
 };
+
+// The extra text of a print: the report's when it is shown, else none; tells
+// whether it stands on every page.
+std::u16string GetPrintExtraText(const CReportBase& data, bool& onEachPage);
 
 // Fills a table: one header row of the titles, one body row per row, then
 // each given alignment (0 left, 1 centre, 2 right) on its column.

@@ -212,7 +212,8 @@ void CReportPrintPlanBase::DrawLegendImage(qmt_draw::IDeviceContext& dc, int x, 
     m_cellDrawer->Draw(dc, sample, rect, false, false, drawerFlag);
     if (m_hasImageFramePen) {
         dc.SaveDC();
-        dc.SelectPen(qmt_draw::LOGPEN{qmt_draw::PS_SOLID, m_plan.legendImageBorderWidth, m_plan.legendImageBorderColour});
+        const COLORREF colour = PenColour(m_plan.legendImageBorderColour);
+        dc.SelectPen(qmt_draw::LOGPEN{qmt_draw::PS_SOLID, m_plan.legendImageBorderWidth, colour});
         dc.SelectBrush(qmt_draw::LOGBRUSH{qmt_draw::BS_NULL, 0, 0});
         dc.Rectangle(rect.left, rect.top, rect.right, rect.bottom);
         dc.RestoreDC(-1);
@@ -221,7 +222,7 @@ void CReportPrintPlanBase::DrawLegendImage(qmt_draw::IDeviceContext& dc, int x, 
 
 void CReportPrintPlanBase::CreatePlanFramePen(IReport& document)
 {
-    m_planFramePen = document.AddPen(qmt_draw::PS_SOLID, m_plan.planFrameWidth, m_plan.planFrameColour);
+    m_planFramePen = document.AddPen(qmt_draw::PS_SOLID, m_plan.planFrameWidth, PenColour(m_plan.planFrameColour));
 }
 
 void CReportPrintPlanBase::CreateDateRangeHeaderFont(IReport& document)
@@ -244,7 +245,8 @@ void CReportPrintPlanBase::AddDateRangeHeader(IReport& document, DayNumber first
         return;
     const int width = right - left;
     const int height = bottom - top;
-    if (m_plan.dateRangeHeaderBackgroundColour != 0xFFFFFF)
+    // White, like a colour that is not set, leaves the box unfilled.
+    if (m_plan.dateRangeHeaderBackgroundColour != 0xFFFFFF && FillsBackground(m_plan.dateRangeHeaderBackgroundColour))
         page->Add(document.CreateSolidRect(left, top, width, height, m_plan.dateRangeHeaderBackgroundColour));
     if (m_timeBar == nullptr || m_dateRangeHeaderFont < 0)
         return;

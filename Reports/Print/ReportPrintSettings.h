@@ -21,6 +21,20 @@ using qmt_draw::COLORREF;
 constexpr COLORREF kColourNone = static_cast<COLORREF>(-1);
 constexpr COLORREF kColourNotSet = static_cast<COLORREF>(-2);
 
+// The colour a pen of the print bases is made in: a colour that is not set
+// keeps the print library's default, black.
+constexpr COLORREF PenColour(COLORREF colour)
+{
+    return colour == kColourNotSet ? COLORREF(0) : colour;
+}
+
+// Whether a background colour fills anything: neither none nor not set (the
+// print library's default is no background).
+constexpr bool FillsBackground(COLORREF colour)
+{
+    return colour != kColourNone && colour != kColourNotSet;
+}
+
 // left, top, right, bottom
 struct FourInts
 {

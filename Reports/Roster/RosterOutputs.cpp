@@ -528,8 +528,7 @@ void CReportRosterPrintBase::Init()
 
 std::u16string CReportRosterPrintBase::GetExtraText(bool& onEachPage)
 {
-    onEachPage = m_report.GetShowExtraTextOnEachPage();
-    return m_report.GetShowExtraText() ? m_report.GetExtraText() : std::u16string();
+    return GetPrintExtraText(m_report, onEachPage);
 }
 
 int CReportRosterPrintBase::GetCaptionItems(CaptionItems& items, bool, qmt_data::IEmployee* const*)

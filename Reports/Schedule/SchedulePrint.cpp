@@ -350,8 +350,7 @@ void CReportSchedulePrintBase::Init()
 
 std::u16string CReportSchedulePrintBase::GetExtraText(bool& onEachPage)
 {
-    onEachPage = m_report.GetShowExtraTextOnEachPage();
-    return m_report.GetShowExtraText() ? m_report.GetExtraText() : std::u16string();
+    return GetPrintExtraText(m_report, onEachPage);
 }
 
 int CReportSchedulePrintBase::GetCaptionItems(CaptionItems& items, bool, qmt_data::IEmployee* const*)

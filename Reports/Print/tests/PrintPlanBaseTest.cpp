@@ -9,18 +9,18 @@
 
 #include <PainterDC.h>
 #include <PlanServices.h>
+#include <QPainter>
+#include <QStandardPaths>
 #include <RecordingDC.h>
 #include <Report.h>
 #include <Settings.h>
 #include <UserFormats.h>
-
-#include <QPainter>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 
 using namespace qmt_reports;
 using namespace qmt_print_lib;
@@ -46,8 +46,8 @@ public:
             document.GetLastPage()->AddTable(legend);
         }
         notesEnd = AddTableWithColumnWidths(document, {u"Date", u"Employee", u"Kind", u"Note"},
-                                            {{u"1.3.", u"Ann", u"x", u"a long note"}}, {0, 0, 1, 0}, GetBodyTop(),
-                                            GetContentBottom(), GetBodyTop() + 500, keepOrder);
+                                            {{u"1.3.", u"Ann", u"x", u"a long note"}}, {0, 0, 1, 0},
+                                            GetBodyTop(), GetContentBottom(), GetBodyTop() + 500, keepOrder);
         return notesEnd;
     }
     std::u16string GetTitle() override { return u"Plan"; }
@@ -77,9 +77,23 @@ TEST(PrintLegendLayout, RowsColumnsAndEntries)
     } cases[] = {
         {"five by row", 5, 4, 4, false, true, 4, 2, {{0, 4}, {1, -1}, {2, -1}, {3, -1}}},
         {"five not by row", 5, 4, 4, false, false, 2, 3, {{0, 2, 4}, {1, 3, -1}}},
-        {"twenty, only sixteen fit", 20, 4, 4, false, true, 4, 4,
+        {"twenty, only sixteen fit",
+         20,
+         4,
+         4,
+         false,
+         true,
+         4,
+         4,
          {{0, 4, 8, 12}, {1, 5, 9, 13}, {2, 6, 10, 14}, {3, 7, 11, 15}}},
-        {"twenty, all shown", 20, 4, 0, true, true, 5, 4,
+        {"twenty, all shown",
+         20,
+         4,
+         0,
+         true,
+         true,
+         5,
+         4,
          {{0, 5, 10, 15}, {1, 6, 11, 16}, {2, 7, 12, 17}, {3, 8, 13, 18}, {4, 9, 14, 19}}},
         {"no columns", 5, 0, 4, false, true, 0, 0, {}},
         {"no rows allowed", 5, 4, 0, false, true, 0, 0, {}},
@@ -107,14 +121,19 @@ TEST(PrintPlanSettings, DefaultsAndEachKeyIntoItsMember)
         long long defaultValue;
         Get get;
     } cases[] = {
-        {"ReportsPrintPlanLegendLegendMarginTopRatio", 'i', 51, 50, [](auto& s) { return s.legendMarginTopRatio; }},
+        {"ReportsPrintPlanLegendLegendMarginTopRatio", 'i', 51, 50,
+         [](auto& s) { return s.legendMarginTopRatio; }},
         {"ReportsPrintPlanLegendFontSizeRatio", 'i', 91, 90, [](auto& s) { return s.legendFontSizeRatio; }},
         {"ReportsPrintPlanLegendBoldText", 'b', 1, 0, [](auto& s) { return s.legendBoldText; }},
         {"ReportsPrintPlanLegendOrderByRow", 'b', 0, 1, [](auto& s) { return s.legendOrderByRow; }},
-        {"ReportsPrintPlanLegendImageWidthRatio", 'i', 241, 240, [](auto& s) { return s.legendImageWidthRatio; }},
-        {"ReportsPrintPlanLegendImageHeightRatio", 'i', 131, 130, [](auto& s) { return s.legendImageHeightRatio; }},
-        {"ReportsPrintPlanLegendImageBorderWidth", 'i', 3, 2, [](auto& s) { return s.legendImageBorderWidth; }},
-        {"ReportsPrintPlanLegendImageBorderColor", 'c', 0x000001, 0, [](auto& s) { return s.legendImageBorderColour; }},
+        {"ReportsPrintPlanLegendImageWidthRatio", 'i', 241, 240,
+         [](auto& s) { return s.legendImageWidthRatio; }},
+        {"ReportsPrintPlanLegendImageHeightRatio", 'i', 131, 130,
+         [](auto& s) { return s.legendImageHeightRatio; }},
+        {"ReportsPrintPlanLegendImageBorderWidth", 'i', 3, 2,
+         [](auto& s) { return s.legendImageBorderWidth; }},
+        {"ReportsPrintPlanLegendImageBorderColor", 'c', 0x000001, 0,
+         [](auto& s) { return s.legendImageBorderColour; }},
         {"ReportsPrintPlanLegendItemFontHeightRatio", 'i', 71, 70,
          [](auto& s) { return s.legendItemFontHeightRatio; }},
         {"ReportsPrintPlanLegendItemCellFontOverBarHeightRatio", 'i', 52, 50,
@@ -127,9 +146,12 @@ TEST(PrintPlanSettings, DefaultsAndEachKeyIntoItsMember)
          [](auto& s) { return s.dateRangeHeaderTextColour; }},
         {"ReportRosterPrintPlanTimeBarDateRangeHeaderBoldText", 'b', 1, 0,
          [](auto& s) { return s.dateRangeHeaderBold; }},
-        {"ReportRosterPrintPlanVerticalDividerWidth", 'i', 6, 5, [](auto& s) { return s.verticalDividerWidth; }},
-        {"ReportRosterPrintPlanVerticalDividerColor", 'c', 0x000004, 0, [](auto& s) { return s.verticalDividerColour; }},
-        {"ReportRosterPrintPlanHorizontalDividerWidth", 'i', 7, 5, [](auto& s) { return s.horizontalDividerWidth; }},
+        {"ReportRosterPrintPlanVerticalDividerWidth", 'i', 6, 5,
+         [](auto& s) { return s.verticalDividerWidth; }},
+        {"ReportRosterPrintPlanVerticalDividerColor", 'c', 0x000004, 0,
+         [](auto& s) { return s.verticalDividerColour; }},
+        {"ReportRosterPrintPlanHorizontalDividerWidth", 'i', 7, 5,
+         [](auto& s) { return s.horizontalDividerWidth; }},
         {"ReportRosterPrintPlanHorizontalDividerColor", 'c', 0x000005, 0,
          [](auto& s) { return s.horizontalDividerColour; }},
         {"ReportRosterPrintPlanFrameWidth", 'i', 8, 2, [](auto& s) { return s.planFrameWidth; }},
@@ -311,17 +333,19 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
         EXPECT_EQ(widths[1], std::max(0, w / 4 - imageColumn + w % 4));
         EXPECT_EQ(widths[7], std::max(0, w / 4 - imageColumn));
         EXPECT_GE(*std::min_element(widths.begin(), widths.end()), 0);
-        EXPECT_EQ(print.GetLegendRowHeight(), std::max(h * 15 / 100 + h * 15 / 100 + h,
-                                                       h * 15 / 100 + h * 15 / 100 + print.GetLegendImageHeight()));
+        EXPECT_EQ(print.GetLegendRowHeight(),
+                  std::max(h * 15 / 100 + h * 15 / 100 + h,
+                           h * 15 / 100 + h * 15 / 100 + print.GetLegendImageHeight()));
 
         qmt_draw::CRecordingDC target;
         target.SetMapMode(qmt_draw::MM_LOMETRIC);
         doc.DrawPage(0, &target, nullptr);
         int frames = 0;
         for (const auto& call : target.CallsOfKind(qmt_draw::RecordedCall::Kind::Rectangle))
-            frames += call.brush.lbStyle == qmt_draw::BS_NULL && call.pen.lopnWidth == c.borderWidth &&
-                      call.rect.right - call.rect.left == print.GetLegendImageWidth() &&
-                      call.rect.top - call.rect.bottom == print.GetLegendImageHeight(); // downward: y grows up
+            frames +=
+                call.brush.lbStyle == qmt_draw::BS_NULL && call.pen.lopnWidth == c.borderWidth &&
+                call.rect.right - call.rect.left == print.GetLegendImageWidth() &&
+                call.rect.top - call.rect.bottom == print.GetLegendImageHeight(); // downward: y grows up
         EXPECT_EQ(frames, c.frames);
         int imageTexts = 0;
         for (const auto& call : target.Calls())
@@ -330,6 +354,42 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
                 EXPECT_EQ(std::abs(call.font.lfHeight), print.GetLegendImageHeight() * c.itemFontRatio / 100);
             }
         EXPECT_EQ(imageTexts, 1);
+    }
+}
+
+// The frame around each legend image is drawn in its colour; a colour that is
+// not set is the library's default, black.
+TEST_F(PrintPlanBase, LegendImageFrameInItsColour)
+{
+    const struct
+    {
+        const char* name;
+        COLORREF setting;
+        COLORREF drawn;
+    } cases[] = {
+        {"blue", 0xFF0000, 0xFF0000},
+        {"not set", kColourNotSet, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The settings files keep "not set" in its decimal form.
+        settings.SetString("ReportsPrintPlanLegendImageBorderColor",
+                           QString::number(c.setting).toStdU16String().c_str());
+        CTestPlanPrint print(settings, resources);
+        print.entries.push_back(samples.front().get());
+        CReport doc;
+        ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        qmt_draw::CRecordingDC target;
+        target.SetMapMode(qmt_draw::MM_LOMETRIC);
+        doc.DrawPage(0, &target, nullptr);
+        int frames = 0;
+        for (const auto& call : target.CallsOfKind(qmt_draw::RecordedCall::Kind::Rectangle)) {
+            if (call.brush.lbStyle != qmt_draw::BS_NULL)
+                continue;
+            ++frames;
+            EXPECT_EQ(call.pen.lopnColor, c.drawn);
+        }
+        EXPECT_EQ(frames, 1);
     }
 }
 
@@ -358,9 +418,9 @@ TEST_F(PrintPlanBase, NotesTableWidthsAlignmentsFontsAndWrapping)
     for (int i = 0; i < 100; ++i)
         note += u"word ";
     print.contents = [&](IReport& document) {
-        return print.AddTableWithColumnWidths(document, {u"Date", u"Staff", u"Kind", u"Note"},
-                                              {{u"1.3.", u"Ann", u"x", note}}, {0, 2, 1, 0}, print.GetBodyTop(),
-                                              print.GetContentBottom(), print.GetBodyTop() + 500, false);
+        return print.AddTableWithColumnWidths(
+            document, {u"Date", u"Staff", u"Kind", u"Note"}, {{u"1.3.", u"Ann", u"x", note}}, {0, 2, 1, 0},
+            print.GetBodyTop(), print.GetContentBottom(), print.GetBodyTop() + 500, false);
     };
     ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
     qmt_draw::CRecordingDC target;
@@ -406,9 +466,9 @@ protected:
         qmt_plan::PlanServices services;
         services.settings = &settings;
         services.loadString = [](int id) -> std::u16string {
-            static const char16_t* months[] = {u"January", u"February", u"March",     u"April",
-                                               u"May",     u"June",     u"July",      u"August",
-                                               u"September", u"October", u"November", u"December"};
+            static const char16_t* months[] = {u"January",   u"February", u"March",    u"April",
+                                               u"May",       u"June",     u"July",     u"August",
+                                               u"September", u"October",  u"November", u"December"};
             return id >= 900 && id < 912 ? months[id - 900] : u"?";
         };
         qmt_plan::SetPlanServices(services);
@@ -444,21 +504,45 @@ TEST_F(DateRangeHeader, FontPenFillAndTextByTheBarAndTheBackground)
         COLORREF text = 0;
         int frameWidth = 2;
         COLORREF frameColour = 0;
+        std::optional<COLORREF> framePen = {}; // the colour the frame pen is made in, when not its setting
     } cases[] = {
         {"no time bar", false, {qmt_plan::kTimeBarDay}, kWhite, false, 0},
         {"no time bar, coloured", false, {qmt_plan::kTimeBarDay}, kYellow, false, 1},
         {"a bar that writes no row", true, {qmt_plan::kTimeBarEnd, qmt_plan::kTimeBarDay}, kWhite, false, 0},
         {"a header on white", true, {qmt_plan::kTimeBarDay}, kWhite, true, 1},
         {"a header on yellow", true, {qmt_plan::kTimeBarDay}, kYellow, true, 2},
-        {"a bold blue header, a wide red frame", true, {qmt_plan::kTimeBarDay}, kWhite, true, 1, true,
-         qmt_draw::RGB(0, 0, 200), 7, qmt_draw::RGB(200, 0, 0)},
+        {"a bold blue header, a wide red frame",
+         true,
+         {qmt_plan::kTimeBarDay},
+         kWhite,
+         true,
+         1,
+         true,
+         qmt_draw::RGB(0, 0, 200),
+         7,
+         qmt_draw::RGB(200, 0, 0)},
+        {"a header on a background not set, its frame colour not set",
+         true,
+         {qmt_plan::kTimeBarDay},
+         kColourNotSet,
+         true,
+         1,
+         false,
+         0,
+         2,
+         kColourNotSet,
+         0},
+        {"a header on no background", true, {qmt_plan::kTimeBarDay}, kColourNone, true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        settings.SetColor("ReportRosterPrintPlanTimeBarDateRangeHeaderBackgroundColor", c.background);
+        // The settings files keep "not set" in its decimal form.
+        settings.SetString("ReportRosterPrintPlanTimeBarDateRangeHeaderBackgroundColor",
+                           QString::number(c.background).toStdU16String().c_str());
         settings.SetBool("ReportRosterPrintPlanTimeBarDateRangeHeaderBoldText", c.bold);
         settings.SetInt("ReportRosterPrintPlanFrameWidth", c.frameWidth);
-        settings.SetColor("ReportRosterPrintPlanFrameColor", c.frameColour);
+        settings.SetString("ReportRosterPrintPlanFrameColor",
+                           QString::number(c.frameColour).toStdU16String().c_str());
         settings.SetColor("ReportRosterPrintPlanTimeBarDateRangeHeaderTextColor", c.text);
         bar.m_rowLayout = c.layout;
         CReport document;
@@ -471,9 +555,11 @@ TEST_F(DateRangeHeader, FontPenFillAndTextByTheBarAndTheBackground)
             bar.GetDateRangeHeader(reported);
             const int size = static_cast<int>(reported.fontSizePercent * bar.m_fontSize * 10 / 100);
             referenceHeight =
-                document.Font(doc.AddPointFont(bar.m_fontName.c_str(), size, 400, false, false, false))->lfHeight;
+                document.Font(doc.AddPointFont(bar.m_fontName.c_str(), size, 400, false, false, false))
+                    ->lfHeight;
             print.CreateDateRangeHeaderFont(doc);
-            print.AddDateRangeHeader(doc, DateToDayNumber(3, 1, 2026), DateToDayNumber(3, 31, 2026), 0, 0, 400, 100);
+            print.AddDateRangeHeader(doc, DateToDayNumber(3, 1, 2026), DateToDayNumber(3, 31, 2026), 0, 0,
+                                     400, 100);
             objects = doc.GetLastPage()->GetObjectCount();
             return 100;
         };
@@ -487,7 +573,8 @@ TEST_F(DateRangeHeader, FontPenFillAndTextByTheBarAndTheBackground)
         ASSERT_NE(font, nullptr);
         const qmt_draw::LOGPEN* frame = document.Pen(print.GetPlanFramePen());
         ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(*frame, (qmt_draw::LOGPEN{qmt_draw::PS_SOLID, c.frameWidth, c.frameColour}));
+        EXPECT_EQ(*frame,
+                  (qmt_draw::LOGPEN{qmt_draw::PS_SOLID, c.frameWidth, c.framePen.value_or(c.frameColour)}));
         EXPECT_EQ(font->lfHeight, referenceHeight);
         EXPECT_EQ(font->lfWeight, c.bold ? 700 : 400);
         qmt_draw::CRecordingDC target;
@@ -495,7 +582,8 @@ TEST_F(DateRangeHeader, FontPenFillAndTextByTheBarAndTheBackground)
         document.DrawPage(0, &target, nullptr);
         int lines = 0;
         for (const auto& call : target.CallsOfKind(qmt_draw::RecordedCall::Kind::TextLine)) {
-            if (call.text.find(u"March") == std::u16string::npos && call.text.find(u".03.") == std::u16string::npos)
+            if (call.text.find(u"March") == std::u16string::npos &&
+                call.text.find(u".03.") == std::u16string::npos)
                 continue; // the page's own header and footer
             ++lines;
             EXPECT_EQ(call.textColour, c.text);
@@ -513,7 +601,8 @@ TEST_F(DateRangeHeader, LongTextWhereItFitsShortTextWhereNotReadBackFromThePdf)
     ASSERT_TRUE(output.IsValid());
     const QString& pdf = output.Path();
 
-    settings.SetColor("ReportRosterPrintPlanTimeBarDateRangeHeaderBackgroundColor", qmt_draw::RGB(255, 255, 128));
+    settings.SetColor("ReportRosterPrintPlanTimeBarDateRangeHeaderBackgroundColor",
+                      qmt_draw::RGB(255, 255, 128));
     qmt_plan::CTimeBarBase bar;
     bar.LoadSettings();
     bar.m_fontName = u"DejaVu Sans";
@@ -555,7 +644,8 @@ TEST_F(DateRangeHeader, LongTextWhereItFitsShortTextWhereNotReadBackFromThePdf)
     QStringList found;
     for (const QString& line : lines)
         found << line.trimmed();
-    const QStringList expected = {"1 May 2026 /", "30 September 2026", "01.05.2026 /", "30.09.2026", "1 May 2026"};
+    const QStringList expected = {"1 May 2026 /", "30 September 2026", "01.05.2026 /", "30.09.2026",
+                                  "1 May 2026"};
     for (const QString& line : expected)
         EXPECT_TRUE(found.contains(line)) << line.toStdString() << " in\n" << text.toStdString();
     EXPECT_EQ(found.indexOf("30 September 2026"), found.indexOf("1 May 2026 /") + 1) << text.toStdString();

@@ -1345,6 +1345,47 @@ TEST_F(PrintBase, FontsPensAndBrushFollowTheirSettings)
     ASSERT_EQ(unframed.Print(&other, &dc, nullptr), 0);
     EXPECT_EQ(unframed.Resources().extraTextPen, -1);
     EXPECT_EQ(unframed.Resources().extraTextBrush, -1);
+
+    // A line colour that is not set (-2, the table pens' default) draws in
+    // the library's default colour, black, not in the stored value (almost
+    // white on paper); a background that is not set fills nothing.
+    const struct
+    {
+        const char* name;
+        const char* key; // null: the colour at its default
+        int PrintResources::*pen;
+    } notSet[] = {
+        {"default", "ReportsPrintDefaultLineColor", &PrintResources::defaultPen},
+        {"thick", "ReportsPrintDefaultLineColor", &PrintResources::thickPen},
+        {"header top", "ReportsPrintHeaderLineColor", &PrintResources::headerTopPen},
+        {"header bottom", "ReportsPrintHeaderLineColor", &PrintResources::headerBottomPen},
+        {"footer top", "ReportsPrintFooterLineColor", &PrintResources::footerTopPen},
+        {"footer bottom", "ReportsPrintFooterLineColor", &PrintResources::footerBottomPen},
+        {"extra-text frame", "ReportsPrintExtraTextBorderColor", &PrintResources::extraTextPen},
+        {"data-table cell, default", nullptr, &PrintResources::dataTableCellPen},
+        {"data-table thick, default", nullptr, &PrintResources::dataTableThickPen},
+        {"data-table header bottom, default", nullptr, &PrintResources::dataTableHeaderBottomPen},
+        {"list-table cell, default", nullptr, &PrintResources::listTableCellPen},
+        {"list-table header bottom, default", nullptr, &PrintResources::listTableHeaderBottomPen},
+    };
+    for (const auto& p : notSet) {
+        SCOPED_TRACE(p.name);
+        CSettings unset;
+        // The settings files keep "not set" in its decimal form.
+        if (p.key != nullptr)
+            unset.SetString(p.key, u"4294967294");
+        unset.SetInt("ReportsPrintFooterBottomLineWidth", 2);
+        unset.SetBool("ReportsPrintExtraTextBorder", true);
+        unset.SetString("ReportsPrintExtraTextBackgroundColor", u"4294967294");
+        CTestContentsPrint unsetPrint(unset, resources);
+        unsetPrint.extraText = u"Signed.";
+        CReport unsetDoc;
+        ASSERT_EQ(unsetPrint.Print(&unsetDoc, &dc, nullptr), 0);
+        const qmt_draw::LOGPEN* pen = unsetDoc.Pen(unsetPrint.Resources().*p.pen);
+        ASSERT_NE(pen, nullptr);
+        EXPECT_EQ(pen->lopnColor, COLORREF(0));
+        EXPECT_EQ(unsetPrint.Resources().extraTextBrush, -1);
+    }
 }
 
 // Composing ends at a failure with its code, 3 for anything but a report
