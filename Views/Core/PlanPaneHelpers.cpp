@@ -141,6 +141,33 @@ void TurnPaneWheel(QWheelEvent& event, const QWidget& pane, std::initializer_lis
     }
 }
 
+DayNumber ReadDateSetting(qmt_settings::ISettings* settings, const char* key, DayNumber defaultDay)
+{
+    if (settings == nullptr)
+        return defaultDay;
+    const int day = settings->GetSetting(key, true)->GetDate(int(defaultDay));
+    return day > int(EmptyDayNumber) ? DayNumber(day) : defaultDay;
+}
+
+int ReadDayColumnWidth(qmt_settings::ISettings* settings, const char* selectionKey, const char* customKey,
+                       const std::array<int, 3>& widths)
+{
+    const int selection = ReadInt(settings, selectionKey, 1);
+    if (selection >= 0 && selection <= 2)
+        return widths[std::size_t(selection)];
+    return std::max(1, ReadInt(settings, customKey, widths[1]));
+}
+
+void ShowMonthOf(qmt_plan::CMonthSelectorCtrl* selector, DayNumber date)
+{
+    if (selector == nullptr)
+        return;
+    std::uint32_t month = 1, day = 1, year = 1;
+    DayNumberToDate(date, month, day, year);
+    selector->m_currentMonth = int(month) - 1;
+    selector->update();
+}
+
 void LoadMonthSelectorSettings(qmt_plan::CMonthSelectorCtrl& selector, qmt_settings::ISettings* s)
 {
     selector.m_fontName = ReadString(s, "MonthSelectorCtrlFontName", selector.m_fontName);

@@ -12,6 +12,8 @@
 #include <QCursor>
 #include <QRect>
 #include <QWidget>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -74,6 +76,56 @@ std::optional<DayNumber> FirstOfMonthInYearOf(DayNumber date, int month);
 void TurnPaneWheel(QWheelEvent& event, const QWidget& pane, std::initializer_list<const QWidget*> dateWindows,
                    bool reverse, const std::function<void(bool forward)>& stepDate,
                    const std::function<void(bool down)>& scrollLine);
+
+// A date setting of the user's; the default without settings or when the
+// stored day is empty.
+DayNumber ReadDateSetting(qmt_settings::ISettings* settings, const char* key, DayNumber defaultDay);
+
+// The day column width a window's selection setting (default 1) chooses:
+// the narrow, normal or wide width of `widths` for 0, 1 or 2, otherwise the
+// custom width setting (default the normal width, at least 1).
+int ReadDayColumnWidth(qmt_settings::ISettings* settings, const char* selectionKey, const char* customKey,
+                       const std::array<int, 3>& widths);
+
+// One row height for a pane's header and grid (either may be null): the
+// taller of their fonts' rows, and at least `atLeast` (another column's font
+// sharing the rows); answers that height.
+template <class Header, class Grid> int ShareRowHeight(Header* header, Grid* grid, int atLeast = 0)
+{
+    int height = atLeast;
+    if (header != nullptr)
+        height = std::max(height, header->m_fontRowHeight);
+    if (grid != nullptr)
+        height = std::max(height, grid->m_fontRowHeight);
+    if (header != nullptr)
+        header->m_rowHeight = height;
+    if (grid != nullptr)
+        grid->SetRowHeight(height);
+    return height;
+}
+
+// The settings and fonts of a pane's time bar, row header and grid (each may
+// be null), read again; the grid's cell cache goes first.
+template <class TimeBar, class Header, class Grid>
+void LoadPaneChildSettings(TimeBar* timeBar, Header* header, Grid* grid)
+{
+    if (timeBar != nullptr) {
+        timeBar->LoadSettings();
+        timeBar->UpdateFonts();
+    }
+    if (header != nullptr) {
+        header->LoadSettings();
+        header->UpdateFonts();
+    }
+    if (grid != nullptr) {
+        grid->ClearCellCache();
+        grid->LoadSettings();
+        grid->UpdateFonts();
+    }
+}
+
+// The month selector (may be null) marks the month of the date.
+void ShowMonthOf(qmt_plan::CMonthSelectorCtrl* selector, DayNumber date);
 
 // The month selector's look: the "MonthSelectorCtrl..." keys with its
 // current values as defaults; then it lays itself out again.
