@@ -3,7 +3,9 @@
 #include "ControlHelpers.h"
 #include "MonthSelectorCtrl.h"
 #include "PainterDC.h"
+#include "PlanServices.h"
 #include "PlanSettings.h"
+#include "ViewHost.h"
 #include "ViewWindows.h"
 
 #include <QPaintEvent>
@@ -97,6 +99,71 @@ void VerticalScroll::Reset()
         const QSignalBlocker quiet(bar);
         bar->setValue(0);
     }
+}
+
+void VerticalScroll::MakeBar(QWidget& owner, std::function<void(int position)> onTrack)
+{
+    bar = new QScrollBar(Qt::Vertical, &owner);
+    bar->setObjectName(QStringLiteral("VerticalScrollBar"));
+    bar->setRange(0, 0);
+    bar->hide();
+    QObject::connect(bar, &QScrollBar::valueChanged, &owner, [this, onTrack = std::move(onTrack)](int value) {
+        if (value != position)
+            onTrack(value);
+    });
+}
+
+QRect VerticalScroll::ClientRect(const QWidget& owner) const
+{
+    QRect client = owner.rect();
+    if (bar != nullptr && !bar->isHidden())
+        client.setWidth(std::max(0, client.width() - bar->width()));
+    return client;
+}
+
+void AddScrollShortcuts(const ViewHost& host, qmt_settings::ISettings* settings, const char* ignoreKey,
+                        QWidget* pane, bool shift)
+{
+    if (ReadBool(settings, ignoreKey, false))
+        return;
+    const int keys[6] = {38, 40, 33, 34, 36, 35}; // Up, Down, Page Up, Page Down, Home, End
+    for (int i = 0; i < 6; ++i)
+        AddCtrlShortcut(host, keys[i], 1024 + i, pane, shift);
+}
+
+bool DispatchPaneMessage(QEvent* event, std::u16string_view what, const std::function<void(int month)>& onMonthSelected,
+                         const std::function<void(int code)>& onScroll)
+{
+    return DispatchWindowMessage(
+        event, what,
+        [&](unsigned id, std::uintptr_t wParam, std::intptr_t lParam) -> std::optional<std::intptr_t> {
+            if (onMonthSelected && id == qmt_plan::kMonthSelectedMessage) {
+                onMonthSelected(int(lParam));
+                return 1;
+            }
+            if (const std::optional<int> code = ScrollCodeOfCommand(wParam); id == kCommandMessage && code) {
+                onScroll(*code);
+                return 1;
+            }
+            return std::nullopt;
+        });
+}
+
+void ShowSplitterCursor(QWidget& pane, bool overSplitter)
+{
+    if (QWidget::mouseGrabber() == nullptr)
+        pane.setCursor(overSplitter ? SizingCursor(Qt::Horizontal) : QCursor(Qt::ArrowCursor));
+}
+
+qmt_plan::CMonthSelectorCtrl* MakeMonthSelector(QWidget& pane)
+{
+    constexpr int kFirstMonthNameId = 920;
+    auto* selector = new qmt_plan::CMonthSelectorCtrl(&pane, 100);
+    selector->setObjectName(QStringLiteral("MonthSelectorCtrl"));
+    for (int month = 0; month < 12; ++month)
+        selector->m_monthTexts[std::size_t(month)] = qmt_plan::LoadPlanString(kFirstMonthNameId + month);
+    selector->hide();
+    return selector;
 }
 
 std::optional<int> ScrollCodeOfCommand(std::uintptr_t command)

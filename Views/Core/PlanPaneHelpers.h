@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 
+class QEvent;
 class QPaintEvent;
 class QWheelEvent;
 class QScrollBar;
@@ -27,6 +29,7 @@ class CMonthSelectorCtrl;
 namespace qmt_settings {
 class ISettings;
 }
+struct ViewHost;
 
 // The splitters' sizing cursors of the resource library: left-right for a
 // splitter between columns, up-down for one between rows.
@@ -54,12 +57,38 @@ struct VerticalScroll
     bool MoveTo(int position);
     // Position 0, the bar following.
     void Reset();
+    // Makes the owner's bar: hidden, without range, named
+    // "VerticalScrollBar"; a thumb moved to another position goes to
+    // `onTrack`.
+    void MakeBar(QWidget& owner, std::function<void(int position)> onTrack);
+    // The owner's rectangle left of the bar while the bar is shown.
+    QRect ClientRect(const QWidget& owner) const;
 
     QScrollBar* bar = nullptr;
     int position = 0;
     int maximum = 0; // total − 1 when the lines do not fit, else 0
     int page = 0;
 };
+
+// Ctrl (with `shift`, Ctrl+Shift) with Up, Down, Page Up, Page Down, Home
+// and End as the pane's scrolling commands in the host's shortcut table,
+// unless the pane's `ignoreKey` setting is on.
+void AddScrollShortcuts(const ViewHost& host, qmt_settings::ISettings* settings, const char* ignoreKey,
+                        QWidget* pane, bool shift = false);
+
+// A pane's private messages: the month selector's choice (to
+// `onMonthSelected`, when given) and the scrolling commands (their scroll
+// code to `onScroll`). False for every other event.
+bool DispatchPaneMessage(QEvent* event, std::u16string_view what, const std::function<void(int month)>& onMonthSelected,
+                         const std::function<void(int code)>& onScroll);
+
+// The pane's cursor over its splitter (sizing) or elsewhere (arrow); left as
+// it is while a window holds the mouse.
+void ShowSplitterCursor(QWidget& pane, bool overSplitter);
+
+// A pane's month selector: hidden, named "MonthSelectorCtrl", with the
+// month names of the resource library.
+qmt_plan::CMonthSelectorCtrl* MakeMonthSelector(QWidget& pane);
 
 // The scroll code of a pane's scrolling command (1024 to 1029: line up,
 // line down, page up, page down, top, bottom); nothing for other commands.
