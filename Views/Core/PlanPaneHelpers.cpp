@@ -3,11 +3,15 @@
 #include "ControlHelpers.h"
 #include "MonthSelectorCtrl.h"
 #include "PainterDC.h"
+#include "TextWnd.h"
+#include "WindowMessage.h"
 #include "PlanServices.h"
 #include "PlanSettings.h"
 #include "ViewHost.h"
 #include "ViewWindows.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -327,4 +331,66 @@ QCursor SizingCursor(Qt::Orientation movement)
 {
     return movement == Qt::Horizontal ? qmt_platform::LoadResCursor(kLeftRightSizingCursorId, Qt::SizeHorCursor)
                                       : qmt_platform::LoadResCursor(kUpDownSizingCursorId, Qt::SizeVerCursor);
+}
+
+void SetGridBarTexts(qmt_plan::CTextWnd* infoBar, qmt_plan::CTextWnd* notesBar, const std::u16string& info,
+                     const std::u16string& notes)
+{
+    if (infoBar != nullptr)
+        infoBar->SetText(info);
+    if (notesBar != nullptr)
+        notesBar->SetText(notes);
+}
+
+bool StartSelectionDrag(QWidget& grid, qmt_plan::SelectionTracker& tracker, int scrollDelay, bool horizontal,
+                        std::function<void(int result)> onEnd)
+{
+    tracker.window = &grid;
+    tracker.scrollDelay = static_cast<unsigned>(scrollDelay);
+    tracker.horizontalScrolling = horizontal;
+    tracker.verticalScrolling = !horizontal;
+    tracker.onEnd = std::move(onEnd);
+    return tracker.Track();
+}
+
+bool DispatchTrackerMessage(QEvent* event, const std::function<void(const QPoint& point)>& onMove,
+                            const std::function<void(unsigned flags, const QPoint& point)>& onScroll)
+{
+    if (event->type() != qmt_controls::CWindowMessageEvent::EventType())
+        return false;
+    auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
+    if (message->message == qmt_plan::kTrackerMoveMessage) {
+        onMove(qmt_plan::PointFromParam(message->lParam));
+        return true;
+    }
+    if (message->message == qmt_plan::kTrackerScrollMessage) {
+        onScroll(static_cast<unsigned>(message->wParam), qmt_plan::PointFromParam(message->lParam));
+        return true;
+    }
+    return false;
+}
+
+void KeepDragModifiers(const QObject* watched, const QWidget& grid, const QEvent* event,
+                       Qt::KeyboardModifiers& modifiers)
+{
+    if (watched != &grid)
+        return;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        modifiers = static_cast<const QMouseEvent*>(event)->modifiers();
+        break;
+    default:
+        break;
+    }
+}
+
+void DropSelectionTracker(QObject& grid, std::unique_ptr<qmt_plan::SelectionTracker>& tracker)
+{
+    if (qApp != nullptr)
+        qApp->removeEventFilter(&grid);
+    if (tracker)
+        tracker->onEnd = nullptr;
+    tracker.reset();
 }

@@ -16,6 +16,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <optional>
 #include <string_view>
 
@@ -25,6 +27,7 @@ class QWheelEvent;
 class QScrollBar;
 namespace qmt_plan {
 class CMonthSelectorCtrl;
+class CTextWnd;
 }
 namespace qmt_settings {
 class ISettings;
@@ -167,6 +170,33 @@ void LoadMonthSelectorSettings(qmt_plan::CMonthSelectorCtrl& selector, qmt_setti
 void PaintPaneFrame(QWidget& pane, QPaintEvent* event, const QRect& corner, bool cornerShown,
                     qmt_draw::COLORREF cornerColor, const QRect& separatorBand, qmt_draw::COLORREF bandColor,
                     const QRect& splitter, const QRect& secondSplitter = QRect());
+
+// What the day grids share.
+
+// The hover texts of a grid into the info and notes bars (either may be
+// null).
+void SetGridBarTexts(qmt_plan::CTextWnd* infoBar, qmt_plan::CTextWnd* notesBar, const std::u16string& info,
+                     const std::u16string& notes);
+
+// Starts the tracker's drag selection in the grid, scrolling along its rows
+// (`horizontal`) or down its lines, a tick each `scrollDelay` milliseconds;
+// `onEnd` gets the tracker's result. False when the drag did not start.
+bool StartSelectionDrag(QWidget& grid, qmt_plan::SelectionTracker& tracker, int scrollDelay, bool horizontal,
+                        std::function<void(int result)> onEnd);
+
+// The tracker's messages to the grid: a move (its point to `onMove`) and a
+// scroll tick (its flags and point to `onScroll`). False for other events.
+bool DispatchTrackerMessage(QEvent* event, const std::function<void(const QPoint& point)>& onMove,
+                            const std::function<void(unsigned flags, const QPoint& point)>& onScroll);
+
+// A grid's application-wide filter during a drag: the keyboard state of the
+// grid's own mouse events goes into `modifiers`.
+void KeepDragModifiers(const QObject* watched, const QWidget& grid, const QEvent* event,
+                       Qt::KeyboardModifiers& modifiers);
+
+// A going grid lets go of its drag: its filter leaves the application and a
+// drag still running ends without input.
+void DropSelectionTracker(QObject& grid, std::unique_ptr<qmt_plan::SelectionTracker>& tracker);
 
 // The line of a splitter drag, over the whole owner, children included;
 // shown only while the drag runs.
