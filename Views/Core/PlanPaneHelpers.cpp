@@ -7,6 +7,7 @@
 #include "WindowMessage.h"
 #include "PlanServices.h"
 #include "PlanSettings.h"
+#include "RowHeaderBase.h"
 #include "ViewHost.h"
 #include "ViewWindows.h"
 
@@ -393,4 +394,24 @@ void DropSelectionTracker(QObject& grid, std::unique_ptr<qmt_plan::SelectionTrac
     if (tracker)
         tracker->onEnd = nullptr;
     tracker.reset();
+}
+
+void LoadTopRowHeaderFont(qmt_plan::CRowHeaderBase& header, qmt_settings::ISettings* settings)
+{
+    if (settings != nullptr) {
+        const char16_t* name = settings->GetSettingOr("ScheduleTopRowHeaderWndFontName", "ScreenFontName", true)
+                                   ->GetString(header.m_fontName.c_str());
+        if (name != nullptr)
+            header.m_fontName = name;
+    }
+    header.m_fontSize = ReadDouble(settings, "ScreenFontSize", header.m_fontSize);
+    header.m_fontSizeRatio = ReadInt(settings, "ScheduleTopRowHeaderWndFontSizeRatio", header.m_fontSizeRatio);
+    header.m_minRowHeightRatio =
+        ReadInt(settings, "ScheduleTopRowHeaderWndMinRowHeightRatio", header.m_minRowHeightRatio);
+}
+
+void UpdateRowHeaderFonts(const QWidget& window, qmt_plan::CRowHeaderBase& header)
+{
+    qmt_draw::CImageDC measure(1, 1, window.logicalDpiY());
+    header.UpdateFonts(measure.DC());
 }

@@ -28,6 +28,7 @@ class QScrollBar;
 namespace qmt_plan {
 class CMonthSelectorCtrl;
 class CTextWnd;
+class CRowHeaderBase;
 }
 namespace qmt_settings {
 class ISettings;
@@ -170,6 +171,16 @@ void LoadMonthSelectorSettings(qmt_plan::CMonthSelectorCtrl& selector, qmt_setti
 void PaintPaneFrame(QWidget& pane, QPaintEvent* event, const QRect& corner, bool cornerShown,
                     qmt_draw::COLORREF cornerColor, const QRect& separatorBand, qmt_draw::COLORREF bandColor,
                     const QRect& splitter, const QRect& secondSplitter = QRect());
+
+// What the row headers share.
+
+// The font of the roster's and the schedule's top row header: the
+// "ScheduleTopRowHeaderWnd..." keys, the name falling back to
+// "ScreenFontName", the size "ScreenFontSize".
+void LoadTopRowHeaderFont(qmt_plan::CRowHeaderBase& header, qmt_settings::ISettings* settings);
+
+// The row header's fonts made again at its window's resolution.
+void UpdateRowHeaderFonts(const QWidget& window, qmt_plan::CRowHeaderBase& header);
 
 // What the day grids share.
 
