@@ -354,6 +354,19 @@ bool StartSelectionDrag(QWidget& grid, qmt_plan::SelectionTracker& tracker, int 
     return tracker.Track();
 }
 
+void StartFilteredSelectionDrag(QWidget& grid, qmt_plan::SelectionTracker& tracker, int scrollDelay,
+                                bool horizontal, std::function<void(int result)> onEnd)
+{
+    QWidget* const window = &grid;
+    const bool started =
+        StartSelectionDrag(grid, tracker, scrollDelay, horizontal, [window, onEnd = std::move(onEnd)](int result) {
+            qApp->removeEventFilter(window);
+            onEnd(result);
+        });
+    if (started)
+        qApp->installEventFilter(&grid);
+}
+
 bool DispatchTrackerMessage(QEvent* event, const std::function<void(const QPoint& point)>& onMove,
                             const std::function<void(unsigned flags, const QPoint& point)>& onScroll)
 {

@@ -195,6 +195,13 @@ void SetGridBarTexts(qmt_plan::CTextWnd* infoBar, qmt_plan::CTextWnd* notesBar, 
 bool StartSelectionDrag(QWidget& grid, qmt_plan::SelectionTracker& tracker, int scrollDelay, bool horizontal,
                         std::function<void(int result)> onEnd);
 
+// The same, with the grid as the application's event filter while the drag
+// runs (for KeepDragModifiers): installed after the tracker's filter, so it
+// sees the drag's mouse events (and their keyboard state) before the tracker
+// takes them.
+void StartFilteredSelectionDrag(QWidget& grid, qmt_plan::SelectionTracker& tracker, int scrollDelay,
+                                bool horizontal, std::function<void(int result)> onEnd);
+
 // The tracker's messages to the grid: a move (its point to `onMove`) and a
 // scroll tick (its flags and point to `onScroll`). False for other events.
 bool DispatchTrackerMessage(QEvent* event, const std::function<void(const QPoint& point)>& onMove,

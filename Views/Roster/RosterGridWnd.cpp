@@ -278,16 +278,10 @@ void CRosterGridWnd::UpdateHoverText(const QPoint& point)
 
 void CRosterGridWnd::StartDrag()
 {
-    const bool started =
-        StartSelectionDrag(*this, *m_tracker, m_selectionScrollDelay, false, [this](int result) {
-            qApp->removeEventFilter(this);
-            EndSelection(result != qmt_plan::kTrackerCancelled,
-                         result == qmt_plan::kTrackerRightPress || m_contextMenuAfterSelection);
-        });
-    // Installed after the tracker's filter, so it sees the drag's mouse
-    // events (and their keyboard state) before the tracker takes them.
-    if (started)
-        qApp->installEventFilter(this);
+    StartFilteredSelectionDrag(*this, *m_tracker, m_selectionScrollDelay, false, [this](int result) {
+        EndSelection(result != qmt_plan::kTrackerCancelled,
+                     result == qmt_plan::kTrackerRightPress || m_contextMenuAfterSelection);
+    });
 }
 
 bool CRosterGridWnd::eventFilter(QObject* watched, QEvent* event)
