@@ -1,9 +1,10 @@
 #pragma once
-// PlanPaneHelpers.h: what the upper panes of the schedule and the roster
-// window share: vertical scrolling by pixels over lines of one height, the
-// month selector's look from the settings, the painting of the corner, the
+// PlanPaneHelpers.h: what the panes of the schedule and the roster window
+// share: vertical scrolling by pixels over lines of one height, the month
+// selector and its look from the settings, the painting of the corner, the
 // time bar's separator band and the row header splitter, and the line drawn
-// over a window while the row header splitter is dragged.
+// over a window while the row header splitter is dragged; what the windows,
+// their row headers and their day grids share.
 
 #include "DayNumber.h"
 #include "Trackers.h"
