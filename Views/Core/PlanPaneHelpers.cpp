@@ -3,9 +3,16 @@
 #include "ControlHelpers.h"
 #include "MonthSelectorCtrl.h"
 #include "PainterDC.h"
+#include "TextWnd.h"
+#include "WindowMessage.h"
+#include "PlanServices.h"
 #include "PlanSettings.h"
+#include "RowHeaderBase.h"
+#include "ViewHost.h"
 #include "ViewWindows.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -99,6 +106,71 @@ void VerticalScroll::Reset()
     }
 }
 
+void VerticalScroll::MakeBar(QWidget& owner, std::function<void(int position)> onTrack)
+{
+    bar = new QScrollBar(Qt::Vertical, &owner);
+    bar->setObjectName(QStringLiteral("VerticalScrollBar"));
+    bar->setRange(0, 0);
+    bar->hide();
+    QObject::connect(bar, &QScrollBar::valueChanged, &owner, [this, onTrack = std::move(onTrack)](int value) {
+        if (value != position)
+            onTrack(value);
+    });
+}
+
+QRect VerticalScroll::ClientRect(const QWidget& owner) const
+{
+    QRect client = owner.rect();
+    if (bar != nullptr && !bar->isHidden())
+        client.setWidth(std::max(0, client.width() - bar->width()));
+    return client;
+}
+
+void AddScrollShortcuts(const ViewHost& host, qmt_settings::ISettings* settings, const char* ignoreKey,
+                        QWidget* pane, bool shift)
+{
+    if (ReadBool(settings, ignoreKey, false))
+        return;
+    const int keys[6] = {38, 40, 33, 34, 36, 35}; // Up, Down, Page Up, Page Down, Home, End
+    for (int i = 0; i < 6; ++i)
+        AddCtrlShortcut(host, keys[i], 1024 + i, pane, shift);
+}
+
+bool DispatchPaneMessage(QEvent* event, std::u16string_view what, const std::function<void(int month)>& onMonthSelected,
+                         const std::function<void(int code)>& onScroll)
+{
+    return DispatchWindowMessage(
+        event, what,
+        [&](unsigned id, std::uintptr_t wParam, std::intptr_t lParam) -> std::optional<std::intptr_t> {
+            if (onMonthSelected && id == qmt_plan::kMonthSelectedMessage) {
+                onMonthSelected(int(lParam));
+                return 1;
+            }
+            if (const std::optional<int> code = ScrollCodeOfCommand(wParam); id == kCommandMessage && code) {
+                onScroll(*code);
+                return 1;
+            }
+            return std::nullopt;
+        });
+}
+
+void ShowSplitterCursor(QWidget& pane, bool overSplitter)
+{
+    if (QWidget::mouseGrabber() == nullptr)
+        pane.setCursor(overSplitter ? SizingCursor(Qt::Horizontal) : QCursor(Qt::ArrowCursor));
+}
+
+qmt_plan::CMonthSelectorCtrl* MakeMonthSelector(QWidget& pane)
+{
+    constexpr int kFirstMonthNameId = 920;
+    auto* selector = new qmt_plan::CMonthSelectorCtrl(&pane, 100);
+    selector->setObjectName(QStringLiteral("MonthSelectorCtrl"));
+    for (int month = 0; month < 12; ++month)
+        selector->m_monthTexts[std::size_t(month)] = qmt_plan::LoadPlanString(kFirstMonthNameId + month);
+    selector->hide();
+    return selector;
+}
+
 std::optional<int> ScrollCodeOfCommand(std::uintptr_t command)
 {
     static constexpr int kCodes[6] = {ScrollLineUp,   ScrollLineDown, ScrollPageUp,
@@ -139,6 +211,33 @@ void TurnPaneWheel(QWheelEvent& event, const QWidget& pane, std::initializer_lis
         else
             scrollLine(steps > 0);
     }
+}
+
+DayNumber ReadDateSetting(qmt_settings::ISettings* settings, const char* key, DayNumber defaultDay)
+{
+    if (settings == nullptr)
+        return defaultDay;
+    const int day = settings->GetSetting(key, true)->GetDate(int(defaultDay));
+    return day > int(EmptyDayNumber) ? DayNumber(day) : defaultDay;
+}
+
+int ReadDayColumnWidth(qmt_settings::ISettings* settings, const char* selectionKey, const char* customKey,
+                       const std::array<int, 3>& widths)
+{
+    const int selection = ReadInt(settings, selectionKey, 1);
+    if (selection >= 0 && selection <= 2)
+        return widths[std::size_t(selection)];
+    return std::max(1, ReadInt(settings, customKey, widths[1]));
+}
+
+void ShowMonthOf(qmt_plan::CMonthSelectorCtrl* selector, DayNumber date)
+{
+    if (selector == nullptr)
+        return;
+    std::uint32_t month = 1, day = 1, year = 1;
+    DayNumberToDate(date, month, day, year);
+    selector->m_currentMonth = int(month) - 1;
+    selector->update();
 }
 
 void LoadMonthSelectorSettings(qmt_plan::CMonthSelectorCtrl& selector, qmt_settings::ISettings* s)
@@ -233,4 +332,99 @@ QCursor SizingCursor(Qt::Orientation movement)
 {
     return movement == Qt::Horizontal ? qmt_platform::LoadResCursor(kLeftRightSizingCursorId, Qt::SizeHorCursor)
                                       : qmt_platform::LoadResCursor(kUpDownSizingCursorId, Qt::SizeVerCursor);
+}
+
+void SetGridBarTexts(qmt_plan::CTextWnd* infoBar, qmt_plan::CTextWnd* notesBar, const std::u16string& info,
+                     const std::u16string& notes)
+{
+    if (infoBar != nullptr)
+        infoBar->SetText(info);
+    if (notesBar != nullptr)
+        notesBar->SetText(notes);
+}
+
+bool StartSelectionDrag(QWidget& grid, qmt_plan::SelectionTracker& tracker, int scrollDelay, bool horizontal,
+                        std::function<void(int result)> onEnd)
+{
+    tracker.window = &grid;
+    tracker.scrollDelay = static_cast<unsigned>(scrollDelay);
+    tracker.horizontalScrolling = horizontal;
+    tracker.verticalScrolling = !horizontal;
+    tracker.onEnd = std::move(onEnd);
+    return tracker.Track();
+}
+
+void StartFilteredSelectionDrag(QWidget& grid, qmt_plan::SelectionTracker& tracker, int scrollDelay,
+                                bool horizontal, std::function<void(int result)> onEnd)
+{
+    QWidget* const window = &grid;
+    const bool started =
+        StartSelectionDrag(grid, tracker, scrollDelay, horizontal, [window, onEnd = std::move(onEnd)](int result) {
+            qApp->removeEventFilter(window);
+            onEnd(result);
+        });
+    if (started)
+        qApp->installEventFilter(&grid);
+}
+
+bool DispatchTrackerMessage(QEvent* event, const std::function<void(const QPoint& point)>& onMove,
+                            const std::function<void(unsigned flags, const QPoint& point)>& onScroll)
+{
+    if (event->type() != qmt_controls::CWindowMessageEvent::EventType())
+        return false;
+    auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
+    if (message->message == qmt_plan::kTrackerMoveMessage) {
+        onMove(qmt_plan::PointFromParam(message->lParam));
+        return true;
+    }
+    if (message->message == qmt_plan::kTrackerScrollMessage) {
+        onScroll(static_cast<unsigned>(message->wParam), qmt_plan::PointFromParam(message->lParam));
+        return true;
+    }
+    return false;
+}
+
+void KeepDragModifiers(const QObject* watched, const QWidget& grid, const QEvent* event,
+                       Qt::KeyboardModifiers& modifiers)
+{
+    if (watched != &grid)
+        return;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        modifiers = static_cast<const QMouseEvent*>(event)->modifiers();
+        break;
+    default:
+        break;
+    }
+}
+
+void DropSelectionTracker(QObject& grid, std::unique_ptr<qmt_plan::SelectionTracker>& tracker)
+{
+    if (qApp != nullptr)
+        qApp->removeEventFilter(&grid);
+    if (tracker)
+        tracker->onEnd = nullptr;
+    tracker.reset();
+}
+
+void LoadTopRowHeaderFont(qmt_plan::CRowHeaderBase& header, qmt_settings::ISettings* settings)
+{
+    if (settings != nullptr) {
+        const char16_t* name = settings->GetSettingOr("ScheduleTopRowHeaderWndFontName", "ScreenFontName", true)
+                                   ->GetString(header.m_fontName.c_str());
+        if (name != nullptr)
+            header.m_fontName = name;
+    }
+    header.m_fontSize = ReadDouble(settings, "ScreenFontSize", header.m_fontSize);
+    header.m_fontSizeRatio = ReadInt(settings, "ScheduleTopRowHeaderWndFontSizeRatio", header.m_fontSizeRatio);
+    header.m_minRowHeightRatio =
+        ReadInt(settings, "ScheduleTopRowHeaderWndMinRowHeightRatio", header.m_minRowHeightRatio);
+}
+
+void UpdateRowHeaderFonts(const QWidget& window, qmt_plan::CRowHeaderBase& header)
+{
+    qmt_draw::CImageDC measure(1, 1, window.logicalDpiY());
+    header.UpdateFonts(measure.DC());
 }

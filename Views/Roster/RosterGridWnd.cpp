@@ -7,6 +7,7 @@
 #include "DrawBase.h"
 #include "InfoBarTextFormatter.h"
 #include "PainterDC.h"
+#include "PlanPaneHelpers.h"
 #include "PlanServices.h"
 #include "PlanSettings.h"
 #include "RosterPlannerWnd.h"
@@ -56,12 +57,7 @@ CRosterGridWnd::CRosterGridWnd(CRosterPlannerWnd& planner, qmt_plan::CTextWnd* i
 
 CRosterGridWnd::~CRosterGridWnd()
 {
-    if (qApp != nullptr)
-        qApp->removeEventFilter(this);
-    // A drag still running ends without input.
-    if (m_tracker)
-        m_tracker->onEnd = nullptr;
-    m_tracker.reset();
+    DropSelectionTracker(*this, m_tracker);
 }
 
 bool CRosterGridWnd::Create()
@@ -243,10 +239,7 @@ std::u16string CRosterGridWnd::GetSelectionText()
 
 void CRosterGridWnd::SetBarTexts(const std::u16string& info, const std::u16string& notes)
 {
-    if (m_infoBar != nullptr)
-        m_infoBar->SetText(info);
-    if (m_notesBar != nullptr)
-        m_notesBar->SetText(notes);
+    SetGridBarTexts(m_infoBar, m_notesBar, info, notes);
 }
 
 void CRosterGridWnd::UpdateHoverText(const QPoint& point)
@@ -285,34 +278,15 @@ void CRosterGridWnd::UpdateHoverText(const QPoint& point)
 
 void CRosterGridWnd::StartDrag()
 {
-    m_tracker->window = this;
-    m_tracker->scrollDelay = static_cast<unsigned>(m_selectionScrollDelay);
-    m_tracker->horizontalScrolling = false;
-    m_tracker->verticalScrolling = true;
-    m_tracker->onEnd = [this](int result) {
-        qApp->removeEventFilter(this);
+    StartFilteredSelectionDrag(*this, *m_tracker, m_selectionScrollDelay, false, [this](int result) {
         EndSelection(result != qmt_plan::kTrackerCancelled,
                      result == qmt_plan::kTrackerRightPress || m_contextMenuAfterSelection);
-    };
-    // Installed after the tracker's filter, so it sees the drag's mouse
-    // events (and their keyboard state) before the tracker takes them.
-    if (m_tracker->Track())
-        qApp->installEventFilter(this);
+    });
 }
 
 bool CRosterGridWnd::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == this) {
-        switch (event->type()) {
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-            m_dragModifiers = static_cast<QMouseEvent*>(event)->modifiers();
-            break;
-        default:
-            break;
-        }
-    }
+    KeepDragModifiers(watched, *this, event, m_dragModifiers);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -386,18 +360,10 @@ void CRosterGridWnd::RouteSelection(const RosterCellSelection& selection, bool m
 
 bool CRosterGridWnd::event(QEvent* event)
 {
-    if (event->type() == qmt_controls::CWindowMessageEvent::EventType()) {
-        auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
-        if (message->message == qmt_plan::kTrackerMoveMessage) {
-            ExtendSelection(qmt_plan::PointFromParam(message->lParam));
-            return true;
-        }
-        if (message->message == qmt_plan::kTrackerScrollMessage) {
-            TrackerScroll(static_cast<unsigned>(message->wParam), qmt_plan::PointFromParam(message->lParam));
-            return true;
-        }
-    }
-    return QWidget::event(event);
+    const bool message = DispatchTrackerMessage(
+        event, [this](const QPoint& point) { ExtendSelection(point); },
+        [this](unsigned flags, const QPoint& point) { TrackerScroll(flags, point); });
+    return message || QWidget::event(event);
 }
 
 void CRosterGridWnd::mousePressEvent(QMouseEvent* event)

@@ -31,7 +31,6 @@ using namespace qmt_plan::settings_detail;
 
 namespace {
 
-constexpr int kFirstMonthNameId = 920;
 constexpr int kCustomShiftsRowName = 31500;
 constexpr int kAbsencesRowName = 31501;
 constexpr int kNonWorkingRowName = 31502;
@@ -80,12 +79,7 @@ bool CRosterPlannerWnd::Create(qmt_plan::CTextWnd* infoBar, qmt_plan::CTextWnd* 
     setMouseTracking(true);
     m_navigationBar = navigationBar;
 
-    m_monthSelector = new qmt_plan::CMonthSelectorCtrl(this, 100);
-    m_monthSelector->setObjectName(QStringLiteral("MonthSelectorCtrl"));
-    for (int month = 0; month < 12; ++month)
-        m_monthSelector->m_monthTexts[std::size_t(month)] =
-            qmt_plan::LoadPlanString(kFirstMonthNameId + month);
-    m_monthSelector->hide();
+    m_monthSelector = MakeMonthSelector(*this);
 
     m_timeBar = new CTimeBarWnd(infoBar);
     m_timeBar->Create(this);
@@ -94,20 +88,9 @@ bool CRosterPlannerWnd::Create(qmt_plan::CTextWnd* infoBar, qmt_plan::CTextWnd* 
     m_grid = new CRosterGridWnd(*this, infoBar, notesBar, m_services);
     m_grid->Create();
 
-    m_scroll.bar = new QScrollBar(Qt::Vertical, this);
-    m_scroll.bar->setObjectName(QStringLiteral("VerticalScrollBar"));
-    m_scroll.bar->setRange(0, 0);
-    m_scroll.bar->hide();
-    connect(m_scroll.bar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (value != m_scroll.position)
-            OnVScroll(ScrollThumbTrack, value);
-    });
+    m_scroll.MakeBar(*this, [this](int value) { OnVScroll(ScrollThumbTrack, value); });
 
-    if (!ReadBool(m_services.plan.settings, "RosterPlannerWndIgnoreShortcuts", false)) {
-        const int keys[6] = {38, 40, 33, 34, 36, 35}; // Up, Down, Page Up, Page Down, Home, End
-        for (int i = 0; i < 6; ++i)
-            AddCtrlShortcut(m_services.host, keys[i], 1024 + i, this);
-    }
+    AddScrollShortcuts(m_services.host, m_services.plan.settings, "RosterPlannerWndIgnoreShortcuts", this);
     return true;
 }
 
@@ -245,10 +228,7 @@ int CRosterPlannerWnd::TimeBarHeight() const
 
 QRect CRosterPlannerWnd::ClientRect() const
 {
-    QRect client = rect();
-    if (m_scroll.bar != nullptr && !m_scroll.bar->isHidden())
-        client.setWidth(std::max(0, client.width() - m_scroll.bar->width()));
-    return client;
+    return m_scroll.ClientRect(*this);
 }
 
 void CRosterPlannerWnd::UpdateScrollRange()
@@ -336,19 +316,9 @@ void CRosterPlannerWnd::RefreshHover()
 
 bool CRosterPlannerWnd::event(QEvent* event)
 {
-    const bool message = DispatchWindowMessage(
-        event, u"A message to the roster planner",
-        [this](unsigned id, std::uintptr_t wParam, std::intptr_t lParam) -> std::optional<std::intptr_t> {
-            if (id == qmt_plan::kMonthSelectedMessage) {
-                OnMonthSelected(int(lParam));
-                return 1;
-            }
-            if (const std::optional<int> code = ScrollCodeOfCommand(wParam); id == kCommandMessage && code) {
-                OnVScroll(*code);
-                return 1;
-            }
-            return std::nullopt;
-        });
+    const bool message = DispatchPaneMessage(
+        event, u"A message to the roster planner", [this](int month) { OnMonthSelected(month); },
+        [this](int code) { OnVScroll(code); });
     return message || QWidget::event(event);
 }
 
@@ -377,8 +347,7 @@ void CRosterPlannerWnd::wheelEvent(QWheelEvent* event)
 
 void CRosterPlannerWnd::mouseMoveEvent(QMouseEvent* event)
 {
-    if (QWidget::mouseGrabber() == nullptr)
-        setCursor(m_splitter.contains(event->position().toPoint()) ? SizingCursor(Qt::Horizontal) : QCursor(Qt::ArrowCursor));
+    ShowSplitterCursor(*this, m_splitter.contains(event->position().toPoint()));
     QWidget::mouseMoveEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #include "RosterRowHeaderWnd.h"
 
 #include "ControlHelpers.h"
+#include "PlanPaneHelpers.h"
 #include "PlanSettings.h"
 #include "RosterPlannerWnd.h"
 #include "TextWnd.h"
@@ -43,23 +44,12 @@ bool CRosterRowHeaderWnd::Create()
 void CRosterRowHeaderWnd::LoadSettings()
 {
     CRosterRowHeaderBase::LoadSettings();
-    if (m_settings != nullptr) {
-        const char16_t* name =
-            m_settings->GetSettingOr("ScheduleTopRowHeaderWndFontName", "ScreenFontName", true)
-                ->GetString(m_fontName.c_str());
-        if (name != nullptr)
-            m_fontName = name;
-    }
-    m_fontSize = ReadDouble(m_settings, "ScreenFontSize", m_fontSize);
-    m_fontSizeRatio = ReadInt(m_settings, "ScheduleTopRowHeaderWndFontSizeRatio", m_fontSizeRatio);
-    m_minRowHeightRatio =
-        ReadInt(m_settings, "ScheduleTopRowHeaderWndMinRowHeightRatio", m_minRowHeightRatio);
+    LoadTopRowHeaderFont(*this, m_settings);
 }
 
 void CRosterRowHeaderWnd::UpdateFonts()
 {
-    qmt_draw::CImageDC measure(1, 1, logicalDpiY());
-    CRowHeaderBase::UpdateFonts(measure.DC());
+    UpdateRowHeaderFonts(*this, *this);
 }
 
 bool CRosterRowHeaderWnd::IsRowHighlighted(int line)

@@ -18,18 +18,6 @@
 
 using namespace qmt_plan::settings_detail;
 
-namespace {
-
-DayNumber ReadDate(qmt_settings::ISettings* settings, const char* key, DayNumber defaultDay)
-{
-    if (settings == nullptr)
-        return defaultDay;
-    const int day = settings->GetSetting(key, true)->GetDate(int(defaultDay));
-    return day > int(EmptyDayNumber) ? DayNumber(day) : defaultDay;
-}
-
-} // namespace
-
 CRosterWnd::CRosterWnd(const ViewServices& services)
     : m_services(services), m_settings(services.plan.settings)
 {
@@ -77,29 +65,17 @@ void CRosterWnd::LoadSettings()
 {
     qmt_settings::ISettings* s = m_settings;
     SetDefaults();
-    m_lowestFirstVisibleDate = ReadDate(s, "ViewWndMinFirstVisibleDate", m_lowestFirstVisibleDate);
+    m_lowestFirstVisibleDate = ReadDateSetting(s, "ViewWndMinFirstVisibleDate", m_lowestFirstVisibleDate);
     m_synchronizeWithSchedule =
         ReadBool(s, "ScheduleRosterWndSynchronizeFirstVisibleDate", m_synchronizeWithSchedule);
-    m_evaluationPeriodStart = ReadDate(s, "ViewEvaluationPeriodStart", m_evaluationPeriodStart);
-    m_evaluationPeriodEnd = ReadDate(s, "ViewEvaluationPeriodEnd", m_evaluationPeriodEnd);
+    m_evaluationPeriodStart = ReadDateSetting(s, "ViewEvaluationPeriodStart", m_evaluationPeriodStart);
+    m_evaluationPeriodEnd = ReadDateSetting(s, "ViewEvaluationPeriodEnd", m_evaluationPeriodEnd);
     m_showNavigationBar = ReadBool(s, "RosterWndShowNavigationBar", m_showNavigationBar);
     m_rowHeaderWidth = ReadInt(s, "RosterWndRowHeaderWidth", m_rowHeaderWidth);
     m_minRowHeaderWidth = ReadInt(s, "RosterWndMinRowHeaderWidth", m_minRowHeaderWidth);
     m_splitterBarWidth = ReadInt(s, "RosterWndSplitterBarWidth", m_splitterBarWidth);
-    switch (ReadInt(s, "RosterWndDayColumnWidthSelection", 1)) {
-    case 0:
-        m_dayColumnWidth = 45;
-        break;
-    case 1:
-        m_dayColumnWidth = 90;
-        break;
-    case 2:
-        m_dayColumnWidth = 150;
-        break;
-    default:
-        m_dayColumnWidth = std::max(1, ReadInt(s, "RosterWndCustomDayColumnWidth", 90));
-        break;
-    }
+    m_dayColumnWidth =
+        ReadDayColumnWidth(s, "RosterWndDayColumnWidthSelection", "RosterWndCustomDayColumnWidth", {45, 90, 150});
     m_rowHeaderWidth = std::max(m_rowHeaderWidth, m_minRowHeaderWidth);
     if (m_planner != nullptr) {
         if (CTimeBarWnd* timeBar = m_planner->GetTimeBar())
@@ -121,12 +97,7 @@ void CRosterWnd::SetFirstVisibleDate(DayNumber date, bool repaint)
             m_settings->SetDate("ScheduleWndFirstVisibleDate", int(first));
     }
     if (m_planner != nullptr) {
-        if (qmt_plan::CMonthSelectorCtrl* selector = m_planner->GetMonthSelector()) {
-            std::uint32_t month = 1, day = 1, year = 1;
-            DayNumberToDate(first, month, day, year);
-            selector->m_currentMonth = int(month) - 1;
-            selector->update();
-        }
+        ShowMonthOf(m_planner->GetMonthSelector(), first);
         if (CTimeBarWnd* timeBar = m_planner->GetTimeBar())
             timeBar->SetFirstVisibleDate(first);
         if (CRosterGridWnd* grid = m_planner->GetGrid())
@@ -168,19 +139,8 @@ void CRosterWnd::PlaceChildren()
 
 void CRosterWnd::RecalcLayout()
 {
-    if (m_planner != nullptr) {
-        CRosterRowHeaderWnd* header = m_planner->GetRowHeader();
-        CRosterGridWnd* grid = m_planner->GetGrid();
-        int height = 0;
-        if (header != nullptr)
-            height = std::max(height, header->m_fontRowHeight);
-        if (grid != nullptr)
-            height = std::max(height, grid->m_fontRowHeight);
-        if (header != nullptr)
-            header->m_rowHeight = height;
-        if (grid != nullptr)
-            grid->SetRowHeight(height);
-    }
+    if (m_planner != nullptr)
+        ShareRowHeight(m_planner->GetRowHeader(), m_planner->GetGrid());
     PlaceChildren();
     if (m_planner != nullptr)
         m_planner->RecalcLayout();
@@ -210,28 +170,15 @@ void CRosterWnd::Reload(bool full)
 
 void CRosterWnd::LoadChildSettings()
 {
-    if (m_planner != nullptr) {
-        if (CTimeBarWnd* timeBar = m_planner->GetTimeBar()) {
-            timeBar->LoadSettings();
-            timeBar->UpdateFonts();
-        }
-        if (CRosterRowHeaderWnd* header = m_planner->GetRowHeader()) {
-            header->LoadSettings();
-            header->UpdateFonts();
-        }
-        if (CRosterGridWnd* grid = m_planner->GetGrid()) {
-            grid->ClearCellCache();
-            grid->LoadSettings();
-            grid->UpdateFonts();
-        }
-    }
+    if (m_planner != nullptr)
+        LoadPaneChildSettings(m_planner->GetTimeBar(), m_planner->GetRowHeader(), m_planner->GetGrid());
     if (m_navigationBar != nullptr)
         m_navigationBar->LoadSettings();
 }
 
 void CRosterWnd::ApplyStoredFirstVisibleDate()
 {
-    SetFirstVisibleDate(ReadDate(m_settings, "RosterWndFirstVisibleDate", m_firstVisibleDate), false);
+    SetFirstVisibleDate(ReadDateSetting(m_settings, "RosterWndFirstVisibleDate", m_firstVisibleDate), false);
 }
 
 void CRosterWnd::TrackRowHeaderSplitter(const QPoint& screenPoint)

@@ -3,6 +3,7 @@
 #include "CellContextMenu.h"
 #include "InfoBarTextFormatter.h"
 #include "PainterDC.h"
+#include "PlanPaneHelpers.h"
 #include "PlanSettings.h"
 #include "SpecialShiftRequirementDlg.h"
 #include "TextWnd.h"
@@ -47,8 +48,7 @@ CScheduleBottomUtilizationGridWnd::CScheduleBottomUtilizationGridWnd(qmt_plan::C
 CScheduleBottomUtilizationGridWnd::~CScheduleBottomUtilizationGridWnd()
 {
     // A drag still running ends without reaching this half-destroyed grid.
-    m_tracker->onEnd = nullptr;
-    m_tracker.reset();
+    DropSelectionTracker(*this, m_tracker);
 }
 
 void CScheduleBottomUtilizationGridWnd::LoadSettings()
@@ -279,14 +279,9 @@ void CScheduleBottomUtilizationGridWnd::mousePressEvent(QMouseEvent* event)
 
 void CScheduleBottomUtilizationGridWnd::StartDrag()
 {
-    m_tracker->window = this;
-    m_tracker->scrollDelay = static_cast<unsigned>(m_selectionScrollDelay);
-    m_tracker->horizontalScrolling = true;
-    m_tracker->verticalScrolling = false;
-    m_tracker->onEnd = [this](int result) {
+    StartSelectionDrag(*this, *m_tracker, m_selectionScrollDelay, true, [this](int result) {
         EndSelection(result != qmt_plan::kTrackerCancelled, result == qmt_plan::kTrackerRightPress);
-    };
-    m_tracker->Track();
+    });
 }
 
 void CScheduleBottomUtilizationGridWnd::TrackerScroll(unsigned flags, const QPoint& point)
@@ -305,18 +300,10 @@ void CScheduleBottomUtilizationGridWnd::TrackerScroll(unsigned flags, const QPoi
 
 bool CScheduleBottomUtilizationGridWnd::event(QEvent* event)
 {
-    if (event->type() == qmt_controls::CWindowMessageEvent::EventType()) {
-        auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
-        if (message->message == qmt_plan::kTrackerMoveMessage) {
-            MoveSelection(DayAt(qmt_plan::PointFromParam(message->lParam).x()));
-            return true;
-        }
-        if (message->message == qmt_plan::kTrackerScrollMessage) {
-            TrackerScroll(static_cast<unsigned>(message->wParam), qmt_plan::PointFromParam(message->lParam));
-            return true;
-        }
-    }
-    return QWidget::event(event);
+    const bool message = DispatchTrackerMessage(
+        event, [this](const QPoint& point) { MoveSelection(DayAt(point.x())); },
+        [this](unsigned flags, const QPoint& point) { TrackerScroll(flags, point); });
+    return message || QWidget::event(event);
 }
 
 void CScheduleBottomUtilizationGridWnd::mouseMoveEvent(QMouseEvent* event)

@@ -1,6 +1,7 @@
 #include "ScheduleBottomUtilizationRowHeaderWnd.h"
 
 #include "ControlHelpers.h"
+#include "PlanPaneHelpers.h"
 #include "PlanServices.h"
 #include "PlanSettings.h"
 #include "QtText.h"
@@ -78,8 +79,7 @@ void CScheduleBottomUtilizationRowHeaderWnd::LoadSettings()
 
 void CScheduleBottomUtilizationRowHeaderWnd::UpdateFonts()
 {
-    qmt_draw::CImageDC measure(1, 1, logicalDpiY());
-    CRowHeaderBase::UpdateFonts(measure.DC());
+    UpdateRowHeaderFonts(*this, *this);
 }
 
 bool CScheduleBottomUtilizationRowHeaderWnd::IsRowHighlighted(int line)

@@ -44,20 +44,9 @@ bool CScheduleBottomUtilizationWnd::Create(qmt_plan::CTextWnd* infoBar)
     m_grid->moveFirstVisibleDate = [this](DayNumber date) { m_scheduleWnd.SetFirstVisibleDate(date, true); };
     m_grid->hide();
 
-    m_scroll.bar = new QScrollBar(Qt::Vertical, this);
-    m_scroll.bar->setObjectName(QStringLiteral("VerticalScrollBar"));
-    m_scroll.bar->setRange(0, 0);
-    m_scroll.bar->hide();
-    connect(m_scroll.bar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (value != m_scroll.position)
-            OnVScroll(ScrollThumbTrack, value);
-    });
+    m_scroll.MakeBar(*this, [this](int value) { OnVScroll(ScrollThumbTrack, value); });
 
-    if (!ReadBool(m_services.plan.settings, "ScheduleBottomUtilizationWndIgnoreShortcuts", false)) {
-        const int keys[6] = {38, 40, 33, 34, 36, 35}; // Up, Down, Page Up, Page Down, Home, End
-        for (int i = 0; i < 6; ++i)
-            AddCtrlShortcut(m_services.host, keys[i], 1024 + i, this, true);
-    }
+    AddScrollShortcuts(m_services.host, m_services.plan.settings, "ScheduleBottomUtilizationWndIgnoreShortcuts", this, true);
     return true;
 }
 
@@ -126,10 +115,7 @@ int CScheduleBottomUtilizationWnd::FirstVisibleLine() const
 
 QRect CScheduleBottomUtilizationWnd::ClientRect() const
 {
-    QRect client = rect();
-    if (m_scroll.bar != nullptr && !m_scroll.bar->isHidden())
-        client.setWidth(std::max(0, client.width() - m_scroll.bar->width()));
-    return client;
+    return m_scroll.ClientRect(*this);
 }
 
 void CScheduleBottomUtilizationWnd::UpdateScrollRange()
@@ -181,15 +167,8 @@ void CScheduleBottomUtilizationWnd::RefreshHover()
 
 bool CScheduleBottomUtilizationWnd::event(QEvent* event)
 {
-    const bool message = DispatchWindowMessage(
-        event, u"A message to the utilisation pane",
-        [this](unsigned id, std::uintptr_t wParam, std::intptr_t) -> std::optional<std::intptr_t> {
-            if (const std::optional<int> code = ScrollCodeOfCommand(wParam); id == kCommandMessage && code) {
-                OnVScroll(*code);
-                return 1;
-            }
-            return std::nullopt;
-        });
+    const bool message =
+        DispatchPaneMessage(event, u"A message to the utilisation pane", nullptr, [this](int code) { OnVScroll(code); });
     return message || QWidget::event(event);
 }
 
@@ -210,8 +189,7 @@ void CScheduleBottomUtilizationWnd::wheelEvent(QWheelEvent* event)
 
 void CScheduleBottomUtilizationWnd::mouseMoveEvent(QMouseEvent* event)
 {
-    if (QWidget::mouseGrabber() == nullptr)
-        setCursor(m_splitter.contains(event->position().toPoint()) ? SizingCursor(Qt::Horizontal) : QCursor(Qt::ArrowCursor));
+    ShowSplitterCursor(*this, m_splitter.contains(event->position().toPoint()));
     QWidget::mouseMoveEvent(event);
 }
 

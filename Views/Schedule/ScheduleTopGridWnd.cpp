@@ -7,6 +7,7 @@
 #include "DrawBase.h"
 #include "InfoBarTextFormatter.h"
 #include "PainterDC.h"
+#include "PlanPaneHelpers.h"
 #include "PlanServices.h"
 #include "PlanSettings.h"
 #include "TextWnd.h"
@@ -64,12 +65,7 @@ CScheduleTopGridWnd::CScheduleTopGridWnd(IScheduleGridHost& host, qmt_toolkit::C
 
 CScheduleTopGridWnd::~CScheduleTopGridWnd()
 {
-    if (qApp != nullptr)
-        qApp->removeEventFilter(this);
-    // A drag still running ends without input.
-    if (m_tracker)
-        m_tracker->onEnd = nullptr;
-    m_tracker.reset();
+    DropSelectionTracker(*this, m_tracker);
 }
 
 bool CScheduleTopGridWnd::Create(QWidget* topPane)
@@ -287,10 +283,7 @@ std::u16string CScheduleTopGridWnd::GetSelectionText() const
 
 void CScheduleTopGridWnd::SetBarTexts(const std::u16string& info, const std::u16string& notes)
 {
-    if (m_infoBar != nullptr)
-        m_infoBar->SetText(info);
-    if (m_notesBar != nullptr)
-        m_notesBar->SetText(notes);
+    SetGridBarTexts(m_infoBar, m_notesBar, info, notes);
 }
 
 void CScheduleTopGridWnd::UpdateHoverText(const QPoint& point)
@@ -334,34 +327,15 @@ void CScheduleTopGridWnd::UpdateHoverText(const QPoint& point)
 
 void CScheduleTopGridWnd::StartDrag()
 {
-    m_tracker->window = this;
-    m_tracker->scrollDelay = static_cast<unsigned>(m_selectionScrollDelay);
-    m_tracker->horizontalScrolling = true;
-    m_tracker->verticalScrolling = false;
-    m_tracker->onEnd = [this](int result) {
-        qApp->removeEventFilter(this);
+    StartFilteredSelectionDrag(*this, *m_tracker, m_selectionScrollDelay, true, [this](int result) {
         EndSelection(result != qmt_plan::kTrackerCancelled,
                      result == qmt_plan::kTrackerRightPress || m_contextMenuAfterSelection);
-    };
-    // Installed after the tracker's filter, so it sees the drag's mouse
-    // events (and their keyboard state) before the tracker takes them.
-    if (m_tracker->Track())
-        qApp->installEventFilter(this);
+    });
 }
 
 bool CScheduleTopGridWnd::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == this) {
-        switch (event->type()) {
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-            m_dragModifiers = static_cast<QMouseEvent*>(event)->modifiers();
-            break;
-        default:
-            break;
-        }
-    }
+    KeepDragModifiers(watched, *this, event, m_dragModifiers);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -454,18 +428,10 @@ void CScheduleTopGridWnd::RouteSelection(bool contextMenu)
 
 bool CScheduleTopGridWnd::event(QEvent* event)
 {
-    if (event->type() == qmt_controls::CWindowMessageEvent::EventType()) {
-        auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
-        if (message->message == qmt_plan::kTrackerMoveMessage) {
-            TrackerMove(qmt_plan::PointFromParam(message->lParam));
-            return true;
-        }
-        if (message->message == qmt_plan::kTrackerScrollMessage) {
-            TrackerScroll(static_cast<unsigned>(message->wParam), qmt_plan::PointFromParam(message->lParam));
-            return true;
-        }
-    }
-    return QWidget::event(event);
+    const bool message = DispatchTrackerMessage(
+        event, [this](const QPoint& point) { TrackerMove(point); },
+        [this](unsigned flags, const QPoint& point) { TrackerScroll(flags, point); });
+    return message || QWidget::event(event);
 }
 
 void CScheduleTopGridWnd::mousePressEvent(QMouseEvent* event)

@@ -1,6 +1,7 @@
 #include "ScheduleTopRowHeaderWnd.h"
 
 #include "ControlHelpers.h"
+#include "PlanPaneHelpers.h"
 #include "PlanSettings.h"
 #include "ScheduleTopGridBase.h"
 #include "ScheduleTopWnd.h"
@@ -47,23 +48,12 @@ bool CScheduleTopRowHeaderWnd::Create()
 void CScheduleTopRowHeaderWnd::LoadSettings()
 {
     CScheduleTopRowHeaderBase::LoadSettings();
-    if (m_settings != nullptr) {
-        const char16_t* name =
-            m_settings->GetSettingOr("ScheduleTopRowHeaderWndFontName", "ScreenFontName", true)
-                ->GetString(m_fontName.c_str());
-        if (name != nullptr)
-            m_fontName = name;
-    }
-    m_fontSize = ReadDouble(m_settings, "ScreenFontSize", m_fontSize);
-    m_fontSizeRatio = ReadInt(m_settings, "ScheduleTopRowHeaderWndFontSizeRatio", m_fontSizeRatio);
-    m_minRowHeightRatio =
-        ReadInt(m_settings, "ScheduleTopRowHeaderWndMinRowHeightRatio", m_minRowHeightRatio);
+    LoadTopRowHeaderFont(*this, m_settings);
 }
 
 void CScheduleTopRowHeaderWnd::UpdateFonts()
 {
-    qmt_draw::CImageDC measure(1, 1, logicalDpiY());
-    CRowHeaderBase::UpdateFonts(measure.DC());
+    UpdateRowHeaderFonts(*this, *this);
 }
 
 bool CScheduleTopRowHeaderWnd::IsRowHighlighted(int line)

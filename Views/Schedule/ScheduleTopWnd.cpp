@@ -32,8 +32,6 @@ using namespace qmt_plan::settings_detail;
 
 namespace {
 
-constexpr int kFirstMonthNameId = 920;
-
 // The id of the group or employee of a row, -1 for none.
 template <typename Item> int IdOf(Item* item)
 {
@@ -67,12 +65,7 @@ bool CScheduleTopWnd::Create(CNavigationBarWnd* navigationBar, qmt_plan::CTextWn
     setMouseTracking(true);
     m_navigationBar = navigationBar;
 
-    m_monthSelector = new qmt_plan::CMonthSelectorCtrl(this, 100);
-    m_monthSelector->setObjectName(QStringLiteral("MonthSelectorCtrl"));
-    for (int month = 0; month < 12; ++month)
-        m_monthSelector->m_monthTexts[std::size_t(month)] =
-            qmt_plan::LoadPlanString(kFirstMonthNameId + month);
-    m_monthSelector->hide();
+    m_monthSelector = MakeMonthSelector(*this);
 
     m_timeBar = new CTimeBarWnd(infoBar);
     m_timeBar->Create(this);
@@ -85,20 +78,9 @@ bool CScheduleTopWnd::Create(CNavigationBarWnd* navigationBar, qmt_plan::CTextWn
     m_statistics->Create();
     m_statisticsOverlay = new CSplitterLineOverlay(*this, m_statisticsTracker);
 
-    m_scroll.bar = new QScrollBar(Qt::Vertical, this);
-    m_scroll.bar->setObjectName(QStringLiteral("VerticalScrollBar"));
-    m_scroll.bar->setRange(0, 0);
-    m_scroll.bar->hide();
-    connect(m_scroll.bar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (value != m_scroll.position)
-            OnVScroll(ScrollThumbTrack, value);
-    });
+    m_scroll.MakeBar(*this, [this](int value) { OnVScroll(ScrollThumbTrack, value); });
 
-    if (!ReadBool(m_services.plan.settings, "ScheduleTopWndIgnoreShortcuts", false)) {
-        const int keys[6] = {38, 40, 33, 34, 36, 35}; // Up, Down, Page Up, Page Down, Home, End
-        for (int i = 0; i < 6; ++i)
-            AddCtrlShortcut(m_services.host, keys[i], 1024 + i, this);
-    }
+    AddScrollShortcuts(m_services.host, m_services.plan.settings, "ScheduleTopWndIgnoreShortcuts", this);
     return true;
 }
 
@@ -280,10 +262,7 @@ int CScheduleTopWnd::TimeBarHeight() const
 
 QRect CScheduleTopWnd::ClientRect() const
 {
-    QRect client = rect();
-    if (m_scroll.bar != nullptr && !m_scroll.bar->isHidden())
-        client.setWidth(std::max(0, client.width() - m_scroll.bar->width()));
-    return client;
+    return m_scroll.ClientRect(*this);
 }
 
 void CScheduleTopWnd::UpdateScrollRange()
@@ -398,19 +377,9 @@ void CScheduleTopWnd::RefreshHover()
 
 bool CScheduleTopWnd::event(QEvent* event)
 {
-    const bool message = DispatchWindowMessage(
-        event, u"A message to the schedule's top pane",
-        [this](unsigned id, std::uintptr_t wParam, std::intptr_t lParam) -> std::optional<std::intptr_t> {
-            if (id == qmt_plan::kMonthSelectedMessage) {
-                OnMonthSelected(int(lParam));
-                return 1;
-            }
-            if (const std::optional<int> code = ScrollCodeOfCommand(wParam); id == kCommandMessage && code) {
-                OnVScroll(*code);
-                return 1;
-            }
-            return std::nullopt;
-        });
+    const bool message = DispatchPaneMessage(
+        event, u"A message to the schedule's top pane", [this](int month) { OnMonthSelected(month); },
+        [this](int code) { OnVScroll(code); });
     return message || QWidget::event(event);
 }
 
@@ -440,9 +409,7 @@ void CScheduleTopWnd::wheelEvent(QWheelEvent* event)
 void CScheduleTopWnd::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
-    if (QWidget::mouseGrabber() == nullptr)
-        setCursor(m_rowHeaderSplitter.contains(point) || m_statisticsSplitter.contains(point) ? SizingCursor(Qt::Horizontal)
-                                                                                               : QCursor(Qt::ArrowCursor));
+    ShowSplitterCursor(*this, m_rowHeaderSplitter.contains(point) || m_statisticsSplitter.contains(point));
     QWidget::mouseMoveEvent(event);
 }
 

@@ -35,33 +35,7 @@ int ScrollBarExtent(const QWidget* window)
     return window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
-DayNumber ReadDate(qmt_settings::ISettings* settings, const char* key, DayNumber defaultDay)
-{
-    if (settings == nullptr)
-        return defaultDay;
-    const int day = settings->GetSetting(key, true)->GetDate(int(defaultDay));
-    return day > int(EmptyDayNumber) ? DayNumber(day) : defaultDay;
-}
-
 constexpr unsigned kViewOfPaneMessage = 6024;
-
-// Gives a pane's row header and grid (either may be null) the larger of the
-// row heights their fonts need; answers that height.
-// One row height for a pane's header and grid: the taller of their fonts'
-// rows, and at least `atLeast` (another column's font sharing the rows).
-template <class Header, class Grid> int ShareRowHeight(Header* header, Grid* grid, int atLeast = 0)
-{
-    int height = atLeast;
-    if (header != nullptr)
-        height = std::max(height, header->m_fontRowHeight);
-    if (grid != nullptr)
-        height = std::max(height, grid->m_fontRowHeight);
-    if (header != nullptr)
-        header->m_rowHeight = height;
-    if (grid != nullptr)
-        grid->SetRowHeight(height);
-    return height;
-}
 
 } // namespace
 
@@ -118,12 +92,12 @@ void CScheduleWnd::LoadSettings()
 {
     qmt_settings::ISettings* s = m_settings;
     SetDefaults();
-    const DayNumber first = ReadDate(s, "ScheduleWndFirstVisibleDate", GetToday());
-    m_lowestFirstVisibleDate = ReadDate(s, "ViewWndMinFirstVisibleDate", m_lowestFirstVisibleDate);
+    const DayNumber first = ReadDateSetting(s, "ScheduleWndFirstVisibleDate", GetToday());
+    m_lowestFirstVisibleDate = ReadDateSetting(s, "ViewWndMinFirstVisibleDate", m_lowestFirstVisibleDate);
     m_synchronizeWithRoster =
         ReadBool(s, "ScheduleRosterWndSynchronizeFirstVisibleDate", m_synchronizeWithRoster);
-    m_evaluationPeriodStart = ReadDate(s, "ViewEvaluationPeriodStart", m_evaluationPeriodStart);
-    m_evaluationPeriodEnd = ReadDate(s, "ViewEvaluationPeriodEnd", m_evaluationPeriodEnd);
+    m_evaluationPeriodStart = ReadDateSetting(s, "ViewEvaluationPeriodStart", m_evaluationPeriodStart);
+    m_evaluationPeriodEnd = ReadDateSetting(s, "ViewEvaluationPeriodEnd", m_evaluationPeriodEnd);
     m_showNavigationBar = ReadBool(s, "ScheduleWndShowNavigationBar", m_showNavigationBar);
     m_showUtilizationPane = ReadBool(s, "ScheduleWndShowScheduleBottomWindow", m_showUtilizationPane);
     m_topHeight = ReadInt(s, "ScheduleWndTopHeight", m_topHeight);
@@ -131,20 +105,8 @@ void CScheduleWnd::LoadSettings()
     m_rowHeaderWidth = ReadInt(s, "ScheduleWndRowHeaderWidth", m_rowHeaderWidth);
     m_minRowHeaderWidth = ReadInt(s, "ScheduleWndMinRowHeaderWidth", m_minRowHeaderWidth);
     m_splitterBarWidth = ReadInt(s, "ScheduleWndSplitterBarWidth", m_splitterBarWidth);
-    switch (ReadInt(s, "ScheduleWndDayColumnWidthSelection", 1)) {
-    case 0:
-        m_dayColumnWidth = 25;
-        break;
-    case 1:
-        m_dayColumnWidth = 45;
-        break;
-    case 2:
-        m_dayColumnWidth = 70;
-        break;
-    default:
-        m_dayColumnWidth = std::max(1, ReadInt(s, "ScheduleWndCustomDayColumnWidth", 45));
-        break;
-    }
+    m_dayColumnWidth = ReadDayColumnWidth(s, "ScheduleWndDayColumnWidthSelection",
+                                          "ScheduleWndCustomDayColumnWidth", {25, 45, 70});
     m_rowHeaderWidth = std::max(m_rowHeaderWidth, m_minRowHeaderWidth);
     SetFirstVisibleDate(first, false);
     if (m_topWnd != nullptr) {
@@ -169,12 +131,7 @@ void CScheduleWnd::SetFirstVisibleDate(DayNumber date, bool repaint)
             m_settings->SetDate("RosterWndFirstVisibleDate", int(first));
     }
     if (m_topWnd != nullptr) {
-        if (qmt_plan::CMonthSelectorCtrl* selector = m_topWnd->GetMonthSelector()) {
-            std::uint32_t month = 1, day = 1, year = 1;
-            DayNumberToDate(first, month, day, year);
-            selector->m_currentMonth = int(month) - 1;
-            selector->update();
-        }
+        ShowMonthOf(m_topWnd->GetMonthSelector(), first);
         if (CTimeBarWnd* timeBar = m_topWnd->GetTimeBar())
             timeBar->SetFirstVisibleDate(first);
         if (CScheduleTopGridWnd* grid = m_topWnd->GetGrid())
@@ -298,19 +255,7 @@ void CScheduleWnd::Activate(bool active)
 void CScheduleWnd::LoadChildSettings()
 {
     if (m_topWnd != nullptr) {
-        if (CTimeBarWnd* timeBar = m_topWnd->GetTimeBar()) {
-            timeBar->LoadSettings();
-            timeBar->UpdateFonts();
-        }
-        if (CScheduleTopRowHeaderWnd* header = m_topWnd->GetRowHeader()) {
-            header->LoadSettings();
-            header->UpdateFonts();
-        }
-        if (CScheduleTopGridWnd* grid = m_topWnd->GetGrid()) {
-            grid->ClearCellCache();
-            grid->LoadSettings();
-            grid->UpdateFonts();
-        }
+        LoadPaneChildSettings(m_topWnd->GetTimeBar(), m_topWnd->GetRowHeader(), m_topWnd->GetGrid());
         if (CScheduleStatisticsWnd* statistics = m_topWnd->GetStatisticsWnd()) {
             statistics->LoadSettings();
             statistics->UpdateFonts();
@@ -327,15 +272,8 @@ void CScheduleWnd::LoadUtilizationSettings(bool keepCurrent)
         m_utilizationWnd->RebuildRows(keepCurrent);
         if (!keepCurrent)
             m_utilizationWnd->SetCurrentRow(-1);
-        if (CScheduleBottomUtilizationRowHeaderWnd* header = m_utilizationWnd->GetRowHeader()) {
-            header->LoadSettings();
-            header->UpdateFonts();
-        }
-        if (CScheduleBottomUtilizationGridWnd* grid = m_utilizationWnd->GetGrid()) {
-            grid->ClearCellCache();
-            grid->LoadSettings();
-            grid->UpdateFonts();
-        }
+        LoadPaneChildSettings(static_cast<CTimeBarWnd*>(nullptr), m_utilizationWnd->GetRowHeader(),
+                              m_utilizationWnd->GetGrid());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "PlanTestKit.h"
 #include "TextWnd.h"
 #include "ViewFactory.h"
+#include "ViewFrameFixture.h"
 #include "ViewRegistration.h"
 
 #include <CellContextMenu.h>
@@ -34,16 +35,6 @@ using namespace plan_test;
 namespace {
 
 using qmt_controls::SendWindowMessage;
-
-void EnsureApplication()
-{
-    if (QApplication::instance() != nullptr)
-        return;
-    static int argc = 1;
-    static char name[] = "vm_calendar_view_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // Ward (2) holds Ash (employed all year) and Birch (employed from 1 March
 // 2025); Ash works Early on 2 to 6 June 2025 and is on vacation on 10 June.
@@ -88,36 +79,21 @@ protected:
     }
 };
 
-class CalendarViewTest : public ::testing::Test
+class CalendarViewTest : public view_test::ViewFrameFixture<CCalendarView, CalendarViewIndex>
 {
 protected:
-    CalendarViewTest() : env((EnsureApplication(), Schedule())), font(RegisterTestFont())
+    CalendarViewTest() : ViewFrameFixture("vm_calendar_view_tests", [] { return Schedule(); }, 40, 0)
     {
-        env.LogIn(40, 0);
-        services.plan = qmt_plan::GetPlanServices();
         services.dataEntry.data = services.plan.data;
         services.dataEntry.settings = services.plan.settings;
-        services.host.events = &events;
-        services.host.shortcuts = &shortcuts;
         services.host.mainWindow = &mainWindow;
-        env.settings.SetString("ScreenFontName", font.c_str());
-        env.settings.SetString("ScreenFontSize", u"9");
         env.settings.SetInt("CalendarWndYear", 2025);
-        pane.resize(900, 420);
     }
-    ~CalendarViewTest() override { delete frame; }
-
-    CCalendarView& Show()
+    // The frame goes while the main window it was handed still exists.
+    ~CalendarViewTest() override
     {
-        if (frame == nullptr) {
-            frame = static_cast<CCalendarView*>(CViewFactory(services).CreateViewFrame(CalendarViewIndex, &pane));
-            EXPECT_NE(frame, nullptr);
-        }
-        pane.show();
-        frame->setGeometry(pane.rect());
-        frame->show();
-        EXPECT_EQ(SendWindowMessage(frame, kViewActivationMessage, 1, 0), 1);
-        return *frame;
+        delete frame;
+        frame = nullptr;
     }
     CCalendarWnd& Wnd() { return *frame->GetCalendarWnd(); }
 
@@ -138,14 +114,7 @@ protected:
         QApplication::sendEvent(&Wnd(), &event);
     }
 
-    CPlanTestEnvironment env;
-    std::u16string font;
-    CAppEvents events;
-    CShortcuts shortcuts;
     StaffViewStandIn mainWindow;
-    ViewServices services;
-    QWidget pane;
-    CCalendarView* frame = nullptr;
 };
 
 // ---- frame, plan year and title

@@ -21,6 +21,7 @@
 #include "TimeBarWnd.h"
 #include "UnpaintedPixels.h"
 #include "ViewFactory.h"
+#include "ViewFrameFixture.h"
 #include "ViewRegistration.h"
 #include "ViewTestResources.h"
 #include "ViewWindows.h"
@@ -57,17 +58,6 @@ using namespace plan_test;
 namespace {
 
 using qmt_controls::SendWindowMessage;
-
-void EnsureApplication()
-{
-    if (QApplication::instance() != nullptr)
-        return;
-    static int argc = 1;
-    static char name[] = "vm_roster_view_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: see the schedule view's tests.
-    new QApplication(argc, argv);
-}
 
 // Group 2 Ward holds Ash, Birch, Cedar and, when asked, more employees who
 // all work Early on 2 January 2025. Early: Ash every weekday 1 to 10 January,
@@ -112,36 +102,16 @@ CFixtureSchedule Schedule(int extraEmployees = 0)
     return s;
 }
 
-class RosterViewTest : public ::testing::Test
+// A planner with every right.
+class RosterViewTest : public view_test::ViewFrameFixture<CRosterView, RosterViewIndex>
 {
 protected:
     explicit RosterViewTest(int extraEmployees = 0)
-        : env((EnsureApplication(), Schedule(extraEmployees))), font(RegisterTestFont())
+        : ViewFrameFixture("vm_roster_view_tests", [extraEmployees] { return Schedule(extraEmployees); }, 40, 0)
     {
-        env.LogIn(40, 0); // a planner with every right
-        services.plan = qmt_plan::GetPlanServices();
         services.dataEntry.data = services.plan.data;
         services.dataEntry.settings = services.plan.settings;
-        services.host.events = &events;
-        services.host.shortcuts = &shortcuts;
-        env.settings.SetString("ScreenFontName", font.c_str());
-        env.settings.SetString("ScreenFontSize", u"9");
         env.settings.SetDate("RosterWndFirstVisibleDate", int(Day(2025, 1, 1)));
-        pane.resize(900, 420);
-    }
-    ~RosterViewTest() override { delete frame; }
-
-    CRosterView& Show()
-    {
-        if (frame == nullptr) {
-            frame = static_cast<CRosterView*>(CViewFactory(services).CreateViewFrame(RosterViewIndex, &pane));
-            EXPECT_NE(frame, nullptr);
-        }
-        pane.show();
-        frame->setGeometry(pane.rect());
-        frame->show();
-        EXPECT_EQ(SendWindowMessage(frame, kViewActivationMessage, 1, 0), 1);
-        return *frame;
     }
 
     CRosterWnd& Wnd() { return *frame->GetRosterWnd(); }
@@ -179,21 +149,7 @@ protected:
         return {int(day - Wnd().GetFirstVisibleDate()) * Grid().m_columns.width + 5,
                 (line - Planner().FirstVisibleLine()) * h + h / 2};
     }
-    void ApplyUpdate(const std::u16string& document)
-    {
-        qmt_data::ITransactionLog* log = env.data.Apply(document.c_str(), false, nullptr, nullptr);
-        ASSERT_NE(log, nullptr);
-        log->Release();
-        events.Fire(qmt_app_api::AppEventDataUpdated, false);
-    }
 
-    CPlanTestEnvironment env;
-    std::u16string font;
-    CAppEvents events;
-    CShortcuts shortcuts;
-    ViewServices services;
-    QWidget pane;
-    CRosterView* frame = nullptr;
 };
 
 // ---- the frame and the roster window

@@ -20,6 +20,7 @@
 #include "TextWnd.h"
 #include "TimeBarWnd.h"
 #include "ViewFactory.h"
+#include "ViewFrameFixture.h"
 #include "ViewRegistration.h"
 
 #include <AppEvents.h>
@@ -46,19 +47,7 @@ namespace {
 
 using qmt_controls::SendWindowMessage;
 
-// Widgets need a QApplication, made before anything else.
-void EnsureApplication()
-{
-    if (QApplication::instance() != nullptr)
-        return;
-    static int argc = 1;
-    static char name[] = "vm_schedule_view_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: with an application font registered, destroying the
-    // application among the static destructors reaches Qt's font cache after
-    // its thread storage is gone.
-    new QApplication(argc, argv);
-}
+using view_test::EnsureApplication;
 
 // Groups: 1 Root with 2 Ward and 3 Office (4 Empty has nobody). Ward holds
 // the employees 1 to `wardCount` (Ash, Birch, Cedar, Dogwood, ...), Office
@@ -96,39 +85,14 @@ CFixtureSchedule Schedule(int wardCount = 3)
     return s;
 }
 
-class ScheduleViewTest : public ::testing::Test
+class ScheduleViewTest : public view_test::ViewFrameFixture<CScheduleView, ScheduleViewIndex>
 {
 protected:
     explicit ScheduleViewTest(int wardCount = 3)
-        : env((EnsureApplication(), Schedule(wardCount))), font(RegisterTestFont())
+        : ViewFrameFixture("vm_schedule_view_tests", [wardCount] { return Schedule(wardCount); })
     {
-        // The services as the plug-in hands them to its views: those of the
-        // test environment, its event bus and shortcut table.
-        services.plan = qmt_plan::GetPlanServices();
-        services.host.events = &events;
-        services.host.shortcuts = &shortcuts;
-        env.settings.SetString("ScreenFontName", font.c_str());
-        env.settings.SetString("ScreenFontSize", u"9");
         env.settings.SetInt("ViewGroupEmployees", 1);
         env.settings.SetDate("ScheduleWndFirstVisibleDate", int(Day(2025, 1, 1)));
-        pane.resize(900, 420);
-    }
-    ~ScheduleViewTest() override { delete frame; }
-
-    // The view made as the plug-in makes it, shown the way the host's pane
-    // shows a view.
-    CScheduleView& Show()
-    {
-        if (frame == nullptr) {
-            frame =
-                static_cast<CScheduleView*>(CViewFactory(services).CreateViewFrame(ScheduleViewIndex, &pane));
-            EXPECT_NE(frame, nullptr);
-        }
-        pane.show();
-        frame->setGeometry(pane.rect());
-        frame->show();
-        EXPECT_EQ(SendWindowMessage(frame, kViewActivationMessage, 1, 0), 1);
-        return *frame;
     }
     void Hide() { SendWindowMessage(frame, kViewActivationMessage, 0, 0); }
 
@@ -148,23 +112,7 @@ protected:
         const int current = Top().CurrentRow();
         return current < 0 ? u"" : Top().GetRowList()->m_rows[std::size_t(current)]->text;
     }
-    // Applies an update to the data module and fires the event the host
-    // fires after it.
-    void ApplyUpdate(const std::u16string& document)
-    {
-        qmt_data::ITransactionLog* log = env.data.Apply(document.c_str(), false, nullptr, nullptr);
-        ASSERT_NE(log, nullptr);
-        log->Release();
-        events.Fire(qmt_app_api::AppEventDataUpdated, false);
-    }
 
-    CPlanTestEnvironment env;
-    std::u16string font;
-    CAppEvents events;
-    CShortcuts shortcuts;
-    ViewServices services;
-    QWidget pane;
-    CScheduleView* frame = nullptr;
 };
 
 const std::u16string kNewEmployee =
