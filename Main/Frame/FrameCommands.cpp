@@ -162,7 +162,24 @@ int RefreshIfStale(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings)
     return rest->RefreshScheduleData();
 }
 
+// The employee dialog's services: a restricted user's change that cannot be
+// taken back empties the frame's undo list (when there is one).
+qmt_staff::EmployeeDlgServices EmployeeServices(const qmt_masterdata::MasterDataServices& services,
+                                                CUndoList* undo)
+{
+    return {services, [undo] {
+                if (undo != nullptr)
+                    undo->ClearUndoList();
+            }};
+}
+
 } // namespace
+
+bool CMainFrame::StaleRefreshEndsCommand()
+{
+    const int refreshed = RefreshIfStale(m_rest, m_settings);
+    return refreshed >= 0 && OnRequestResult(refreshed);
+}
 
 void CMainFrame::AddDefaultShortcuts()
 {
@@ -688,8 +705,7 @@ bool CMainFrame::RunCommand(int command)
         return true;
     }
     case CommandReports: {
-        const int refreshed = RefreshIfStale(m_rest, m_settings);
-        if (refreshed >= 0 && OnRequestResult(refreshed))
+        if (StaleRefreshEndsCommand())
             return true;
         OpenReportsDialog();
         return true;
@@ -703,8 +719,7 @@ bool CMainFrame::RunCommand(int command)
     case CommandShiftRequirements:
     case CommandWorkingTimeModels: {
         // The working-time models open on the data as they are.
-        const int refreshed = command == CommandWorkingTimeModels ? -1 : RefreshIfStale(m_rest, m_settings);
-        if (refreshed >= 0 && OnRequestResult(refreshed))
+        if (command != CommandWorkingTimeModels && StaleRefreshEndsCommand())
             return true;
         qmt_data::IData* data = m_services.data;
         OnDataDialogResult(qmt_organisation::RunOrganisationDialog(
@@ -725,8 +740,7 @@ bool CMainFrame::RunCommand(int command)
         OnDataDialogResult(qmt_staff::RunRemainingLeaveExpiration({m_rest, m_settings, m_services.data}, this));
         return true;
     case CommandImport: {
-        const int refreshed = RefreshIfStale(m_rest, m_settings);
-        if (refreshed >= 0 && OnRequestResult(refreshed))
+        if (StaleRefreshEndsCommand())
             return true;
         vm_filters::CImportDlg dialog(m_services.plugins->GetDataImports(), m_settings, this);
         OnDataDialogResult(dialog.DoModal());
@@ -737,8 +751,7 @@ bool CMainFrame::RunCommand(int command)
         if (qmt_account::IsAccountCommand(command)) {
             if (command == CommandUserRights) {
                 // The rights list shows the user permits of the data.
-                const int refreshed = RefreshIfStale(m_rest, m_settings);
-                if (refreshed >= 0 && OnRequestResult(refreshed))
+                if (StaleRefreshEndsCommand())
                     return true;
             }
             const qmt_account::AccountCommandOutcome outcome = qmt_account::RunAccountCommand(
@@ -776,20 +789,26 @@ void CMainFrame::AppendShortcutText(QAction* action, int command)
             ToQString(std::u16string(shortcut->GetMenuText(FromQString(action->text()).c_str()))));
 }
 
+std::intptr_t CMainFrame::OpenViewDialog(bool opens, const std::function<int()>& runDialog)
+{
+    if (!opens)
+        return 0;
+    if (StaleRefreshEndsCommand())
+        return 1;
+    OnDataDialogResult(runDialog());
+    return 1;
+}
+
 std::intptr_t CMainFrame::OpenViewItemDialog(unsigned message, std::uintptr_t item)
 {
     // The item is taken by its id, so that a refresh of stale data (which
     // replaces the items) cannot leave the dialog with a freed one.
     qmt_data::IData* data = m_services.data;
     const std::int32_t id = qmt_organisation::ItemIdOfViewMessage(message, item, data);
-    if (id == 0)
-        return 0;
-    const int refreshed = RefreshIfStale(m_rest, m_settings);
-    if (refreshed >= 0 && OnRequestResult(refreshed))
-        return 1;
-    OnDataDialogResult(qmt_organisation::RunViewItemDialog(
-        message, id, {m_rest, m_settings, data}, data == nullptr || !data->IsCurrentUserFull(), this));
-    return 1;
+    return OpenViewDialog(id != 0, [&] {
+        return qmt_organisation::RunViewItemDialog(message, id, {m_rest, m_settings, data},
+                                                   data == nullptr || !data->IsCurrentUserFull(), this);
+    });
 }
 
 std::intptr_t CMainFrame::OpenViewGroupDialog(std::uintptr_t group)
@@ -798,13 +817,8 @@ std::intptr_t CMainFrame::OpenViewGroupDialog(std::uintptr_t group)
     // that decides whether a dialog opens at all.
     qmt_data::IData* data = m_services.data;
     const std::int32_t id = qmt_staff::GroupIdOfViewMessage(group, data);
-    if (id == 0 || !qmt_staff::GroupDialogFromView(data, data->GetGroups()->GetByID(id)).open)
-        return 0;
-    const int refreshed = RefreshIfStale(m_rest, m_settings);
-    if (refreshed >= 0 && OnRequestResult(refreshed))
-        return 1;
-    OnDataDialogResult(qmt_staff::RunViewGroupDialog(id, {m_rest, m_settings, data}, this));
-    return 1;
+    const bool opens = id != 0 && qmt_staff::GroupDialogFromView(data, data->GetGroups()->GetByID(id)).open;
+    return OpenViewDialog(opens, [&] { return qmt_staff::RunViewGroupDialog(id, {m_rest, m_settings, data}, this); });
 }
 
 std::intptr_t CMainFrame::OpenViewEmployeeDialog(std::uintptr_t employee)
@@ -815,32 +829,18 @@ std::intptr_t CMainFrame::OpenViewEmployeeDialog(std::uintptr_t employee)
     // the data as it is then.
     qmt_data::IData* data = m_services.data;
     const std::int32_t id = qmt_staff::EmployeeIdOfViewMessage(employee, data);
-    if (id == 0 || !qmt_staff::AccessToEmployeeDialog(data, data->GetEmployees()->GetByID(id)).open)
-        return 0;
-    const int refreshed = RefreshIfStale(m_rest, m_settings);
-    if (refreshed >= 0 && OnRequestResult(refreshed))
-        return 1;
-    CUndoList* undo = m_undoList;
-    OnDataDialogResult(qmt_staff::RunViewEmployeeDialog(
-        id, {{m_rest, m_settings, data}, [undo] {
-                 if (undo != nullptr)
-                     undo->ClearUndoList();
-             }},
-        this));
-    return 1;
+    const bool opens = id != 0 && qmt_staff::AccessToEmployeeDialog(data, data->GetEmployees()->GetByID(id)).open;
+    return OpenViewDialog(opens, [&] {
+        return qmt_staff::RunViewEmployeeDialog(id, EmployeeServices({m_rest, m_settings, data}, m_undoList), this);
+    });
 }
 
 void CMainFrame::OpenStaffAdministration()
 {
-    const int refreshed = RefreshIfStale(m_rest, m_settings);
-    if (refreshed >= 0 && OnRequestResult(refreshed))
+    if (StaleRefreshEndsCommand())
         return;
-    CUndoList* undo = m_undoList;
-    const auto clearUndoList = [undo] {
-        if (undo != nullptr)
-            undo->ClearUndoList();
-    };
-    const qmt_staff::EmployeeDlgServices employeeServices{{m_rest, m_settings, m_services.data}, clearUndoList};
+    const qmt_staff::EmployeeDlgServices employeeServices =
+        EmployeeServices({m_rest, m_settings, m_services.data}, m_undoList);
     qmt_staff::StaffAdministrationHooks hooks;
     hooks.openEmployee = [this, employeeServices](qmt_data::IEmployee* employee, bool createNew, bool readOnly,
                                                   std::int32_t& newId) {
@@ -851,15 +851,14 @@ void CMainFrame::OpenStaffAdministration()
         newId = dialog.GetNewEmployeeID();
         return endCode;
     };
-    hooks.clearUndoList = clearUndoList;
+    hooks.clearUndoList = employeeServices.clearUndoList;
     OnDataDialogResult(qmt_staff::RunStaffAdministration({m_rest, m_settings, m_services.data}, hooks, this));
     UpdateCommandStates();
 }
 
 void CMainFrame::OpenStaffUtilizationList()
 {
-    const int refreshed = RefreshIfStale(m_rest, m_settings);
-    if (refreshed >= 0 && OnRequestResult(refreshed))
+    if (StaleRefreshEndsCommand())
         return;
     OnDataDialogResult(qmt_staff::RunStaffUtilizationListDialog({m_rest, m_settings, m_services.data}, this));
 }
@@ -1002,14 +1001,10 @@ void CMainFrame::GoToDate()
 
 void CMainFrame::OpenNewEmployee()
 {
-    const int refreshed = RefreshIfStale(m_rest, m_settings);
-    if (refreshed >= 0 && OnRequestResult(refreshed))
+    if (StaleRefreshEndsCommand())
         return;
-    CUndoList* undo = m_undoList;
-    const qmt_staff::EmployeeDlgServices services{{m_rest, m_settings, m_services.data}, [undo] {
-                                                      if (undo != nullptr)
-                                                          undo->ClearUndoList();
-                                                  }};
+    const qmt_staff::EmployeeDlgServices services =
+        EmployeeServices({m_rest, m_settings, m_services.data}, m_undoList);
     std::int32_t newId = -1;
     int endCode = IDCANCEL;
     {
