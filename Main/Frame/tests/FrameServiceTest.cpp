@@ -139,6 +139,31 @@ protected:
         seams.createMainFrame = &CreateMainFrame;
         return seams;
     }
+    // The whole program started without a login, with a configuration
+    // folder of its own and its message boxes recorded; its window closes
+    // and the program ends when this goes. `frame` is null when the program
+    // did not start.
+    struct OfflineProgram
+    {
+        explicit OfflineProgram(const QStringList& switches = {}) : app(ProgramSeams(user))
+        {
+            started = app.InitInstance(QStringList{"-mu", "-nologin"} + switches);
+            if (started)
+                frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+        }
+        ~OfflineProgram()
+        {
+            if (frame != nullptr)
+                frame->close();
+            if (started)
+                app.ExitInstance();
+        }
+        QTemporaryDir user;
+        MessageRecorder boxes;
+        CMainApp app;
+        bool started = false;
+        CMainFrame* frame = nullptr;
+    };
     // A configuration in the user folder that logs the demo account in and
     // opens the demo schedule, followed by more lines; empty when it cannot
     // be written.
@@ -895,13 +920,9 @@ TEST_F(FrameServiceTest, MainWindowTitleNamesTheProgramOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir user;
-        MessageRecorder boxes;
-        CMainApp app(ProgramSeams(user));
-        ASSERT_TRUE(app.InitInstance(QStringList{"-mu", "-nologin"} + c.switches));
-        auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
-        ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(frame->windowTitle().toStdString(), c.expected.toStdString());
+        OfflineProgram program(c.switches);
+        ASSERT_NE(program.frame, nullptr);
+        EXPECT_EQ(program.frame->windowTitle().toStdString(), c.expected.toStdString());
         // The platform appends a display name set on the application to
         // every window title; none is set when the display name follows the
         // application's name.
@@ -910,8 +931,6 @@ TEST_F(FrameServiceTest, MainWindowTitleNamesTheProgramOnce)
         EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"))
             << "a display name would be appended to the title";
         QCoreApplication::setApplicationName(name);
-        frame->close();
-        app.ExitInstance();
     }
 }
 
@@ -921,17 +940,13 @@ TEST_F(FrameServiceTest, CustomColorsComeFromAndGoBackToTheConfiguration)
 {
     for (int i = 0; i < 16; ++i)
         QColorDialog::setCustomColor(i, QColor(Qt::white));
-    QTemporaryDir user;
-    MessageRecorder boxes;
-    CMainApp app(ProgramSeams(user));
-    ASSERT_TRUE(app.InitInstance({"-mu", "-nologin", "-s", "CustomColors=#102030 1,2,3"}));
-    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
-    ASSERT_NE(frame, nullptr);
+    OfflineProgram program({"-s", "CustomColors=#102030 1,2,3"});
+    ASSERT_NE(program.frame, nullptr);
     EXPECT_EQ(QColorDialog::customColor(0), QColor(0x10, 0x20, 0x30));
     EXPECT_EQ(QColorDialog::customColor(1), QColor(1, 2, 3));
     EXPECT_EQ(QColorDialog::customColor(2), QColor(Qt::white));
 
-    qmt_settings::ISettings* settings = app.GetSettings();
+    qmt_settings::ISettings* settings = program.app.GetSettings();
     const auto written = [&] {
         for (SaveSettingsCallback callback : GetSaveSettingsCallbacks())
             callback(settings);
@@ -943,19 +958,14 @@ TEST_F(FrameServiceTest, CustomColorsComeFromAndGoBackToTheConfiguration)
         QColorDialog::setCustomColor(i, QColor(Qt::white));
     settings->SetString("CustomColors", u"#000001");
     EXPECT_TRUE(written() == u"#000001") << "all white writes nothing";
-    frame->close();
-    app.ExitInstance();
 }
 
 // The tool bar's buttons carry their images of the library's 24 x 24 image
 // lists (bitmap 358, and 359 for a disabled button) beside their texts.
 TEST_F(FrameServiceTest, ToolBarButtonsShowTheirImagesBesideTheirTexts)
 {
-    QTemporaryDir user;
-    MessageRecorder boxes;
-    CMainApp app(ProgramSeams(user));
-    ASSERT_TRUE(app.InitInstance({"-mu", "-nologin"}));
-    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    OfflineProgram program;
+    CMainFrame* frame = program.frame;
     ASSERT_NE(frame, nullptr);
     QToolBar* bar = frame->GetToolBar();
     ASSERT_NE(bar, nullptr);
@@ -985,19 +995,14 @@ TEST_F(FrameServiceTest, ToolBarButtonsShowTheirImagesBesideTheirTexts)
     frame->resize(1000, 600);
     if (const char* folder = std::getenv("VM_FRAME_TEST_IMAGES"))
         frame->grab().save(QString::fromUtf8(folder) + "/main-window.png");
-    frame->close();
-    app.ExitInstance();
 }
 
 // The manual opens at "CustomUrlManual", else at the program's own address;
 // an address that is no http or https link is not handed to the desktop.
 TEST_F(FrameServiceTest, ManualOpensOnlyWebAddresses)
 {
-    QTemporaryDir user;
-    MessageRecorder boxes;
-    CMainApp app(ProgramSeams(user));
-    ASSERT_TRUE(app.InitInstance({"-mu", "-nologin"}));
-    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    OfflineProgram program;
+    CMainFrame* frame = program.frame;
     ASSERT_NE(frame, nullptr);
     std::vector<QString> opened;
     bool browserFound = true;
@@ -1024,15 +1029,15 @@ TEST_F(FrameServiceTest, ManualOpensOnlyWebAddresses)
     for (const Case& c : cases) {
         SCOPED_TRACE(qmt_platform::ToQString(std::u16string(c.configured)).toStdString());
         opened.clear();
-        boxes.ids.clear();
-        boxes.texts.clear();
+        program.boxes.ids.clear();
+        program.boxes.texts.clear();
         browserFound = c.browserFound;
-        app.GetSettings()->SetString("CustomUrlManual", c.configured);
+        program.app.GetSettings()->SetString("CustomUrlManual", c.configured);
         ASSERT_TRUE(frame->GetCommandAction(CommandManual)->isEnabled());
         EXPECT_TRUE(frame->RunCommand(CommandManual));
         if (c.expected == nullptr) {
             EXPECT_TRUE(opened.empty());
-            const auto& entries = app.GetMessageLog().GetEntries();
+            const auto& entries = program.app.GetMessageLog().GetEntries();
             EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
                 return entry.text.find(u"Manual not opened") != std::u16string::npos &&
                        entry.text.find(c.configured) != std::u16string::npos;
@@ -1042,14 +1047,13 @@ TEST_F(FrameServiceTest, ManualOpensOnlyWebAddresses)
             EXPECT_EQ(opened[0].toStdString(), c.expected);
         }
         if (c.browserFound) {
-            EXPECT_TRUE(boxes.ids.empty());
+            EXPECT_TRUE(program.boxes.ids.empty());
         } else {
-            EXPECT_EQ(boxes.ids, std::vector<int>{3113});
-            EXPECT_TRUE(!boxes.texts.empty() && boxes.texts.front().contains(QString::fromUtf8(c.expected)));
+            EXPECT_EQ(program.boxes.ids, std::vector<int>{3113});
+            EXPECT_TRUE(!program.boxes.texts.empty() &&
+                        program.boxes.texts.front().contains(QString::fromUtf8(c.expected)));
         }
     }
-    frame->close();
-    app.ExitInstance();
 }
 
 // The placement restores exactly what it saved: started again with the
@@ -1067,29 +1071,22 @@ TEST_F(FrameServiceTest, PlacementSavedIsThePlacementRestored)
     // Starts the program with the placement, lets the window take its size
     // and reads what closing would store.
     const auto roundTrip = [this](const Placement& in) -> std::optional<Placement> {
-        QTemporaryDir user;
-        MessageRecorder boxes;
         // The login dialog of the start-up is cancelled.
         qmt_platform::CModalScript dialogs({});
-        CMainApp app(ProgramSeams(user));
-        if (!app.InitInstance({"-mu", "-nologin", "-nos", "-s", "MainWindowRect=" + in.rect, "-s",
-                               QStringLiteral("MainWindowTopHeight=%1").arg(in.topHeight), "-s",
-                               in.maximized ? "MainWindowMaximized=true" : "MainWindowMaximized=false"}))
-            return std::nullopt;
-        auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
-        if (frame == nullptr)
+        OfflineProgram program({"-nos", "-s", "MainWindowRect=" + in.rect, "-s",
+                                QStringLiteral("MainWindowTopHeight=%1").arg(in.topHeight), "-s",
+                                in.maximized ? "MainWindowMaximized=true" : "MainWindowMaximized=false"});
+        if (program.frame == nullptr)
             return std::nullopt;
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
-        qmt_settings::ISettings* settings = app.GetSettings();
-        frame->SaveWindowPlacement(settings);
+        qmt_settings::ISettings* settings = program.app.GetSettings();
+        program.frame->SaveWindowPlacement(settings);
         Placement out;
         out.rect = qmt_platform::ToQString(
             std::u16string(settings->GetSetting("MainWindowRect", false)->GetString(u"")));
         out.topHeight = settings->GetSetting("MainWindowTopHeight", false)->GetInt(-1);
         out.maximized = settings->GetSetting("MainWindowMaximized", false)->GetBool(false);
-        frame->close();
-        app.ExitInstance();
         return out;
     };
     const Placement cases[] = {
