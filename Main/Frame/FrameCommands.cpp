@@ -278,34 +278,44 @@ QAction* CMainFrame::AddCommand(QMenu* menu, int command, int stringId)
     return action;
 }
 
+void CMainFrame::AddCommands(QMenu* menu, std::initializer_list<std::pair<int, int>> items)
+{
+    for (const auto& [command, stringId] : items) {
+        if (command == 0)
+            menu->addSeparator();
+        else
+            AddCommand(menu, command, stringId);
+    }
+}
+
 void CMainFrame::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu(LoadResString(MenuFileStringId));
-    AddCommand(file, CommandLogin, CommandLoginStringId);
-    AddCommand(file, CommandLogout, CommandLogoutStringId);
-    file->addSeparator();
-    AddCommand(file, CommandChooseSchedule, CommandChooseScheduleStringId);
-    AddCommand(file, CommandRefreshSchedule, CommandRefreshStringId);
-    AddCommand(file, CommandCloseSchedule, CommandCloseScheduleStringId);
-    file->addSeparator();
-    AddCommand(file, CommandReports, CommandReportsStringId);
-    AddCommand(file, CommandImport, CommandImportStringId);
-    file->addSeparator();
-    AddCommand(file, CommandExit, CommandExitStringId);
+    AddCommands(file, {{CommandLogin, CommandLoginStringId},
+                       {CommandLogout, CommandLogoutStringId},
+                       {0, 0},
+                       {CommandChooseSchedule, CommandChooseScheduleStringId},
+                       {CommandRefreshSchedule, CommandRefreshStringId},
+                       {CommandCloseSchedule, CommandCloseScheduleStringId},
+                       {0, 0},
+                       {CommandReports, CommandReportsStringId},
+                       {CommandImport, CommandImportStringId},
+                       {0, 0},
+                       {CommandExit, CommandExitStringId}});
 
     QMenu* edit = menuBar()->addMenu(LoadResString(MenuEditStringId));
-    AddCommand(edit, CommandUndo, CommandUndoStringId);
-    AddCommand(edit, CommandRedo, CommandRedoStringId);
-    edit->addSeparator();
-    AddCommand(edit, CommandEnterSetting, CommandEnterSettingStringId);
+    AddCommands(edit, {{CommandUndo, CommandUndoStringId},
+                       {CommandRedo, CommandRedoStringId},
+                       {0, 0},
+                       {CommandEnterSetting, CommandEnterSettingStringId}});
 
     // What the plan views show: groups, period, filter, order, dates and
     // search. The views of each pane go to the top of this menu.
     QMenu* viewMenu = menuBar()->addMenu(LoadResString(MenuViewStringId));
-    AddCommand(viewMenu, CommandGroupSelection, CommandGroupsStringId);
-    AddCommand(viewMenu, CommandEvaluationPeriod, CommandPeriodStringId);
-    viewMenu->addSeparator();
-    AddCommand(viewMenu, CommandSavedFilters, CommandSavedFiltersStringId);
+    AddCommands(viewMenu, {{CommandGroupSelection, CommandGroupsStringId},
+                           {CommandEvaluationPeriod, CommandPeriodStringId},
+                           {0, 0},
+                           {CommandSavedFilters, CommandSavedFiltersStringId}});
     AddCommand(viewMenu, CommandFilter, CommandFilterStringId)->setCheckable(true);
     QMenu* sort = viewMenu->addMenu(LoadResString(MenuSortStringId));
     auto* sortGroup = new QActionGroup(sort);
@@ -314,33 +324,33 @@ void CMainFrame::BuildMenus()
         action->setCheckable(true);
         sortGroup->addAction(action);
     }
-    viewMenu->addSeparator();
-    AddCommand(viewMenu, CommandGoToDate, CommandGoToDateStringId);
-    AddCommand(viewMenu, CommandFind, CommandFindStringId);
-    AddCommand(viewMenu, CommandFindNext, CommandFindNextStringId);
-    viewMenu->addSeparator();
-    AddCommand(viewMenu, CommandViewSettings, CommandViewSettingsStringId);
-    AddCommand(viewMenu, CommandReportSettings, CommandReportSettingsStringId);
-    AddCommand(viewMenu, CommandStaffUtilizationList, CommandStaffUtilizationListStringId);
+    AddCommands(viewMenu, {{0, 0},
+                           {CommandGoToDate, CommandGoToDateStringId},
+                           {CommandFind, CommandFindStringId},
+                           {CommandFindNext, CommandFindNextStringId},
+                           {0, 0},
+                           {CommandViewSettings, CommandViewSettingsStringId},
+                           {CommandReportSettings, CommandReportSettingsStringId},
+                           {CommandStaffUtilizationList, CommandStaffUtilizationListStringId}});
     BuildViewMenu(false);
     BuildViewMenu(true);
 
     QMenu* organisation = menuBar()->addMenu(LoadResString(MenuOrganisationStringId));
     AddSaveCallback(qmt_organisation::MarkOrganisationSettingsToSave);
     AddSaveCallback(qmt_staff::MarkStaffSettingsToSave);
-    AddCommand(organisation, CommandStaff, CommandStaffStringId);
-    organisation->addSeparator();
-    AddCommand(organisation, CommandShiftTypes, CommandShiftTypesStringId);
-    AddCommand(organisation, CommandShiftCycles, CommandShiftCyclesStringId);
-    AddCommand(organisation, CommandShiftRequirements, CommandShiftRequirementsStringId);
-    AddCommand(organisation, CommandLeaveTypes, CommandLeaveTypesStringId);
-    AddCommand(organisation, CommandHolidays, CommandHolidaysStringId);
-    AddCommand(organisation, CommandWorkplaces, CommandWorkplacesStringId);
-    AddCommand(organisation, CommandSurchargeTypes, CommandSurchargeTypesStringId);
-    AddCommand(organisation, CommandWorkingTimeModels, CommandWorkingTimeModelsStringId);
-    organisation->addSeparator();
-    AddCommand(organisation, CommandAnnualLeaveStatement, CommandAnnualLeaveStatementStringId);
-    AddCommand(organisation, CommandRemainingLeaveExpiry, CommandRemainingLeaveExpiryStringId);
+    AddCommands(organisation, {{CommandStaff, CommandStaffStringId},
+                               {0, 0},
+                               {CommandShiftTypes, CommandShiftTypesStringId},
+                               {CommandShiftCycles, CommandShiftCyclesStringId},
+                               {CommandShiftRequirements, CommandShiftRequirementsStringId},
+                               {CommandLeaveTypes, CommandLeaveTypesStringId},
+                               {CommandHolidays, CommandHolidaysStringId},
+                               {CommandWorkplaces, CommandWorkplacesStringId},
+                               {CommandSurchargeTypes, CommandSurchargeTypesStringId},
+                               {CommandWorkingTimeModels, CommandWorkingTimeModelsStringId},
+                               {0, 0},
+                               {CommandAnnualLeaveStatement, CommandAnnualLeaveStatementStringId},
+                               {CommandRemainingLeaveExpiry, CommandRemainingLeaveExpiryStringId}});
 
     // The schedule's settings and the user's account.
     QMenu* account = menuBar()->addMenu(LoadResString(MenuAccountStringId));
@@ -351,25 +361,25 @@ void CMainFrame::BuildMenus()
     AddSaveCallback(MarkRestrictedRightsEmployeesSettingsToSave);
     AddSaveCallback(MarkEmployeeAccessAddSettingsToSave);
     AddSaveCallback(MarkGroupAccessAddSettingsToSave);
-    AddCommand(account, CommandCreateSchedule, CommandCreateScheduleStringId);
-    AddCommand(account, CommandEditSchedule, CommandEditScheduleStringId);
-    AddCommand(account, CommandTransferSchedule, CommandTransferScheduleStringId);
-    AddCommand(account, CommandDeleteSchedule, CommandDeleteOwnScheduleStringId);
-    AddCommand(account, CommandCollaborators, CommandCollaboratorsStringId);
-    AddCommand(account, CommandChangeLog, CommandChangeLogStringId);
-    AddCommand(account, CommandUserRights, CommandUserRightsStringId);
-    AddCommand(account, CommandBackup, CommandBackupStringId);
-    account->addSeparator();
-    AddCommand(account, CommandUserProfile, CommandUserProfileStringId);
-    AddCommand(account, CommandChangePassword, CommandChangePasswordStringId);
-    AddCommand(account, CommandDeleteAccount, CommandDeleteAccountStringId);
+    AddCommands(account, {{CommandCreateSchedule, CommandCreateScheduleStringId},
+                          {CommandEditSchedule, CommandEditScheduleStringId},
+                          {CommandTransferSchedule, CommandTransferScheduleStringId},
+                          {CommandDeleteSchedule, CommandDeleteOwnScheduleStringId},
+                          {CommandCollaborators, CommandCollaboratorsStringId},
+                          {CommandChangeLog, CommandChangeLogStringId},
+                          {CommandUserRights, CommandUserRightsStringId},
+                          {CommandBackup, CommandBackupStringId},
+                          {0, 0},
+                          {CommandUserProfile, CommandUserProfileStringId},
+                          {CommandChangePassword, CommandChangePasswordStringId},
+                          {CommandDeleteAccount, CommandDeleteAccountStringId}});
 
     QMenu* help = menuBar()->addMenu(LoadResString(MenuHelpStringId));
-    AddCommand(help, CommandManual, CommandManualStringId);
-    AddCommand(help, CommandDiagnostics, CommandDiagnosticsStringId);
-    AddCommand(help, CommandCheckForUpdate, CommandCheckForUpdateStringId);
-    help->addSeparator();
-    AddCommand(help, CommandAbout, CommandAboutStringId);
+    AddCommands(help, {{CommandManual, CommandManualStringId},
+                       {CommandDiagnostics, CommandDiagnosticsStringId},
+                       {CommandCheckForUpdate, CommandCheckForUpdateStringId},
+                       {0, 0},
+                       {CommandAbout, CommandAboutStringId}});
 
     // The plug-ins' registered commands.
     const auto& commands = m_services.plugins->GetCommands();

@@ -186,6 +186,9 @@ private:
     void BuildMenus();
     void BuildToolBar();
     QAction* AddCommand(QMenu* menu, int command, int stringId);
+    // A menu's commands and their texts in their order; a zero command is a
+    // separator.
+    void AddCommands(QMenu* menu, std::initializer_list<std::pair<int, int>> items);
     void BuildViewMenu(bool upper);
     void AddViewButtons(bool upper);
     void InsertViews(bool upper);
