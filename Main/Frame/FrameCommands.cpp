@@ -531,22 +531,22 @@ void CMainFrame::UpdateCommandStates()
         remove->setText(LoadResString(qmt_account::DeleteScheduleMenuStringId(*m_rest)));
         AppendShortcutText(remove, CommandDeleteSchedule);
     }
-    if (QAction* undo = GetCommandAction(CommandUndo)) {
-        undo->setText(state.canUndo
-                          ? FormatResString(CommandUndoItemStringId,
-                                            {ToQString(m_undoList->UndoItems().back()->GetDescription())})
-                                .trimmed()
-                          : LoadResString(CommandUndoStringId));
-        AppendShortcutText(undo, CommandUndo);
-    }
-    if (QAction* redo = GetCommandAction(CommandRedo)) {
-        redo->setText(state.canRedo
-                          ? FormatResString(CommandRedoItemStringId,
-                                            {ToQString(m_undoList->RedoItems().back()->GetDescription())})
-                                .trimmed()
-                          : LoadResString(CommandRedoStringId));
-        AppendShortcutText(redo, CommandRedo);
-    }
+    // Undo and Redo name the change they would take back or make again
+    // (none: the plain command).
+    const auto nameChange = [this](int command, int itemStringId, int stringId,
+                                   const std::vector<std::unique_ptr<CUndoItemBase>>* changes) {
+        if (QAction* action = GetCommandAction(command)) {
+            action->setText(
+                changes != nullptr
+                    ? FormatResString(itemStringId, {ToQString(changes->back()->GetDescription())}).trimmed()
+                    : LoadResString(stringId));
+            AppendShortcutText(action, command);
+        }
+    };
+    nameChange(CommandUndo, CommandUndoItemStringId, CommandUndoStringId,
+               state.canUndo ? &m_undoList->UndoItems() : nullptr);
+    nameChange(CommandRedo, CommandRedoItemStringId, CommandRedoStringId,
+               state.canRedo ? &m_undoList->RedoItems() : nullptr);
 }
 
 bool CMainFrame::RunCommand(int command)
