@@ -578,6 +578,12 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 1);
         EXPECT_FALSE(frame->GetCommandAction(CommandUndo)->isEnabled());
         EXPECT_TRUE(frame->GetCommandAction(CommandRedo)->isEnabled());
+        // Redo names the change it would make again (string 801), Undo is
+        // the plain command again (2024).
+        EXPECT_EQ(frame->GetCommandAction(CommandRedo)->text().section('\t', 0, 0).toStdString(),
+                  qmt_platform::FormatResString(801, {QStringLiteral("New workplace")}).trimmed().toStdString());
+        EXPECT_EQ(frame->GetCommandAction(CommandUndo)->text().section('\t', 0, 0).toStdString(),
+                  qmt_platform::LoadResString(2024).toStdString());
         EXPECT_TRUE(frame->RunCommand(CommandRedo));
         EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 2);
         // The platform's undo and redo keys reach the frame whatever has the
