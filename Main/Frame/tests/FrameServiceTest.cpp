@@ -164,6 +164,29 @@ protected:
         bool started = false;
         CMainFrame* frame = nullptr;
     };
+    // The whole program on the demo account, opened on the demo schedule by
+    // a configuration with more lines, its message boxes recorded; its window
+    // closes and the program ends when this goes. `frame` is null when the
+    // schedule did not open.
+    struct DemoProgram
+    {
+        explicit DemoProgram(const std::string& moreLines)
+            : config(WriteDemoConfig(user, moreLines)), app(ProgramSeams(user)),
+              frame(StartAndOpen(app, config))
+        {
+        }
+        ~DemoProgram()
+        {
+            if (frame != nullptr)
+                frame->close();
+            app.ExitInstance();
+        }
+        QTemporaryDir user;
+        QString config;
+        MessageRecorder boxes;
+        CMainApp app;
+        CMainFrame* frame;
+    };
     // A configuration in the user folder that logs the demo account in and
     // opens the demo schedule, followed by more lines; empty when it cannot
     // be written.
@@ -1568,20 +1591,17 @@ TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsI
 TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
 {
     const CServiceProcess::DemoLogin demo = Demo();
-    QTemporaryDir user;
-    const QString config =
-        WriteDemoConfig(user, "MainWindowMaximized = 0\r\nMainWindowRect = 0 0 1100 700"
-                              "\r\nReportsSelectedEmployeesByPersonnelNumber = 1000,1001\r\n");
-    MessageRecorder boxes;
-    CMainApp app(ProgramSeams(user));
-    CMainFrame* frame = StartAndOpen(app, config);
+    DemoProgram program("MainWindowMaximized = 0\r\nMainWindowRect = 0 0 1100 700"
+                        "\r\nReportsSelectedEmployeesByPersonnelNumber = 1000,1001\r\n");
+    CMainFrame* frame = program.frame;
     ASSERT_NE(frame, nullptr) << "the program did not open the demo schedule";
     EXPECT_EQ(
-        std::string(qmt_platform::ToQString(app.GetRestAPI()->GetOpenSchedule()->GetApiId()).toStdString()),
+        std::string(
+            qmt_platform::ToQString(program.app.GetRestAPI()->GetOpenSchedule()->GetApiId()).toStdString()),
         demo.scheduleApiId);
     QApplication::processEvents();
     EXPECT_TRUE(frame->windowTitle().contains("Demo schedule")) << frame->windowTitle().toStdString();
-    qmt_data::IData* data = app.GetData();
+    qmt_data::IData* data = program.app.GetData();
     ASSERT_TRUE(data->IsLoaded());
     EXPECT_GT(data->GetEmployees()->GetCount(), 0);
     EXPECT_GT(data->GetGroups()->GetCount(), 0);
@@ -1589,7 +1609,7 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
     EXPECT_GT(data->GetLeaveTypes()->GetCount(), 0);
     EXPECT_GT(data->GetShiftCycles()->GetCount(), 0);
     EXPECT_GT(data->GetWorkplaces()->GetCount(), 0);
-    EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
+    EXPECT_TRUE(program.boxes.ids.empty()) << program.boxes.ids.front();
 
     ExpectGrabNotBlank(*frame, "demo-window.png");
     // Each view of both panes on the demo schedule, kept for a look beside
@@ -1610,7 +1630,7 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
 
     // The report's employees named in the configuration apply to the first
     // schedule of the run: every other employee is not selected.
-    qmt_settings::ISettings* settings = app.GetSettings();
+    qmt_settings::ISettings* settings = program.app.GetSettings();
     const std::u16string notSelected =
         settings->GetSetting("ReportsNotSelectedEmployeesByID", false)->GetString(u"");
     EXPECT_EQ(qmt_toolkit::SplitStoredList(notSelected).size(),
@@ -1618,8 +1638,6 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
     // A schedule opened later keeps that only until it closes.
     EXPECT_EQ(frame->ReopenSchedule(), 0);
     EXPECT_FALSE(settings->Exists("ReportsNotSelectedEmployeesByID", false));
-    frame->close();
-    app.ExitInstance();
 }
 
 // The main road end to end: the demo account opens the demo schedule in the
@@ -1628,17 +1646,13 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
 // grid draws it; undo takes it away again and the cell looks as before.
 TEST_F(FrameServiceTest, ClickInTheScheduleViewEntersAShiftAndUndoRemovesIt)
 {
-    QTemporaryDir user;
     // Questions the input could ask are settled by the configuration.
-    const QString config =
-        WriteDemoConfig(user, "TopStartViewName = VM6ScheduleView"
-                              "\r\nViewDataInputExistingItemHandling = 1"
-                              "\r\nViewDataInputIgnoreShiftTypeRestrictions = 1"
-                              "\r\nViewDataInputCheckValidShiftTypeWeekday = 0"
-                              "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n");
-    MessageRecorder boxes;
-    CMainApp app(ProgramSeams(user));
-    CMainFrame* frame = StartAndOpen(app, config);
+    DemoProgram program("TopStartViewName = VM6ScheduleView"
+                        "\r\nViewDataInputExistingItemHandling = 1"
+                        "\r\nViewDataInputIgnoreShiftTypeRestrictions = 1"
+                        "\r\nViewDataInputCheckValidShiftTypeWeekday = 0"
+                        "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n");
+    CMainFrame* frame = program.frame;
     ASSERT_NE(frame, nullptr) << "the program did not open the demo schedule";
     QApplication::processEvents();
 
@@ -1657,7 +1671,7 @@ TEST_F(FrameServiceTest, ClickInTheScheduleViewEntersAShiftAndUndoRemovesIt)
     const QString chosenName = shiftTypes->itemText(chosen);
 
     // Every employee's shifts of the fortnight the view starts with.
-    qmt_data::IData* data = app.GetData();
+    qmt_data::IData* data = program.app.GetData();
     const std::uint32_t today = GetToday();
     const auto shiftCounts = [&] {
         std::map<std::pair<std::int32_t, std::uint32_t>, std::uint32_t> counts;
@@ -1755,9 +1769,7 @@ TEST_F(FrameServiceTest, ClickInTheScheduleViewEntersAShiftAndUndoRemovesIt)
         EXPECT_EQ(shiftCounts(), before);
         EXPECT_NE(grid->grab().toImage().pixelColor(corner), expected);
     }
-    EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
-    frame->close();
-    app.ExitInstance();
+    EXPECT_TRUE(program.boxes.ids.empty()) << program.boxes.ids.front();
 }
 
 // The filter end to end: in the demo schedule's schedule view, switching on
@@ -1765,12 +1777,9 @@ TEST_F(FrameServiceTest, ClickInTheScheduleViewEntersAShiftAndUndoRemovesIt)
 // switching it off brings them back.
 TEST_F(FrameServiceTest, AFilterSwitchedOnHidesTheShiftsOfTheScheduleView)
 {
-    QTemporaryDir user;
-    const QString config = WriteDemoConfig(user, "TopStartViewName = VM6ScheduleView"
-                                                 "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n");
-    MessageRecorder boxes;
-    CMainApp app(ProgramSeams(user));
-    CMainFrame* frame = StartAndOpen(app, config);
+    DemoProgram program("TopStartViewName = VM6ScheduleView"
+                        "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n");
+    CMainFrame* frame = program.frame;
     ASSERT_NE(frame, nullptr) << "the program did not open the demo schedule";
     QApplication::processEvents();
     auto* grid = frame->findChild<QWidget*>(QStringLiteral("VM6ViewsScheduleTopGridWnd"));
@@ -1803,9 +1812,7 @@ TEST_F(FrameServiceTest, AFilterSwitchedOnHidesTheShiftsOfTheScheduleView)
     ASSERT_TRUE(frame->RunCommand(CommandFilter)); // off again
     QApplication::processEvents();
     EXPECT_EQ(colouredPixels(), unfiltered);
-    EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
-    frame->close();
-    app.ExitInstance();
+    EXPECT_TRUE(program.boxes.ids.empty()) << program.boxes.ids.front();
 }
 
 // The commands of the plan selection, the new employee and the about box:
@@ -1813,13 +1820,10 @@ TEST_F(FrameServiceTest, AFilterSwitchedOnHidesTheShiftsOfTheScheduleView)
 // does with it.
 TEST_F(FrameServiceTest, PlanCommandsNewEmployeeAndAboutOpenTheirDialogs)
 {
-    QTemporaryDir user;
-    const QString config = WriteDemoConfig(user, "TopStartViewName = VM6ScheduleView\r\n"
-                                                 "BottomStartViewName = VM6StaffView\r\n"
-                                                 "MainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n");
-    MessageRecorder boxes;
-    CMainApp app(ProgramSeams(user));
-    CMainFrame* frame = StartAndOpen(app, config);
+    DemoProgram program("TopStartViewName = VM6ScheduleView\r\n"
+                        "BottomStartViewName = VM6StaffView\r\n"
+                        "MainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n");
+    CMainFrame* frame = program.frame;
     ASSERT_NE(frame, nullptr) << "the program did not open the demo schedule";
     QApplication::processEvents();
     frame->UpdateCommandStates();
@@ -1829,9 +1833,10 @@ TEST_F(FrameServiceTest, PlanCommandsNewEmployeeAndAboutOpenTheirDialogs)
         ASSERT_NE(action, nullptr) << command;
         EXPECT_TRUE(action->isEnabled()) << command;
     }
-    EXPECT_NE(app.GetShortcuts()->FindByCommand(CommandNewEmployee, nullptr), nullptr) << "the Insert key";
-    qmt_settings::ISettings* settings = app.GetSettings();
-    qmt_data::IData* data = app.GetData();
+    EXPECT_NE(program.app.GetShortcuts()->FindByCommand(CommandNewEmployee, nullptr), nullptr)
+        << "the Insert key";
+    qmt_settings::ISettings* settings = program.app.GetSettings();
+    qmt_data::IData* data = program.app.GetData();
     QWidget* staff = frame->GetActiveView(false);
     QWidget* schedule = frame->GetActiveView(true);
     ASSERT_NE(staff, nullptr);
@@ -1940,9 +1945,7 @@ TEST_F(FrameServiceTest, PlanCommandsNewEmployeeAndAboutOpenTheirDialogs)
         EXPECT_TRUE(frame->RunCommand(CommandAbout));
         EXPECT_EQ(script.Remaining(), 0u) << "the diagnostics did not follow";
     }
-    EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
-    frame->close();
-    app.ExitInstance();
+    EXPECT_TRUE(program.boxes.ids.empty()) << program.boxes.ids.front();
 }
 
 // The views ask the main window for the item dialogs by window message with
