@@ -241,6 +241,21 @@ void ExpectGrabNotBlank(QWidget& window, const char* fileName)
     EXPECT_GT(colours.size(), 3u) << fileName << ": the window is not blank";
 }
 
+// Runs the command, which opens one dialog, a `Dialog`; the dialog is
+// cancelled.
+template <class Dialog> void ExpectCommandOpensDialog(CMainFrame& frame, int command)
+{
+    SCOPED_TRACE(command);
+    bool rightDialog = false;
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        rightDialog = dynamic_cast<Dialog*>(&dialog) != nullptr;
+        return int(qmt_platform::IDCANCEL);
+    }});
+    EXPECT_TRUE(frame.RunCommand(command));
+    EXPECT_TRUE(rightDialog);
+    EXPECT_EQ(script.Remaining(), 0u);
+}
+
 // Start-up login: which requests go to the service, whether the user ends
 // logged in, and what the dialog gets.
 TEST_F(FrameServiceTest, StartupLoginPrecedence)
@@ -691,16 +706,7 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         // loaded and the user may change it.
         frame->UpdateCommandStates();
         EXPECT_TRUE(frame->GetCommandAction(CommandImport)->isEnabled());
-        {
-            bool importDialog = false;
-            qmt_platform::CModalScript script({[&](CDialog& dialog) {
-                importDialog = dynamic_cast<vm_filters::CImportDlg*>(&dialog) != nullptr;
-                return int(qmt_platform::IDCANCEL);
-            }});
-            EXPECT_TRUE(frame->RunCommand(CommandImport));
-            EXPECT_TRUE(importDialog);
-            EXPECT_EQ(script.Remaining(), 0u);
-        }
+        ExpectCommandOpensDialog<vm_filters::CImportDlg>(*frame, CommandImport);
 
         // The leave runs open their dialogs on the schedule's root group when
         // no group is selected (an entitled leave type exists, the user may
@@ -729,16 +735,7 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         // The report settings command opens the report settings dialog; a
         // cancelled dialog announces no change.
         EXPECT_TRUE(frame->GetCommandAction(CommandReportSettings)->isEnabled());
-        {
-            bool settingsDialog = false;
-            qmt_platform::CModalScript script({[&](CDialog& dialog) {
-                settingsDialog = dynamic_cast<vm_filters::CReportsSettingsDlg*>(&dialog) != nullptr;
-                return int(qmt_platform::IDCANCEL);
-            }});
-            EXPECT_TRUE(frame->RunCommand(CommandReportSettings));
-            EXPECT_TRUE(settingsDialog);
-            EXPECT_EQ(script.Remaining(), 0u);
-        }
+        ExpectCommandOpensDialog<vm_filters::CReportsSettingsDlg>(*frame, CommandReportSettings);
 
         // Refresh and close from the menu; closing removes the selections of
         // the schedule.
