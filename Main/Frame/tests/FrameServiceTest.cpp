@@ -128,6 +128,32 @@ protected:
         return apiId;
     }
 
+    // A new schedule of the test user on the service with the change
+    // documents posted to it: its id, or empty when a step failed.
+    std::u16string NewSchedule(const std::u16string& name,
+                               std::initializer_list<const char16_t*> documents = {})
+    {
+        auto rig = NewClient();
+        if (rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false) != 0) {
+            ADD_FAILURE() << "the test user did not log in";
+            return {};
+        }
+        const std::u16string apiId = CreateSchedule(*rig->client, name);
+        if (documents.size() == 0)
+            return apiId;
+        if (rig->client->OpenSchedule(apiId.c_str(), u"", -1) != 0) {
+            ADD_FAILURE() << "the new schedule did not open";
+            return {};
+        }
+        for (const char16_t* document : documents) {
+            if (rig->client->PostScheduleData(document, u"", nullptr) != 0) {
+                ADD_FAILURE() << "not posted: " << Narrow(document);
+                return {};
+            }
+        }
+        return apiId;
+    }
+
     // The whole program from the build folder, with a configuration folder
     // of its own and no single-instance guard.
     static StartupSeams ProgramSeams(const QTemporaryDir& user)
@@ -518,20 +544,12 @@ TEST_F(FrameServiceTest, UndoAndRedoOfPostedChanges)
 // named by "-sid", grab the main window.
 TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
 {
-    std::u16string apiId;
-    {
-        auto rig = NewClient();
-        ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
-        apiId = CreateSchedule(*rig->client, u"Ward seven");
-        ASSERT_EQ(rig->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
-        ASSERT_EQ(rig->client->PostScheduleData(
-                      u"{\"workplace\":{\"c\":[{\"id\":-1,\"name\":\"Ward desk\",\"short_name\":\"WD\","
-                      u"\"position\":1,\"hidden\":false}]},"
-                      u"\"leave_type\":{\"c\":[{\"id\":-1,\"name\":\"Holiday\",\"short_name\":\"H\","
-                      u"\"position\":1,\"entitled\":true,\"default_entitlement_in_days\":30}]}}",
-                      u"", nullptr),
-                  0);
-    }
+    const std::u16string apiId = NewSchedule(
+        u"Ward seven", {u"{\"workplace\":{\"c\":[{\"id\":-1,\"name\":\"Ward desk\",\"short_name\":\"WD\","
+                        u"\"position\":1,\"hidden\":false}]},"
+                        u"\"leave_type\":{\"c\":[{\"id\":-1,\"name\":\"Holiday\",\"short_name\":\"H\","
+                        u"\"position\":1,\"entitled\":true,\"default_entitlement_in_days\":30}]}}"});
+    ASSERT_FALSE(apiId.empty());
     QTemporaryDir user;
     const StartupSeams seams = ProgramSeams(user);
     // Start-up shows no dialog; the two steps answer the reactions to a lost
@@ -1449,12 +1467,8 @@ int ExportTestReport()
 // it runs, and the program closes as the file asks.
 TEST_F(FrameServiceTest, AutomaticReportWritesItsFileAndQuits)
 {
-    std::u16string source;
-    {
-        auto rig = NewClient();
-        ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
-        source = CreateSchedule(*rig->client, u"Report source");
-    }
+    const std::u16string source = NewSchedule(u"Report source");
+    ASSERT_FALSE(source.empty());
     QTemporaryDir user;
     const QString out = user.path() + "/list.txt";
     const QString config = user.path() + "/report.cfg";
@@ -1511,12 +1525,8 @@ int PrintTestReport(qmt_print_lib::IReport*, qmt_draw::IDeviceContext*, qmt_draw
 // nothing printed). Once it ran, Ctrl+Shift+F8 runs it again.
 TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsItAgain)
 {
-    std::u16string source;
-    {
-        auto rig = NewClient();
-        ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
-        source = CreateSchedule(*rig->client, u"Print source");
-    }
+    const std::u16string source = NewSchedule(u"Print source");
+    ASSERT_FALSE(source.empty());
     qmt_app_api::ReportRegistration registration{};
     qmt_app_api::CopyToField(registration.Identifier, u"Test print");
     registration.Print = &PrintTestReport;
@@ -1953,19 +1963,13 @@ TEST_F(FrameServiceTest, PlanCommandsNewEmployeeAndAboutOpenTheirDialogs)
 TEST_F(FrameServiceTest, ViewItemMessagesOpenTheirDialogsAndARefusedEmployeeAnswersZero)
 {
     // A small schedule: one shift type, leave type, group and employee.
-    std::u16string source;
-    {
-        auto rig = NewClient();
-        ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
-        source = CreateSchedule(*rig->client, u"View items");
-        ASSERT_EQ(rig->client->OpenSchedule(source.c_str(), u"", -1), 0);
-        for (const char16_t* document :
-             {u"{\"shift_type\":{\"c\":[{\"id\":-1,\"name\":\"Early\",\"short_name\":\"E\",\"position\":1}]}}",
-              u"{\"leave_type\":{\"c\":[{\"id\":-1,\"name\":\"Holiday\",\"short_name\":\"H\",\"position\":1}]}}",
-              u"{\"group\":{\"c\":[{\"id\":-1,\"name\":\"Ward\",\"position\":1}]}}",
-              u"{\"employee\":{\"c\":[{\"id\":-1,\"lastname\":\"Abel\",\"firstname\":\"Ada\",\"position\":1}]}}"})
-            ASSERT_EQ(rig->client->PostScheduleData(document, u"", nullptr), 0) << Narrow(document);
-    }
+    const std::u16string source = NewSchedule(
+        u"View items",
+        {u"{\"shift_type\":{\"c\":[{\"id\":-1,\"name\":\"Early\",\"short_name\":\"E\",\"position\":1}]}}",
+         u"{\"leave_type\":{\"c\":[{\"id\":-1,\"name\":\"Holiday\",\"short_name\":\"H\",\"position\":1}]}}",
+         u"{\"group\":{\"c\":[{\"id\":-1,\"name\":\"Ward\",\"position\":1}]}}",
+         u"{\"employee\":{\"c\":[{\"id\":-1,\"lastname\":\"Abel\",\"firstname\":\"Ada\",\"position\":1}]}}"});
+    ASSERT_FALSE(source.empty());
     QTemporaryDir user;
     MessageRecorder boxes;
     CMainApp app(ProgramSeams(user));
