@@ -267,6 +267,17 @@ void ExpectGrabNotBlank(QWidget& window, const char* fileName)
     EXPECT_GT(colours.size(), 3u) << fileName << ": the window is not blank";
 }
 
+// Chooses the schedule's row in the schedule list.
+void ChooseScheduleRow(CSchedulesDlg& list, const std::u16string& apiId)
+{
+    auto* control = list.Control<CCustomListCtrl>(1019);
+    for (int row = 0; row < control->GetItemCount(); ++row) {
+        auto* data = static_cast<qmt_account::ScheduleRow*>(control->GetItemData(row));
+        if (data->apiId == apiId)
+            control->setCurrentItem(control->topLevelItem(row));
+    }
+}
+
 // Runs the command, which opens one dialog, a `Dialog`; the dialog is
 // cancelled.
 template <class Dialog> void ExpectCommandOpensDialog(CMainFrame& frame, int command)
@@ -806,12 +817,7 @@ TEST_F(FrameServiceTest, ScheduleDeletedMeanwhileFailsToOpenWithItsMessage)
     const StartupSeams seams = ProgramSeams(user);
     qmt_platform::CModalScript dialogs({[&](CDialog& dialog) {
         auto& list = dynamic_cast<CSchedulesDlg&>(dialog);
-        auto* control = list.Control<CCustomListCtrl>(1019);
-        for (int row = 0; row < control->GetItemCount(); ++row) {
-            auto* data = static_cast<qmt_account::ScheduleRow*>(control->GetItemData(row));
-            if (data->apiId == broken)
-                control->setCurrentItem(control->topLevelItem(row));
-        }
+        ChooseScheduleRow(list, broken);
         EXPECT_EQ(other->client->DeleteSchedule(broken.c_str(), Wide(kPassword).c_str()), 0);
         list.ClickControl(qmt_platform::IDOK);
         return list.GetEndCode();
@@ -1399,12 +1405,7 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
         MessageRecorder boxes;
         qmt_platform::CModalScript dialogs({[&](CDialog& dialog) {
             auto& list = dynamic_cast<CSchedulesDlg&>(dialog);
-            auto* control = list.Control<CCustomListCtrl>(1019);
-            for (int row = 0; row < control->GetItemCount(); ++row) {
-                auto* data = static_cast<qmt_account::ScheduleRow*>(control->GetItemData(row));
-                if (data->apiId == other)
-                    control->setCurrentItem(control->topLevelItem(row));
-            }
+            ChooseScheduleRow(list, other);
             list.ClickControl(qmt_platform::IDOK);
             return list.GetEndCode();
         }});
