@@ -154,6 +154,21 @@ protected:
         return apiId;
     }
 
+    // The switches that point the program at the test service.
+    static QStringList ServiceSwitches()
+    {
+        return {"-s", QString::fromStdString("ServiceUrl=" + s_service->Url()), "-s",
+                QString::fromStdString("ServiceCaFile=" + s_service->CaFile())};
+    }
+    // The switches that log the test user in, with more switches, on the
+    // test service.
+    static QStringList TestUserSwitches(const QStringList& more = {})
+    {
+        return QStringList{"-mu", "-u", QString::fromStdString(kUser), "-p",
+                           QString::fromStdString(kPassword)} +
+               more + ServiceSwitches();
+    }
+
     // The whole program from the build folder, with a configuration folder
     // of its own and no single-instance guard.
     static StartupSeams ProgramSeams(const QTemporaryDir& user)
@@ -213,6 +228,18 @@ protected:
         CMainApp app;
         CMainFrame* frame;
     };
+    // The same, with a report of the test registered before the main window
+    // is made.
+    static StartupSeams ProgramSeamsWithReport(const QTemporaryDir& user,
+                                               qmt_app_api::ReportRegistration& registration)
+    {
+        StartupSeams seams = ProgramSeams(user);
+        seams.createMainFrame = [&registration](CMainApp& app) {
+            app.GetRegistries().RegisterReport(&registration);
+            return CreateMainFrame(app);
+        };
+        return seams;
+    }
     // A configuration in the user folder that logs the demo account in and
     // opens the demo schedule, followed by more lines; empty when it cannot
     // be written.
@@ -582,21 +609,9 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
     MessageRecorder boxes;
     {
         CMainApp app(seams);
-        const QStringList arguments{"-mu",
-                                    "-u",
-                                    QString::fromStdString(kUser),
-                                    "-p",
-                                    QString::fromStdString(kPassword),
-                                    "-sid",
-                                    qmt_platform::ToQString(apiId),
-                                    "-s",
-                                    QString::fromStdString("ServiceUrl=" + s_service->Url()),
-                                    "-s",
-                                    QString::fromStdString("ServiceCaFile=" + s_service->CaFile()),
-                                    "-s",
-                                    "MainWindowMaximized=0",
-                                    "-s",
-                                    "MainWindowRect=0 0 1000 700"};
+        const QStringList arguments =
+            TestUserSwitches({"-sid", qmt_platform::ToQString(apiId), "-s", "MainWindowMaximized=0", "-s",
+                              "MainWindowRect=0 0 1000 700"});
         const bool started = app.InitInstance(arguments);
         if (!started) {
             for (const auto& entry : app.GetMessageLog().GetEntries())
@@ -832,10 +847,7 @@ TEST_F(FrameServiceTest, ScheduleDeletedMeanwhileFailsToOpenWithItsMessage)
     MessageRecorder boxes;
     {
         CMainApp app(seams);
-        ASSERT_TRUE(app.InitInstance({"-mu", "-u", QString::fromStdString(kUser), "-p",
-                                      QString::fromStdString(kPassword), "-s",
-                                      QString::fromStdString("ServiceUrl=" + s_service->Url()), "-s",
-                                      QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+        ASSERT_TRUE(app.InitInstance(TestUserSwitches()));
         PumpUntil([&] { return dialogs.Remaining() == 0; });
         EXPECT_EQ(dialogs.Remaining(), 0u);
         EXPECT_EQ(dialogs.Overruns(), 0);
@@ -854,9 +866,7 @@ TEST_F(FrameServiceTest, WithoutALoginNoScheduleOpensAndTheListOffersTheLogin)
 {
     QTemporaryDir user;
     CMainApp app(ProgramSeams(user));
-    ASSERT_TRUE(app.InitInstance(QStringList{"-mu", "-nologin", "-s",
-                                             QString::fromStdString("ServiceUrl=" + s_service->Url()), "-s",
-                                             QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+    ASSERT_TRUE(app.InitInstance(QStringList{"-mu", "-nologin"} + ServiceSwitches()));
     auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
     ASSERT_NE(frame, nullptr);
     {
@@ -1371,10 +1381,7 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
         };
         CMainApp app(seams);
         ASSERT_TRUE(
-            app.InitInstance({"-mu", "-u", QString::fromStdString(kUser), "-p",
-                              QString::fromStdString(kPassword), "-sid", qmt_platform::ToQString(scheduleId),
-                              "-i", config, "-s", QString::fromStdString("ServiceUrl=" + s_service->Url()),
-                              "-s", QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+            app.InitInstance(TestUserSwitches({"-sid", qmt_platform::ToQString(scheduleId), "-i", config})));
         auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
         ASSERT_NE(frame, nullptr);
         PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen() && dialogs.Remaining() == 0; });
@@ -1487,16 +1494,8 @@ TEST_F(FrameServiceTest, AutomaticReportWritesItsFileAndQuits)
     registration.ExportFormats = qmt_app_api::ReportExportText;
 
     g_reportRuns = 0;
-    StartupSeams seams = ProgramSeams(user);
-    seams.createMainFrame = [&](CMainApp& app) {
-        app.GetRegistries().RegisterReport(&registration);
-        return CreateMainFrame(app);
-    };
-    CMainApp app(seams);
-    ASSERT_TRUE(app.InitInstance({"-mu", "-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword),
-                                  "-sid", qmt_platform::ToQString(source), "-r", config, "-s",
-                                  QString::fromStdString("ServiceUrl=" + s_service->Url()), "-s",
-                                  QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+    CMainApp app(ProgramSeamsWithReport(user, registration));
+    ASSERT_TRUE(app.InitInstance(TestUserSwitches({"-sid", qmt_platform::ToQString(source), "-r", config})));
     QPointer<CMainFrame> frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
     ASSERT_NE(frame, nullptr);
     PumpUntil([&] { return g_reportRuns > 0 && (frame == nullptr || !frame->isVisible()); });
@@ -1557,16 +1556,9 @@ TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsI
         });
         answer.start();
         g_printRuns = 0;
-        StartupSeams seams = ProgramSeams(user);
-        seams.createMainFrame = [&](CMainApp& app) {
-            app.GetRegistries().RegisterReport(&registration);
-            return CreateMainFrame(app);
-        };
-        CMainApp app(seams);
-        ASSERT_TRUE(app.InitInstance({"-mu", "-u", QString::fromStdString(kUser), "-p",
-                                      QString::fromStdString(kPassword), "-sid", qmt_platform::ToQString(source),
-                                      "-r", config, "-s", QString::fromStdString("ServiceUrl=" + s_service->Url()),
-                                      "-s", QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+        CMainApp app(ProgramSeamsWithReport(user, registration));
+        ASSERT_TRUE(
+            app.InitInstance(TestUserSwitches({"-sid", qmt_platform::ToQString(source), "-r", config})));
         auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
         ASSERT_NE(frame, nullptr);
         for (int i = 0; i < 10 && g_printRuns == 0 && printDialogs == 0; ++i)
@@ -1974,10 +1966,7 @@ TEST_F(FrameServiceTest, ViewItemMessagesOpenTheirDialogsAndARefusedEmployeeAnsw
     QTemporaryDir user;
     MessageRecorder boxes;
     CMainApp app(ProgramSeams(user));
-    ASSERT_TRUE(app.InitInstance({"-mu", "-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword),
-                                  "-sid", qmt_platform::ToQString(source), "-s",
-                                  QString::fromStdString("ServiceUrl=" + s_service->Url()), "-s",
-                                  QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+    ASSERT_TRUE(app.InitInstance(TestUserSwitches({"-sid", qmt_platform::ToQString(source)})));
     auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
     ASSERT_NE(frame, nullptr);
     for (int i = 0; i < 10 && !app.GetRestAPI()->IsScheduleOpen(); ++i)
@@ -2091,10 +2080,8 @@ TEST_F(FrameServiceTest, RestoreCommandRestoresAndReopensTheSchedule)
     {
         CMainApp app(seams);
         ASSERT_TRUE(app.InitInstance(
-            {"-mu", "-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword), "-sid",
-             qmt_platform::ToQString(target), "-s", QString::fromStdString("ServiceUrl=" + s_service->Url()),
-             "-s", QString::fromStdString("ServiceCaFile=" + s_service->CaFile()), "-s",
-             "RestoreBackupDlgInitBackupFilePath=" + qmt_platform::ToQString(backup)}));
+            TestUserSwitches({"-sid", qmt_platform::ToQString(target), "-s",
+                              "RestoreBackupDlgInitBackupFilePath=" + qmt_platform::ToQString(backup)})));
         auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
         ASSERT_NE(frame, nullptr);
         PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
