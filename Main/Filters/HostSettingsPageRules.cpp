@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 namespace vm_filters {
 namespace {
@@ -76,12 +78,54 @@ constexpr const char* kWeekdayKeys[7] = {
     "MondayBackgroundColor", "TuesdayBackgroundColor",  "WednesdayBackgroundColor", "ThursdayBackgroundColor",
     "FridayBackgroundColor", "SaturdayBackgroundColor", "SundayBackgroundColor"};
 
-struct ColorKey
+// A key of a page and the member that holds its value: one table a page
+// drives both its Load and its Save, so that the keys read and the keys
+// written cannot drift apart. A colour member is read and written as a
+// colour.
+template <class Values> struct PageKey
 {
     const char* key;
-    COLORREF ColorsPageValues::*member;
+    std::variant<bool Values::*, int Values::*, double Values::*, std::u16string Values::*,
+                 COLORREF Values::*>
+        member;
 };
-constexpr ColorKey kColorKeys[] = {
+
+template <class Values, std::size_t N>
+void ReadKeys(qmt_settings::ISettings* settings, const PageKey<Values> (&keys)[N], Values& values)
+{
+    if (settings == nullptr)
+        return;
+    for (const PageKey<Values>& entry : keys)
+        std::visit(
+            [&](auto member) {
+                auto& value = values.*member;
+                if constexpr (std::is_same_v<std::remove_reference_t<decltype(value)>, COLORREF>)
+                    ReadColor(settings, entry.key, value);
+                else
+                    Read(settings, entry.key, value);
+            },
+            entry.member);
+}
+
+template <class Values, std::size_t N>
+void WriteKeys(qmt_settings::ISettings* settings, const PageKey<Values> (&keys)[N], const Values& values)
+{
+    if (settings == nullptr)
+        return;
+    for (const PageKey<Values>& entry : keys)
+        std::visit(
+            [&](auto member) {
+                const auto& value = values.*member;
+                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, COLORREF>)
+                    WriteColor(settings, entry.key, value);
+                else
+                    Write(settings, entry.key, value);
+            },
+            entry.member);
+}
+
+// After the weekdays.
+constexpr PageKey<ColorsPageValues> kColorKeys[] = {
     {"HolidayBackgroundColor", &ColorsPageValues::holiday},
     {"UnderstaffedBackgroundColor", &ColorsPageValues::understaffed},
     {"LeaveBanBackgroundColor", &ColorsPageValues::leaveBan},
@@ -90,6 +134,9 @@ constexpr ColorKey kColorKeys[] = {
     {"HighlightedItemHeaderBackgroundColor", &ColorsPageValues::highlightedHeader},
     {"HighlightedItemBorderColor", &ColorsPageValues::highlightedBorder},
     {"HighlightedItemCellBackgroundColor", &ColorsPageValues::highlightedCell},
+    {"FormatTodayCell", &ColorsPageValues::formatToday},
+    {"TodayCellBackgroundColor", &ColorsPageValues::today},
+    {"TargetPlanCellBackgroundColor", &ColorsPageValues::targetPlan},
 };
 
 int FirstDay(int firstDayOfWeek)
@@ -106,24 +153,21 @@ double SizeLimits::Clamp(double value) const
 
 // ---- view settings --------------------------------------------------------
 
+constexpr PageKey<CellsPageValues> kCellsKeys[] = {
+    {"ShiftItemFormat", &CellsPageValues::shiftItemFormat},
+    {"AbsenceFormat", &CellsPageValues::absenceFormat},
+    {"ShowNoteIndicator", &CellsPageValues::showNoteIndicator},
+    {"ShowBirthdayIndicator", &CellsPageValues::showBirthdayIndicator},
+};
+
 void CellsPageValues::Load(qmt_settings::ISettings* settings)
 {
-    if (settings == nullptr)
-        return;
-    Read(settings, "ShiftItemFormat", shiftItemFormat);
-    Read(settings, "AbsenceFormat", absenceFormat);
-    Read(settings, "ShowNoteIndicator", showNoteIndicator);
-    Read(settings, "ShowBirthdayIndicator", showBirthdayIndicator);
+    ReadKeys(settings, kCellsKeys, *this);
 }
 
 void CellsPageValues::Save(qmt_settings::ISettings* settings) const
 {
-    if (settings == nullptr)
-        return;
-    Write(settings, "ShiftItemFormat", shiftItemFormat);
-    Write(settings, "AbsenceFormat", absenceFormat);
-    Write(settings, "ShowNoteIndicator", showNoteIndicator);
-    Write(settings, "ShowBirthdayIndicator", showBirthdayIndicator);
+    WriteKeys(settings, kCellsKeys, *this);
 }
 
 void ColorsPageValues::Load(qmt_settings::ISettings* settings)
@@ -132,11 +176,7 @@ void ColorsPageValues::Load(qmt_settings::ISettings* settings)
         return;
     for (int day = 0; day < 7; ++day)
         ReadColor(settings, kWeekdayKeys[day], weekday[day]);
-    for (const ColorKey& entry : kColorKeys)
-        ReadColor(settings, entry.key, this->*entry.member);
-    Read(settings, "FormatTodayCell", formatToday);
-    ReadColor(settings, "TodayCellBackgroundColor", today);
-    ReadColor(settings, "TargetPlanCellBackgroundColor", targetPlan);
+    ReadKeys(settings, kColorKeys, *this);
 }
 
 void ColorsPageValues::Save(qmt_settings::ISettings* settings) const
@@ -145,11 +185,7 @@ void ColorsPageValues::Save(qmt_settings::ISettings* settings) const
         return;
     for (int day = 0; day < 7; ++day)
         WriteColor(settings, kWeekdayKeys[day], weekday[day]);
-    for (const ColorKey& entry : kColorKeys)
-        WriteColor(settings, entry.key, this->*entry.member);
-    Write(settings, "FormatTodayCell", formatToday);
-    WriteColor(settings, "TodayCellBackgroundColor", today);
-    WriteColor(settings, "TargetPlanCellBackgroundColor", targetPlan);
+    WriteKeys(settings, kColorKeys, *this);
 }
 
 int ColorsPageValues::WeekdayOfEntry(int entry, int firstDayOfWeek)
@@ -162,38 +198,35 @@ int ColorsPageValues::SundayEntry(int firstDayOfWeek)
     return (6 - FirstDay(firstDayOfWeek) + 7) % 7;
 }
 
+constexpr PageKey<DataInputPageValues> kDataInputKeys[] = {
+    {"ViewDataInputExistingItemHandling", &DataInputPageValues::existingItemHandling},
+    {"ViewDataInputConfirmLeaveEntitlementExceeding", &DataInputPageValues::confirmLeaveEntitlementExceeding},
+    {"ViewDataInputConfirmDeleteItem", &DataInputPageValues::confirmDeleteItem},
+};
+
 void DataInputPageValues::Load(qmt_settings::ISettings* settings)
 {
-    if (settings == nullptr)
-        return;
-    Read(settings, "ViewDataInputExistingItemHandling", existingItemHandling);
-    Read(settings, "ViewDataInputConfirmLeaveEntitlementExceeding", confirmLeaveEntitlementExceeding);
-    Read(settings, "ViewDataInputConfirmDeleteItem", confirmDeleteItem);
+    ReadKeys(settings, kDataInputKeys, *this);
 }
 
 void DataInputPageValues::Save(qmt_settings::ISettings* settings) const
 {
-    if (settings == nullptr)
-        return;
-    Write(settings, "ViewDataInputExistingItemHandling", existingItemHandling);
-    Write(settings, "ViewDataInputConfirmLeaveEntitlementExceeding", confirmLeaveEntitlementExceeding);
-    Write(settings, "ViewDataInputConfirmDeleteItem", confirmDeleteItem);
+    WriteKeys(settings, kDataInputKeys, *this);
 }
+
+constexpr PageKey<FontsPageValues> kFontsKeys[] = {
+    {"ScreenFontName", &FontsPageValues::fontName},
+    {"ScreenFontSize", &FontsPageValues::fontSize},
+};
 
 void FontsPageValues::Load(qmt_settings::ISettings* settings)
 {
-    if (settings == nullptr)
-        return;
-    Read(settings, "ScreenFontName", fontName);
-    Read(settings, "ScreenFontSize", fontSize);
+    ReadKeys(settings, kFontsKeys, *this);
 }
 
 void FontsPageValues::Save(qmt_settings::ISettings* settings) const
 {
-    if (settings == nullptr)
-        return;
-    Write(settings, "ScreenFontName", fontName);
-    Write(settings, "ScreenFontSize", fontSize);
+    WriteKeys(settings, kFontsKeys, *this);
 }
 
 bool FontsPageValues::TrueTypeFontsOnly(qmt_settings::ISettings* settings)
@@ -229,28 +262,23 @@ void GroupsPageValues::Save(qmt_settings::ISettings* settings) const
     Write(settings, "DialogExpandGroupTree", expandGroupTree);
 }
 
+constexpr PageKey<MiscPageValues> kMiscKeys[] = {
+    {"AnonymizedAbsenceName", &MiscPageValues::name},
+    {"AnonymizedAbsenceShortName", &MiscPageValues::shortName},
+    {"AnonymizedAbsenceTextColor", &MiscPageValues::textColor},
+    {"AnonymizedAbsenceBarColor", &MiscPageValues::barColor},
+    {"AnonymizedAbsenceBackgroundColor", &MiscPageValues::backgroundColor},
+    {"AnonymizedAbsenceBoldText", &MiscPageValues::boldText},
+};
+
 void MiscPageValues::Load(qmt_settings::ISettings* settings)
 {
-    if (settings == nullptr)
-        return;
-    Read(settings, "AnonymizedAbsenceName", name);
-    Read(settings, "AnonymizedAbsenceShortName", shortName);
-    ReadColor(settings, "AnonymizedAbsenceTextColor", textColor);
-    ReadColor(settings, "AnonymizedAbsenceBarColor", barColor);
-    ReadColor(settings, "AnonymizedAbsenceBackgroundColor", backgroundColor);
-    Read(settings, "AnonymizedAbsenceBoldText", boldText);
+    ReadKeys(settings, kMiscKeys, *this);
 }
 
 void MiscPageValues::Save(qmt_settings::ISettings* settings) const
 {
-    if (settings == nullptr)
-        return;
-    Write(settings, "AnonymizedAbsenceName", name);
-    Write(settings, "AnonymizedAbsenceShortName", shortName);
-    WriteColor(settings, "AnonymizedAbsenceTextColor", textColor);
-    WriteColor(settings, "AnonymizedAbsenceBarColor", barColor);
-    WriteColor(settings, "AnonymizedAbsenceBackgroundColor", backgroundColor);
-    Write(settings, "AnonymizedAbsenceBoldText", boldText);
+    WriteKeys(settings, kMiscKeys, *this);
 }
 
 int MiscPageValues::Check() const
@@ -272,24 +300,21 @@ int MiscPageValues::ShortNameMaxLength(qmt_settings::ISettings* settings)
     return ReadOnce(settings, "ViewSettingsChildMiscDlgAnoShortNameMaxLength", 100);
 }
 
+constexpr PageKey<EmployeesPageValues> kEmployeesKeys[] = {
+    {"HideRetiredEmployees", &EmployeesPageValues::hideRetiredEmployees},
+    {"LeaveEntitlementDlgEnableUnitSelection", &EmployeesPageValues::leaveEntitlementUnitSelection},
+    {"DisplayAbsenceValuesInDays", &EmployeesPageValues::absenceValuesInDays},
+    {"DisplayAbsenceValuesInHoursWithSuffix", &EmployeesPageValues::hoursWithSuffix},
+};
+
 void EmployeesPageValues::Load(qmt_settings::ISettings* settings)
 {
-    if (settings == nullptr)
-        return;
-    Read(settings, "HideRetiredEmployees", hideRetiredEmployees);
-    Read(settings, "LeaveEntitlementDlgEnableUnitSelection", leaveEntitlementUnitSelection);
-    Read(settings, "DisplayAbsenceValuesInDays", absenceValuesInDays);
-    Read(settings, "DisplayAbsenceValuesInHoursWithSuffix", hoursWithSuffix);
+    ReadKeys(settings, kEmployeesKeys, *this);
 }
 
 void EmployeesPageValues::Save(qmt_settings::ISettings* settings) const
 {
-    if (settings == nullptr)
-        return;
-    Write(settings, "HideRetiredEmployees", hideRetiredEmployees);
-    Write(settings, "LeaveEntitlementDlgEnableUnitSelection", leaveEntitlementUnitSelection);
-    Write(settings, "DisplayAbsenceValuesInDays", absenceValuesInDays);
-    Write(settings, "DisplayAbsenceValuesInHoursWithSuffix", hoursWithSuffix);
+    WriteKeys(settings, kEmployeesKeys, *this);
 }
 
 // ---- report settings ------------------------------------------------------
@@ -331,58 +356,53 @@ void ExportPageValues::Save(qmt_settings::ISettings* settings) const
     Write(settings, "ReportsExportReopenReportsDialog", reopenReportsDialog);
 }
 
+constexpr PageKey<ReportsDialogPageValues> kReportsDialogKeys[] = {
+    {"ReportsDlgCloneViewStaffSelection", &ReportsDialogPageValues::cloneViewStaffSelection},
+};
+
 void ReportsDialogPageValues::Load(qmt_settings::ISettings* settings)
 {
-    if (settings != nullptr)
-        Read(settings, "ReportsDlgCloneViewStaffSelection", cloneViewStaffSelection);
+    ReadKeys(settings, kReportsDialogKeys, *this);
 }
 
 void ReportsDialogPageValues::Save(qmt_settings::ISettings* settings) const
 {
-    if (settings != nullptr)
-        Write(settings, "ReportsDlgCloneViewStaffSelection", cloneViewStaffSelection);
+    WriteKeys(settings, kReportsDialogKeys, *this);
 }
+
+constexpr PageKey<HtmlPageValues> kHtmlKeys[] = {
+    {"ReportsHtmlMetaCssLink", &HtmlPageValues::styleSheetLink},
+    {"ReportsHtmlFooter", &HtmlPageValues::footer},
+    {"ReportsHtmlPlanShowSelectedGroupsInCaption", &HtmlPageValues::groupsInCaption},
+    {"ReportsHtmlPlanShowActiveFilterInCaption", &HtmlPageValues::filterInCaption},
+    {"ReportsHtmlReopenReportsDialog", &HtmlPageValues::reopenReportsDialog},
+};
 
 void HtmlPageValues::Load(qmt_settings::ISettings* settings)
 {
-    if (settings == nullptr)
-        return;
-    Read(settings, "ReportsHtmlMetaCssLink", styleSheetLink);
-    Read(settings, "ReportsHtmlFooter", footer);
-    Read(settings, "ReportsHtmlPlanShowSelectedGroupsInCaption", groupsInCaption);
-    Read(settings, "ReportsHtmlPlanShowActiveFilterInCaption", filterInCaption);
-    Read(settings, "ReportsHtmlReopenReportsDialog", reopenReportsDialog);
+    ReadKeys(settings, kHtmlKeys, *this);
 }
 
 void HtmlPageValues::Save(qmt_settings::ISettings* settings) const
 {
-    if (settings == nullptr)
-        return;
-    Write(settings, "ReportsHtmlMetaCssLink", styleSheetLink);
-    Write(settings, "ReportsHtmlFooter", footer);
-    Write(settings, "ReportsHtmlPlanShowSelectedGroupsInCaption", groupsInCaption);
-    Write(settings, "ReportsHtmlPlanShowActiveFilterInCaption", filterInCaption);
-    Write(settings, "ReportsHtmlReopenReportsDialog", reopenReportsDialog);
+    WriteKeys(settings, kHtmlKeys, *this);
 }
+
+constexpr PageKey<PrintFontPageValues> kPrintFontKeys[] = {
+    {"ReportsPrintFontName", &PrintFontPageValues::fontName},
+    {"ReportsPrintFontSize", &PrintFontPageValues::fontSize},
+    {"ReportsPrintExtraTextBorder", &PrintFontPageValues::extraTextBorder},
+    {"ReportsPrintReopenReportsDialogAfterPrintPreview", &PrintFontPageValues::reopenAfterPreview},
+};
 
 void PrintFontPageValues::Load(qmt_settings::ISettings* settings)
 {
-    if (settings == nullptr)
-        return;
-    Read(settings, "ReportsPrintFontName", fontName);
-    Read(settings, "ReportsPrintFontSize", fontSize);
-    Read(settings, "ReportsPrintExtraTextBorder", extraTextBorder);
-    Read(settings, "ReportsPrintReopenReportsDialogAfterPrintPreview", reopenAfterPreview);
+    ReadKeys(settings, kPrintFontKeys, *this);
 }
 
 void PrintFontPageValues::Save(qmt_settings::ISettings* settings) const
 {
-    if (settings == nullptr)
-        return;
-    Write(settings, "ReportsPrintFontName", fontName);
-    Write(settings, "ReportsPrintFontSize", fontSize);
-    Write(settings, "ReportsPrintExtraTextBorder", extraTextBorder);
-    Write(settings, "ReportsPrintReopenReportsDialogAfterPrintPreview", reopenAfterPreview);
+    WriteKeys(settings, kPrintFontKeys, *this);
 }
 
 bool PrintFontPageValues::TrueTypeFontsOnly(qmt_settings::ISettings* settings)

@@ -245,7 +245,7 @@ void CHostSettingsPage::FocusIfNone(int controlId)
 
 // ---- font pages -----------------------------------------------------------
 
-template <class Values> bool CFontPage<Values>::OnInitDialog()
+template <class Values, int Template> bool CFontPage<Values, Template>::OnInitDialog()
 {
     constexpr int sizeSpinId = 1184;
     if (auto* fonts = this->template Control<CFontComboBox>(FontListId))
@@ -257,23 +257,16 @@ template <class Values> bool CFontPage<Values>::OnInitDialog()
     return CHostSettingsPage::OnInitDialog();
 }
 
-template <class Values> void CFontPage<Values>::DoDataExchange(CDataExchange& dx)
+template <class Values, int Template> void CFontPage<Values, Template>::DoDataExchange(CDataExchange& dx)
 {
     DDX_FontName(dx, FontListId, this->m_values.fontName);
     DDX_Number<CDoubleEdit>(dx, SizeId, this->m_values.fontSize);
 }
 
-template class CFontPage<FontsPageValues>;
-template class CFontPage<PrintFontPageValues>;
+template class CFontPage<FontsPageValues, CViewSettingsChildFontsDlg::TemplateId>;
+template class CFontPage<PrintFontPageValues, CReportsSettingsChildPrintGeneralDlg::TemplateId>;
 
 // ---- view settings --------------------------------------------------------
-
-const int CViewSettingsChildCellsDlg::TemplateId = 1465;
-
-CViewSettingsChildCellsDlg::CViewSettingsChildCellsDlg(qmt_settings::ISettings* settings, QWidget* parent)
-    : CValuesPage(TemplateId, settings, parent)
-{
-}
 
 void CViewSettingsChildCellsDlg::DoDataExchange(CDataExchange& dx)
 {
@@ -283,11 +276,9 @@ void CViewSettingsChildCellsDlg::DoDataExchange(CDataExchange& dx)
     DDX_Check(dx, 1181, m_values.showBirthdayIndicator);
 }
 
-const int CViewSettingsChildColorsDlg::TemplateId = 1474;
-
 CViewSettingsChildColorsDlg::CViewSettingsChildColorsDlg(qmt_settings::ISettings* settings,
                                                          int firstDayOfWeek, QWidget* parent)
-    : CValuesPage(TemplateId, settings, parent), m_firstDayOfWeek(firstDayOfWeek)
+    : CValuesPage(settings, parent), m_firstDayOfWeek(firstDayOfWeek)
 {
     OnCommand(WeekdayComboId, CBN_SELCHANGE, [this] { ShowChosenWeekday(); });
     OnCommand(WeekdayColorId, CColorPickerButton::CPN_COLORCHANGED, [this] {
@@ -361,14 +352,6 @@ void CViewSettingsChildColorsDlg::DoDataExchange(CDataExchange& dx)
     DDX_Colour(dx, 1213, m_values.targetPlan);
 }
 
-const int CViewSettingsChildDataInputDlg::TemplateId = 1483;
-
-CViewSettingsChildDataInputDlg::CViewSettingsChildDataInputDlg(qmt_settings::ISettings* settings,
-                                                               QWidget* parent)
-    : CValuesPage(TemplateId, settings, parent)
-{
-}
-
 void CViewSettingsChildDataInputDlg::DoDataExchange(CDataExchange& dx)
 {
     DDX_Radio(dx, 1237, m_values.existingItemHandling);
@@ -376,17 +359,8 @@ void CViewSettingsChildDataInputDlg::DoDataExchange(CDataExchange& dx)
     DDX_Check(dx, 1241, m_values.confirmDeleteItem);
 }
 
-const int CViewSettingsChildFontsDlg::TemplateId = 1466;
-
-CViewSettingsChildFontsDlg::CViewSettingsChildFontsDlg(qmt_settings::ISettings* settings, QWidget* parent)
-    : CFontPage(TemplateId, settings, parent)
-{
-}
-
-const int CViewSettingsChildGroupsDlg::TemplateId = 1471;
-
 CViewSettingsChildGroupsDlg::CViewSettingsChildGroupsDlg(qmt_settings::ISettings* settings, QWidget* parent)
-    : CValuesPage(TemplateId, settings, parent)
+    : CValuesPage(settings, parent)
 {
     OnCommand(GroupRowsId, BN_CLICKED, [this] { UpdateControls(); });
 }
@@ -410,10 +384,8 @@ void CViewSettingsChildGroupsDlg::DoDataExchange(CDataExchange& dx)
     DDX_Check(dx, 1186, m_values.expandGroupTree);
 }
 
-const int CViewSettingsChildMiscDlg::TemplateId = 1475;
-
 CViewSettingsChildMiscDlg::CViewSettingsChildMiscDlg(qmt_settings::ISettings* settings, QWidget* parent)
-    : CValuesPage(TemplateId, settings, parent)
+    : CValuesPage(settings, parent)
 {
     m_values = MiscPageValues(qmt_platform::ResString(890));
 }
@@ -451,11 +423,9 @@ void CViewSettingsChildMiscDlg::DoDataExchange(CDataExchange& dx)
     DDX_Check(dx, 1219, m_values.boldText);
 }
 
-const int CViewSettingsChildEmployeesDlg::TemplateId = 1461;
-
 CViewSettingsChildEmployeesDlg::CViewSettingsChildEmployeesDlg(qmt_settings::ISettings* settings,
                                                                QWidget* parent)
-    : CValuesPage(TemplateId, settings, parent)
+    : CValuesPage(settings, parent)
 {
     OnCommand(DaysId, BN_CLICKED, [this] { UpdateControls(); });
     OnCommand(HoursId, BN_CLICKED, [this] { UpdateControls(); });
@@ -484,14 +454,6 @@ void CViewSettingsChildEmployeesDlg::DoDataExchange(CDataExchange& dx)
 
 // ---- report settings ------------------------------------------------------
 
-const int CReportsSettingsChildExportGeneralDlg::TemplateId = 1505;
-
-CReportsSettingsChildExportGeneralDlg::CReportsSettingsChildExportGeneralDlg(
-    qmt_settings::ISettings* settings, QWidget* parent)
-    : CValuesPage(TemplateId, settings, parent)
-{
-}
-
 bool CReportsSettingsChildExportGeneralDlg::OnInitDialog()
 {
     FillCombo(*this, CodePageId, 50100, int(ExportPageValues::CodePages.size()));
@@ -512,25 +474,9 @@ void CReportsSettingsChildExportGeneralDlg::DoDataExchange(CDataExchange& dx)
     DDX_Check(dx, 1289, m_values.reopenReportsDialog);
 }
 
-const int CReportsSettingsChildGeneralReportsDlgDlg::TemplateId = 30926;
-
-CReportsSettingsChildGeneralReportsDlgDlg::CReportsSettingsChildGeneralReportsDlgDlg(
-    qmt_settings::ISettings* settings, QWidget* parent)
-    : CValuesPage(TemplateId, settings, parent)
-{
-}
-
 void CReportsSettingsChildGeneralReportsDlgDlg::DoDataExchange(CDataExchange& dx)
 {
     DDX_Check(dx, 1397, m_values.cloneViewStaffSelection);
-}
-
-const int CReportsSettingsChildHtmlGeneralDlg::TemplateId = 1506;
-
-CReportsSettingsChildHtmlGeneralDlg::CReportsSettingsChildHtmlGeneralDlg(qmt_settings::ISettings* settings,
-                                                                         QWidget* parent)
-    : CValuesPage(TemplateId, settings, parent)
-{
 }
 
 void CReportsSettingsChildHtmlGeneralDlg::DoDataExchange(CDataExchange& dx)
@@ -542,14 +488,6 @@ void CReportsSettingsChildHtmlGeneralDlg::DoDataExchange(CDataExchange& dx)
     DDX_Check(dx, 1289, m_values.reopenReportsDialog);
 }
 
-const int CReportsSettingsChildPrintGeneralDlg::TemplateId = 1504;
-
-CReportsSettingsChildPrintGeneralDlg::CReportsSettingsChildPrintGeneralDlg(qmt_settings::ISettings* settings,
-                                                                           QWidget* parent)
-    : CFontPage(TemplateId, settings, parent)
-{
-}
-
 void CReportsSettingsChildPrintGeneralDlg::DoDataExchange(CDataExchange& dx)
 {
     CFontPage::DoDataExchange(dx);
@@ -557,11 +495,9 @@ void CReportsSettingsChildPrintGeneralDlg::DoDataExchange(CDataExchange& dx)
     DDX_Check(dx, 1287, m_values.reopenAfterPreview);
 }
 
-const int CReportsSettingsChildPrintPageSetupDlg::TemplateId = 1508;
-
 CReportsSettingsChildPrintPageSetupDlg::CReportsSettingsChildPrintPageSetupDlg(
     qmt_settings::ISettings* settings, bool metricDisplay, QWidget* parent)
-    : CValuesPage(TemplateId, settings, parent)
+    : CValuesPage(settings, parent)
 {
     m_values = PageSetupPageValues(metricDisplay);
     for (int id : {MinimalMarginsId, ShowHeaderId, ShowFooterId})
@@ -646,11 +582,9 @@ void CReportsSettingsChildPrintPageSetupDlg::OnContentChanged(PageSetupPageValue
         band.userText[std::size_t(position)] = input.m_value;
 }
 
-const int CReportsSettingsChildPrintSchedulesDlg::TemplateId = 1507;
-
 CReportsSettingsChildPrintSchedulesDlg::CReportsSettingsChildPrintSchedulesDlg(
     qmt_settings::ISettings* settings, QWidget* parent)
-    : CValuesPage(TemplateId, settings, parent)
+    : CValuesPage(settings, parent)
 {
     for (int id : {ScheduleShowAllId, CalendarShowAllId})
         OnCommand(id, BN_CLICKED, [this] { UpdateLegendControls(); });

@@ -43,13 +43,17 @@ protected:
     qmt_settings::ISettings* m_settings;
 };
 
-// A page over a values class of HostSettingsPageRules.h: loading reads the
-// keys into the values and shows them, saving takes the controls into the
-// values and writes the keys.
-template <class Values> class CValuesPage : public CHostSettingsPage
+// A page of a dialog template over a values class of
+// HostSettingsPageRules.h: loading reads the keys into the values and shows
+// them, saving takes the controls into the values and writes the keys.
+template <class Values, int Template> class CValuesPage : public CHostSettingsPage
 {
 public:
-    using CHostSettingsPage::CHostSettingsPage;
+    static constexpr int TemplateId = Template;
+    explicit CValuesPage(qmt_settings::ISettings* settings, QWidget* parent = nullptr)
+        : CHostSettingsPage(TemplateId, settings, parent)
+    {
+    }
 
     void LoadSettings() override
     {
@@ -75,12 +79,12 @@ protected:
 // A page of a font name and size: the font list and the size edit with its
 // spin button, under the same ids on every such page. Before the values show
 // the list is filled and the size edit kept to the limits of the values.
-template <class Values> class CFontPage : public CValuesPage<Values>
+template <class Values, int Template> class CFontPage : public CValuesPage<Values, Template>
 {
 public:
     static constexpr int FontListId = 1183;
     static constexpr int SizeId = 1182;
-    using CValuesPage<Values>::CValuesPage;
+    using CValuesPage<Values, Template>::CValuesPage;
 
 protected:
     bool OnInitDialog() override;
@@ -89,22 +93,20 @@ protected:
 
 // ---- view settings --------------------------------------------------------
 
-class CViewSettingsChildCellsDlg : public CValuesPage<CellsPageValues>
+class CViewSettingsChildCellsDlg : public CValuesPage<CellsPageValues, 1465>
 {
     Q_OBJECT
 public:
-    static const int TemplateId;
-    explicit CViewSettingsChildCellsDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
+    using CValuesPage::CValuesPage;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CViewSettingsChildColorsDlg : public CValuesPage<ColorsPageValues>
+class CViewSettingsChildColorsDlg : public CValuesPage<ColorsPageValues, 1474>
 {
     Q_OBJECT
 public:
-    static const int TemplateId;
     static constexpr int WeekdayComboId = 1202;
     static constexpr int WeekdayColorId = 1203;
     static constexpr int FormatTodayId = 1198;
@@ -123,30 +125,27 @@ private:
     int m_firstDayOfWeek;
 };
 
-class CViewSettingsChildDataInputDlg : public CValuesPage<DataInputPageValues>
+class CViewSettingsChildDataInputDlg : public CValuesPage<DataInputPageValues, 1483>
 {
     Q_OBJECT
 public:
-    static const int TemplateId;
-    explicit CViewSettingsChildDataInputDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
+    using CValuesPage::CValuesPage;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CViewSettingsChildFontsDlg : public CFontPage<FontsPageValues>
+class CViewSettingsChildFontsDlg : public CFontPage<FontsPageValues, 1466>
 {
     Q_OBJECT
 public:
-    static const int TemplateId;
-    explicit CViewSettingsChildFontsDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
+    using CFontPage::CFontPage;
 };
 
-class CViewSettingsChildGroupsDlg : public CValuesPage<GroupsPageValues>
+class CViewSettingsChildGroupsDlg : public CValuesPage<GroupsPageValues, 1471>
 {
     Q_OBJECT
 public:
-    static const int TemplateId;
     static constexpr int GroupRowsId = 1169;
     static constexpr int GroupCellInputId = 1261;
     explicit CViewSettingsChildGroupsDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
@@ -159,11 +158,10 @@ private:
     void UpdateControls();
 };
 
-class CViewSettingsChildMiscDlg : public CValuesPage<MiscPageValues>
+class CViewSettingsChildMiscDlg : public CValuesPage<MiscPageValues, 1475>
 {
     Q_OBJECT
 public:
-    static const int TemplateId;
     static constexpr int NameId = 1216;
     static constexpr int ShortNameId = 1217;
     explicit CViewSettingsChildMiscDlg(qmt_settings::ISettings* settings, QWidget* parent = nullptr);
@@ -174,11 +172,10 @@ protected:
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CViewSettingsChildEmployeesDlg : public CValuesPage<EmployeesPageValues>
+class CViewSettingsChildEmployeesDlg : public CValuesPage<EmployeesPageValues, 1461>
 {
     Q_OBJECT
 public:
-    static const int TemplateId;
     static constexpr int DaysId = 1190;
     static constexpr int HoursId = 1191;
     static constexpr int SuffixId = 1193;
@@ -194,15 +191,13 @@ private:
 
 // ---- report settings ------------------------------------------------------
 
-class CReportsSettingsChildExportGeneralDlg : public CValuesPage<ExportPageValues>
+class CReportsSettingsChildExportGeneralDlg : public CValuesPage<ExportPageValues, 1505>
 {
     Q_OBJECT
 public:
-    static const int TemplateId;
     static constexpr int CodePageId = 1288;
     static constexpr int DelimiterId = 1290;
-    explicit CReportsSettingsChildExportGeneralDlg(qmt_settings::ISettings* settings,
-                                                   QWidget* parent = nullptr);
+    using CValuesPage::CValuesPage;
 
 protected:
     void OnLoaded() override;
@@ -210,47 +205,40 @@ protected:
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CReportsSettingsChildGeneralReportsDlgDlg : public CValuesPage<ReportsDialogPageValues>
+class CReportsSettingsChildGeneralReportsDlgDlg : public CValuesPage<ReportsDialogPageValues, 30926>
 {
     Q_OBJECT
 public:
-    static const int TemplateId;
-    explicit CReportsSettingsChildGeneralReportsDlgDlg(qmt_settings::ISettings* settings,
-                                                       QWidget* parent = nullptr);
+    using CValuesPage::CValuesPage;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CReportsSettingsChildHtmlGeneralDlg : public CValuesPage<HtmlPageValues>
+class CReportsSettingsChildHtmlGeneralDlg : public CValuesPage<HtmlPageValues, 1506>
 {
     Q_OBJECT
 public:
-    static const int TemplateId;
-    explicit CReportsSettingsChildHtmlGeneralDlg(qmt_settings::ISettings* settings,
-                                                 QWidget* parent = nullptr);
+    using CValuesPage::CValuesPage;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CReportsSettingsChildPrintGeneralDlg : public CFontPage<PrintFontPageValues>
+class CReportsSettingsChildPrintGeneralDlg : public CFontPage<PrintFontPageValues, 1504>
 {
     Q_OBJECT
 public:
-    static const int TemplateId;
-    explicit CReportsSettingsChildPrintGeneralDlg(qmt_settings::ISettings* settings,
-                                                  QWidget* parent = nullptr);
+    using CFontPage::CFontPage;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-class CReportsSettingsChildPrintPageSetupDlg : public CValuesPage<PageSetupPageValues>
+class CReportsSettingsChildPrintPageSetupDlg : public CValuesPage<PageSetupPageValues, 1508>
 {
     Q_OBJECT
 public:
-    static const int TemplateId;
     static constexpr int MinimalMarginsId = 1297;
     static constexpr int ShowHeaderId = 1310;
     static constexpr int ShowFooterId = 1321;
@@ -270,11 +258,10 @@ private:
     void OnContentChanged(PageSetupPageValues::Band& band, int position);
 };
 
-class CReportsSettingsChildPrintSchedulesDlg : public CValuesPage<PrintSchedulesPageValues>
+class CReportsSettingsChildPrintSchedulesDlg : public CValuesPage<PrintSchedulesPageValues, 1507>
 {
     Q_OBJECT
 public:
-    static const int TemplateId;
     static constexpr int ScheduleShowAllId = 1298;
     static constexpr int ScheduleRowsId = 1294;
     static constexpr int ScheduleColumnsId = 1296;

@@ -162,7 +162,24 @@ int RefreshIfStale(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings)
     return rest->RefreshScheduleData();
 }
 
+// The employee dialog's services: a restricted user's change that cannot be
+// taken back empties the frame's undo list (when there is one).
+qmt_staff::EmployeeDlgServices EmployeeServices(const qmt_masterdata::MasterDataServices& services,
+                                                CUndoList* undo)
+{
+    return {services, [undo] {
+                if (undo != nullptr)
+                    undo->ClearUndoList();
+            }};
+}
+
 } // namespace
+
+bool CMainFrame::StaleRefreshEndsCommand()
+{
+    const int refreshed = RefreshIfStale(m_rest, m_settings);
+    return refreshed >= 0 && OnRequestResult(refreshed);
+}
 
 void CMainFrame::AddDefaultShortcuts()
 {
@@ -261,34 +278,44 @@ QAction* CMainFrame::AddCommand(QMenu* menu, int command, int stringId)
     return action;
 }
 
+void CMainFrame::AddCommands(QMenu* menu, std::initializer_list<std::pair<int, int>> items)
+{
+    for (const auto& [command, stringId] : items) {
+        if (command == 0)
+            menu->addSeparator();
+        else
+            AddCommand(menu, command, stringId);
+    }
+}
+
 void CMainFrame::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu(LoadResString(MenuFileStringId));
-    AddCommand(file, CommandLogin, CommandLoginStringId);
-    AddCommand(file, CommandLogout, CommandLogoutStringId);
-    file->addSeparator();
-    AddCommand(file, CommandChooseSchedule, CommandChooseScheduleStringId);
-    AddCommand(file, CommandRefreshSchedule, CommandRefreshStringId);
-    AddCommand(file, CommandCloseSchedule, CommandCloseScheduleStringId);
-    file->addSeparator();
-    AddCommand(file, CommandReports, CommandReportsStringId);
-    AddCommand(file, CommandImport, CommandImportStringId);
-    file->addSeparator();
-    AddCommand(file, CommandExit, CommandExitStringId);
+    AddCommands(file, {{CommandLogin, CommandLoginStringId},
+                       {CommandLogout, CommandLogoutStringId},
+                       {0, 0},
+                       {CommandChooseSchedule, CommandChooseScheduleStringId},
+                       {CommandRefreshSchedule, CommandRefreshStringId},
+                       {CommandCloseSchedule, CommandCloseScheduleStringId},
+                       {0, 0},
+                       {CommandReports, CommandReportsStringId},
+                       {CommandImport, CommandImportStringId},
+                       {0, 0},
+                       {CommandExit, CommandExitStringId}});
 
     QMenu* edit = menuBar()->addMenu(LoadResString(MenuEditStringId));
-    AddCommand(edit, CommandUndo, CommandUndoStringId);
-    AddCommand(edit, CommandRedo, CommandRedoStringId);
-    edit->addSeparator();
-    AddCommand(edit, CommandEnterSetting, CommandEnterSettingStringId);
+    AddCommands(edit, {{CommandUndo, CommandUndoStringId},
+                       {CommandRedo, CommandRedoStringId},
+                       {0, 0},
+                       {CommandEnterSetting, CommandEnterSettingStringId}});
 
     // What the plan views show: groups, period, filter, order, dates and
     // search. The views of each pane go to the top of this menu.
     QMenu* viewMenu = menuBar()->addMenu(LoadResString(MenuViewStringId));
-    AddCommand(viewMenu, CommandGroupSelection, CommandGroupsStringId);
-    AddCommand(viewMenu, CommandEvaluationPeriod, CommandPeriodStringId);
-    viewMenu->addSeparator();
-    AddCommand(viewMenu, CommandSavedFilters, CommandSavedFiltersStringId);
+    AddCommands(viewMenu, {{CommandGroupSelection, CommandGroupsStringId},
+                           {CommandEvaluationPeriod, CommandPeriodStringId},
+                           {0, 0},
+                           {CommandSavedFilters, CommandSavedFiltersStringId}});
     AddCommand(viewMenu, CommandFilter, CommandFilterStringId)->setCheckable(true);
     QMenu* sort = viewMenu->addMenu(LoadResString(MenuSortStringId));
     auto* sortGroup = new QActionGroup(sort);
@@ -297,33 +324,33 @@ void CMainFrame::BuildMenus()
         action->setCheckable(true);
         sortGroup->addAction(action);
     }
-    viewMenu->addSeparator();
-    AddCommand(viewMenu, CommandGoToDate, CommandGoToDateStringId);
-    AddCommand(viewMenu, CommandFind, CommandFindStringId);
-    AddCommand(viewMenu, CommandFindNext, CommandFindNextStringId);
-    viewMenu->addSeparator();
-    AddCommand(viewMenu, CommandViewSettings, CommandViewSettingsStringId);
-    AddCommand(viewMenu, CommandReportSettings, CommandReportSettingsStringId);
-    AddCommand(viewMenu, CommandStaffUtilizationList, CommandStaffUtilizationListStringId);
+    AddCommands(viewMenu, {{0, 0},
+                           {CommandGoToDate, CommandGoToDateStringId},
+                           {CommandFind, CommandFindStringId},
+                           {CommandFindNext, CommandFindNextStringId},
+                           {0, 0},
+                           {CommandViewSettings, CommandViewSettingsStringId},
+                           {CommandReportSettings, CommandReportSettingsStringId},
+                           {CommandStaffUtilizationList, CommandStaffUtilizationListStringId}});
     BuildViewMenu(false);
     BuildViewMenu(true);
 
     QMenu* organisation = menuBar()->addMenu(LoadResString(MenuOrganisationStringId));
     AddSaveCallback(qmt_organisation::MarkOrganisationSettingsToSave);
     AddSaveCallback(qmt_staff::MarkStaffSettingsToSave);
-    AddCommand(organisation, CommandStaff, CommandStaffStringId);
-    organisation->addSeparator();
-    AddCommand(organisation, CommandShiftTypes, CommandShiftTypesStringId);
-    AddCommand(organisation, CommandShiftCycles, CommandShiftCyclesStringId);
-    AddCommand(organisation, CommandShiftRequirements, CommandShiftRequirementsStringId);
-    AddCommand(organisation, CommandLeaveTypes, CommandLeaveTypesStringId);
-    AddCommand(organisation, CommandHolidays, CommandHolidaysStringId);
-    AddCommand(organisation, CommandWorkplaces, CommandWorkplacesStringId);
-    AddCommand(organisation, CommandSurchargeTypes, CommandSurchargeTypesStringId);
-    AddCommand(organisation, CommandWorkingTimeModels, CommandWorkingTimeModelsStringId);
-    organisation->addSeparator();
-    AddCommand(organisation, CommandAnnualLeaveStatement, CommandAnnualLeaveStatementStringId);
-    AddCommand(organisation, CommandRemainingLeaveExpiry, CommandRemainingLeaveExpiryStringId);
+    AddCommands(organisation, {{CommandStaff, CommandStaffStringId},
+                               {0, 0},
+                               {CommandShiftTypes, CommandShiftTypesStringId},
+                               {CommandShiftCycles, CommandShiftCyclesStringId},
+                               {CommandShiftRequirements, CommandShiftRequirementsStringId},
+                               {CommandLeaveTypes, CommandLeaveTypesStringId},
+                               {CommandHolidays, CommandHolidaysStringId},
+                               {CommandWorkplaces, CommandWorkplacesStringId},
+                               {CommandSurchargeTypes, CommandSurchargeTypesStringId},
+                               {CommandWorkingTimeModels, CommandWorkingTimeModelsStringId},
+                               {0, 0},
+                               {CommandAnnualLeaveStatement, CommandAnnualLeaveStatementStringId},
+                               {CommandRemainingLeaveExpiry, CommandRemainingLeaveExpiryStringId}});
 
     // The schedule's settings and the user's account.
     QMenu* account = menuBar()->addMenu(LoadResString(MenuAccountStringId));
@@ -334,25 +361,25 @@ void CMainFrame::BuildMenus()
     AddSaveCallback(MarkRestrictedRightsEmployeesSettingsToSave);
     AddSaveCallback(MarkEmployeeAccessAddSettingsToSave);
     AddSaveCallback(MarkGroupAccessAddSettingsToSave);
-    AddCommand(account, CommandCreateSchedule, CommandCreateScheduleStringId);
-    AddCommand(account, CommandEditSchedule, CommandEditScheduleStringId);
-    AddCommand(account, CommandTransferSchedule, CommandTransferScheduleStringId);
-    AddCommand(account, CommandDeleteSchedule, CommandDeleteOwnScheduleStringId);
-    AddCommand(account, CommandCollaborators, CommandCollaboratorsStringId);
-    AddCommand(account, CommandChangeLog, CommandChangeLogStringId);
-    AddCommand(account, CommandUserRights, CommandUserRightsStringId);
-    AddCommand(account, CommandBackup, CommandBackupStringId);
-    account->addSeparator();
-    AddCommand(account, CommandUserProfile, CommandUserProfileStringId);
-    AddCommand(account, CommandChangePassword, CommandChangePasswordStringId);
-    AddCommand(account, CommandDeleteAccount, CommandDeleteAccountStringId);
+    AddCommands(account, {{CommandCreateSchedule, CommandCreateScheduleStringId},
+                          {CommandEditSchedule, CommandEditScheduleStringId},
+                          {CommandTransferSchedule, CommandTransferScheduleStringId},
+                          {CommandDeleteSchedule, CommandDeleteOwnScheduleStringId},
+                          {CommandCollaborators, CommandCollaboratorsStringId},
+                          {CommandChangeLog, CommandChangeLogStringId},
+                          {CommandUserRights, CommandUserRightsStringId},
+                          {CommandBackup, CommandBackupStringId},
+                          {0, 0},
+                          {CommandUserProfile, CommandUserProfileStringId},
+                          {CommandChangePassword, CommandChangePasswordStringId},
+                          {CommandDeleteAccount, CommandDeleteAccountStringId}});
 
     QMenu* help = menuBar()->addMenu(LoadResString(MenuHelpStringId));
-    AddCommand(help, CommandManual, CommandManualStringId);
-    AddCommand(help, CommandDiagnostics, CommandDiagnosticsStringId);
-    AddCommand(help, CommandCheckForUpdate, CommandCheckForUpdateStringId);
-    help->addSeparator();
-    AddCommand(help, CommandAbout, CommandAboutStringId);
+    AddCommands(help, {{CommandManual, CommandManualStringId},
+                       {CommandDiagnostics, CommandDiagnosticsStringId},
+                       {CommandCheckForUpdate, CommandCheckForUpdateStringId},
+                       {0, 0},
+                       {CommandAbout, CommandAboutStringId}});
 
     // The plug-ins' registered commands.
     const auto& commands = m_services.plugins->GetCommands();
@@ -504,22 +531,22 @@ void CMainFrame::UpdateCommandStates()
         remove->setText(LoadResString(qmt_account::DeleteScheduleMenuStringId(*m_rest)));
         AppendShortcutText(remove, CommandDeleteSchedule);
     }
-    if (QAction* undo = GetCommandAction(CommandUndo)) {
-        undo->setText(state.canUndo
-                          ? FormatResString(CommandUndoItemStringId,
-                                            {ToQString(m_undoList->UndoItems().back()->GetDescription())})
-                                .trimmed()
-                          : LoadResString(CommandUndoStringId));
-        AppendShortcutText(undo, CommandUndo);
-    }
-    if (QAction* redo = GetCommandAction(CommandRedo)) {
-        redo->setText(state.canRedo
-                          ? FormatResString(CommandRedoItemStringId,
-                                            {ToQString(m_undoList->RedoItems().back()->GetDescription())})
-                                .trimmed()
-                          : LoadResString(CommandRedoStringId));
-        AppendShortcutText(redo, CommandRedo);
-    }
+    // Undo and Redo name the change they would take back or make again
+    // (none: the plain command).
+    const auto nameChange = [this](int command, int itemStringId, int stringId,
+                                   const std::vector<std::unique_ptr<CUndoItemBase>>* changes) {
+        if (QAction* action = GetCommandAction(command)) {
+            action->setText(
+                changes != nullptr
+                    ? FormatResString(itemStringId, {ToQString(changes->back()->GetDescription())}).trimmed()
+                    : LoadResString(stringId));
+            AppendShortcutText(action, command);
+        }
+    };
+    nameChange(CommandUndo, CommandUndoItemStringId, CommandUndoStringId,
+               state.canUndo ? &m_undoList->UndoItems() : nullptr);
+    nameChange(CommandRedo, CommandRedoItemStringId, CommandRedoStringId,
+               state.canRedo ? &m_undoList->RedoItems() : nullptr);
 }
 
 bool CMainFrame::RunCommand(int command)
@@ -688,8 +715,7 @@ bool CMainFrame::RunCommand(int command)
         return true;
     }
     case CommandReports: {
-        const int refreshed = RefreshIfStale(m_rest, m_settings);
-        if (refreshed >= 0 && OnRequestResult(refreshed))
+        if (StaleRefreshEndsCommand())
             return true;
         OpenReportsDialog();
         return true;
@@ -703,8 +729,7 @@ bool CMainFrame::RunCommand(int command)
     case CommandShiftRequirements:
     case CommandWorkingTimeModels: {
         // The working-time models open on the data as they are.
-        const int refreshed = command == CommandWorkingTimeModels ? -1 : RefreshIfStale(m_rest, m_settings);
-        if (refreshed >= 0 && OnRequestResult(refreshed))
+        if (command != CommandWorkingTimeModels && StaleRefreshEndsCommand())
             return true;
         qmt_data::IData* data = m_services.data;
         OnDataDialogResult(qmt_organisation::RunOrganisationDialog(
@@ -725,8 +750,7 @@ bool CMainFrame::RunCommand(int command)
         OnDataDialogResult(qmt_staff::RunRemainingLeaveExpiration({m_rest, m_settings, m_services.data}, this));
         return true;
     case CommandImport: {
-        const int refreshed = RefreshIfStale(m_rest, m_settings);
-        if (refreshed >= 0 && OnRequestResult(refreshed))
+        if (StaleRefreshEndsCommand())
             return true;
         vm_filters::CImportDlg dialog(m_services.plugins->GetDataImports(), m_settings, this);
         OnDataDialogResult(dialog.DoModal());
@@ -737,8 +761,7 @@ bool CMainFrame::RunCommand(int command)
         if (qmt_account::IsAccountCommand(command)) {
             if (command == CommandUserRights) {
                 // The rights list shows the user permits of the data.
-                const int refreshed = RefreshIfStale(m_rest, m_settings);
-                if (refreshed >= 0 && OnRequestResult(refreshed))
+                if (StaleRefreshEndsCommand())
                     return true;
             }
             const qmt_account::AccountCommandOutcome outcome = qmt_account::RunAccountCommand(
@@ -776,20 +799,26 @@ void CMainFrame::AppendShortcutText(QAction* action, int command)
             ToQString(std::u16string(shortcut->GetMenuText(FromQString(action->text()).c_str()))));
 }
 
+std::intptr_t CMainFrame::OpenViewDialog(bool opens, const std::function<int()>& runDialog)
+{
+    if (!opens)
+        return 0;
+    if (StaleRefreshEndsCommand())
+        return 1;
+    OnDataDialogResult(runDialog());
+    return 1;
+}
+
 std::intptr_t CMainFrame::OpenViewItemDialog(unsigned message, std::uintptr_t item)
 {
     // The item is taken by its id, so that a refresh of stale data (which
     // replaces the items) cannot leave the dialog with a freed one.
     qmt_data::IData* data = m_services.data;
     const std::int32_t id = qmt_organisation::ItemIdOfViewMessage(message, item, data);
-    if (id == 0)
-        return 0;
-    const int refreshed = RefreshIfStale(m_rest, m_settings);
-    if (refreshed >= 0 && OnRequestResult(refreshed))
-        return 1;
-    OnDataDialogResult(qmt_organisation::RunViewItemDialog(
-        message, id, {m_rest, m_settings, data}, data == nullptr || !data->IsCurrentUserFull(), this));
-    return 1;
+    return OpenViewDialog(id != 0, [&] {
+        return qmt_organisation::RunViewItemDialog(message, id, {m_rest, m_settings, data},
+                                                   data == nullptr || !data->IsCurrentUserFull(), this);
+    });
 }
 
 std::intptr_t CMainFrame::OpenViewGroupDialog(std::uintptr_t group)
@@ -798,13 +827,8 @@ std::intptr_t CMainFrame::OpenViewGroupDialog(std::uintptr_t group)
     // that decides whether a dialog opens at all.
     qmt_data::IData* data = m_services.data;
     const std::int32_t id = qmt_staff::GroupIdOfViewMessage(group, data);
-    if (id == 0 || !qmt_staff::GroupDialogFromView(data, data->GetGroups()->GetByID(id)).open)
-        return 0;
-    const int refreshed = RefreshIfStale(m_rest, m_settings);
-    if (refreshed >= 0 && OnRequestResult(refreshed))
-        return 1;
-    OnDataDialogResult(qmt_staff::RunViewGroupDialog(id, {m_rest, m_settings, data}, this));
-    return 1;
+    const bool opens = id != 0 && qmt_staff::GroupDialogFromView(data, data->GetGroups()->GetByID(id)).open;
+    return OpenViewDialog(opens, [&] { return qmt_staff::RunViewGroupDialog(id, {m_rest, m_settings, data}, this); });
 }
 
 std::intptr_t CMainFrame::OpenViewEmployeeDialog(std::uintptr_t employee)
@@ -815,32 +839,18 @@ std::intptr_t CMainFrame::OpenViewEmployeeDialog(std::uintptr_t employee)
     // the data as it is then.
     qmt_data::IData* data = m_services.data;
     const std::int32_t id = qmt_staff::EmployeeIdOfViewMessage(employee, data);
-    if (id == 0 || !qmt_staff::AccessToEmployeeDialog(data, data->GetEmployees()->GetByID(id)).open)
-        return 0;
-    const int refreshed = RefreshIfStale(m_rest, m_settings);
-    if (refreshed >= 0 && OnRequestResult(refreshed))
-        return 1;
-    CUndoList* undo = m_undoList;
-    OnDataDialogResult(qmt_staff::RunViewEmployeeDialog(
-        id, {{m_rest, m_settings, data}, [undo] {
-                 if (undo != nullptr)
-                     undo->ClearUndoList();
-             }},
-        this));
-    return 1;
+    const bool opens = id != 0 && qmt_staff::AccessToEmployeeDialog(data, data->GetEmployees()->GetByID(id)).open;
+    return OpenViewDialog(opens, [&] {
+        return qmt_staff::RunViewEmployeeDialog(id, EmployeeServices({m_rest, m_settings, data}, m_undoList), this);
+    });
 }
 
 void CMainFrame::OpenStaffAdministration()
 {
-    const int refreshed = RefreshIfStale(m_rest, m_settings);
-    if (refreshed >= 0 && OnRequestResult(refreshed))
+    if (StaleRefreshEndsCommand())
         return;
-    CUndoList* undo = m_undoList;
-    const auto clearUndoList = [undo] {
-        if (undo != nullptr)
-            undo->ClearUndoList();
-    };
-    const qmt_staff::EmployeeDlgServices employeeServices{{m_rest, m_settings, m_services.data}, clearUndoList};
+    const qmt_staff::EmployeeDlgServices employeeServices =
+        EmployeeServices({m_rest, m_settings, m_services.data}, m_undoList);
     qmt_staff::StaffAdministrationHooks hooks;
     hooks.openEmployee = [this, employeeServices](qmt_data::IEmployee* employee, bool createNew, bool readOnly,
                                                   std::int32_t& newId) {
@@ -851,15 +861,14 @@ void CMainFrame::OpenStaffAdministration()
         newId = dialog.GetNewEmployeeID();
         return endCode;
     };
-    hooks.clearUndoList = clearUndoList;
+    hooks.clearUndoList = employeeServices.clearUndoList;
     OnDataDialogResult(qmt_staff::RunStaffAdministration({m_rest, m_settings, m_services.data}, hooks, this));
     UpdateCommandStates();
 }
 
 void CMainFrame::OpenStaffUtilizationList()
 {
-    const int refreshed = RefreshIfStale(m_rest, m_settings);
-    if (refreshed >= 0 && OnRequestResult(refreshed))
+    if (StaleRefreshEndsCommand())
         return;
     OnDataDialogResult(qmt_staff::RunStaffUtilizationListDialog({m_rest, m_settings, m_services.data}, this));
 }
@@ -1002,14 +1011,10 @@ void CMainFrame::GoToDate()
 
 void CMainFrame::OpenNewEmployee()
 {
-    const int refreshed = RefreshIfStale(m_rest, m_settings);
-    if (refreshed >= 0 && OnRequestResult(refreshed))
+    if (StaleRefreshEndsCommand())
         return;
-    CUndoList* undo = m_undoList;
-    const qmt_staff::EmployeeDlgServices services{{m_rest, m_settings, m_services.data}, [undo] {
-                                                      if (undo != nullptr)
-                                                          undo->ClearUndoList();
-                                                  }};
+    const qmt_staff::EmployeeDlgServices services =
+        EmployeeServices({m_rest, m_settings, m_services.data}, m_undoList);
     std::int32_t newId = -1;
     int endCode = IDCANCEL;
     {

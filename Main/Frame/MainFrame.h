@@ -172,6 +172,13 @@ protected:
 
 private:
     void AddSaveCallback(FrameSaveSettingsCallback callback);
+    // Refreshes the open schedule's data when it is too old for a data
+    // dialog; true when the refresh's result ends the command there.
+    bool StaleRefreshEndsCommand();
+    // A dialog the views ask for: 0 when it does not open (no such item, or
+    // the rights refuse it), else 1 once the data are fresh enough and the
+    // dialog ran, its end code judged.
+    std::intptr_t OpenViewDialog(bool opens, const std::function<int()>& runDialog);
     void AddDefaultShortcuts();
     void AddConfiguredShortcuts();
     void UpdateMenuShortcutTexts();
@@ -179,6 +186,9 @@ private:
     void BuildMenus();
     void BuildToolBar();
     QAction* AddCommand(QMenu* menu, int command, int stringId);
+    // A menu's commands and their texts in their order; a zero command is a
+    // separator.
+    void AddCommands(QMenu* menu, std::initializer_list<std::pair<int, int>> items);
     void BuildViewMenu(bool upper);
     void AddViewButtons(bool upper);
     void InsertViews(bool upper);

@@ -67,13 +67,20 @@ TEST(HostSettingsPageRules, EveryPageWritesItsDefaultsInTheirStoredForm)
     ColorsPageValues().Save(&settings);
     ExpectStored(settings,
                  {{"MondayBackgroundColor", "#FFFFFF"},
+                  {"TuesdayBackgroundColor", "#FFFFFF"},
+                  {"WednesdayBackgroundColor", "#FFFFFF"},
+                  {"ThursdayBackgroundColor", "#FFFFFF"},
+                  {"FridayBackgroundColor", "#FFFFFF"},
                   {"SaturdayBackgroundColor", "#80FF00"},
                   {"SundayBackgroundColor", "#80FF00"},
                   {"HolidayBackgroundColor", "#FFFF80"},
                   {"UnderstaffedBackgroundColor", "#FF00FF"},
                   {"LeaveBanBackgroundColor", "#FF0000"},
                   {"OverstaffedBackgroundColor", "#0000FF"},
+                  {"HighlightedItemTextColor", "#000000"},
+                  {"HighlightedItemHeaderBackgroundColor", "#FFFF00"},
                   {"HighlightedItemBorderColor", "#808000"},
+                  {"HighlightedItemCellBackgroundColor", "#FFFF80"},
                   {"FormatTodayCell", "1"},
                   {"TodayCellBackgroundColor", "#FFCC80"},
                   {"TargetPlanCellBackgroundColor", "#FFE8FF"}},
@@ -90,15 +97,41 @@ TEST(HostSettingsPageRules, EveryPageWritesItsDefaultsInTheirStoredForm)
     ExpectStored(settings,
                  {{"AnonymizedAbsenceName", "Absence"},
                   {"AnonymizedAbsenceShortName", "X"},
+                  {"AnonymizedAbsenceTextColor", "#000000"},
                   {"AnonymizedAbsenceBarColor", "#0000FF"},
+                  {"AnonymizedAbsenceBackgroundColor", "#FFFFFF"},
                   {"AnonymizedAbsenceBoldText", "0"}},
                  "misc");
+    EmployeesPageValues().Save(&settings);
+    ExpectStored(settings,
+                 {{"HideRetiredEmployees", "0"},
+                  {"LeaveEntitlementDlgEnableUnitSelection", "0"},
+                  {"DisplayAbsenceValuesInDays", "1"},
+                  {"DisplayAbsenceValuesInHoursWithSuffix", "1"}},
+                 "employees");
     ExportPageValues().Save(&settings);
     ExpectStored(settings,
                  {{"ReportsExportCsvCodepage", "65001"},
                   {"ReportsExportCsvDelimiter", ","},
                   {"ReportsExportReopenReportsDialog", "0"}},
                  "export");
+    ReportsDialogPageValues().Save(&settings);
+    ExpectStored(settings, {{"ReportsDlgCloneViewStaffSelection", "0"}}, "reports dialog");
+    HtmlPageValues().Save(&settings);
+    ExpectStored(settings,
+                 {{"ReportsHtmlMetaCssLink", ""},
+                  {"ReportsHtmlFooter", "1"},
+                  {"ReportsHtmlPlanShowSelectedGroupsInCaption", "1"},
+                  {"ReportsHtmlPlanShowActiveFilterInCaption", "1"},
+                  {"ReportsHtmlReopenReportsDialog", "0"}},
+                 "html");
+    PrintFontPageValues().Save(&settings);
+    ExpectStored(settings,
+                 {{"ReportsPrintFontName", "Arial"},
+                  {"ReportsPrintFontSize", "10.000000"},
+                  {"ReportsPrintExtraTextBorder", "0"},
+                  {"ReportsPrintReopenReportsDialogAfterPrintPreview", "0"}},
+                 "print font");
     PageSetupPageValues(true).Save(&settings);
     ExpectStored(settings,
                  {{"ReportsPrintMarginMetricSystem", "1"},

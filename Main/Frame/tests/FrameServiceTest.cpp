@@ -129,6 +129,47 @@ protected:
         return apiId;
     }
 
+    // A new schedule of the test user on the service with the change
+    // documents posted to it: its id, or empty when a step failed.
+    std::u16string NewSchedule(const std::u16string& name,
+                               std::initializer_list<const char16_t*> documents = {})
+    {
+        auto rig = NewClient();
+        if (rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false) != 0) {
+            ADD_FAILURE() << "the test user did not log in";
+            return {};
+        }
+        const std::u16string apiId = CreateSchedule(*rig->client, name);
+        if (documents.size() == 0)
+            return apiId;
+        if (rig->client->OpenSchedule(apiId.c_str(), u"", -1) != 0) {
+            ADD_FAILURE() << "the new schedule did not open";
+            return {};
+        }
+        for (const char16_t* document : documents) {
+            if (rig->client->PostScheduleData(document, u"", nullptr) != 0) {
+                ADD_FAILURE() << "not posted: " << Narrow(document);
+                return {};
+            }
+        }
+        return apiId;
+    }
+
+    // The switches that point the program at the test service.
+    static QStringList ServiceSwitches()
+    {
+        return {"-s", QString::fromStdString("ServiceUrl=" + s_service->Url()), "-s",
+                QString::fromStdString("ServiceCaFile=" + s_service->CaFile())};
+    }
+    // The switches that log the test user in, with more switches, on the
+    // test service.
+    static QStringList TestUserSwitches(const QStringList& more = {})
+    {
+        return QStringList{"-mu", "-u", QString::fromStdString(kUser), "-p",
+                           QString::fromStdString(kPassword)} +
+               more + ServiceSwitches();
+    }
+
     // The whole program from the build folder, with a configuration folder
     // of its own and no single-instance guard.
     static StartupSeams ProgramSeams(const QTemporaryDir& user)
@@ -138,6 +179,66 @@ protected:
         seams.userConfigFolder = qmt_platform::FromQString(user.path());
         seams.claimSingleInstance = [](const QStringList&) { return true; };
         seams.createMainFrame = &CreateMainFrame;
+        return seams;
+    }
+    // The whole program started without a login, with a configuration
+    // folder of its own and its message boxes recorded; its window closes
+    // and the program ends when this goes. `frame` is null when the program
+    // did not start.
+    struct OfflineProgram
+    {
+        explicit OfflineProgram(const QStringList& switches = {}) : app(ProgramSeams(user))
+        {
+            started = app.InitInstance(QStringList{"-mu", "-nologin"} + switches);
+            if (started)
+                frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+        }
+        ~OfflineProgram()
+        {
+            if (frame != nullptr)
+                frame->close();
+            if (started)
+                app.ExitInstance();
+        }
+        QTemporaryDir user;
+        MessageRecorder boxes;
+        CMainApp app;
+        bool started = false;
+        CMainFrame* frame = nullptr;
+    };
+    // The whole program on the demo account, opened on the demo schedule by
+    // a configuration with more lines, its message boxes recorded; its window
+    // closes and the program ends when this goes. `frame` is null when the
+    // schedule did not open.
+    struct DemoProgram
+    {
+        explicit DemoProgram(const std::string& moreLines)
+            : config(WriteDemoConfig(user, moreLines)), app(ProgramSeams(user)),
+              frame(StartAndOpen(app, config))
+        {
+        }
+        ~DemoProgram()
+        {
+            if (frame != nullptr)
+                frame->close();
+            app.ExitInstance();
+        }
+        QTemporaryDir user;
+        QString config;
+        MessageRecorder boxes;
+        CMainApp app;
+        CMainFrame* frame;
+    };
+    // The same, with a report of the test registered before the main window
+    // is made.
+    static StartupSeams ProgramSeamsWithReport(const QTemporaryDir& user,
+                                               qmt_app_api::ReportRegistration& registration)
+    {
+        StartupSeams seams = ProgramSeams(user);
+        seams.createMainFrame = [&registration](CMainApp& app) {
+            app.GetRegistries().RegisterReport(&registration);
+            return CreateMainFrame(app);
+        };
         return seams;
     }
     // A configuration in the user folder that logs the demo account in and
@@ -195,6 +296,32 @@ void ExpectGrabNotBlank(QWidget& window, const char* fileName)
         for (int x = 0; x < image.width(); x += 7)
             colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 3u) << fileName << ": the window is not blank";
+}
+
+// Chooses the schedule's row in the schedule list.
+void ChooseScheduleRow(CSchedulesDlg& list, const std::u16string& apiId)
+{
+    auto* control = list.Control<CCustomListCtrl>(1019);
+    for (int row = 0; row < control->GetItemCount(); ++row) {
+        auto* data = static_cast<qmt_account::ScheduleRow*>(control->GetItemData(row));
+        if (data->apiId == apiId)
+            control->setCurrentItem(control->topLevelItem(row));
+    }
+}
+
+// Runs the command, which opens one dialog, a `Dialog`; the dialog is
+// cancelled.
+template <class Dialog> void ExpectCommandOpensDialog(CMainFrame& frame, int command)
+{
+    SCOPED_TRACE(command);
+    bool rightDialog = false;
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        rightDialog = dynamic_cast<Dialog*>(&dialog) != nullptr;
+        return int(qmt_platform::IDCANCEL);
+    }});
+    EXPECT_TRUE(frame.RunCommand(command));
+    EXPECT_TRUE(rightDialog);
+    EXPECT_EQ(script.Remaining(), 0u);
 }
 
 // Start-up login: which requests go to the service, whether the user ends
@@ -459,20 +586,12 @@ TEST_F(FrameServiceTest, UndoAndRedoOfPostedChanges)
 // named by "-sid", grab the main window.
 TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
 {
-    std::u16string apiId;
-    {
-        auto rig = NewClient();
-        ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
-        apiId = CreateSchedule(*rig->client, u"Ward seven");
-        ASSERT_EQ(rig->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
-        ASSERT_EQ(rig->client->PostScheduleData(
-                      u"{\"workplace\":{\"c\":[{\"id\":-1,\"name\":\"Ward desk\",\"short_name\":\"WD\","
-                      u"\"position\":1,\"hidden\":false}]},"
-                      u"\"leave_type\":{\"c\":[{\"id\":-1,\"name\":\"Holiday\",\"short_name\":\"H\","
-                      u"\"position\":1,\"entitled\":true,\"default_entitlement_in_days\":30}]}}",
-                      u"", nullptr),
-                  0);
-    }
+    const std::u16string apiId = NewSchedule(
+        u"Ward seven", {u"{\"workplace\":{\"c\":[{\"id\":-1,\"name\":\"Ward desk\",\"short_name\":\"WD\","
+                        u"\"position\":1,\"hidden\":false}]},"
+                        u"\"leave_type\":{\"c\":[{\"id\":-1,\"name\":\"Holiday\",\"short_name\":\"H\","
+                        u"\"position\":1,\"entitled\":true,\"default_entitlement_in_days\":30}]}}"});
+    ASSERT_FALSE(apiId.empty());
     QTemporaryDir user;
     const StartupSeams seams = ProgramSeams(user);
     // Start-up shows no dialog; the two steps answer the reactions to a lost
@@ -494,21 +613,9 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
     MessageRecorder boxes;
     {
         CMainApp app(seams);
-        const QStringList arguments{"-mu",
-                                    "-u",
-                                    QString::fromStdString(kUser),
-                                    "-p",
-                                    QString::fromStdString(kPassword),
-                                    "-sid",
-                                    qmt_platform::ToQString(apiId),
-                                    "-s",
-                                    QString::fromStdString("ServiceUrl=" + s_service->Url()),
-                                    "-s",
-                                    QString::fromStdString("ServiceCaFile=" + s_service->CaFile()),
-                                    "-s",
-                                    "MainWindowMaximized=0",
-                                    "-s",
-                                    "MainWindowRect=0 0 1000 700"};
+        const QStringList arguments =
+            TestUserSwitches({"-sid", qmt_platform::ToQString(apiId), "-s", "MainWindowMaximized=0", "-s",
+                              "MainWindowRect=0 0 1000 700"});
         const bool started = app.InitInstance(arguments);
         if (!started) {
             for (const auto& entry : app.GetMessageLog().GetEntries())
@@ -557,6 +664,12 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 1);
         EXPECT_FALSE(frame->GetCommandAction(CommandUndo)->isEnabled());
         EXPECT_TRUE(frame->GetCommandAction(CommandRedo)->isEnabled());
+        // Redo names the change it would make again (string 801), Undo is
+        // the plain command again (2024).
+        EXPECT_EQ(frame->GetCommandAction(CommandRedo)->text().section('\t', 0, 0).toStdString(),
+                  qmt_platform::FormatResString(801, {QStringLiteral("New workplace")}).trimmed().toStdString());
+        EXPECT_EQ(frame->GetCommandAction(CommandUndo)->text().section('\t', 0, 0).toStdString(),
+                  qmt_platform::LoadResString(2024).toStdString());
         EXPECT_TRUE(frame->RunCommand(CommandRedo));
         EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 2);
         // The platform's undo and redo keys reach the frame whatever has the
@@ -641,16 +754,7 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         // loaded and the user may change it.
         frame->UpdateCommandStates();
         EXPECT_TRUE(frame->GetCommandAction(CommandImport)->isEnabled());
-        {
-            bool importDialog = false;
-            qmt_platform::CModalScript script({[&](CDialog& dialog) {
-                importDialog = dynamic_cast<vm_filters::CImportDlg*>(&dialog) != nullptr;
-                return int(qmt_platform::IDCANCEL);
-            }});
-            EXPECT_TRUE(frame->RunCommand(CommandImport));
-            EXPECT_TRUE(importDialog);
-            EXPECT_EQ(script.Remaining(), 0u);
-        }
+        ExpectCommandOpensDialog<vm_filters::CImportDlg>(*frame, CommandImport);
 
         // The leave runs open their dialogs on the schedule's root group when
         // no group is selected (an entitled leave type exists, the user may
@@ -679,16 +783,7 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         // The report settings command opens the report settings dialog; a
         // cancelled dialog announces no change.
         EXPECT_TRUE(frame->GetCommandAction(CommandReportSettings)->isEnabled());
-        {
-            bool settingsDialog = false;
-            qmt_platform::CModalScript script({[&](CDialog& dialog) {
-                settingsDialog = dynamic_cast<vm_filters::CReportsSettingsDlg*>(&dialog) != nullptr;
-                return int(qmt_platform::IDCANCEL);
-            }});
-            EXPECT_TRUE(frame->RunCommand(CommandReportSettings));
-            EXPECT_TRUE(settingsDialog);
-            EXPECT_EQ(script.Remaining(), 0u);
-        }
+        ExpectCommandOpensDialog<vm_filters::CReportsSettingsDlg>(*frame, CommandReportSettings);
 
         // Refresh and close from the menu; closing removes the selections of
         // the schedule.
@@ -741,12 +836,7 @@ TEST_F(FrameServiceTest, ScheduleDeletedMeanwhileFailsToOpenWithItsMessage)
     const StartupSeams seams = ProgramSeams(user);
     qmt_platform::CModalScript dialogs({[&](CDialog& dialog) {
         auto& list = dynamic_cast<CSchedulesDlg&>(dialog);
-        auto* control = list.Control<CCustomListCtrl>(1019);
-        for (int row = 0; row < control->GetItemCount(); ++row) {
-            auto* data = static_cast<qmt_account::ScheduleRow*>(control->GetItemData(row));
-            if (data->apiId == broken)
-                control->setCurrentItem(control->topLevelItem(row));
-        }
+        ChooseScheduleRow(list, broken);
         EXPECT_EQ(other->client->DeleteSchedule(broken.c_str(), Wide(kPassword).c_str()), 0);
         list.ClickControl(qmt_platform::IDOK);
         return list.GetEndCode();
@@ -761,10 +851,7 @@ TEST_F(FrameServiceTest, ScheduleDeletedMeanwhileFailsToOpenWithItsMessage)
     MessageRecorder boxes;
     {
         CMainApp app(seams);
-        ASSERT_TRUE(app.InitInstance({"-mu", "-u", QString::fromStdString(kUser), "-p",
-                                      QString::fromStdString(kPassword), "-s",
-                                      QString::fromStdString("ServiceUrl=" + s_service->Url()), "-s",
-                                      QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+        ASSERT_TRUE(app.InitInstance(TestUserSwitches()));
         PumpUntil([&] { return dialogs.Remaining() == 0; });
         EXPECT_EQ(dialogs.Remaining(), 0u);
         EXPECT_EQ(dialogs.Overruns(), 0);
@@ -783,9 +870,7 @@ TEST_F(FrameServiceTest, WithoutALoginNoScheduleOpensAndTheListOffersTheLogin)
 {
     QTemporaryDir user;
     CMainApp app(ProgramSeams(user));
-    ASSERT_TRUE(app.InitInstance(QStringList{"-mu", "-nologin", "-s",
-                                             QString::fromStdString("ServiceUrl=" + s_service->Url()), "-s",
-                                             QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+    ASSERT_TRUE(app.InitInstance(QStringList{"-mu", "-nologin"} + ServiceSwitches()));
     auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
     ASSERT_NE(frame, nullptr);
     {
@@ -899,13 +984,9 @@ TEST_F(FrameServiceTest, MainWindowTitleNamesTheProgramOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir user;
-        MessageRecorder boxes;
-        CMainApp app(ProgramSeams(user));
-        ASSERT_TRUE(app.InitInstance(QStringList{"-mu", "-nologin"} + c.switches));
-        auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
-        ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(frame->windowTitle().toStdString(), c.expected.toStdString());
+        OfflineProgram program(c.switches);
+        ASSERT_NE(program.frame, nullptr);
+        EXPECT_EQ(program.frame->windowTitle().toStdString(), c.expected.toStdString());
         // The platform appends a display name set on the application to
         // every window title; none is set when the display name follows the
         // application's name.
@@ -914,8 +995,6 @@ TEST_F(FrameServiceTest, MainWindowTitleNamesTheProgramOnce)
         EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"))
             << "a display name would be appended to the title";
         QCoreApplication::setApplicationName(name);
-        frame->close();
-        app.ExitInstance();
     }
 }
 
@@ -925,17 +1004,13 @@ TEST_F(FrameServiceTest, CustomColorsComeFromAndGoBackToTheConfiguration)
 {
     for (int i = 0; i < 16; ++i)
         QColorDialog::setCustomColor(i, QColor(Qt::white));
-    QTemporaryDir user;
-    MessageRecorder boxes;
-    CMainApp app(ProgramSeams(user));
-    ASSERT_TRUE(app.InitInstance({"-mu", "-nologin", "-s", "CustomColors=#102030 1,2,3"}));
-    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
-    ASSERT_NE(frame, nullptr);
+    OfflineProgram program({"-s", "CustomColors=#102030 1,2,3"});
+    ASSERT_NE(program.frame, nullptr);
     EXPECT_EQ(QColorDialog::customColor(0), QColor(0x10, 0x20, 0x30));
     EXPECT_EQ(QColorDialog::customColor(1), QColor(1, 2, 3));
     EXPECT_EQ(QColorDialog::customColor(2), QColor(Qt::white));
 
-    qmt_settings::ISettings* settings = app.GetSettings();
+    qmt_settings::ISettings* settings = program.app.GetSettings();
     const auto written = [&] {
         for (SaveSettingsCallback callback : GetSaveSettingsCallbacks())
             callback(settings);
@@ -947,19 +1022,14 @@ TEST_F(FrameServiceTest, CustomColorsComeFromAndGoBackToTheConfiguration)
         QColorDialog::setCustomColor(i, QColor(Qt::white));
     settings->SetString("CustomColors", u"#000001");
     EXPECT_TRUE(written() == u"#000001") << "all white writes nothing";
-    frame->close();
-    app.ExitInstance();
 }
 
 // The tool bar's buttons carry their images of the library's 24 x 24 image
 // lists (bitmap 358, and 359 for a disabled button) beside their texts.
 TEST_F(FrameServiceTest, ToolBarButtonsShowTheirImagesBesideTheirTexts)
 {
-    QTemporaryDir user;
-    MessageRecorder boxes;
-    CMainApp app(ProgramSeams(user));
-    ASSERT_TRUE(app.InitInstance({"-mu", "-nologin"}));
-    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    OfflineProgram program;
+    CMainFrame* frame = program.frame;
     ASSERT_NE(frame, nullptr);
     QToolBar* bar = frame->GetToolBar();
     ASSERT_NE(bar, nullptr);
@@ -989,19 +1059,14 @@ TEST_F(FrameServiceTest, ToolBarButtonsShowTheirImagesBesideTheirTexts)
     frame->resize(1000, 600);
     if (const char* folder = std::getenv("VM_FRAME_TEST_IMAGES"))
         frame->grab().save(QString::fromUtf8(folder) + "/main-window.png");
-    frame->close();
-    app.ExitInstance();
 }
 
 // The manual opens at "CustomUrlManual", else at the program's own address;
 // an address that is no http or https link is not handed to the desktop.
 TEST_F(FrameServiceTest, ManualOpensOnlyWebAddresses)
 {
-    QTemporaryDir user;
-    MessageRecorder boxes;
-    CMainApp app(ProgramSeams(user));
-    ASSERT_TRUE(app.InitInstance({"-mu", "-nologin"}));
-    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    OfflineProgram program;
+    CMainFrame* frame = program.frame;
     ASSERT_NE(frame, nullptr);
     std::vector<QString> opened;
     bool browserFound = true;
@@ -1028,15 +1093,15 @@ TEST_F(FrameServiceTest, ManualOpensOnlyWebAddresses)
     for (const Case& c : cases) {
         SCOPED_TRACE(qmt_platform::ToQString(std::u16string(c.configured)).toStdString());
         opened.clear();
-        boxes.ids.clear();
-        boxes.texts.clear();
+        program.boxes.ids.clear();
+        program.boxes.texts.clear();
         browserFound = c.browserFound;
-        app.GetSettings()->SetString("CustomUrlManual", c.configured);
+        program.app.GetSettings()->SetString("CustomUrlManual", c.configured);
         ASSERT_TRUE(frame->GetCommandAction(CommandManual)->isEnabled());
         EXPECT_TRUE(frame->RunCommand(CommandManual));
         if (c.expected == nullptr) {
             EXPECT_TRUE(opened.empty());
-            const auto& entries = app.GetMessageLog().GetEntries();
+            const auto& entries = program.app.GetMessageLog().GetEntries();
             EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
                 return entry.text.find(u"Manual not opened") != std::u16string::npos &&
                        entry.text.find(c.configured) != std::u16string::npos;
@@ -1046,14 +1111,13 @@ TEST_F(FrameServiceTest, ManualOpensOnlyWebAddresses)
             EXPECT_EQ(opened[0].toStdString(), c.expected);
         }
         if (c.browserFound) {
-            EXPECT_TRUE(boxes.ids.empty());
+            EXPECT_TRUE(program.boxes.ids.empty());
         } else {
-            EXPECT_EQ(boxes.ids, std::vector<int>{3113});
-            EXPECT_TRUE(!boxes.texts.empty() && boxes.texts.front().contains(QString::fromUtf8(c.expected)));
+            EXPECT_EQ(program.boxes.ids, std::vector<int>{3113});
+            EXPECT_TRUE(!program.boxes.texts.empty() &&
+                        program.boxes.texts.front().contains(QString::fromUtf8(c.expected)));
         }
     }
-    frame->close();
-    app.ExitInstance();
 }
 
 // The placement restores exactly what it saved: started again with the
@@ -1071,29 +1135,22 @@ TEST_F(FrameServiceTest, PlacementSavedIsThePlacementRestored)
     // Starts the program with the placement, lets the window take its size
     // and reads what closing would store.
     const auto roundTrip = [this](const Placement& in) -> std::optional<Placement> {
-        QTemporaryDir user;
-        MessageRecorder boxes;
         // The login dialog of the start-up is cancelled.
         qmt_platform::CModalScript dialogs({});
-        CMainApp app(ProgramSeams(user));
-        if (!app.InitInstance({"-mu", "-nologin", "-nos", "-s", "MainWindowRect=" + in.rect, "-s",
-                               QStringLiteral("MainWindowTopHeight=%1").arg(in.topHeight), "-s",
-                               in.maximized ? "MainWindowMaximized=true" : "MainWindowMaximized=false"}))
-            return std::nullopt;
-        auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
-        if (frame == nullptr)
+        OfflineProgram program({"-nos", "-s", "MainWindowRect=" + in.rect, "-s",
+                                QStringLiteral("MainWindowTopHeight=%1").arg(in.topHeight), "-s",
+                                in.maximized ? "MainWindowMaximized=true" : "MainWindowMaximized=false"});
+        if (program.frame == nullptr)
             return std::nullopt;
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
-        qmt_settings::ISettings* settings = app.GetSettings();
-        frame->SaveWindowPlacement(settings);
+        qmt_settings::ISettings* settings = program.app.GetSettings();
+        program.frame->SaveWindowPlacement(settings);
         Placement out;
         out.rect = qmt_platform::ToQString(
             std::u16string(settings->GetSetting("MainWindowRect", false)->GetString(u"")));
         out.topHeight = settings->GetSetting("MainWindowTopHeight", false)->GetInt(-1);
         out.maximized = settings->GetSetting("MainWindowMaximized", false)->GetBool(false);
-        frame->close();
-        app.ExitInstance();
         return out;
     };
     const Placement cases[] = {
@@ -1328,10 +1385,7 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
         };
         CMainApp app(seams);
         ASSERT_TRUE(
-            app.InitInstance({"-mu", "-u", QString::fromStdString(kUser), "-p",
-                              QString::fromStdString(kPassword), "-sid", qmt_platform::ToQString(scheduleId),
-                              "-i", config, "-s", QString::fromStdString("ServiceUrl=" + s_service->Url()),
-                              "-s", QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+            app.InitInstance(TestUserSwitches({"-sid", qmt_platform::ToQString(scheduleId), "-i", config})));
         auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
         ASSERT_NE(frame, nullptr);
         PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen() && dialogs.Remaining() == 0; });
@@ -1362,12 +1416,7 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
         MessageRecorder boxes;
         qmt_platform::CModalScript dialogs({[&](CDialog& dialog) {
             auto& list = dynamic_cast<CSchedulesDlg&>(dialog);
-            auto* control = list.Control<CCustomListCtrl>(1019);
-            for (int row = 0; row < control->GetItemCount(); ++row) {
-                auto* data = static_cast<qmt_account::ScheduleRow*>(control->GetItemData(row));
-                if (data->apiId == other)
-                    control->setCurrentItem(control->topLevelItem(row));
-            }
+            ChooseScheduleRow(list, other);
             list.ClickControl(qmt_platform::IDOK);
             return list.GetEndCode();
         }});
@@ -1430,12 +1479,8 @@ int ExportTestReport()
 // it runs, and the program closes as the file asks.
 TEST_F(FrameServiceTest, AutomaticReportWritesItsFileAndQuits)
 {
-    std::u16string source;
-    {
-        auto rig = NewClient();
-        ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
-        source = CreateSchedule(*rig->client, u"Report source");
-    }
+    const std::u16string source = NewSchedule(u"Report source");
+    ASSERT_FALSE(source.empty());
     QTemporaryDir user;
     const QString out = user.path() + "/list.txt";
     const QString config = user.path() + "/report.cfg";
@@ -1453,16 +1498,8 @@ TEST_F(FrameServiceTest, AutomaticReportWritesItsFileAndQuits)
     registration.ExportFormats = qmt_app_api::ReportExportText;
 
     g_reportRuns = 0;
-    StartupSeams seams = ProgramSeams(user);
-    seams.createMainFrame = [&](CMainApp& app) {
-        app.GetRegistries().RegisterReport(&registration);
-        return CreateMainFrame(app);
-    };
-    CMainApp app(seams);
-    ASSERT_TRUE(app.InitInstance({"-mu", "-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword),
-                                  "-sid", qmt_platform::ToQString(source), "-r", config, "-s",
-                                  QString::fromStdString("ServiceUrl=" + s_service->Url()), "-s",
-                                  QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+    CMainApp app(ProgramSeamsWithReport(user, registration));
+    ASSERT_TRUE(app.InitInstance(TestUserSwitches({"-sid", qmt_platform::ToQString(source), "-r", config})));
     QPointer<CMainFrame> frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
     ASSERT_NE(frame, nullptr);
     PumpUntil([&] { return g_reportRuns > 0 && (frame == nullptr || !frame->isVisible()); });
@@ -1492,12 +1529,8 @@ int PrintTestReport(qmt_print_lib::IReport*, qmt_draw::IDeviceContext*, qmt_draw
 // nothing printed). Once it ran, Ctrl+Shift+F8 runs it again.
 TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsItAgain)
 {
-    std::u16string source;
-    {
-        auto rig = NewClient();
-        ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
-        source = CreateSchedule(*rig->client, u"Print source");
-    }
+    const std::u16string source = NewSchedule(u"Print source");
+    ASSERT_FALSE(source.empty());
     qmt_app_api::ReportRegistration registration{};
     qmt_app_api::CopyToField(registration.Identifier, u"Test print");
     registration.Print = &PrintTestReport;
@@ -1527,16 +1560,9 @@ TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsI
         });
         answer.start();
         g_printRuns = 0;
-        StartupSeams seams = ProgramSeams(user);
-        seams.createMainFrame = [&](CMainApp& app) {
-            app.GetRegistries().RegisterReport(&registration);
-            return CreateMainFrame(app);
-        };
-        CMainApp app(seams);
-        ASSERT_TRUE(app.InitInstance({"-mu", "-u", QString::fromStdString(kUser), "-p",
-                                      QString::fromStdString(kPassword), "-sid", qmt_platform::ToQString(source),
-                                      "-r", config, "-s", QString::fromStdString("ServiceUrl=" + s_service->Url()),
-                                      "-s", QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+        CMainApp app(ProgramSeamsWithReport(user, registration));
+        ASSERT_TRUE(
+            app.InitInstance(TestUserSwitches({"-sid", qmt_platform::ToQString(source), "-r", config})));
         auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
         ASSERT_NE(frame, nullptr);
         PumpUntil([&] { return g_printRuns > 0 || printDialogs > 0; });
@@ -1567,20 +1593,17 @@ TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsI
 TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
 {
     const CServiceProcess::DemoLogin demo = Demo();
-    QTemporaryDir user;
-    const QString config =
-        WriteDemoConfig(user, "MainWindowMaximized = 0\r\nMainWindowRect = 0 0 1100 700"
-                              "\r\nReportsSelectedEmployeesByPersonnelNumber = 1000,1001\r\n");
-    MessageRecorder boxes;
-    CMainApp app(ProgramSeams(user));
-    CMainFrame* frame = StartAndOpen(app, config);
+    DemoProgram program("MainWindowMaximized = 0\r\nMainWindowRect = 0 0 1100 700"
+                        "\r\nReportsSelectedEmployeesByPersonnelNumber = 1000,1001\r\n");
+    CMainFrame* frame = program.frame;
     ASSERT_NE(frame, nullptr) << "the program did not open the demo schedule";
     EXPECT_EQ(
-        std::string(qmt_platform::ToQString(app.GetRestAPI()->GetOpenSchedule()->GetApiId()).toStdString()),
+        std::string(
+            qmt_platform::ToQString(program.app.GetRestAPI()->GetOpenSchedule()->GetApiId()).toStdString()),
         demo.scheduleApiId);
     QApplication::processEvents();
     EXPECT_TRUE(frame->windowTitle().contains("Demo schedule")) << frame->windowTitle().toStdString();
-    qmt_data::IData* data = app.GetData();
+    qmt_data::IData* data = program.app.GetData();
     ASSERT_TRUE(data->IsLoaded());
     EXPECT_GT(data->GetEmployees()->GetCount(), 0);
     EXPECT_GT(data->GetGroups()->GetCount(), 0);
@@ -1588,7 +1611,7 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
     EXPECT_GT(data->GetLeaveTypes()->GetCount(), 0);
     EXPECT_GT(data->GetShiftCycles()->GetCount(), 0);
     EXPECT_GT(data->GetWorkplaces()->GetCount(), 0);
-    EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
+    EXPECT_TRUE(program.boxes.ids.empty()) << program.boxes.ids.front();
 
     ExpectGrabNotBlank(*frame, "demo-window.png");
     // Each view of both panes on the demo schedule, kept for a look beside
@@ -1609,7 +1632,7 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
 
     // The report's employees named in the configuration apply to the first
     // schedule of the run: every other employee is not selected.
-    qmt_settings::ISettings* settings = app.GetSettings();
+    qmt_settings::ISettings* settings = program.app.GetSettings();
     const std::u16string notSelected =
         settings->GetSetting("ReportsNotSelectedEmployeesByID", false)->GetString(u"");
     EXPECT_EQ(qmt_toolkit::SplitStoredList(notSelected).size(),
@@ -1617,8 +1640,6 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
     // A schedule opened later keeps that only until it closes.
     EXPECT_EQ(frame->ReopenSchedule(), 0);
     EXPECT_FALSE(settings->Exists("ReportsNotSelectedEmployeesByID", false));
-    frame->close();
-    app.ExitInstance();
 }
 
 // The main road end to end: the demo account opens the demo schedule in the
@@ -1627,17 +1648,13 @@ TEST_F(FrameServiceTest, DemoAccountOpensTheDemoSchedule)
 // grid draws it; undo takes it away again and the cell looks as before.
 TEST_F(FrameServiceTest, ClickInTheScheduleViewEntersAShiftAndUndoRemovesIt)
 {
-    QTemporaryDir user;
     // Questions the input could ask are settled by the configuration.
-    const QString config =
-        WriteDemoConfig(user, "TopStartViewName = VM6ScheduleView"
-                              "\r\nViewDataInputExistingItemHandling = 1"
-                              "\r\nViewDataInputIgnoreShiftTypeRestrictions = 1"
-                              "\r\nViewDataInputCheckValidShiftTypeWeekday = 0"
-                              "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n");
-    MessageRecorder boxes;
-    CMainApp app(ProgramSeams(user));
-    CMainFrame* frame = StartAndOpen(app, config);
+    DemoProgram program("TopStartViewName = VM6ScheduleView"
+                        "\r\nViewDataInputExistingItemHandling = 1"
+                        "\r\nViewDataInputIgnoreShiftTypeRestrictions = 1"
+                        "\r\nViewDataInputCheckValidShiftTypeWeekday = 0"
+                        "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n");
+    CMainFrame* frame = program.frame;
     ASSERT_NE(frame, nullptr) << "the program did not open the demo schedule";
     QApplication::processEvents();
 
@@ -1656,7 +1673,7 @@ TEST_F(FrameServiceTest, ClickInTheScheduleViewEntersAShiftAndUndoRemovesIt)
     const QString chosenName = shiftTypes->itemText(chosen);
 
     // Every employee's shifts of the fortnight the view starts with.
-    qmt_data::IData* data = app.GetData();
+    qmt_data::IData* data = program.app.GetData();
     const std::uint32_t today = GetToday();
     const auto shiftCounts = [&] {
         std::map<std::pair<std::int32_t, std::uint32_t>, std::uint32_t> counts;
@@ -1754,9 +1771,7 @@ TEST_F(FrameServiceTest, ClickInTheScheduleViewEntersAShiftAndUndoRemovesIt)
         EXPECT_EQ(shiftCounts(), before);
         EXPECT_NE(grid->grab().toImage().pixelColor(corner), expected);
     }
-    EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
-    frame->close();
-    app.ExitInstance();
+    EXPECT_TRUE(program.boxes.ids.empty()) << program.boxes.ids.front();
 }
 
 // The filter end to end: in the demo schedule's schedule view, switching on
@@ -1764,12 +1779,9 @@ TEST_F(FrameServiceTest, ClickInTheScheduleViewEntersAShiftAndUndoRemovesIt)
 // switching it off brings them back.
 TEST_F(FrameServiceTest, AFilterSwitchedOnHidesTheShiftsOfTheScheduleView)
 {
-    QTemporaryDir user;
-    const QString config = WriteDemoConfig(user, "TopStartViewName = VM6ScheduleView"
-                                                 "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n");
-    MessageRecorder boxes;
-    CMainApp app(ProgramSeams(user));
-    CMainFrame* frame = StartAndOpen(app, config);
+    DemoProgram program("TopStartViewName = VM6ScheduleView"
+                        "\r\nMainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n");
+    CMainFrame* frame = program.frame;
     ASSERT_NE(frame, nullptr) << "the program did not open the demo schedule";
     QApplication::processEvents();
     auto* grid = frame->findChild<QWidget*>(QStringLiteral("VM6ViewsScheduleTopGridWnd"));
@@ -1802,9 +1814,7 @@ TEST_F(FrameServiceTest, AFilterSwitchedOnHidesTheShiftsOfTheScheduleView)
     ASSERT_TRUE(frame->RunCommand(CommandFilter)); // off again
     QApplication::processEvents();
     EXPECT_EQ(colouredPixels(), unfiltered);
-    EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
-    frame->close();
-    app.ExitInstance();
+    EXPECT_TRUE(program.boxes.ids.empty()) << program.boxes.ids.front();
 }
 
 // The commands of the plan selection, the new employee and the about box:
@@ -1812,13 +1822,10 @@ TEST_F(FrameServiceTest, AFilterSwitchedOnHidesTheShiftsOfTheScheduleView)
 // does with it.
 TEST_F(FrameServiceTest, PlanCommandsNewEmployeeAndAboutOpenTheirDialogs)
 {
-    QTemporaryDir user;
-    const QString config = WriteDemoConfig(user, "TopStartViewName = VM6ScheduleView\r\n"
-                                                 "BottomStartViewName = VM6StaffView\r\n"
-                                                 "MainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n");
-    MessageRecorder boxes;
-    CMainApp app(ProgramSeams(user));
-    CMainFrame* frame = StartAndOpen(app, config);
+    DemoProgram program("TopStartViewName = VM6ScheduleView\r\n"
+                        "BottomStartViewName = VM6StaffView\r\n"
+                        "MainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n");
+    CMainFrame* frame = program.frame;
     ASSERT_NE(frame, nullptr) << "the program did not open the demo schedule";
     QApplication::processEvents();
     frame->UpdateCommandStates();
@@ -1828,9 +1835,10 @@ TEST_F(FrameServiceTest, PlanCommandsNewEmployeeAndAboutOpenTheirDialogs)
         ASSERT_NE(action, nullptr) << command;
         EXPECT_TRUE(action->isEnabled()) << command;
     }
-    EXPECT_NE(app.GetShortcuts()->FindByCommand(CommandNewEmployee, nullptr), nullptr) << "the Insert key";
-    qmt_settings::ISettings* settings = app.GetSettings();
-    qmt_data::IData* data = app.GetData();
+    EXPECT_NE(program.app.GetShortcuts()->FindByCommand(CommandNewEmployee, nullptr), nullptr)
+        << "the Insert key";
+    qmt_settings::ISettings* settings = program.app.GetSettings();
+    qmt_data::IData* data = program.app.GetData();
     QWidget* staff = frame->GetActiveView(false);
     QWidget* schedule = frame->GetActiveView(true);
     ASSERT_NE(staff, nullptr);
@@ -1939,9 +1947,7 @@ TEST_F(FrameServiceTest, PlanCommandsNewEmployeeAndAboutOpenTheirDialogs)
         EXPECT_TRUE(frame->RunCommand(CommandAbout));
         EXPECT_EQ(script.Remaining(), 0u) << "the diagnostics did not follow";
     }
-    EXPECT_TRUE(boxes.ids.empty()) << boxes.ids.front();
-    frame->close();
-    app.ExitInstance();
+    EXPECT_TRUE(program.boxes.ids.empty()) << program.boxes.ids.front();
 }
 
 // The views ask the main window for the item dialogs by window message with
@@ -1952,26 +1958,17 @@ TEST_F(FrameServiceTest, PlanCommandsNewEmployeeAndAboutOpenTheirDialogs)
 TEST_F(FrameServiceTest, ViewItemMessagesOpenTheirDialogsAndARefusedEmployeeAnswersZero)
 {
     // A small schedule: one shift type, leave type, group and employee.
-    std::u16string source;
-    {
-        auto rig = NewClient();
-        ASSERT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
-        source = CreateSchedule(*rig->client, u"View items");
-        ASSERT_EQ(rig->client->OpenSchedule(source.c_str(), u"", -1), 0);
-        for (const char16_t* document :
-             {u"{\"shift_type\":{\"c\":[{\"id\":-1,\"name\":\"Early\",\"short_name\":\"E\",\"position\":1}]}}",
-              u"{\"leave_type\":{\"c\":[{\"id\":-1,\"name\":\"Holiday\",\"short_name\":\"H\",\"position\":1}]}}",
-              u"{\"group\":{\"c\":[{\"id\":-1,\"name\":\"Ward\",\"position\":1}]}}",
-              u"{\"employee\":{\"c\":[{\"id\":-1,\"lastname\":\"Abel\",\"firstname\":\"Ada\",\"position\":1}]}}"})
-            ASSERT_EQ(rig->client->PostScheduleData(document, u"", nullptr), 0) << Narrow(document);
-    }
+    const std::u16string source = NewSchedule(
+        u"View items",
+        {u"{\"shift_type\":{\"c\":[{\"id\":-1,\"name\":\"Early\",\"short_name\":\"E\",\"position\":1}]}}",
+         u"{\"leave_type\":{\"c\":[{\"id\":-1,\"name\":\"Holiday\",\"short_name\":\"H\",\"position\":1}]}}",
+         u"{\"group\":{\"c\":[{\"id\":-1,\"name\":\"Ward\",\"position\":1}]}}",
+         u"{\"employee\":{\"c\":[{\"id\":-1,\"lastname\":\"Abel\",\"firstname\":\"Ada\",\"position\":1}]}}"});
+    ASSERT_FALSE(source.empty());
     QTemporaryDir user;
     MessageRecorder boxes;
     CMainApp app(ProgramSeams(user));
-    ASSERT_TRUE(app.InitInstance({"-mu", "-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword),
-                                  "-sid", qmt_platform::ToQString(source), "-s",
-                                  QString::fromStdString("ServiceUrl=" + s_service->Url()), "-s",
-                                  QString::fromStdString("ServiceCaFile=" + s_service->CaFile())}));
+    ASSERT_TRUE(app.InitInstance(TestUserSwitches({"-sid", qmt_platform::ToQString(source)})));
     auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
     ASSERT_NE(frame, nullptr);
     PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
@@ -2084,10 +2081,8 @@ TEST_F(FrameServiceTest, RestoreCommandRestoresAndReopensTheSchedule)
     {
         CMainApp app(seams);
         ASSERT_TRUE(app.InitInstance(
-            {"-mu", "-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword), "-sid",
-             qmt_platform::ToQString(target), "-s", QString::fromStdString("ServiceUrl=" + s_service->Url()),
-             "-s", QString::fromStdString("ServiceCaFile=" + s_service->CaFile()), "-s",
-             "RestoreBackupDlgInitBackupFilePath=" + qmt_platform::ToQString(backup)}));
+            TestUserSwitches({"-sid", qmt_platform::ToQString(target), "-s",
+                              "RestoreBackupDlgInitBackupFilePath=" + qmt_platform::ToQString(backup)})));
         auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
         ASSERT_NE(frame, nullptr);
         PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
