@@ -6,7 +6,10 @@
 //   strings:   LoadResString(N), FormatResString(N, ...), MessageBoxById(N, ...),
 //              MessageBox(N, ...), constexpr int XStringId = N,
 //              int XStringId() const { return N; }
-//   templates: CDialog(N ...), constexpr int XTemplateId = N
+//   templates: CDialog(N ...), constexpr int XTemplateId = N, and a class
+//              whose page or dialog base takes the template as its last
+//              argument (class CXDlg : public CValuesPage<Values, N>): its
+//              declaration and each of its members defined as CXDlg::...
 //   controls:  DDX_Text/DDX_Check/DDX_Radio/DDX_CBIndex/DDV_MaxChars(dx, N ...),
 //              Control<Kind>(N), GetDlgItem(N), OnCommand(N ...), ClickControl(N)
 // A control belongs to the nearest template named above it in its file.
@@ -250,15 +253,33 @@ QStringList Lint(const QString& fileName, const QString& source, Library& librar
                             .arg(where(m.capturedStart()), m.captured(1), m.captured(2), m.captured(3));
     }
 
+    // Classes whose base takes their template as its last argument, declared
+    // here or in the companion header.
+    static const QRegularExpression classTemplate(
+        QStringLiteral("\\bclass\\s+(C\\w+)\\s*(?:final\\s*)?:\\s*public\\s+\\w*(?:Page|Dlg|Dialog)<[^<>{;]*,\\s*(\\d+)\\s*>"));
+    std::map<QString, int> classTemplates;
+    for (auto it = classTemplate.globalMatch(code + QLatin1Char('\n') + companionCode); it.hasNext();) {
+        const auto m = it.next();
+        classTemplates[m.captured(1)] = m.captured(2).toInt();
+    }
+
     // Templates and controls in the order in which they appear.
     static const QRegularExpression uses(
         QStringLiteral("\\bCDialog\\(\\s*(\\d+)|TemplateId\\s*=\\s*(\\d+)"
                        "|\\b(DDX_Text|DDX_Check|DDX_Radio|DDX_CBIndex|DDV_MaxChars)\\(\\s*\\w+\\s*,\\s*(\\d+)"
                        "|\\bControl<\\s*(\\w+)\\s*>\\(\\s*(\\d+)\\s*\\)"
-                       "|\\b(GetDlgItem|OnCommand|ClickControl)\\(\\s*(\\d+)"));
+                       "|\\b(GetDlgItem|OnCommand|ClickControl)\\(\\s*(\\d+)"
+                       "|\\bclass\\s+(C\\w+)|\\b(C\\w+)::"));
     int currentTemplate = 0;
     for (auto it = uses.globalMatch(code); it.hasNext();) {
         const auto m = it.next();
+        const QString className = m.captured(9).isEmpty() ? m.captured(10) : m.captured(9);
+        if (!className.isEmpty()) {
+            const auto known = classTemplates.find(className);
+            if (known != classTemplates.end())
+                currentTemplate = known->second;
+            continue;
+        }
         const QString at = where(m.capturedStart());
         const QString templateText = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
         if (!templateText.isEmpty()) {
@@ -485,6 +506,8 @@ TEST(ResourceLint, FindsEveryKindOfFaultInAFixture)
         "LintFixture.cpp:35: string 7777 missing",
         "LintFixture.cpp:37: string 7778 missing",
         "LintFixture.cpp:39: string 109 missing",
+        "LintFixture.cpp:50: dialog template 902 missing",
+        "LintFixture.cpp:54: control 1001 of dialog 900 is a QLineEdit, DDX_Check needs QCheckBox",
     };
     QStringList sorted = problems;
     std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
