@@ -111,25 +111,12 @@ enum class Choice
 class CActiveOnlyFilters final : public qmt_filters::IFilters
 {
 public:
-    class CFilter final : public qmt_filters::IFilter
-    {
-    public:
-        bool TestItem(qmt_data::IScheduleItem*, bool) override { return false; }
-        bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return false; }
-        bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return false; }
-        std::int32_t GetShiftTypeRule() override { return 0; }
-        std::int32_t GetLeaveTypeRule() override { return 0; }
-        std::int32_t GetOvertimeRule() override { return 0; }
-        const char16_t* GetDisplayName() override { return u""; }
-        std::int32_t GetID() const override { return -1; }
-        void Release() override {}
-    };
     qmt_filters::IFilter* GetActiveFilter() override { return &filter; }
     qmt_filters::IFilter* GetReportsFilter() override { return &reports; }
     qmt_filters::IFilter* GetByID(std::int32_t) override { return nullptr; }
     qmt_filters::IFilter* GetByName(const char16_t*) override { return nullptr; }
-    CFilter filter;
-    CFilter reports;
+    plan_test::CNamedFilter filter{u""};
+    plan_test::CNamedFilter reports{u""};
 };
 
 class ScheduleGridTest : public ::testing::Test
