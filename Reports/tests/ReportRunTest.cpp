@@ -25,7 +25,10 @@ RunResult RunReport(const QStringList& arguments)
     QProcess process;
     process.start(QStringLiteral(REPORT_RUN), arguments);
     RunResult result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+    // No deadline of its own: the sanitizer build prints the whole-calendar
+    // reports many times slower than a release build, and the test's own
+    // time-out (ctest) still ends a run that hangs.
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
         return result;
     result.exitCode = process.exitCode();
     result.errors = QString::fromUtf8(process.readAllStandardError());
