@@ -86,7 +86,7 @@ std::uint64_t CountStatisticsPeriods(DayNumber start, DayNumber end, int subdivi
     return count >= 2 ? count + 1 : count;
 }
 
-std::int32_t DefaultStatisticsMaximumDays(int subdivision, std::size_t employees)
+std::int32_t DefaultStatisticsMaximumDays(int subdivision, std::size_t employees, std::size_t linesPerPeriod)
 {
     std::int32_t unitDays = 0;
     std::int32_t bound = kDefaultMaximumReportDays;
@@ -98,7 +98,9 @@ std::int32_t DefaultStatisticsMaximumDays(int subdivision, std::size_t employees
     }
     if (unitDays == 0)
         return bound;
-    const std::uint64_t periods = kStatisticsMaximumRows / std::max<std::uint64_t>(employees, 1);
+    const std::uint64_t rowsPerPeriod =
+        std::max<std::uint64_t>(employees, 1) * std::max<std::uint64_t>(linesPerPeriod, 1);
+    const std::uint64_t periods = kStatisticsMaximumRows / rowsPerPeriod;
     const std::uint64_t days = periods * static_cast<std::uint64_t>(unitDays);
     return static_cast<std::int32_t>(std::clamp<std::uint64_t>(days, 1, static_cast<std::uint64_t>(bound)));
 }
@@ -195,9 +197,14 @@ void CReportStatisticsBase::ComputeStatistics()
     // millions of periods, then a workbook that cannot hold the rows of the
     // cut range is refused at once. Every output takes the same range.
     // A period holds a value set per employee: by day or week the bound
-    // follows the staff, so that a large one still ends in seconds.
-    m_maximumDays = ReadMaximumDays("ReportsEmployeeStatisticsMaximumDays",
-                                    DefaultStatisticsMaximumDays(m_subdivision, m_includedEmployees.size()));
+    // follows the staff, so that a large one still ends in seconds. Stacked
+    // in print or HTML, each of them takes a line per figure below the
+    // period's own; an export writes each as one row.
+    const bool stacked = !m_layoutSideBySide && GetOutputKind() != qmt_app_api::ReportOutputExport;
+    const std::size_t linesPerPeriod = stacked ? 1 + m_columnCaptions.size() : 1;
+    m_maximumDays =
+        ReadMaximumDays("ReportsEmployeeStatisticsMaximumDays",
+                        DefaultStatisticsMaximumDays(m_subdivision, m_includedEmployees.size(), linesPerPeriod));
     // A reversed range stays as it is: cut into units it gives no period,
     // undivided the one reversed period (not the start day's figures).
     m_rangeCapped = m_endDate >= m_startDate && CapReportRange(m_startDate, m_endDate, m_maximumDays);

@@ -56,15 +56,18 @@ inline constexpr std::int32_t kDefaultStatisticsMaximumDaysByDay = 367;
 
 // A run computes, prints and writes a row per employee and period: a year by
 // day for 500 employees is 180,000 rows, some 900 pages and many seconds.
-// Unless "ReportsEmployeeStatisticsMaximumDays" is stored, the bound of a
-// range cut into days or weeks shrinks with the staff so that the periods
-// times the employees stay within this many rows.
+// Printed or shown stacked, a period takes a line for its caption and one
+// per figure: nine lines for the general statistics. Unless
+// "ReportsEmployeeStatisticsMaximumDays" is stored, the bound of a range cut
+// into days or weeks shrinks with the staff so that the periods times the
+// employees times the lines of a period stay within this many rows.
 inline constexpr std::uint64_t kStatisticsMaximumRows = 30000;
 
 // The bound of a range when nothing is stored: by day a year and a day, by
 // week three years, each cut to kStatisticsMaximumRows rows of the given
-// number of employees (at least one day); other subdivisions three years.
-std::int32_t DefaultStatisticsMaximumDays(int subdivision, std::size_t employees);
+// number of employees, each period taking linesPerPeriod rows (at least one
+// day); other subdivisions three years.
+std::int32_t DefaultStatisticsMaximumDays(int subdivision, std::size_t employees, std::size_t linesPerPeriod = 1);
 
 // The number of periods CutStatisticsPeriods gives, without building them.
 std::uint64_t CountStatisticsPeriods(DayNumber start, DayNumber end, int subdivision, int lastDayOfWeek);

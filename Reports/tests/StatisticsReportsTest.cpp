@@ -826,7 +826,8 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
 }
 
 // Without a stored bound, a range cut into days or weeks keeps the rows
-// (periods times employees) of a large staff within the bound.
+// (periods times employees times the lines of a period) of a large staff
+// within the bound.
 TEST(StatisticsPeriods, TheDefaultBoundFollowsTheStaff)
 {
     struct Case
@@ -834,9 +835,15 @@ TEST(StatisticsPeriods, TheDefaultBoundFollowsTheStaff)
         int subdivision;
         std::size_t employees;
         std::int32_t days;
+        std::size_t linesPerPeriod = 1;
     };
     const Case cases[] = {
         {StatisticsDays, 0, kDefaultStatisticsMaximumDaysByDay},
+        {StatisticsDays, 500, 6, 9},   // 4,500 lines a day
+        {StatisticsDays, 10, 333, 9},  // 90 lines a day
+        {StatisticsWeeks, 500, 42, 9}, // 6 weeks
+        {StatisticsDays, 4000, 1, 9},  // at least a day
+        {StatisticsMonths, 500, kDefaultMaximumReportDays, 9},
         {StatisticsDays, 2, kDefaultStatisticsMaximumDaysByDay},
         {StatisticsDays, 81, kDefaultStatisticsMaximumDaysByDay}, // 370 days of rows
         {StatisticsDays, 82, 365},
@@ -849,12 +856,13 @@ TEST(StatisticsPeriods, TheDefaultBoundFollowsTheStaff)
         {StatisticsWhole, 500, kDefaultMaximumReportDays},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DefaultStatisticsMaximumDays(c.subdivision, c.employees), c.days)
-            << c.subdivision << " " << c.employees;
+        EXPECT_EQ(DefaultStatisticsMaximumDays(c.subdivision, c.employees, c.linesPerPeriod), c.days)
+            << c.subdivision << " " << c.employees << " " << c.linesPerPeriod;
 }
 
 // A staff of 100 by day: a year is 36,600 rows, so the run covers 300 days
-// and says so; by month the year stays whole.
+// and says so; printed stacked, each day of each employee takes nine lines
+// (its caption and eight figures), so 33 days; by month the year stays whole.
 TEST(StatisticsReports, ALargeStaffByDayCoversFewerDays)
 {
     CFixtureSchedule s;
@@ -872,17 +880,30 @@ TEST(StatisticsReports, ALargeStaffByDayCoversFewerDays)
     struct Case
     {
         int subdivision;
+        qmt_app_api::ReportOutputKind kind;
+        bool sideBySide;
         bool cut;
         std::int32_t days;
     };
-    for (const Case c : {Case{StatisticsDays, true, 300}, Case{StatisticsMonths, false, 366}}) {
+    const auto print = qmt_app_api::ReportOutputPrint;
+    for (const Case c : {Case{StatisticsDays, print, true, true, 300},
+                         Case{StatisticsDays, print, false, true, 33},
+                         Case{StatisticsDays, qmt_app_api::ReportOutputHtml, false, true, 33},
+                         Case{StatisticsDays, qmt_app_api::ReportOutputExport, false, true, 300},
+                         Case{StatisticsMonths, print, false, false, 366}}) {
         environment.settings.SetInt("ReportStatisticsGeneralSubdivision", c.subdivision);
-        CReportStatisticsGeneralBase report(qmt_app_api::ReportOutputPrint, host);
-        EXPECT_EQ(report.GetIncludedEmployees().size(), 100u) << c.subdivision;
-        EXPECT_EQ(report.IsRangeCapped(), c.cut) << c.subdivision;
-        EXPECT_EQ(report.GetEndDate() - report.GetStartDate() + 1, c.days) << c.subdivision;
-        if (c.cut) {
-            EXPECT_EQ(report.GetCaptionLines().back(), RangeCappedCaptionEntry(c.days)) << c.subdivision;
+        environment.settings.SetBool("ReportStatisticsGeneralLayoutSideBySide", c.sideBySide);
+        CReportStatisticsGeneralBase report(c.kind, host);
+        ASSERT_EQ(report.GetColumnCaptions().size(), 8u);
+        SCOPED_TRACE(std::to_string(c.subdivision) + " " + std::to_string(int(c.kind)) + " " +
+                     std::to_string(c.sideBySide));
+        EXPECT_EQ(report.GetIncludedEmployees().size(), 100u);
+        EXPECT_EQ(report.IsRangeCapped(), c.cut);
+        EXPECT_EQ(report.GetEndDate() - report.GetStartDate() + 1, c.days);
+        // Print and HTML say so in their caption lines.
+        if (c.cut && c.kind != qmt_app_api::ReportOutputExport) {
+            ASSERT_FALSE(report.GetCaptionLines().empty());
+            EXPECT_EQ(report.GetCaptionLines().back(), RangeCappedCaptionEntry(c.days));
         }
     }
 }

@@ -186,13 +186,15 @@ void BM_GeneralDaysXlsxMonth(benchmark::State& state)
 }
 BENCHMARK(BM_GeneralDaysXlsxMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void MeasureGeneralPrint(benchmark::State& state, DayNumber first, DayNumber last, int subdivision)
+void MeasureGeneralPrint(benchmark::State& state, DayNumber first, DayNumber last, int subdivision,
+                         bool sideBySide = true)
 {
     EnsureGuiApplication();
     const double scheduleMegabytes = (Schedule(), ResidentMegabytes());
     vm::bench::PrintSurface surface;
     CSettings settings;
     ConfigureGeneral(settings, first, last, subdivision);
+    settings.SetBool("ReportStatisticsGeneralLayoutSideBySide", sideBySide);
     const ReportHost host = vm::bench::LoggedInHost(settings);
     int pages = 0;
     std::size_t periods = 0;
@@ -229,6 +231,14 @@ void BM_GeneralDaysPrintWholeCalendar(benchmark::State& state)
     MeasureGeneralPrint(state, kFirstDay, kLastDay, StatisticsDays);
 }
 BENCHMARK(BM_GeneralDaysPrintWholeCalendar)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The default layout: each day of each employee a caption line and a line
+// per figure.
+void BM_GeneralDaysStackedPrintWholeCalendar(benchmark::State& state)
+{
+    MeasureGeneralPrint(state, kFirstDay, kLastDay, StatisticsDays, false);
+}
+BENCHMARK(BM_GeneralDaysStackedPrintWholeCalendar)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A report's data class over a range: what each of its outputs builds
 // before it writes. Report(kind, host) or, for the reports of several
