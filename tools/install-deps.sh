@@ -22,6 +22,9 @@ packages=(
     # tools the tests call: certificates, zip checks, PDF checks, a display,
     # the throw-away MariaDB server of the service's tests and benchmarks
     openssl zip unzip python3 poppler-utils xvfb xauth mariadb-server
+    # the locale sources from which the locale tests make their decimal-comma
+    # locale with localedef (a bare system has only the C locale)
+    locales
     # the programs the written files are checked with: a spreadsheet program,
     # an xlsx reader, an XML checker and an iCalendar parser
     libreoffice-calc-nogui python3-openpyxl libxml2-utils python3-icalendar

@@ -5,7 +5,8 @@
 #   scope   "all" (the default): every program and test;
 #           "inputs": only the programs that read outside input (parsers,
 #           data module, REST client, backup and restore, the service,
-#           imports, report writers) and their tests. Continuous integration
+#           imports, report writers; all of them once more under a
+#           decimal-comma locale) and their tests. Continuous integration
 #           uses it for the sanitizer build when the compiler cache was cold,
 #           so that a new machine's first run still fits its time budget;
 #           "parsers": the foundation's readers of outside input alone (JSON,
@@ -26,6 +27,7 @@ input_tests=(
     vm_server_tests vm_server_data_tests vm_server_process_tests
     vm_import_tests
     vm_report_writers_tests vm_htk_tests
+    vm_locale_tests
 )
 
 # The test programs of the "parsers" scope: the first of the above, built

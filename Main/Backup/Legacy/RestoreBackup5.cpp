@@ -5,6 +5,7 @@
 #include <DayNumber.h>
 #include <EndOfCentralDirectoryRecord.h>
 #include <FileToolkit.h>
+#include <NumberText.h>
 #include <QByteArray>
 #include <QXmlStreamReader>
 #include <QtText.h>
@@ -308,14 +309,9 @@ double CRestoreBackup5::ToDouble(std::u16string_view text, double defaultValue)
 {
     if (text.empty())
         return defaultValue;
-    std::string narrow;
-    for (const char16_t c : text)
-        narrow += c < 0x80 ? static_cast<char>(c) : '?';
-    char* end = nullptr;
-    const double value = std::strtod(narrow.c_str(), &end);
-    if (end == narrow.c_str() || !std::isfinite(value))
-        return 0;
-    return value;
+    // The document's numbers have a point whatever locale the program runs
+    // in; the C library's strtod would follow the user's (a comma in German).
+    return stk::ParseLeadingDouble(text);
 }
 
 std::uint32_t CRestoreBackup5::ToDate(std::u16string_view text)

@@ -2,12 +2,16 @@
 // wide formatting works on wchar_t, which is 32 bits here, and reads %s as a
 // narrow string; our wide texts are char16_t. So the format is walked here:
 // strings and characters are copied as char16_t, and each numeric conversion
-// is handed to snprintf with its own flags, width and precision.
+// is handed to snprintf with its own flags, width and precision, under the
+// "C" locale: a number is written with a point whatever locale the process
+// runs in (Qt hands the user's to the C library).
 
 #include "StringToolkit.h"
 #include "Unicode.h"
 
 #include <climits>
+#include <clocale>
+#include <locale.h>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -70,8 +74,28 @@ std::string NarrowSpec(const Spec& spec, const char* length, char conversion)
     return narrow;
 }
 
+// The "C" locale on this thread while it lives.
+class CCLocaleScope
+{
+public:
+    CCLocaleScope() : m_previous(m_c ? ::uselocale(m_c) : nullptr) {}
+    ~CCLocaleScope()
+    {
+        if (m_previous)
+            ::uselocale(m_previous);
+    }
+    CCLocaleScope(const CCLocaleScope&) = delete;
+    CCLocaleScope& operator=(const CCLocaleScope&) = delete;
+
+private:
+    // Made once and kept for the life of the process.
+    static inline const locale_t m_c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    locale_t m_previous;
+};
+
 template <typename T> bool AppendNumber(std::u16string& out, const Spec& spec, const char* length, T value)
 {
+    const CCLocaleScope cLocale;
     const std::string narrow = NarrowSpec(spec, length, static_cast<char>(spec.conversion));
     char small[128];
     const int needed = std::snprintf(small, sizeof small, narrow.c_str(), value);
