@@ -223,10 +223,12 @@ std::int32_t BackupUserId(const ScheduleBackupParameters& parameters)
     qmt_rest_api::IApiSchedule* schedule = parameters.schedule;
     if (!schedule)
         return -1;
-    if (schedule->IsOwnedByCurrentUser())
-        return schedule->GetOwner() ? schedule->GetOwner()->GetID() : -1;
     qmt_rest_api::IApiScheduleCollaborator* own = schedule->GetCollaborator();
-    return own ? own->GetUserID() : -1;
+    if (!schedule->IsOwnedByCurrentUser() && own && own->HasUser())
+        return own->GetUserID();
+    // The owner makes the backup, or the schedule lists no record of the
+    // current user: the backup names the owner.
+    return schedule->GetOwner() ? schedule->GetOwner()->GetID() : -1;
 }
 
 std::u16string ErrorText(const std::u16string& path)

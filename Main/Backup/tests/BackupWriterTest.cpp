@@ -205,6 +205,15 @@ TEST(BackupWriter, DescriptionHoldsEveryMemberInKeyOrder)
     const auto other = nlohmann::json::parse(
         qmt_unicode_lib::WideToUtf8(qmt_backup_io::BuildBackupDescription(parameters, 1, 1714602600), false));
     EXPECT_EQ(other["user_id"], 9);
+
+    // Without a collaborator record for the current user the backup names
+    // the owner, never an id no user has.
+    auto unlisted = Schedule(
+        R"({"id": 7, "api_id": "abc", "name": "Ward 3", "owner": {"id": 3, "email": "o@example.org"}})", 9);
+    parameters.schedule = unlisted.get();
+    const auto owners = nlohmann::json::parse(
+        qmt_unicode_lib::WideToUtf8(qmt_backup_io::BuildBackupDescription(parameters, 1, 1714602600), false));
+    EXPECT_EQ(owners["user_id"], 3);
 }
 
 TEST(BackupWriter, EntryTimesAreUtcWhateverTheLocalZone)
