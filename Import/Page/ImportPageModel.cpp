@@ -2,6 +2,7 @@
 
 #include "ImportBase.h"
 
+#include <ShortForms.h>
 #include <algorithm>
 #include <map>
 
@@ -134,9 +135,10 @@ void CopyToBuffer(std::u16string_view text, char16_t* buffer, std::size_t size)
 {
     if (buffer == nullptr || size == 0)
         return;
-    const std::size_t length = std::min(text.size(), size - 1);
-    std::copy_n(text.begin(), length, buffer);
-    buffer[length] = u'\0';
+    // Cut to the buffer's room, never between the halves of a pair.
+    const std::u16string fitting = qmt_toolkit::CutToLength(text, size - 1);
+    std::copy(fitting.begin(), fitting.end(), buffer);
+    buffer[fitting.size()] = u'\0';
 }
 
 int FirstUnassignedRequired(const CMapModel& model)

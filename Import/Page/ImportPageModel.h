@@ -61,7 +61,8 @@ void MarkRefusedCells(PreviewTable& table, const std::vector<ImportError>& error
 
 // The target captions, one a line.
 std::u16string TemplateHeader(const CMapModel& model);
-// Copies text into a buffer of size units, cut and terminated.
+// Copies text into a buffer of size units, cut (never inside a surrogate
+// pair) and terminated.
 void CopyToBuffer(std::u16string_view text, char16_t* buffer, std::size_t size);
 // The first required target without a source (or any required target while
 // there are no sources), -1 for none.

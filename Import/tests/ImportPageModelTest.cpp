@@ -336,6 +336,8 @@ TEST(ImportPageModelTest, TemplateHeaderRequiredFieldsAndBuffers)
     char16_t buffer[4] = {u'x', u'x', u'x', u'x'};
     CopyToBuffer(TemplateHeader(model), buffer, 4);
     EXPECT_EQ(std::u16string(buffer), u"A\nB");
+    CopyToBuffer(u"A\n\U0001F642", buffer, 4);
+    EXPECT_EQ(std::u16string(buffer), u"A\n") << "half a character is never copied";
     EXPECT_EQ(FirstUnassignedRequired(model), 1) << "without sources every required field lacks one";
     RebuildSources(model, {u"x", u"y"}, {0, 2, 0});
     EXPECT_EQ(FirstUnassignedRequired(model), 2);

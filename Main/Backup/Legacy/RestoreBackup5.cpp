@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QXmlStreamReader>
 #include <QtText.h>
+#include <ShortForms.h>
 #include <Time.h>
 #include <Unicode.h>
 #include <ZipException.h>
@@ -440,7 +441,7 @@ void CRestoreBackup5::ReadLeaveType()
     leaveType->SetName(name.c_str());
     std::u16string shortName = ReadText(u"Shortname");
     if (shortName.empty() && !name.empty())
-        shortName = name.substr(0, 1);
+        shortName = qmt_toolkit::FirstCharacters(name, 1);
     leaveType->SetShortName(shortName.c_str());
     leaveType->SetPosition(ReadInt(u"Position"));
     leaveType->SetColorText(ReadColour(u"ColorText"));

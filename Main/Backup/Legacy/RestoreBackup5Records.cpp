@@ -3,6 +3,7 @@
 #include "RestoreBackup5.h"
 
 #include <InsertTemplate.h>
+#include <ShortForms.h>
 
 namespace qmt_backup {
 
@@ -308,7 +309,7 @@ void CRestoreBackup5::ReadCustomShift(const ChildMap& map)
     shift->SetName(name != map.end() ? name->second.text.c_str() : defaultName.c_str());
     const auto shortName = map.find(u"SN");
     shift->SetShortName(shortName != map.end() ? shortName->second.text.c_str()
-                                               : defaultName.substr(0, 1).c_str());
+                                               : qmt_toolkit::FirstCharacters(defaultName, 1).c_str());
     const auto colour = [&](const char16_t* key, std::uint32_t fallback) {
         const auto found = map.find(key);
         return found == map.end() || found->second.text.empty()

@@ -1,6 +1,7 @@
 #include "RestoreBackupLegacyBase.h"
 
 #include <InsertTemplate.h>
+#include <ShortForms.h>
 #include <Unicode.h>
 #include <UserFormats.h>
 #include <algorithm>
@@ -344,9 +345,7 @@ std::u16string CRestoreBackupLegacyBase::MakeWorkingTimeModelName(qmt_data::IWor
     default:
         break;
     }
-    if (name.size() > 250)
-        name.resize(250);
-    return name;
+    return qmt_toolkit::CutToLength(name, 250);
 }
 
 CRestoreBackupLegacyBase::ModelContent CRestoreBackupLegacyBase::ContentOf(qmt_data::IWorkingTimeModel* model)

@@ -12,6 +12,16 @@ std::u16string FirstCharacters(std::u16string_view text, std::size_t count)
     return std::u16string(text.substr(0, end));
 }
 
+std::u16string CutToLength(std::u16string_view text, std::size_t maxLength)
+{
+    if (text.size() <= maxLength)
+        return std::u16string(text);
+    std::size_t length = maxLength;
+    if (length > 0 && text[length - 1] >= 0xD800 && text[length - 1] < 0xDC00)
+        --length;
+    return std::u16string(text.substr(0, length));
+}
+
 std::vector<std::vector<std::u16string>> ShortForms(const std::vector<std::u16string>& texts,
                                                     std::initializer_list<std::size_t> lengths)
 {

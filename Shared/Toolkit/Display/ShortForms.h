@@ -17,6 +17,11 @@ namespace qmt_toolkit {
 // The first `count` characters of the text; a surrogate pair stays whole.
 std::u16string FirstCharacters(std::u16string_view text, std::size_t count);
 
+// The text cut to at most maxLength UTF-16 code units, never between the two
+// halves of a surrogate pair (the cut then keeps one unit less). The one cut
+// of names and texts to a length or a field's room.
+std::u16string CutToLength(std::u16string_view text, std::size_t maxLength);
+
 // The forms of the texts, longest first: the texts as given, then the texts
 // cut to each of the lengths in turn (longest length first).
 std::vector<std::vector<std::u16string>> ShortForms(const std::vector<std::u16string>& texts,

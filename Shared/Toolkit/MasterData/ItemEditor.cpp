@@ -5,25 +5,6 @@
 
 namespace qmt_masterdata {
 
-namespace {
-
-bool IsHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-} // namespace
-
-std::u16string CutToLength(std::u16string_view text, std::size_t maxLength)
-{
-    if (text.size() <= maxLength)
-        return std::u16string(text);
-    std::size_t length = maxLength;
-    if (length > 0 && IsHighSurrogate(text[length - 1]))
-        --length;
-    return std::u16string(text.substr(0, length));
-}
-
 std::u16string CopyName(std::u16string_view name, std::u16string_view suffix, std::size_t maxLength)
 {
     if (suffix.size() >= maxLength)

@@ -11,6 +11,7 @@
 #include "MasterDataList.h"
 
 #include <ScheduleDataChanges.h>
+#include <ShortForms.h>
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -23,8 +24,8 @@ class IRestAPI;
 namespace qmt_masterdata {
 
 // The text cut to at most maxLength UTF-16 code units, never between the two
-// halves of a surrogate pair (the cut then keeps one unit less).
-std::u16string CutToLength(std::u16string_view text, std::size_t maxLength);
+// halves of a surrogate pair (the display toolkit's one cut).
+using qmt_toolkit::CutToLength;
 
 // The name of a copy: the name cut so that it and the suffix fit in
 // maxLength, then the suffix (cut itself when it alone is too long).

@@ -336,3 +336,36 @@ TEST(Format5Reader, LoneSurrogatesAreUnreadableValues)
         EXPECT_EQ(Narrow(failure.text), Narrow(c.text)) << c.label;
     }
 }
+
+TEST(Format5Reader, AShortNameTakenFromANameKeepsItsFirstCharacterWhole)
+{
+    // U+1F642 in UTF-16 (little-endian): two code units, which a cut after
+    // the first one would turn into half a character ("\uFFFD" once stored).
+    const std::string smile("\x3D\xD8\x42\xDE", 4);
+    const std::string smileUtf8 = "\xF0\x9F\x99\x82";
+    struct Case
+    {
+        const char* label;
+        const char* key;
+        std::u16string customShiftName; // the default name of custom shifts without one
+        const char* expected;           // the start of the first item of the key
+    } cases[] = {
+        {"a leave type without a short name", "leave_type", u"Custom shift %1", "\"short_name\": \"~\""},
+        {"a custom shift without a name or short name", "custom_shift", u"\U0001F642 shift %1",
+         "\"short_name\": \"~\""},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = Utf16With("<Name>Training &amp; courses</Name>", "<Name>~ courses</Name>");
+        bytes.replace(bytes.find(std::string("~\0", 2)), 2, smile);
+        Rig rig;
+        rig.context.defaultCustomShiftName = c.customShiftName;
+        auto reader = rig.Reader(WriteTempFile("short-name.bak", bytes), 6);
+        reader->minimumDate = static_cast<std::int32_t>(kMinimumDate);
+        ASSERT_NO_THROW(reader->Read()) << c.label;
+        const auto items = ItemsOf(*reader, c.key);
+        ASSERT_FALSE(items.empty()) << c.label;
+        std::string expected = c.expected;
+        expected.replace(expected.find('~'), 1, smileUtf8);
+        EXPECT_NE(items.front().find(expected), std::string::npos) << c.label << ": " << items.front();
+    }
+}

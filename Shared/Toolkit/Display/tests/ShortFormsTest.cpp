@@ -49,6 +49,12 @@ TEST(ShortForms, ASurrogatePairIsNeverCut)
     EXPECT_EQ(FirstCharacters(text, 1), u"A");
     EXPECT_EQ(FirstCharacters(u"Mo", 3), u"Mo");
     EXPECT_EQ(FirstCharacters(u"", 3), u"");
+    EXPECT_EQ(FirstCharacters(u"\U0001F600 Sick", 1), u"\U0001F600");
+    // A cut to a length keeps one unit less rather than half a pair.
+    EXPECT_EQ(CutToLength(text, 2), u"A");
+    EXPECT_EQ(CutToLength(text, 3), u"A\U0001F600");
+    EXPECT_EQ(CutToLength(text, 9), text);
+    EXPECT_EQ(CutToLength(u"\U0001F600", 1), u"");
 }
 
 } // namespace
