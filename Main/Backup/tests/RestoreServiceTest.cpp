@@ -10,6 +10,7 @@
 #include <BackupWriter.h>
 #include <RestTestSupport.h>
 #include <RestoreReaders.h>
+#include <ScheduleDataChanges.h>
 #include <ServiceProcess.h>
 #include <Transport.h>
 #include <algorithm>
@@ -36,6 +37,9 @@ public:
     {
         std::mutex lock;
         std::vector<std::string> targets;
+        // The body of the last answer to a data request: after opening a
+        // schedule, the data document of its full load.
+        std::string lastDataAnswer;
     };
 
     explicit CRecordingTransport(std::shared_ptr<Record> record)
@@ -68,10 +72,33 @@ private:
                 std::lock_guard<std::mutex> guard(m_record->lock);
                 m_record->targets.push_back(request.target);
             }
-            return m_inner->Perform(request, receiver);
+            const std::string_view path = std::string_view(request.target).substr(0, request.target.find('?'));
+            if (path.size() < 5 || path.substr(path.size() - 5) != "/data")
+                return m_inner->Perform(request, receiver);
+            Capture capture(receiver);
+            const qmt_http::TransportError error = m_inner->Perform(request, capture);
+            std::lock_guard<std::mutex> guard(m_record->lock);
+            m_record->lastDataAnswer = std::move(capture.body);
+            return error;
         }
 
     private:
+        struct Capture final : qmt_http::ITransportReceiver
+        {
+            explicit Capture(qmt_http::ITransportReceiver& inner) : inner(inner) {}
+            bool OnResponse(int status, const qmt_http::HeaderList& headers) override
+            {
+                return inner.OnResponse(status, headers);
+            }
+            bool OnBody(const char* data, std::size_t length) override
+            {
+                body.append(data, length);
+                return inner.OnBody(data, length);
+            }
+            qmt_http::ITransportReceiver& inner;
+            std::string body;
+        };
+
         std::unique_ptr<qmt_http::ITransportConnection> m_inner;
         std::shared_ptr<Record> m_record;
     };
@@ -104,6 +131,26 @@ std::map<std::string, std::vector<std::string>> ItemsById(const std::vector<std:
             result[key].push_back(item.dump());
     }
     return result;
+}
+
+// The item ids of each type key: of a backup's data entries ("c") or of a
+// data document of the service ("cu").
+using IdsByKey = std::map<std::string, std::vector<std::int64_t>>;
+IdsByKey ItemIds(const std::vector<std::string>& documents, const char* list)
+{
+    IdsByKey ids;
+    for (const auto& text : documents) {
+        const nlohmann::json document = nlohmann::json::parse(text);
+        for (auto member = document.cbegin(); member != document.cend(); ++member) {
+            if (!member->is_object() || !member->contains(list))
+                continue;
+            for (const auto& item : (*member)[list])
+                ids[member.key()].push_back(item.value("id", std::int64_t{-1}));
+        }
+    }
+    for (auto& [key, list] : ids)
+        std::sort(list.begin(), list.end());
+    return ids;
 }
 
 class RestoreServiceTest : public ::testing::Test
@@ -150,6 +197,15 @@ protected:
         return texts;
     }
 
+    // The open schedule's items as the service holds them, read again with
+    // a full load.
+    IdsByKey ServiceItems(const std::u16string& apiId)
+    {
+        EXPECT_EQ(rig->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+        std::lock_guard<std::mutex> guard(m_record->lock);
+        return ItemIds({m_record->lastDataAnswer}, "cu");
+    }
+
     std::size_t RestoreRequests()
     {
         std::lock_guard<std::mutex> guard(m_record->lock);
@@ -169,10 +225,38 @@ private:
 
 TEST_F(RestoreServiceTest, RoundTripReproducesTheSchedule)
 {
-    CreateAndOpen(u"Source plan", true);
+    const std::u16string sourceId = CreateAndOpen(u"Source plan", true);
+    // The sample schedule with an item of every type it lacks, so that the
+    // source holds every item type.
+    ASSERT_EQ(rig->client->PostScheduleData(
+                  uR"({"custom_shift": {"c": [{"employee_id": 1, "date": "2025-02-03", "name": "Fair",
+                                              "short_name": "F", "actual_hours": 7.5}]},
+                       "employee_access": {"c": [{"collaborator_id": 77, "employee_id": 1,
+                                                  "permissions": "read-only"}]},
+                       "group_access": {"c": [{"collaborator_id": 77, "group_id": 1, "permissions": "read-only"}]},
+                       "leave_ban": {"c": [{"group_id": 1, "start": "2025-07-01", "end": "2025-07-31",
+                                            "description": "Summer"}]},
+                       "modified_shift": {"c": [{"employee_id": 1, "date": "2025-02-04", "shift_type_id": 1,
+                                                 "actual_hours": 6.5}]},
+                       "shift_type_restriction": {"c": [{"employee_id": 1, "shift_type_id": 1, "weekday": 2}]},
+                       "special_period": {"c": [{"group_id": 1, "name": "Audit", "start": "2025-03-01",
+                                                 "end": "2025-03-07"}]},
+                       "surcharge_type": {"c": [{"name": "Night", "position": 1}]},
+                       "user_setting": {"c": [{"collaborator_id": 77, "key": "StartView", "value": "week"}]},
+                       "user_specification": {"c": [{"collaborator_id": 77, "rights": "restricted"}]}})",
+                  u"", nullptr),
+              0);
+    const IdsByKey sourceItems = ServiceItems(sourceId);
+    for (const qmt_data_types::Type type : qmt_rest::kDataTypeTableOrder) {
+        const std::string key(qmt_data_types::Types[type].key);
+        EXPECT_FALSE(sourceItems.count(key) == 0 || sourceItems.at(key).empty()) << "the source holds no " << key;
+    }
     const auto source = Snapshot(folder.File("source.zip"), 2000);
     ASSERT_GT(source.size(), 1u) << "the sample schedule spans several entries";
     EXPECT_EQ(backup_test::Run("unzip -t -q '" + folder.File("source.zip") + "'"), 0);
+    // The backup holds every item of the source, of every type: compared
+    // with what the service holds, not with another backup.
+    EXPECT_EQ(ItemIds(source, "c"), sourceItems);
 
     const std::u16string target = CreateAndOpen(u"Target plan", false);
     ASSERT_EQ(
@@ -185,7 +269,7 @@ TEST_F(RestoreServiceTest, RoundTripReproducesTheSchedule)
         << Narrow(rig->log.empty() ? u"" : rig->log.back());
     EXPECT_EQ(restResult, 0);
 
-    ASSERT_EQ(rig->client->OpenSchedule(target.c_str(), u"", -1), 0);
+    EXPECT_EQ(ServiceItems(target), sourceItems) << "the restored schedule holds the source's items";
     const auto restored = Snapshot(folder.File("restored.zip"), 2000);
     ASSERT_EQ(restored.size(), source.size());
     EXPECT_EQ(ItemsById(restored), ItemsById(source));
