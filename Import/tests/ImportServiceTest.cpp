@@ -414,10 +414,19 @@ TEST_F(ImportPlanServiceTest, HoursBookingsOfBothAccounts)
     Configure(*rig, "ActualHoursBookings", u"data/bookings-replace-utf16le.txt", u"1,2,3,4", u"\t", u"Y-m-d");
     AcceptedRun<CImportActualHoursBookings>(Services(*rig));
     auto fresh = Reopen();
-    EXPECT_EQ(Bookings(*fresh->data, 0), (std::vector<Booking>{{u"A2", jan5, -2, u"Correction"},
-                                                               {u"A2", jan5, 8, u"Replacement"},
-                                                               {u"a1", jan5, 0.25, u"\U0001F642 early start"}}));
+    const std::vector<Booking> replaced{{u"A2", jan5, -2, u"Correction"},
+                                        {u"A2", jan5, 8, u"Replacement"},
+                                        {u"a1", jan5, 0.25, u"\U0001F642 early start"}};
+    EXPECT_EQ(Bookings(*fresh->data, 0), replaced);
     EXPECT_EQ(Bookings(*fresh->data, 1), imported);
+
+    // The same file through the target-hours kind: its deletion rows delete
+    // target-hours bookings only, the actual-hours ones stay as they were.
+    Configure(*rig, "TargetHoursBookings", u"data/bookings-replace-utf16le.txt", u"1,2,3,4", u"\t", u"Y-m-d");
+    AcceptedRun<CImportTargetHoursBookings>(Services(*rig));
+    auto after = Reopen();
+    EXPECT_EQ(Bookings(*after->data, 0), replaced);
+    EXPECT_EQ(Bookings(*after->data, 1), replaced);
 }
 
 TEST_F(ImportPlanServiceTest, BookingsThatCannotBeReadChangeNothing)
