@@ -251,3 +251,43 @@ TEST_F(ImportKindsTest, EntitlementsKeptInHoursAreConvertedToDays)
                 << c.what << ": " << Narrow(member) << " in " << Narrow(m_posts[0]);
     }
 }
+
+TEST_F(ImportKindsTest, HolidaysAreImportedWithFullRightsOnly)
+{
+    // A restricted user who may change Abel: the bookings of Abel may be
+    // imported, holidays (which every employee shares) may not.
+    qmt_data::ITransactionLog* log = m_data.Apply(
+        uR"({"employee_access": {"cu": [{"id": 1, "collaborator_id": 1, "employee_id": 1,
+                                         "permissions": "read-and-write"}]}})",
+        false, nullptr, nullptr);
+    ASSERT_TRUE(log);
+    log->Release();
+    using Create = std::function<std::unique_ptr<CImportBase>(ImportServices)>;
+    const Create holidays = [](ImportServices services) {
+        return std::make_unique<CImportHolidays>(true, std::move(services));
+    };
+    const Create bookings = [](ImportServices services) {
+        return std::make_unique<CImportTargetHoursBookings>(true, std::move(services));
+    };
+    struct Case
+    {
+        const char* label;
+        const Create& create;
+        std::int32_t rights;
+        bool allowed;
+    } cases[] = {
+        {"holidays, full rights", holidays, qmt_data::RightsFull, true},
+        {"holidays, restricted rights", holidays, qmt_data::RightsRestricted, false},
+        {"holidays, read-only rights", holidays, qmt_data::RightsReadOnly, false},
+        {"bookings, restricted rights", bookings, qmt_data::RightsRestricted, true},
+        {"bookings, read-only rights", bookings, qmt_data::RightsReadOnly, false},
+    };
+    Configure("Holidays", u"1,2");
+    Configure("TargetHoursBookings", u"1,2,3,4");
+    for (const Case& c : cases) {
+        m_data.SetCurrentUser(1, false, c.rights);
+        auto import = c.create(Services({ImportRow{u"A1", u"2026-12-25", u"1", u""}}));
+        EXPECT_EQ(import->CheckImport(true) != ImportNotAllowed, c.allowed) << c.label;
+    }
+    EXPECT_TRUE(m_posts.empty());
+}
