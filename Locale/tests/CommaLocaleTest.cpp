@@ -12,10 +12,12 @@
 #include <BackupWriter.h>
 #include <Data.h>
 #include <ICalCalendar.h>
+#include <FakeHost.h>
 #include <ImportBase.h>
 #include <JSONObject.h>
 #include <JSONParser.h>
 #include <NumberText.h>
+#include <ReportExportBase.h>
 #include <RestoreBackup6.h>
 #include <ScheduleDataChanges.h>
 #include <SettingValues.h>
@@ -32,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -271,20 +274,69 @@ TEST(CommaLocale, ImportedNumbers)
     EXPECT_EQ(qmt_import::ParseHours(u"1.5"), 1.5);
 }
 
+// An export of the tests' own: its cells come from a function.
+class CLocaleExport final : public qmt_reports::CReportExportBase
+{
+public:
+    CLocaleExport(CSettings& settings, std::function<void(CLocaleExport&)> write)
+        : CReportExportBase(&settings, &m_resources, nullptr), m_write(std::move(write))
+    {
+    }
+    int Run() override
+    {
+        return RunExport([this] { m_write(*this); });
+    }
+
+private:
+    fake_host::CResources m_resources;
+    std::function<void(CLocaleExport&)> m_write;
+};
+
+TEST(CommaLocale, ExportFiles)
+{
+    QTemporaryDir folder;
+    const std::string path = folder.filePath(QStringLiteral("export")).toStdString();
+    const auto run = [&](int format, std::function<void(CLocaleExport&)> write) {
+        CSettings settings;
+        settings.SetString("ReportsExportPath", Wide(path).c_str());
+        settings.SetInt("ReportsExportFormat", format);
+        settings.SetBool("ReportsExportCaption", false);
+        settings.SetBool("ReportsExportCsvUseLocalizedDecimalSeparator", false);
+        settings.SetInt("ReportsExportCsvDecimalPrecision", 2);
+        CLocaleExport report(settings, std::move(write));
+        EXPECT_EQ(report.Run(), 0) << format;
+    };
+    const auto cells = [](CLocaleExport& e) {
+        e.NewRow();
+        e.AddNumberCell(7.5);
+        e.AddNumberCell(-0.25);
+        e.AddIntegerCell(38);
+    };
+    run(qmt_app_api::ReportExportText, cells);
+    EXPECT_EQ(FileText(path), "7.5\t-0.25\t38");
+    run(qmt_app_api::ReportExportCsv, cells);
+    EXPECT_NE(FileText(path).find("7.5"), std::string::npos) << FileText(path);
+    EXPECT_EQ(FileText(path).find("7,5"), std::string::npos) << FileText(path);
+    run(qmt_app_api::ReportExportXlsx, cells);
+    const std::string sheet = CommandOutput("unzip -p '" + path + "' xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<v>7.5</v>"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<v>-0.25</v>"), std::string::npos) << sheet;
+    run(qmt_app_api::ReportExportICalendar, [](CLocaleExport& e) {
+        auto event = std::make_unique<CICalEvent>();
+        event->SetStart(DateToDayNumber(3, 3, 2025), 7, 30);
+        event->SetEnd(DateToDayNumber(3, 3, 2025), 15, 45);
+        e.AddEvent(std::move(event));
+    });
+    const std::string ical = FileText(path);
+    EXPECT_NE(ical.find("20250303T073000"), std::string::npos) << ical;
+    EXPECT_NE(ical.find("20250303T154500"), std::string::npos) << ical;
+}
+
 TEST(CommaLocale, ExportedNumbers)
 {
     // xlsx: the cell values of the sheet's XML.
     EXPECT_EQ(qmt_excel::CCellDouble(1, 1, 7.5, 10).GetValueText(), "7.5");
     EXPECT_EQ(qmt_excel::CCellTime(1, 1, 18 * 60, 0).GetValueText(), "0.75");
-    // iCalendar: the times of an event.
-    CICalCalendar calendar;
-    auto event = std::make_unique<CICalEvent>();
-    event->SetStart(DateToDayNumber(3, 3, 2025), 7, 30);
-    event->SetEnd(DateToDayNumber(3, 3, 2025), 15, 45);
-    calendar.m_events.push_back(std::move(event));
-    const std::string ical = calendar.Build();
-    EXPECT_NE(ical.find("20250303T073000"), std::string::npos) << ical;
-    EXPECT_NE(ical.find("20250303T154500"), std::string::npos) << ical;
 }
 
 } // namespace
