@@ -13,6 +13,7 @@
 #include <ReportBase.h>
 #include <ResourceLibrary.h>
 #include <UserFormats.h>
+#include <charconv>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -36,8 +37,11 @@ enum : int
 
 inline std::string Booking(int id, int employee, const char* date, double value, int account, const char* text)
 {
+    // The value in its C form: std::to_string follows the locale.
+    char number[32];
+    const std::string valueText(number, std::to_chars(number, number + sizeof number, value).ptr);
     return "\"id\": " + std::to_string(id) + ", \"employee_id\": " + std::to_string(employee) + ", \"date\": \"" +
-           date + "\", \"value\": " + std::to_string(value) + ", \"account\": " + std::to_string(account) +
+           date + "\", \"value\": " + valueText + ", \"account\": " + std::to_string(account) +
            ", \"description\": " + CFixtureSchedule::Text(text);
 }
 
