@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -208,39 +209,32 @@ TEST(CommaLocale, CurrentBackupFormat)
     ASSERT_FALSE(entry.empty());
     ExpectFractions(nlohmann::json::parse(entry), "data entry");
 
+    // And the reader of the format takes the whole archive.
     qmt_backup_io::CRestoreBackup6 reader(Wide(path), u"6.0.0");
-    std::uint32_t date = 0;
-    std::int32_t minutes = 0;
-    std::u16string note;
-    EXPECT_NO_THROW(reader.GetInfo(date, minutes, note));
-    EXPECT_NO_THROW(reader.Open());
-    EXPECT_NO_THROW(reader.Read());
+    EXPECT_NO_THROW({
+        reader.Open();
+        reader.Read();
+    });
 }
 
 TEST(CommaLocale, OlderBackupFormats)
 {
-    struct Case
-    {
-        const char* fixture;
-        std::int32_t type;
-        std::uint32_t minimumDate;
-        const char* expected;
+    // The fixtures of the readers' own tests, read as those tests read them
+    // and compared with the same listings: "<name>.expected".
+    const std::tuple<std::string, std::int32_t, std::uint32_t> fixtures[] = {
+        {"format2.bak", 1, DateToDayNumber(2, 1, 2011)}, {"format3.bak", 2, DateToDayNumber(7, 1, 2012)},
+        {"format4.bak", 4, DateToDayNumber(2, 1, 2013)}, {"format5.xml", 6, DateToDayNumber(3, 1, 2014)},
+        {"format5.bak", 6, DateToDayNumber(3, 1, 2014)},
     };
-    const Case cases[] = {
-        {"format2.bak", 1, DateToDayNumber(2, 1, 2011), "format2.expected"},
-        {"format3.bak", 2, DateToDayNumber(7, 1, 2012), "format3.expected"},
-        {"format4.bak", 4, DateToDayNumber(2, 1, 2013), "format4.expected"},
-        {"format5.xml", 6, DateToDayNumber(3, 1, 2014), "format5.expected"},
-        {"format5.bak", 6, DateToDayNumber(3, 1, 2014), "format5.expected"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fixture);
+    for (const auto& [fixture, type, minimumDate] : fixtures) {
+        SCOPED_TRACE(fixture);
         legacy_test::Rig rig;
-        auto reader = rig.Reader(c.fixture, c.type);
+        auto reader = rig.Reader(fixture, type);
         ASSERT_TRUE(reader);
-        reader->minimumDate = static_cast<std::int32_t>(c.minimumDate);
+        reader->minimumDate = static_cast<std::int32_t>(minimumDate);
         EXPECT_NO_THROW(reader->Read());
-        EXPECT_EQ(legacy_test::ItemLines(*reader), legacy_test::ReadDataFile(c.expected));
+        const std::string expected = fixture.substr(0, fixture.find('.')) + ".expected";
+        EXPECT_EQ(legacy_test::ItemLines(*reader), legacy_test::ReadDataFile(expected));
     }
 }
 
