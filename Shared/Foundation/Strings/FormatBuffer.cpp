@@ -11,10 +11,10 @@
 
 #include <climits>
 #include <clocale>
-#include <locale.h>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
 #include <string>
 
 namespace stk {
@@ -78,7 +78,12 @@ std::string NarrowSpec(const Spec& spec, const char* length, char conversion)
 class CCLocaleScope
 {
 public:
-    CCLocaleScope() : m_previous(m_c ? ::uselocale(m_c) : nullptr) {}
+    CCLocaleScope()
+    {
+        // Made once and kept for the life of the process.
+        static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        m_previous = c ? ::uselocale(c) : nullptr;
+    }
     ~CCLocaleScope()
     {
         if (m_previous)
@@ -88,9 +93,7 @@ public:
     CCLocaleScope& operator=(const CCLocaleScope&) = delete;
 
 private:
-    // Made once and kept for the life of the process.
-    static inline const locale_t m_c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    locale_t m_previous;
+    locale_t m_previous = nullptr;
 };
 
 template <typename T> bool AppendNumber(std::u16string& out, const Spec& spec, const char* length, T value)
