@@ -1,6 +1,7 @@
 // Change documents applied in one transaction: undeletes, creations and
 // updates in processing order, deletions with their cascades.
 #include "ApiError.h"
+#include "ClientReader.h"
 #include "StoredItems.h"
 
 #include <array>
@@ -40,6 +41,8 @@ public:
             for (const auto& item : m_changes[t].updated)
                 update(t, item);
         }
+        // Every item created or updated, read as clients will read it.
+        m_reader.check();
         // Children before parents, so that an item the user deleted himself is
         // marked as his deletion rather than swallowed by a parent's cascade.
         for (DataType t = kLastDataType; t >= kFirstDataType; --t)
@@ -178,7 +181,8 @@ private:
             auto target = referencedId(reference, *found);
             if (target && !live(reference.target, *target))
                 throw invalidData("Unknown " + std::string(dataType(reference.target).key) + " id " +
-                                  std::to_string(*target) + " for " + std::string(dataType(type).key) + ".");
+                                  std::to_string(*target) + " in " + std::string(reference.member) + " of " +
+                                  std::string(dataType(type).key) + ".");
         }
     }
 
@@ -358,6 +362,7 @@ private:
                     type == type::Employee ? id : ownerOf(m_c, m_schedule, type, id, item));
         checkNamedItems(type, item);
         item["id"] = id;
+        m_reader.add(type, id, item, false);
         storeItem(m_c, m_schedule, type, id, item, m_revision);
         logChange(type, id, "create");
         if (type == type::Employee)
@@ -391,6 +396,8 @@ private:
             checkRights(Operation::Update, type, owner);
         checkNamedItems(type, merged);
         merged["id"] = *id;
+        // What is stored is the merged item, and that is what clients read.
+        m_reader.add(type, *id, merged, true);
         storeItem(m_c, m_schedule, type, *id, merged, m_revision);
         logChange(type, *id, "update");
         m_requested.emplace(type, *id);
@@ -543,6 +550,7 @@ private:
     std::map<ItemKey, std::int64_t> m_categories; // of shift and leave types, as loaded
     std::map<std::int64_t, std::vector<std::int64_t>>
         m_cycleShiftTypes; // shift cycle -> its elements' shift types
+    ClientReader m_reader; // the created and updated items, as clients read them
 };
 
 } // namespace

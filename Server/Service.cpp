@@ -33,13 +33,18 @@ Service::Service(Database& database, ServiceOptions options)
     dropExpiredRestores(*c, now());
     transaction.commit();
     const std::chrono::seconds outboundWait(std::max(1, m_options.outboundWaitSeconds));
-    m_hashPool = std::make_unique<JobPool>(
-        JobPool::Limits{m_options.passwordHashThreads, m_options.passwordHashQueue,
-                        static_cast<std::size_t>(std::max(1, m_options.passwordHashThreads - 1)), outboundWait});
+    m_hashPool = std::make_unique<JobPool>(passwordHashLimits(m_options));
     m_outboundPool = std::make_unique<JobPool>(JobPool::Limits{m_options.outboundThreads, m_options.outboundQueue,
                                                                std::max(m_options.selfHostedRequestsPerServer,
                                                                         std::size_t(m_options.connectionTestsPerAccount)),
                                                                outboundWait});
+}
+
+JobPool::Limits passwordHashLimits(const ServiceOptions& options)
+{
+    return {options.passwordHashThreads, options.passwordHashQueue,
+            static_cast<std::size_t>(std::max(1, options.passwordHashThreads - 1)),
+            std::chrono::seconds(std::max(1, options.outboundWaitSeconds))};
 }
 
 std::int64_t Service::now() const

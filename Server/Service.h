@@ -66,6 +66,10 @@ struct ServiceOptions
     int outboundWaitSeconds = 30; // in the queue, before a request is answered as failed
 };
 
+// The bounds of the pool that checks passwords, as `options` give them: one
+// client address's logins run on all its threads but one.
+JobPool::Limits passwordHashLimits(const ServiceOptions& options);
+
 // The size of a generated schedule: `days` days from 1 January of `firstYear`.
 struct SampleData
 {

@@ -323,6 +323,9 @@ public:
     // `change` must not open a transaction of its own on any connection of
     // this store, nor rely on the thread it runs on.
     void writeInGroup(const std::function<void(Connection&)>& change);
+    // The changes queued in the group that is open now and not run yet (0
+    // without an open group).
+    std::size_t waitingInGroup();
 
 private:
     friend class PooledConnection;

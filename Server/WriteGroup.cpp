@@ -71,6 +71,12 @@ void Database::writeInGroup(const std::function<void(Connection&)>& change)
         std::rethrow_exception(group->failure);
 }
 
+std::size_t Database::waitingInGroup()
+{
+    std::lock_guard lock(m_groupMutex);
+    return m_openGroup ? m_openGroup->queued.size() : 0;
+}
+
 void Database::leadWriteGroup(std::unique_lock<std::mutex>& lock,
                               const std::function<void(Connection&)>& change)
 {

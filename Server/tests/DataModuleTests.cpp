@@ -686,6 +686,228 @@ TEST_P(DataModuleTest, NewEmployeeWithMembershipsAndPeriodsLoads)
     EXPECT_EQ(m_data->GetEmployees()->GetByID(1)->GetMemberships()->GetCount(), 1u);
 }
 
+// The service stores only what the module reads back. A member of each kind
+// of every item type, given a value of the wrong kind, created and then as
+// the only member of an update (merged into the stored item): what the
+// module would refuse (a number text that is no number, a reference to an
+// item that does not exist, and dates, which the service checks itself) is
+// refused with invalid_data naming the type and the member, and nothing is
+// stored; what the module reads as some value (an integer of a text, a flag
+// of a text, a text of a number) is stored. Either way the schedule loads.
+TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
+{
+    const std::string apiId = openNewSchedule();
+    const std::int64_t owner = m_ownerCollaborator;
+    // What the items below name: every referenced type, id 1 each.
+    ASSERT_NE(post(apiId, {{"employee", {{"c", {{{"firstname", "Ann"}}}}}},
+                           {"group", {{"c", {{{"name", "Ward"}}}}}},
+                           {"leave_type", {{"c", {{{"name", "Vacation"}}}}}},
+                           {"shift_cycle", {{"c", {{{"length", 7}, {"name", "Week"}}}}}},
+                           {"shift_type", {{"c", {{{"name", "Early"}}}}}},
+                           {"working_time_model", {{"c", {{{"name", "Full time"}}}}}},
+                           {"workplace", {{"c", {{{"name", "Desk"}}}}}}}),
+              nullptr);
+    ASSERT_NE(post(apiId, {{"shift_cycle_assignment",
+                            {{"c", {{{"employee_id", 1}, {"shift_cycle_id", 1}, {"start", "2026-01-05"}}}}}}}),
+              nullptr);
+    // A readable item of every type; each is stored once, for the updates.
+    const std::map<std::string, Json> readable = {
+        {"user_specification", {{"collaborator_id", owner}, {"rights", "full"}}},
+        {"user_setting", {{"collaborator_id", owner}, {"key", "Zoom"}, {"value", "100"}}},
+        {"leave_type", {{"charge_hours", 8}, {"name", "Sick"}}},
+        {"shift_type", {{"monday_actual_hours", 7.5}, {"name", "Late"}}},
+        {"shift_cycle", {{"length", 14}, {"name", "Fortnight"}}},
+        {"workplace", {{"name", "Bed 4"}}},
+        {"surcharge_type", {{"date", nullptr}, {"name", "Night"}}},
+        {"holiday", {{"date", "2026-12-25"}, {"name", "Christmas"}}},
+        {"group", {{"name", "Ward B"}, {"parent_group_id", 1}}},
+        {"employee", {{"firstname", "Ben"}}},
+        {"working_time_model", {{"name", "Part time"}, {"weekly_hours", 20}}},
+        {"group_access", {{"collaborator_id", owner}, {"group_id", 1}, {"permissions", "read-only"}}},
+        {"employee_access", {{"collaborator_id", owner}, {"employee_id", 1}, {"permissions", "read-only"}}},
+        {"special_period", {{"end", "2026-01-31"}, {"group_id", 1}, {"name", "Audit"}, {"start", "2026-01-01"}}},
+        {"shift_requirement", {{"group_id", 1}, {"minimum", 2}, {"shift_type_id", 1}, {"weekday", 1}}},
+        {"special_shift_requirement", {{"date", "2026-02-02"}, {"group_id", 1}, {"shift_type_id", 1}}},
+        {"special_weekday_requirement", {{"end", "2026-03-01"}, {"group_id", 1}, {"start", "2026-02-01"}}},
+        {"leave_ban", {{"end", "2026-08-15"}, {"group_id", 1}, {"start", "2026-08-01"}}},
+        {"membership", {{"employee_id", 1}, {"group_id", 1}, {"start", "2026-01-01"}}},
+        {"absence", {{"date", "2026-03-02"}, {"employee_id", 1}, {"leave_type_id", 1}}},
+        {"fixed_shift", {{"date", "2026-03-03"}, {"employee_id", 1}, {"shift_type_id", 1}}},
+        {"modified_shift", {{"actual_hours", 6.5}, {"date", "2026-03-04"}, {"employee_id", 1}, {"shift_type_id", 1}}},
+        {"custom_shift", {{"actual_hours", 8}, {"date", "2026-03-05"}, {"employee_id", 1}, {"name", "Course"}}},
+        {"note", {{"date", "2026-03-06"}, {"employee_id", 1}, {"text", "Call back"}}},
+        {"booking", {{"account", 2}, {"date", "2026-03-07"}, {"employee_id", 1}, {"value", 2.5}}},
+        {"overtime", {{"date", "2026-03-08"}, {"employee_id", 1}, {"value", 1.5}}},
+        {"shift_cycle_assignment", {{"employee_id", 1}, {"shift_cycle_id", 1}, {"start", "2027-01-04"}}},
+        {"leave_entitlement", {{"employee_id", 1}, {"entitlement", 30}, {"leave_type_id", 1}, {"year", 2026}}},
+        {"shift_type_restriction", {{"employee_id", 1}, {"shift_type_id", 1}, {"weekday", 2}}},
+        {"employment_period", {{"employee_id", 1}, {"start", "2026-01-01"}}},
+        {"individual_working_time", {{"date", "2026-01-01"}, {"employee_id", 1}, {"working_time_model_id", 1}}},
+        {"shift_cycle_element", {{"position", 1}, {"shift_cycle_id", 1}, {"shift_type_id", 1}}},
+        {"shift_cycle_exception", {{"date", "2026-01-07"}, {"shift_cycle_assignment_id", 1}}},
+    };
+    ASSERT_EQ(readable.size(), 33u) << "every item type";
+    Json all = Json::object();
+    for (const auto& [key, item] : readable)
+        all[key] = {{"c", {item}}};
+    auto log = post(apiId, all);
+    ASSERT_NE(log, nullptr);
+    std::map<std::string, std::int32_t> stored;
+    for (const auto& [key, item] : readable) {
+        const auto ids = createdIds(*log, wide(key).c_str());
+        ASSERT_EQ(ids.size(), 1u) << key;
+        stored[key] = ids.front();
+    }
+    ASSERT_TRUE(open(apiId));
+
+    constexpr bool kRefused = true, kStored = false;
+    const struct
+    {
+        const char* key;
+        const char* member;
+        Json value;
+        bool refused;
+    } cases[] = {
+        // Numbers with a fraction: a text that is no number fails the module.
+        {"leave_type", "charge_hours", "eight", kRefused},
+        {"leave_type", "default_entitlement_in_days", "thirty", kRefused},
+        {"shift_type", "monday_actual_hours", "eight", kRefused},
+        {"shift_type", "holiday_actual_hours", "x7", kRefused},
+        {"working_time_model", "daily_hours", "eight", kRefused},
+        {"working_time_model", "weekly_hours", "forty", kRefused},
+        {"working_time_model", "monthly_hours", "many", kRefused},
+        {"working_time_model", "total_hours", "all", kRefused},
+        {"working_time_model", "sunday_hours", "none", kRefused},
+        {"modified_shift", "actual_hours", "eight", kRefused},
+        {"custom_shift", "actual_hours", "eight", kRefused},
+        {"booking", "value", "two", kRefused},
+        {"overtime", "value", "", kRefused},
+        {"leave_entitlement", "entitlement", "thirty", kRefused},
+        {"leave_entitlement", "remaining_from_previous_year", "some", kRefused},
+        // ... while a number in a text is read as the number.
+        {"custom_shift", "actual_hours", "7.5", kStored},
+        {"leave_entitlement", "entitlement", true, kStored},
+        // Dates.
+        {"surcharge_type", "date", "someday", kRefused},
+        {"holiday", "date", 20261225, kRefused},
+        {"employee", "birthday", "01.02.1990", kRefused},
+        {"special_period", "start", "soon", kRefused},
+        {"special_shift_requirement", "date", "2026-02-30", kRefused},
+        {"special_weekday_requirement", "end", "later", kRefused},
+        {"leave_ban", "start", true, kRefused},
+        {"membership", "start", "first", kRefused},
+        {"absence", "date", "today", kRefused},
+        {"fixed_shift", "date", "today", kRefused},
+        {"modified_shift", "date", "today", kRefused},
+        {"custom_shift", "date", "today", kRefused},
+        {"note", "date", "today", kRefused},
+        {"booking", "date", "today", kRefused},
+        {"overtime", "date", "today", kRefused},
+        {"shift_cycle_assignment", "start", "today", kRefused},
+        {"employment_period", "end", "never", kRefused},
+        {"individual_working_time", "date", "today", kRefused},
+        {"shift_cycle_exception", "date", "today", kRefused},
+        // References to items that do not exist.
+        {"group", "parent_group_id", 99, kRefused},
+        {"group_access", "group_id", 99, kRefused},
+        {"employee_access", "employee_id", 99, kRefused},
+        {"shift_requirement", "shift_type_id", 99, kRefused},
+        {"special_shift_requirement", "shift_type_id", "99", kRefused},
+        {"membership", "group_id", 99, kRefused},
+        {"absence", "leave_type_id", 99, kRefused},
+        {"fixed_shift", "shift_type_id", 99, kRefused},
+        {"fixed_shift", "workplace_id", 99, kRefused},
+        {"modified_shift", "shift_type_id", 99, kRefused},
+        {"modified_shift", "workplace_id", 99, kRefused},
+        {"custom_shift", "workplace_id", 99, kRefused},
+        {"shift_cycle_assignment", "shift_cycle_id", 99, kRefused},
+        {"leave_entitlement", "leave_type_id", 99, kRefused},
+        {"shift_type_restriction", "shift_type_id", 99, kRefused},
+        {"individual_working_time", "working_time_model_id", 99, kRefused},
+        {"shift_cycle_element", "shift_type_id", 99, kRefused},
+        {"shift_cycle_element", "workplace_id", 99, kRefused},
+        // Integers, flags, texts, times and colours of another kind: the
+        // module reads each as some value of its own.
+        {"user_specification", "statistics_restriction", "all", kStored},
+        {"user_specification", "create_reports", "yes", kStored},
+        {"user_specification", "description", 7, kStored},
+        {"user_setting", "value", 150, kStored},
+        {"leave_type", "category", "first", kStored},
+        {"leave_type", "hidden", "no", kStored},
+        {"leave_type", "name", 5, kStored},
+        {"shift_type", "monday_start_at_0", "early", kStored},
+        {"shift_type", "monday_part_count", "one", kStored},
+        {"shift_type", "no_surcharge", Json::array(), kStored},
+        {"shift_cycle", "length", "seven", kStored},
+        {"shift_cycle", "hidden", "yes", kStored},
+        {"workplace", "position", "first", kStored},
+        {"workplace", "short_name", 4, kStored},
+        {"surcharge_type", "start_at", "late", kStored},
+        {"surcharge_type", "holiday_rule", "x", kStored},
+        {"holiday", "time_of_day", "half", kStored},
+        {"group", "color_name_bk", "green", kStored},
+        {"group", "bold_text", "yes", kStored},
+        {"employee", "color_schedule_fg", 255, kStored},
+        {"employee", "sex", "f", kStored},
+        {"employee", "firstname", 5, kStored},
+        {"working_time_model", "basic_type", "weekly", kStored},
+        {"working_time_model", "subtract_holidays", "yes", kStored},
+        {"group_access", "permissions", 2, kStored},
+        {"employee_access", "permissions", "all", kStored},
+        {"special_period", "color", "blue", kStored},
+        {"shift_requirement", "minimum", "two", kStored},
+        {"special_shift_requirement", "maximum", "x", kStored},
+        {"special_weekday_requirement", "monday_requirement", "three", kStored},
+        {"leave_ban", "filter", "x", kStored},
+        {"membership", "rate", "full", kStored},
+        {"absence", "start_at", "noon", kStored},
+        {"absence", "time_of_day", "half", kStored},
+        {"fixed_shift", "plan_type", "target", kStored},
+        {"modified_shift", "plan_type", "target", kStored},
+        {"custom_shift", "color_bk", "green", kStored},
+        {"custom_shift", "no_surcharge", "no", kStored},
+        {"custom_shift", "name", 5, kStored},
+        {"note", "text", 5, kStored},
+        {"booking", "account", "planned", kStored},
+        {"shift_cycle_assignment", "start_offset", "x", kStored},
+        {"leave_entitlement", "year", "this", kStored},
+        {"leave_entitlement", "in_days", "yes", kStored},
+        {"shift_type_restriction", "weekday", "monday", kStored},
+        {"employment_period", "description", 5, kStored},
+        {"individual_working_time", "description", 5, kStored},
+        {"shift_cycle_element", "position", "x", kStored},
+        {"shift_cycle_exception", "plan_type", "x", kStored},
+    };
+    std::set<std::string> covered;
+    for (const auto& c : cases) {
+        covered.insert(c.key);
+        Json created = readable.at(c.key);
+        created[c.member] = c.value;
+        const Json updated = {{"id", stored.at(c.key)}, {c.member, c.value}};
+        for (const auto& [list, item] : {std::pair{"c", created}, std::pair{"u", updated}}) {
+            SCOPED_TRACE(std::string(list) + " " + c.key + "." + c.member + " = " + c.value.dump());
+            const std::string before = m_sdb;
+            const Answer answer = call("POST", "schedules/" + apiId + "/data", m_token,
+                                       Json{{"schedule_data", {{c.key, {{list, {item}}}}}},
+                                            {"update_query", updateQuery()}});
+            if (c.refused) {
+                EXPECT_EQ(answer.errorCode(), "invalid_data") << answer.body;
+                const std::string message =
+                    answer.errorCode().empty() ? "" : answer.json["error"].value("message", "");
+                EXPECT_NE(message.find(c.key), std::string::npos) << message;
+                EXPECT_NE(message.find(c.member), std::string::npos) << message;
+            } else {
+                EXPECT_NE(apply(answer), nullptr);
+            }
+            ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
+            if (c.refused) {
+                EXPECT_EQ(m_sdb, before) << "the refused change stored something";
+            }
+        }
+    }
+    EXPECT_EQ(covered.size(), readable.size()) << "every item type";
+}
+
 VM_ON_EVERY_STORE(DataModuleTest);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "TestService.h"
 #include "Uploads.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <future>
@@ -11,7 +12,9 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace vm::server::test {
 namespace {
@@ -671,30 +674,49 @@ TEST_F(FrontTest, IdleAndSlowClientsDoNotStopOthers)
         ASSERT_FALSE(client.closedWithin(0));
 }
 
+// A connection that sends half a header, one that sends half a body and an
+// idle one are each closed by their own time-out. The time-outs are given
+// in orders that the defaults (header 10 s, idle 60 s, body 120 s) do not
+// have: a connection closed while another is still open shows that both
+// got the time-outs given, whatever the machine's speed. Each order shows
+// its first two; the two orders together show every time-out.
 TEST_F(FrontTest, SlowHeaderAndIdleConnectionsAreClosedByTheirTimeOuts)
 {
-    ListenOptions listen;
-    listen.headerTimeoutSeconds = 1;
-    listen.idleTimeoutSeconds = 1;
-    listen.bodyTimeoutSeconds = 1;
-    restart(listen);
-    // Each wait ends as soon as its connection closes; together they end
-    // before the shortest time-out a connection would get without these
-    // options (the header's ten seconds).
-    const auto end = Clock::now() + std::chrono::seconds(8);
-    const auto left = [&end] {
-        return std::max(0.0, std::chrono::duration<double>(end - Clock::now()).count());
+    const struct
+    {
+        int header, body, idle;
+        std::vector<std::string> firstClosed;
+    } cases[] = {
+        {6, 1, 3, {"body", "idle"}},
+        {1, 3, 6, {"header", "body"}},
     };
-    RawClient slowHeader(m_port);
-    slowHeader.send("GET /version HTTP/1.1\r\n");
-    RawClient slowBody(m_port);
-    slowBody.send(loginRequest("Content-Length: 10\r\n", "{"));
-    RawClient idle(m_port);
-    idle.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
-    EXPECT_EQ(RawClient::status(idle.receive(left())), 200);
-    EXPECT_TRUE(slowHeader.closedWithin(left()));
-    EXPECT_TRUE(slowBody.closedWithin(left()));
-    EXPECT_TRUE(idle.closedWithin(left()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE("header " + std::to_string(c.header) + " s, body " + std::to_string(c.body) +
+                     " s, idle " + std::to_string(c.idle) + " s");
+        ListenOptions listen;
+        listen.headerTimeoutSeconds = c.header;
+        listen.bodyTimeoutSeconds = c.body;
+        listen.idleTimeoutSeconds = c.idle;
+        restart(listen);
+        std::vector<std::pair<std::string, RawClient>> waiting;
+        waiting.emplace_back("header", RawClient(m_port));
+        waiting.back().second.send("GET /version HTTP/1.1\r\n");
+        waiting.emplace_back("body", RawClient(m_port));
+        waiting.back().second.send(loginRequest("Content-Length: 10\r\n", "{"));
+        waiting.emplace_back("idle", RawClient(m_port));
+        waiting.back().second.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_EQ(RawClient::status(waiting.back().second.receive(30)), 200);
+        // The order in which they close; the minute is only a hang limit.
+        std::vector<std::string> closed;
+        const auto hung = Clock::now() + std::chrono::seconds(60);
+        while (closed.size() < c.firstClosed.size() && Clock::now() < hung) {
+            for (auto& [name, client] : waiting)
+                if (std::find(closed.begin(), closed.end(), name) == closed.end() && client.closedWithin(0))
+                    closed.push_back(name);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(closed, c.firstClosed);
+    }
 }
 
 TEST_F(FrontTest, ConnectionsPerClientAddressAreCapped)
@@ -712,12 +734,18 @@ TEST_F(FrontTest, ConnectionsPerClientAddressAreCapped)
     RawClient fourth(m_port);
     EXPECT_TRUE(fourth.closedWithin(30));
     held.pop_back();
-    // A freed place is given again.
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    // A freed place is given again, once the front has seen the close: until
+    // then a new connection is refused (closed without an answer), after it
+    // answered. The minute is only a hang limit.
+    const auto hung = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < hung) {
         RawClient again(m_port);
         again.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
-        if (RawClient::status(again.receive(1)) == 200)
+        const auto answer = again.receive(30);
+        if (RawClient::status(answer) == 200)
             return;
+        ASSERT_TRUE(answer.empty()) << "neither refused nor served: " << answer;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ADD_FAILURE() << "a freed connection place was not given again";
 }

@@ -199,7 +199,8 @@ TEST_F(HostileClientTest, WrongLoginFloodPassesNoMoreThanTheLimitAndLeavesOthers
 // A flood of wrong logins from one address fills no more than its share of
 // the hashing queue and runs on all threads but one: a right login from
 // another address meanwhile is checked next, not after the flood. With the
-// service's own bounds too, which let an office's logins run side by side.
+// service's own bounds too, which let an office's logins run side by side
+// and give one address half the queue.
 TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggingIn)
 {
     ServiceOptions defaults;
@@ -209,10 +210,12 @@ TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggi
         int threads;
         std::size_t queue, perAddress;
         int hashedMeanwhile; // flood hashes at most between the right login's arrival and its answer
+        int share;           // flood logins at most queued or hashing at once
     } cases[] = {
-        {"two threads, a share of four", 2, 16, 4, 4},
+        {"two threads, a share of four", 2, 16, 4, 4, 4},
         {"the service's own bounds", defaults.passwordHashThreads, defaults.passwordHashQueue,
-         defaults.passwordHashQueuePerAddress, static_cast<int>(defaults.passwordHashQueuePerAddress / 2)},
+         defaults.passwordHashQueuePerAddress, static_cast<int>(defaults.passwordHashQueuePerAddress / 2),
+         static_cast<int>(defaults.passwordHashQueue / 2)},
     };
     bool userAdded = false;
     for (const auto& test : cases) {
@@ -234,6 +237,8 @@ TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggi
         std::condition_variable answered;
         int hashedFlood = 0;  // flood logins answered after their hash
         int refusedFlood = 0; // flood logins refused without one
+        int sentFlood = 0, answeredFlood = 0;
+        int mostInFlight = 0; // flood logins sent and not answered yet, at most
         std::optional<std::string> rightAnswer;
         int hashedBeforeRight = -1, hashedWhenRightCame = -1;
         std::deque<HttpRequest> requests; // they must outlive their answers
@@ -259,6 +264,7 @@ TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggi
         };
         auto flood = [&](const Answer& answer) {
             std::lock_guard lock(mutex);
+            ++answeredFlood;
             if (answer.errorCode() == "invalid_credentials")
                 ++hashedFlood;
             else if (answer.errorCode() == "too_may_requests")
@@ -267,10 +273,19 @@ TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggi
         };
         // The flood goes on until the right login is answered (bounded).
         std::atomic<bool> stop{false};
+        // A login is answered before its job leaves the pool: those sent and
+        // not answered are never more than the address has queued or hashing.
         std::thread flooder([&] {
-            for (int i = 0; i < 3000 && !stop; ++i)
+            for (int i = 0; i < 3000 && !stop; ++i) {
+                {
+                    std::lock_guard lock(mutex);
+                    ++sentFlood;
+                }
                 send("192.0.2.1",
                      Json{{"email", "guess" + std::to_string(i) + "@example.org"}, {"password", "wrong-1"}}, flood);
+                std::lock_guard lock(mutex);
+                mostInFlight = std::max(mostInFlight, sentFlood - answeredFlood);
+            }
         });
         {
             // Until the flood holds its share and has been refused beyond it.
@@ -297,6 +312,7 @@ TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggi
         // it would take.
         EXPECT_LE(hashedBeforeRight - hashedWhenRightCame, test.hashedMeanwhile);
         EXPECT_GT(refusedFlood, 0) << "the address's excess is refused at once";
+        EXPECT_LE(mostInFlight, test.share) << "one address holds no more than its share of the queue";
         // The service's own answers all came; wait for the flood's before
         // the requests go.
         std::unique_lock lock(mutex);
@@ -330,42 +346,56 @@ TEST_F(HostileClientTest, SimultaneousRightLoginsFromOneAddressAllGetIn)
 }
 
 // The pool checks the logins of one address side by side, on all its threads
-// but one: the last one stays for another address.
+// but one: the last one stays for another address. So does the pool that the
+// service makes of its own defaults, where an office's logins run at least
+// two at a time.
 TEST(PasswordHashPoolTest, JobsOfOneKeyRunSideBySideOnAllThreadsButOne)
 {
-    constexpr int kThreads = 4;
-    JobPool pool(JobPool::Limits{kThreads, 64, kThreads - 1, std::chrono::seconds(600)});
-    std::mutex mutex;
-    std::condition_variable changed;
-    int officeRunning = 0, officeMost = 0, officeDone = 0;
-    bool otherRan = false, release = false;
-    constexpr int kOffice = 8;
-    for (int i = 0; i < kOffice; ++i)
-        ASSERT_TRUE(pool.submit("office", 0, [&] {
-            std::unique_lock lock(mutex);
-            officeMost = std::max(officeMost, ++officeRunning);
-            changed.notify_all();
-            changed.wait(lock, [&] { return release; });
-            --officeRunning;
-            ++officeDone;
+    const struct
+    {
+        const char* name;
+        JobPool::Limits limits;
+    } cases[] = {
+        {"four threads", JobPool::Limits{4, 64, 3, std::chrono::seconds(600)}},
+        {"the service's defaults", passwordHashLimits(ServiceOptions())},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const int sideBySide = test.limits.threads - 1;
+        EXPECT_GE(sideBySide, 2) << "one address's logins are checked side by side";
+        JobPool pool(test.limits);
+        std::mutex mutex;
+        std::condition_variable changed;
+        int officeRunning = 0, officeMost = 0, officeDone = 0;
+        bool otherRan = false, release = false;
+        constexpr int kOffice = 8;
+        for (int i = 0; i < kOffice; ++i)
+            ASSERT_TRUE(pool.submit("office", 0, [&] {
+                std::unique_lock lock(mutex);
+                officeMost = std::max(officeMost, ++officeRunning);
+                changed.notify_all();
+                changed.wait(lock, [&] { return release; });
+                --officeRunning;
+                ++officeDone;
+                changed.notify_all();
+            }));
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return officeRunning == sideBySide; }))
+            << "the office's jobs run side by side";
+        lock.unlock();
+        ASSERT_TRUE(pool.submit("elsewhere", 0, [&] {
+            std::lock_guard inner(mutex);
+            otherRan = true;
             changed.notify_all();
         }));
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return officeRunning == kThreads - 1; }))
-        << "the office's jobs run side by side";
-    lock.unlock();
-    ASSERT_TRUE(pool.submit("elsewhere", 0, [&] {
-        std::lock_guard inner(mutex);
-        otherRan = true;
+        lock.lock();
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return otherRan; }))
+            << "another key runs while the office holds its threads";
+        release = true;
         changed.notify_all();
-    }));
-    lock.lock();
-    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return otherRan; }))
-        << "another key runs while the office holds its threads";
-    release = true;
-    changed.notify_all();
-    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return officeDone == kOffice; }));
-    EXPECT_EQ(officeMost, kThreads - 1);
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return officeDone == kOffice; }));
+        EXPECT_EQ(officeMost, sideBySide);
+    }
 }
 
 TEST_F(HostileClientTest, LoginsBeyondTheHashQueueAreRefusedUncounted)

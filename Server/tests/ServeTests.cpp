@@ -454,12 +454,18 @@ TEST_F(ServeTest, ConcurrentWritersKeepEveryAcknowledgedChangeWholeAcrossAKill)
     std::set<std::string> acknowledged;
     std::atomic<bool> stop{false};
     std::atomic<int> ready{0};
+    std::atomic<int> ended{0}; // clients that gave up before the kill
     std::vector<std::thread> clients;
     for (int c = 0; c < kClients; ++c)
         clients.emplace_back([&, c] {
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
-            client.set_read_timeout(10, 0);
+            client.set_read_timeout(120, 0); // only ends a client whose answer never comes
+            struct Ended
+            {
+                std::atomic<int>& count;
+                ~Ended() { ++count; }
+            } counted{ended};
             const auto token = loginAnna(client);
             const httplib::Headers headers = {{"Authorization", "Bearer " + token}};
             auto document =
@@ -490,9 +496,10 @@ TEST_F(ServeTest, ConcurrentWritersKeepEveryAcknowledgedChangeWholeAcrossAKill)
                 acknowledged.insert(date);
             }
         });
-    // The kill comes once the writers are well under way (or after ten seconds).
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
+    // The kill comes once the writers are well under way, however long
+    // that takes; a writer that is refused or gets no answer ends early,
+    // and once all have ended there is nothing more to wait for.
+    while (ended < kClients) {
         {
             std::lock_guard lock(mutex);
             if (ready == kClients && acknowledged.size() >= 60)

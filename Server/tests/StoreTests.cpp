@@ -184,25 +184,25 @@ TEST_F(WriteGroupTest, EveryReturnedChangeIsKeptAndEveryFailedOneUndoneAlone)
 TEST_F(WriteGroupTest, WritersArrivingMeanwhileShareTheLeadersTransaction)
 {
     constexpr int kFollowers = 6;
-    std::atomic<int> calling{0};
+    std::atomic<bool> leading{false};
     std::vector<std::thread::id> ranOn(kFollowers + 1);
     std::thread leader([&] {
         m_database->writeInGroup([&](Connection& c) {
             ranOn[0] = std::this_thread::get_id();
             insert(c, 0);
-            // Held open until every follower is about to call, and a while.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (calling < kFollowers && std::chrono::steady_clock::now() < deadline)
+            leading = true;
+            // Held open until every follower waits in the group (the minute
+            // is only a hang limit).
+            const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (m_database->waitingInGroup() < kFollowers && std::chrono::steady_clock::now() < hung)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
         });
     });
-    while (ranOn[0] == std::thread::id())
+    while (!leading)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::vector<std::thread> followers;
     for (int f = 1; f <= kFollowers; ++f)
         followers.emplace_back([&, f] {
-            ++calling;
             m_database->writeInGroup([&](Connection& c) {
                 ranOn[f] = std::this_thread::get_id();
                 insert(c, f);
@@ -226,16 +226,18 @@ TEST_F(WriteGroupTest, AFailedCommitFailsEveryChangeOfTheGroup)
         c->exec(
             "CREATE TABLE children (parent INTEGER REFERENCES parents(id) DEFERRABLE INITIALLY DEFERRED)");
     }
-    std::atomic<bool> started{false}, joined{false};
+    std::atomic<bool> started{false};
     std::exception_ptr leaderFailure, followerFailure;
     std::thread leader([&] {
         try {
             m_database->writeInGroup([&](Connection& c) {
-                started = true;
                 insert(c, 1);
-                while (!joined)
+                started = true;
+                // Held open until the follower waits in the group (the
+                // minute is only a hang limit).
+                const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (m_database->waitingInGroup() < 1 && std::chrono::steady_clock::now() < hung)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
             });
         } catch (...) {
             leaderFailure = std::current_exception();
@@ -244,7 +246,6 @@ TEST_F(WriteGroupTest, AFailedCommitFailsEveryChangeOfTheGroup)
     while (!started)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::thread follower([&] {
-        joined = true;
         try {
             // A deferred foreign key that only the commit checks.
             m_database->writeInGroup([&](Connection& c) {
