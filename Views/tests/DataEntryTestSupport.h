@@ -10,7 +10,9 @@
 #include <MessageBox.h>
 #include <RestTestSupport.h>
 #include <Settings.h>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <qmt_filters.h>
 #include <qmt_rest_api.h>
 #include <string>
 #include <vector>
@@ -228,6 +230,7 @@ public:
     CPromptRecorder()
         : m_boxes([this](const qmt_platform::MessageBoxRequest& request) {
               boxIds.push_back(request.stringId);
+              boxTexts.push_back(request.text);
               boxDefaults.push_back(request.defaultCode);
               return boxAnswer;
           }),
@@ -247,6 +250,7 @@ public:
     int listAnswer = qmt_platform::IDOK;
     int existingAnswer = kExistingItemsCancel;
     std::vector<int> boxIds;
+    std::vector<QString> boxTexts;
     // The button that Enter presses in each box (0: the first).
     std::vector<int> boxDefaults;
     std::vector<DataInputMessage> lists;
@@ -255,6 +259,37 @@ public:
 private:
     qmt_platform::CScopedMessageBoxHook m_boxes;
     CScopedDataInputHooks m_lists;
+};
+
+// A view's filter that hides the items of some days and, when asked to,
+// every item it is handed as anonymised; it keeps the anonymised flag of
+// every item it was asked about.
+class CDayFilter final : public qmt_filters::IFilter
+{
+public:
+    explicit CDayFilter(std::vector<std::uint32_t> hiddenDays, bool hidesAnonymised = false)
+        : m_hidden(std::move(hiddenDays)), m_hidesAnonymised(hidesAnonymised)
+    {
+    }
+    bool TestItem(qmt_data::IScheduleItem* item, bool anonymised) override
+    {
+        anonymisedFlags.push_back(anonymised);
+        return (anonymised && m_hidesAnonymised) ||
+               std::find(m_hidden.begin(), m_hidden.end(), item->GetDate()) != m_hidden.end();
+    }
+    bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return false; }
+    bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return false; }
+    std::int32_t GetShiftTypeRule() override { return 0; }
+    std::int32_t GetLeaveTypeRule() override { return 0; }
+    std::int32_t GetOvertimeRule() override { return 0; }
+    const char16_t* GetDisplayName() override { return u"days"; }
+    std::int32_t GetID() const override { return -1; }
+    void Release() override {}
+    std::vector<bool> anonymisedFlags;
+
+private:
+    std::vector<std::uint32_t> m_hidden;
+    bool m_hidesAnonymised;
 };
 
 inline std::size_t CountOf(const std::u16string& text, std::u16string_view part)
