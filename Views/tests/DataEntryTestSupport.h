@@ -8,11 +8,11 @@
 #include <Data.h>
 #include <DataEntryHost.h>
 #include <MessageBox.h>
+#include <PlanTestKit.h>
 #include <RestTestSupport.h>
 #include <Settings.h>
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <qmt_filters.h>
 #include <qmt_rest_api.h>
 #include <string>
 #include <vector>
@@ -264,32 +264,19 @@ private:
 // A view's filter that hides the items of some days and, when asked to,
 // every item it is handed as anonymised; it keeps the anonymised flag of
 // every item it was asked about.
-class CDayFilter final : public qmt_filters::IFilter
+class CDayFilter final : public plan_test::CItemFilter
 {
 public:
     explicit CDayFilter(std::vector<std::uint32_t> hiddenDays, bool hidesAnonymised = false)
-        : m_hidden(std::move(hiddenDays)), m_hidesAnonymised(hidesAnonymised)
+        : CItemFilter([this, hiddenDays = std::move(hiddenDays),
+                       hidesAnonymised](qmt_data::IScheduleItem* item, bool anonymised) {
+              anonymisedFlags.push_back(anonymised);
+              return (anonymised && hidesAnonymised) ||
+                     std::find(hiddenDays.begin(), hiddenDays.end(), item->GetDate()) != hiddenDays.end();
+          })
     {
     }
-    bool TestItem(qmt_data::IScheduleItem* item, bool anonymised) override
-    {
-        anonymisedFlags.push_back(anonymised);
-        return (anonymised && m_hidesAnonymised) ||
-               std::find(m_hidden.begin(), m_hidden.end(), item->GetDate()) != m_hidden.end();
-    }
-    bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return false; }
-    bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return false; }
-    std::int32_t GetShiftTypeRule() override { return 0; }
-    std::int32_t GetLeaveTypeRule() override { return 0; }
-    std::int32_t GetOvertimeRule() override { return 0; }
-    const char16_t* GetDisplayName() override { return u"days"; }
-    std::int32_t GetID() const override { return -1; }
-    void Release() override {}
     std::vector<bool> anonymisedFlags;
-
-private:
-    std::vector<std::uint32_t> m_hidden;
-    bool m_hidesAnonymised;
 };
 
 inline std::size_t CountOf(const std::u16string& text, std::u16string_view part)
