@@ -425,6 +425,19 @@ TEST(RosterCellMenu, AddingEmployeesOnlyOnADayTheRowTakes)
             EXPECT_EQ(CountOf(rig.rest.posts.back().changes, u"\"time_of_day\": 0"), 1u);
         }
     }
+
+    // A leave type not valid on the day (Training on Saturday): message 32001.
+    qmt_plan::CRosterListItem training;
+    training.kind = qmt_plan::RosterLeaveType;
+    training.text = u"Training";
+    training.leaveType = rig.LeaveType(3);
+    prompts.boxIds.clear();
+    texts.clear();
+    EXPECT_EQ(AddEmployeesToRosterRow(rig.host, training, Jan(6), 0, choose), DataInputOutcome::Nothing);
+    EXPECT_EQ(chosen, 0) << "no selection dialog";
+    EXPECT_EQ(prompts.boxIds, std::vector<int>{32001});
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].contains("Training")) << texts[0].toStdString();
 }
 
 TEST(RosterCellMenu, DeletingTheCellsItemsAsksWhenSetAndSendsOnce)
