@@ -228,6 +228,14 @@ std::u16string CInfoBarTextFormatter::DateLabel(std::uint32_t date) const
                                     LoadPlanString(kWeekdayNames + weekday)});
 }
 
+qmt_data::IHoliday* CInfoBarTextFormatter::HolidayOn(std::uint32_t date)
+{
+    qmt_data::IData* data = GetPlanServices().data;
+    return data != nullptr && data->IsLoaded() && data->GetHolidays() != nullptr
+               ? data->GetHolidays()->FindByDate(date)
+               : nullptr;
+}
+
 std::u16string CInfoBarTextFormatter::DateExtras(std::uint32_t date, qmt_data::IHoliday* holiday,
                                                  bool withBirthday) const
 {
@@ -394,12 +402,8 @@ std::u16string CInfoBarTextFormatter::Difference(const CEmployeeScheduleDateData
 std::u16string CInfoBarTextFormatter::GetDateText(std::uint32_t date, std::int32_t planType,
                                                   bool withoutPlanType) const
 {
-    qmt_data::IData* data = GetPlanServices().data;
-    qmt_data::IHoliday* holiday = data != nullptr && data->IsLoaded() && data->GetHolidays() != nullptr
-                                      ? data->GetHolidays()->FindByDate(date)
-                                      : nullptr;
     return (withoutPlanType ? std::u16string() : PlanPrefix(planType)) + DateLabel(date) +
-           DateExtras(date, holiday, false);
+           DateExtras(date, HolidayOn(date), false);
 }
 
 std::u16string CInfoBarTextFormatter::GetSelectionText(std::u16string_view name, std::uint32_t first,
@@ -469,11 +473,8 @@ std::u16string CInfoBarTextFormatter::GetRosterItemText(const CRosterListItem* r
                                                         const CRosterCellData* cell, std::uint32_t date,
                                                         std::int32_t planType, std::u16string_view name) const
 {
-    qmt_data::IData* data = GetPlanServices().data;
-    qmt_data::IHoliday* holiday =
-        data != nullptr && data->GetHolidays() != nullptr ? data->GetHolidays()->FindByDate(date) : nullptr;
     std::u16string text = PlanPrefix(planType) + DateLabel(date) +
-                          DateExtras(date, holiday, cell != nullptr && cell->birthday) + Name(name);
+                          DateExtras(date, HolidayOn(date), cell != nullptr && cell->birthday) + Name(name);
     if (cell != nullptr && cell->scheduleItem != nullptr)
         text += Printf(scheduleItemFormat, kDashed, {ScheduleItemText(cell->scheduleItem, cell->anonymised)});
     else if (rosterItem != nullptr)
@@ -486,7 +487,7 @@ std::u16string CInfoBarTextFormatter::GetUtilizationShiftTypeText(std::u16string
                                                                   int minimum, int maximum,
                                                                   std::int32_t planType) const
 {
-    std::u16string text = PlanPrefix(planType) + DateLabel(date) + DateExtras(date, nullptr, false) +
+    std::u16string text = PlanPrefix(planType) + DateLabel(date) + DateExtras(date, HolidayOn(date), false) +
                           Printf(utilizationNameFormat, kBlankBefore, {std::u16string(name)});
     std::u16string figures;
     if (minimum < 0)
@@ -509,7 +510,7 @@ std::u16string CInfoBarTextFormatter::GetUtilizationLeaveTypeText(std::u16string
                                                                   std::uint32_t date, int absentCount,
                                                                   std::int32_t planType) const
 {
-    std::u16string text = PlanPrefix(planType) + DateLabel(date) + DateExtras(date, nullptr, false) +
+    std::u16string text = PlanPrefix(planType) + DateLabel(date) + DateExtras(date, HolidayOn(date), false) +
                           Printf(utilizationNameFormat, kBlankBefore, {std::u16string(name)});
     if (absentCount >= 0)
         text += Printf(utilizationDataFormat, kDashed, {StringTemplate(kAbsent, u"%d", {absentCount})});

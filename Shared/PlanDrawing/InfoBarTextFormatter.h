@@ -65,7 +65,8 @@ public:
     std::u16string GetRosterItemText(const CRosterListItem* rosterItem, const CRosterCellData* cell,
                                      std::uint32_t date, std::int32_t planType,
                                      std::u16string_view name) const;
-    // Negative numbers mean none.
+    // Utilisation lines: the date with its holiday, the line's name and its
+    // figures; negative numbers mean none.
     std::u16string GetUtilizationShiftTypeText(std::u16string_view name, std::uint32_t date, int plannedCount,
                                                int minimum, int maximum, std::int32_t planType) const;
     std::u16string GetUtilizationLeaveTypeText(std::u16string_view name, std::uint32_t date, int absentCount,
@@ -127,6 +128,8 @@ private:
     std::u16string PlanPrefix(std::int32_t planType) const;
     std::u16string DateLabel(std::uint32_t date) const;
     std::u16string DateExtras(std::uint32_t date, qmt_data::IHoliday* holiday, bool withBirthday) const;
+    // The holiday of the loaded schedule on the date, or null.
+    static qmt_data::IHoliday* HolidayOn(std::uint32_t date);
     std::u16string Name(std::u16string_view name) const;
     std::u16string SpecialPeriods(const std::vector<qmt_data::ISpecialPeriod*>& periods) const;
     std::u16string LeaveBans(const std::vector<qmt_data::ILeaveBan*>& bans) const;

@@ -794,28 +794,34 @@ int ShowUtilizationCellContextMenu(const DataEntryHost& host, std::int32_t shift
 
 // ---- the roster's cell menu
 
+void ShowRowNotValidOnDateMessage(const std::u16string& rowName, std::uint32_t date, bool isShiftType)
+{
+    // Holidays are not named: the weekday is.
+    const QString weekday = qmt_platform::LoadResString(1000 + qmt_plan::GetWeekdayOf(date));
+    const QString dateText = qmt_platform::ToQString(qmt_toolkit::FormatDateOrDefault(date, u"", u""));
+    qmt_platform::MessageBoxById(isShiftType ? kShiftTypeNotValidMessage : kLeaveTypeNotValidMessage,
+                                 qmt_platform::MessageIcon::Error, qmt_platform::MessageButtons::Ok, nullptr,
+                                 {qmt_platform::ToQString(rowName), weekday, dateText});
+}
+
 bool RosterRowAcceptsDate(const DataEntryHost& host, const qmt_plan::CRosterListItem& row, std::uint32_t date,
                           bool showMessages)
 {
-    const auto refuse = [&](int textId) {
-        if (showMessages) {
-            const QString weekday = qmt_platform::LoadResString(1000 + qmt_plan::GetWeekdayOf(date));
-            const QString dateText = qmt_platform::ToQString(qmt_toolkit::FormatDateOrDefault(date, u"", u""));
-            qmt_platform::MessageBoxById(textId, qmt_platform::MessageIcon::Error, qmt_platform::MessageButtons::Ok,
-                                         nullptr, {qmt_platform::ToQString(row.text), weekday, dateText});
-        }
+    const auto refuse = [&](bool isShiftType) {
+        if (showMessages)
+            ShowRowNotValidOnDateMessage(row.text, date, isShiftType);
         return false;
     };
     switch (row.kind) {
     case qmt_plan::RosterShiftType:
         if (row.shiftType == nullptr || !row.shiftType->IsValidOn(date))
-            return refuse(kShiftTypeNotValidMessage);
+            return refuse(true);
         return CheckCategories(host, {row.shiftType->GetCategory()}, showMessages);
     case qmt_plan::RosterCustomShifts:
         return CanScheduleCustomShifts(host, showMessages);
     case qmt_plan::RosterLeaveType:
         if (row.leaveType == nullptr || !row.leaveType->IsValidOn(date))
-            return refuse(kLeaveTypeNotValidMessage);
+            return refuse(false);
         return CheckCategories(host, {row.leaveType->GetCategory()}, showMessages);
     default:
         return false;

@@ -235,6 +235,9 @@ void AppendRosterCustomShiftEntries(const DataEntryHost& host, CCellContextMenu&
 // and its category held; the custom-shift row needs the custom-shift right.
 bool RosterRowAcceptsDate(const DataEntryHost& host, const qmt_plan::CRosterListItem& row, std::uint32_t date,
                           bool showMessages);
+// The error that the row's shift type (32000) or leave type (32001) is not
+// valid on the date: the row's name, the weekday's name and the date.
+void ShowRowNotValidOnDateMessage(const std::u16string& rowName, std::uint32_t date, bool isShiftType);
 // The employees the chooser names get the row's entry on the date.
 DataInputOutcome AddEmployeesToRosterRow(const DataEntryHost& host, const qmt_plan::CRosterListItem& row,
                                          std::uint32_t date, std::int32_t planType,

@@ -36,8 +36,9 @@ struct DataEntryHost
     // Receives the result code of every send (the host's request-result
     // reaction); may be empty.
     std::function<void(int result)> onRequestResult;
-    // Receives the end code of every data dialog a view opens (the host's
-    // reaction to a data dialog's end); may be empty.
+    // Receives the end code of a data dialog whose opener hands it to the
+    // host's reaction to a data dialog's end; may be empty. The data entry's
+    // own dialogs hand their send's result to onRequestResult instead.
     std::function<void(int endCode)> onDataDialogResult;
 
     // The services of the host binding (none without one).

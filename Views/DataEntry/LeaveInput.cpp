@@ -6,6 +6,7 @@
 
 #include "ExistingItemHandling.h"
 #include "ScheduleItemList.h"
+#include "ShiftEditInput.h"
 #include "ShiftTypeInput.h"
 
 #include <DataInputItemLists.h>
@@ -16,11 +17,13 @@
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <ScheduleDataChanges.h>
+#include <ScheduleDateData.h>
 #include <ScheduleItemHelpers.h>
 #include <SharedHelpers.h>
 #include <UserFormats.h>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <qmt_data.h>
 
 namespace {
@@ -262,6 +265,37 @@ int EnterLeaveType(const DataEntryHost& host, const EmployeeVector& employees, s
     return SendChangesIfAny(host, changes, kLeaveDescription);
 }
 
+CAbsencesDlgModel MakeAbsencesDialogModel(const DataEntryHost& host, const EmployeeVector& employees,
+                                          std::int32_t planType, std::int32_t timeOfDay,
+                                          qmt_filters::IFilter* filter, qmt_data::ILeaveType* leaveType,
+                                          std::uint32_t first, std::uint32_t last)
+{
+    if (last < first)
+        std::swap(first, last);
+    std::optional<std::int32_t> start;
+    std::optional<std::int32_t> end;
+    if (timeOfDay < 0 && employees.size() == 1 && first == last) {
+        // Sorted in the schedule-item order; released when the list ends.
+        qmt_plan::ScheduleItemList absences;
+        absences.Collect(employees, first, last, planType, filter, false, false, qmt_plan::kKindAbsences);
+        if (qmt_data::IAbsence* absence =
+                absences.items.empty() ? nullptr : absences.items.front()->GetAbsence()) {
+            if (leaveType == nullptr)
+                leaveType = absence->GetLeaveType();
+            timeOfDay = absence->GetTimeOfDay();
+            start = MinuteOfDay(absence->GetStartAt());
+            end = MinuteOfDay(absence->GetEndAt());
+        }
+    }
+    CAbsencesDlgModel model(host, employees, planType, timeOfDay, filter, leaveType);
+    model.first = first;
+    model.last = last;
+    model.start = start;
+    model.end = end;
+    model.Open();
+    return model;
+}
+
 DataInputOutcome OpenAbsencesDialog(const DataEntryHost& host, const EmployeeVector& employees,
                                     std::int32_t planType, std::int32_t timeOfDay,
                                     qmt_filters::IFilter* filter, qmt_data::ILeaveType* leaveType,
@@ -269,10 +303,8 @@ DataInputOutcome OpenAbsencesDialog(const DataEntryHost& host, const EmployeeVec
 {
     if (!RequireEmployees(employees) || !CheckEmployeesWritable(host, employees, true))
         return DataInputOutcome::Nothing;
-    CAbsencesDlgModel model(host, employees, planType, timeOfDay, filter, leaveType);
-    model.first = std::min(first, last);
-    model.last = std::max(first, last);
-    model.Open();
+    CAbsencesDlgModel model =
+        MakeAbsencesDialogModel(host, employees, planType, timeOfDay, filter, leaveType, first, last);
     CAbsencesDlg dialog(model, QApplication::activeWindow());
     return dialog.DoModal() == qmt_platform::IDOK ? DataInputOutcome::Sent : DataInputOutcome::Nothing;
 }

@@ -6,6 +6,7 @@
 // entitlements), in that order. A refused check ends the input without any
 // change.
 
+#include "AbsencesDlgModel.h"
 #include "AccessChecks.h"
 #include "DialogBarInput.h"
 
@@ -69,8 +70,19 @@ int EnterLeaveType(const DataEntryHost& host, const EmployeeVector& employees, s
                    std::uint32_t last, std::int32_t planType, qmt_data::ILeaveType* leaveType,
                    std::int32_t timeOfDay);
 
-// The absences dialog preset from the selection (time of day -1: the one
-// last used), after the access checks; Sent when it sent a change.
+// The absences dialog's model preset from the selection, opened: the range
+// and the leave type handed in; with time of day -1 on one day of one
+// employee, the first absence of that day that the filter shows (in the
+// schedule-item order) gives the leave type (when none was handed in), the
+// time of day and the times; otherwise time of day -1 takes the one last
+// used.
+CAbsencesDlgModel MakeAbsencesDialogModel(const DataEntryHost& host, const EmployeeVector& employees,
+                                          std::int32_t planType, std::int32_t timeOfDay,
+                                          qmt_filters::IFilter* filter, qmt_data::ILeaveType* leaveType,
+                                          std::uint32_t first, std::uint32_t last);
+
+// The absences dialog with that model, after the access checks; Sent when
+// it sent a change.
 DataInputOutcome OpenAbsencesDialog(const DataEntryHost& host, const EmployeeVector& employees,
                                     std::int32_t planType, std::int32_t timeOfDay,
                                     qmt_filters::IFilter* filter, qmt_data::ILeaveType* leaveType,

@@ -105,6 +105,10 @@ TEST(CellContextMenu, EntriesOfAnEmployeeSelectionByUserAndCells)
         {"a shift from a shift cycle", 1, true, qmt_data::RightsFull, 4, 8, 8,
          "30070{30071,-,Late,Early,Night},30090,-,30110,-,30160{Ward A,B && C},-,"
          "30040{30041,-,Sick,Vacation,Training},-,30000"},
+        // Cedar's Early, modified Early at "B & C" and modified Late: the
+        // user may not change Late, so no workplace is offered for the three.
+        {"restricted user: a shift of a category not held among others", 7, false, qmt_data::RightsRestricted,
+         3, 4, 6, "30070{Early,Night},30100{Early},-,30162,-,30040{30041,-,Sick,Vacation},-,30000"},
     };
     for (const auto& c : cases) {
         CCellRig rig(c.collaborator, c.admin, c.rights);
@@ -323,6 +327,7 @@ TEST(RosterCellMenu, EntriesByTheCellsItems)
         std::int32_t employee;
         int day;
         const char* menu;
+        std::int32_t collaborator = 1;
     } cases[] = {
         {"one fixed shift: add, delete, modify, workplace", qmt_plan::RosterShiftType, 1, 3, 4,
          "30300,30301,-,30110,-,30160{Ward A,B && C},-,30000"},
@@ -332,15 +337,24 @@ TEST(RosterCellMenu, EntriesByTheCellsItems)
          "30300,30302,-,30160{Ward A,B && C},-,30000"},
         {"a shift type not valid on the day: no adding", qmt_plan::RosterShiftType, 2, 3, 6,
          "30301,-,30120,30130,-,30160{Ward A,B && C},-,30000"},
+        // Collaborator 7 lacks category 3: Late (Ash holds it and Early on
+        // Jan 2) and Training (Ash's absence on Jan 5).
+        {"restricted: a shift type of a category not held", qmt_plan::RosterShiftType, 2, 1, 2,
+         "30162,-,30000", 7},
+        {"restricted: a leave type of a category not held", qmt_plan::RosterLeaveType, 3, 1, 5, "30000", 7},
     };
     for (const auto& c : cases) {
-        CCellRig rig;
+        CCellRig rig(c.collaborator, c.collaborator == 1,
+                     c.collaborator == 1 ? qmt_data::RightsFull : qmt_data::RightsRestricted);
         CPromptRecorder prompts;
         CMenuRecorder menus;
         qmt_plan::CRosterListItem row;
         row.kind = c.rowKind;
         row.text = u"Row";
-        row.shiftType = c.shiftType == 0 ? nullptr : rig.ShiftType(c.shiftType);
+        if (c.rowKind == qmt_plan::RosterLeaveType)
+            row.leaveType = rig.LeaveType(c.shiftType);
+        else
+            row.shiftType = c.shiftType == 0 ? nullptr : rig.ShiftType(c.shiftType);
         const auto cells = RosterCells(rig, c.employee, c.day);
         EXPECT_EQ(ShowRosterCellContextMenu(rig.host, row, Pointers(cells), Jan(c.day), 0, {}),
                   DataInputOutcome::Nothing)
@@ -385,6 +399,45 @@ TEST(RosterCellMenu, AddingEmployeesOnlyOnADayTheRowTakes)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_TRUE(texts[0].contains("Late")) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(qmt_platform::LoadResString(1005))) << "Saturday: " << texts[0].toStdString();
+
+    // A leave type row: the whole day when the selection dialog's box is
+    // ticked, otherwise the absences dialog for a time range (cancelled
+    // here); Cedar's Thursday Jan 11 is free.
+    qmt_plan::CRosterListItem sick;
+    sick.kind = qmt_plan::RosterLeaveType;
+    sick.text = u"Sick";
+    sick.leaveType = rig.LeaveType(2);
+    for (const bool allDay : {false, true}) {
+        SCOPED_TRACE(allDay);
+        const std::size_t before = rig.rest.posts.size();
+        const RosterEmployeeChooser cedar = [&](const qmt_plan::CRosterListItem&, std::uint32_t,
+                                                EmployeeVector& employees, bool& wholeDay) {
+            employees = {rig.Employee(3)};
+            wholeDay = allDay;
+            return true;
+        };
+        qmt_platform::CModalScript absencesDialog({[](CDialog&) { return int(qmt_platform::IDCANCEL); }});
+        EXPECT_EQ(AddEmployeesToRosterRow(rig.host, sick, Jan(11), 0, cedar),
+                  allDay ? DataInputOutcome::Sent : DataInputOutcome::Nothing);
+        EXPECT_EQ(absencesDialog.Remaining(), allDay ? 1u : 0u) << "the dialog opens for a time range";
+        ASSERT_EQ(rig.rest.posts.size(), before + (allDay ? 1u : 0u));
+        if (allDay) {
+            EXPECT_EQ(CountOf(rig.rest.posts.back().changes, u"\"time_of_day\": 0"), 1u);
+        }
+    }
+
+    // A leave type not valid on the day (Training on Saturday): message 32001.
+    qmt_plan::CRosterListItem training;
+    training.kind = qmt_plan::RosterLeaveType;
+    training.text = u"Training";
+    training.leaveType = rig.LeaveType(3);
+    prompts.boxIds.clear();
+    texts.clear();
+    EXPECT_EQ(AddEmployeesToRosterRow(rig.host, training, Jan(6), 0, choose), DataInputOutcome::Nothing);
+    EXPECT_EQ(chosen, 0) << "no selection dialog";
+    EXPECT_EQ(prompts.boxIds, std::vector<int>{32001});
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].contains("Training")) << texts[0].toStdString();
 }
 
 TEST(RosterCellMenu, DeletingTheCellsItemsAsksWhenSetAndSendsOnce)

@@ -6,6 +6,7 @@
 #include <AbsencesDlgModel.h>
 #include <CustomShiftDlgModel.h>
 #include <DataInputItemLists.h>
+#include <LeaveInput.h>
 #include <ModifiedShiftDlgModel.h>
 #include <NotesInput.h>
 #include <PlanItemHelpers.h>
@@ -113,6 +114,65 @@ TEST(AbsencesDialogModel, PresetFromTheOpenerOrTheRememberedInput)
     }
 }
 
+// Opened on one day of one employee without a time of day, the dialog starts
+// from the day's first absence in the schedule-item order: Cedar has Sick
+// (id 10) from 13:00 to 15:00 and Vacation (id 11) from 8:00 to 10:00 on
+// Jan 10, so Vacation's earlier range comes first, whatever the ids and the
+// leave types' positions. A leave type handed in stays; a range of days,
+// several employees, a time of day handed in or a day the filter hides
+// start from the remembered input (nothing remembered: the first leave
+// type, the whole day, 8:00 to 17:00).
+TEST(AbsencesDialogModel, OneDayOfOneEmployeeStartsFromItsFirstAbsence)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::int32_t> employees;
+        int from, to;
+        std::int32_t timeOfDay;
+        std::int32_t leaveType; // 0: none handed in
+        bool filterHidesTheDay;
+        std::u16string selected;
+        std::int32_t presetTimeOfDay;
+        std::int32_t start, end;
+    } cases[] = {
+        {"one day", {3}, 10, 10, -1, 0, false, u"Vacation", 3, 480, 600},
+        {"the opener's leave type stays", {3}, 10, 10, -1, 3, false, u"Training", 3, 480, 600},
+        {"a range of days", {3}, 10, 11, -1, 0, false, u"Sick", 0, 480, 1020},
+        {"two employees", {3, 4}, 10, 10, -1, 0, false, u"Sick", 0, 480, 1020},
+        {"a time of day handed in", {3}, 10, 10, 1, 0, false, u"Sick", 1, 480, 1020},
+        {"the day's absences hidden by the filter", {3}, 10, 10, -1, 0, true, u"Sick", 0, 480, 1020},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCellRig rig;
+        CScopedPlanServices services(rig);
+        qmt_data::ITransactionLog* log = rig.data.Apply(
+            uR"({"absence": {"cu": [)"
+            uR"({"id": 10, "employee_id": 3, "leave_type_id": 2, "date": "2024-01-10", "time_of_day": 3,)"
+            uR"( "start_at": "13:00", "end_at": "15:00", "plan_type": 0},)"
+            uR"({"id": 11, "employee_id": 3, "leave_type_id": 1, "date": "2024-01-10", "time_of_day": 3,)"
+            uR"( "start_at": "08:00", "end_at": "10:00", "plan_type": 0}]}})",
+            false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr) << qmt_rest::test::Narrow(rig.data.GetLastErrorMessage());
+        log->Release();
+        EmployeeVector employees;
+        for (std::int32_t id : c.employees)
+            employees.push_back(rig.Employee(id));
+        CDayFilter filter(c.filterHidesTheDay ? std::vector<std::uint32_t>{Jan(10)}
+                                              : std::vector<std::uint32_t>{});
+        const CAbsencesDlgModel model = MakeAbsencesDialogModel(
+            rig.host, employees, 0, c.timeOfDay, &filter,
+            c.leaveType == 0 ? nullptr : rig.LeaveType(c.leaveType), Jan(c.from), Jan(c.to));
+        EXPECT_EQ(model.first, Jan(c.from));
+        EXPECT_EQ(model.last, Jan(c.to));
+        EXPECT_EQ(model.Choices()[std::size_t(model.Selection())].second, c.selected);
+        EXPECT_EQ(model.TimeOfDay(), c.presetTimeOfDay);
+        EXPECT_EQ(model.StartMinutes(), c.start);
+        EXPECT_EQ(model.EndMinutes(), c.end);
+    }
+}
+
 TEST(AbsencesDialogModel, TheDeleteEntryResetsTheTimeOfDayAndDisablesTheRest)
 {
     CCellRig rig;
@@ -206,25 +266,39 @@ TEST(AbsencesDialogModel, NothingIsRememberedWhenSwitchedOffOrWhenTheSendFailed)
     }
 }
 
+// The delete entry removes the absences the view shows: those the view's
+// filter hides stay (Ash: Sick and Vacation on Jan 3, Training on Jan 5).
 TEST(AbsencesDialogModel, TheDeleteEntryDeletesTheAbsencesAndIgnoresTheNote)
 {
-    CCellRig rig;
-    CPromptRecorder prompts;
-    CScopedPlanServices services(rig);
-    CAbsencesDlgModel model(rig.host, {rig.Employee(1)}, 0, 0, nullptr, nullptr);
-    model.first = Jan(3);
-    model.last = Jan(5);
-    model.Open();
-    model.Select(0);
-    model.note = u"ignored";
-    const DataDialogConfirmation confirmation = model.Confirm();
-    EXPECT_TRUE(confirmation.end);
-    ASSERT_EQ(rig.rest.posts.size(), 1u);
-    EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27041));
-    EXPECT_NE(Sent(rig).find("\"absence\": {\"d\": [2, 3, 4]}"), std::string::npos) << Sent(rig);
-    EXPECT_EQ(Sent(rig).find("ignored"), std::string::npos);
-    EXPECT_TRUE(LoadNotesHistory(rig.host).empty());
-    EXPECT_FALSE(rig.settings.Exists("ViewAbsencesDlgLastSelectedLeaveTypeID", true));
+    const struct
+    {
+        std::vector<std::uint32_t> hidden;
+        const char* sent;
+    } cases[] = {
+        {{}, "\"absence\": {\"d\": [2, 3, 4]}"},
+        {{Jan(3)}, "\"absence\": {\"d\": [4]}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CScopedPlanServices services(rig);
+        CDayFilter filter(c.hidden);
+        CAbsencesDlgModel model(rig.host, {rig.Employee(1)}, 0, 0, &filter, nullptr);
+        model.first = Jan(3);
+        model.last = Jan(5);
+        model.Open();
+        model.Select(0);
+        model.note = u"ignored";
+        const DataDialogConfirmation confirmation = model.Confirm();
+        EXPECT_TRUE(confirmation.end);
+        ASSERT_EQ(rig.rest.posts.size(), 1u);
+        EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27041));
+        EXPECT_NE(Sent(rig).find(c.sent), std::string::npos) << Sent(rig);
+        EXPECT_EQ(Sent(rig).find("ignored"), std::string::npos);
+        EXPECT_TRUE(LoadNotesHistory(rig.host).empty());
+        EXPECT_FALSE(rig.settings.Exists("ViewAbsencesDlgLastSelectedLeaveTypeID", true));
+    }
 }
 
 // The delete entry removes what the view shows, as the dialog bar does:
@@ -532,6 +606,14 @@ TEST(SetWorkplaceDialogModel, LinesAndWorkplacesOfTheOfferedShifts)
     CSetWorkplaceDlgModel setOnly(rig.host, late.items);
     ASSERT_EQ(setOnly.Workplaces().size(), 2u);
     EXPECT_EQ(setOnly.Workplaces()[0].first, rig.Workplace(1));
+
+    // The user's own list of workplaces, when the dialog is set to use it.
+    rig.settings.SetString("CustomWorkplaceFilter", u"2");
+    EXPECT_EQ(CSetWorkplaceDlgModel(rig.host, late.items).Workplaces().size(), 2u) << "switched off";
+    rig.settings.SetBool("SetWorkplaceDlgFilterUserSelectedTypes", true);
+    CSetWorkplaceDlgModel listed(rig.host, late.items);
+    ASSERT_EQ(listed.Workplaces().size(), 1u);
+    EXPECT_EQ(listed.Workplaces()[0].first, rig.Workplace(2));
 }
 
 TEST(SetWorkplaceDialogModel, FormatsFromTheSettingsThatDoNotFitFallBack)
@@ -575,6 +657,18 @@ TEST(SetWorkplaceDialogModel, TheTickedShiftsGetTheWorkplace)
     EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27120));
     EXPECT_NE(Sent(rig).find("\"shift_cycle_exception\": {\"c\""), std::string::npos) << Sent(rig);
     EXPECT_NE(Sent(rig).find("\"workplace_id\": 2"), std::string::npos) << Sent(rig);
+
+    // The entry for none removes the workplace, under its own description.
+    CCellRig placed;
+    qmt_plan::ScheduleItemList ash;
+    ash.Collect({placed.Employee(1)}, Jan(2), Jan(2), 0, nullptr, false, false, 15);
+    CSetWorkplaceDlgModel removal(placed.host, ash.items);
+    ASSERT_EQ(removal.Workplaces()[0].first, nullptr);
+    removal.workplaceSelection = 0;
+    EXPECT_TRUE(removal.Confirm().end);
+    ASSERT_EQ(placed.rest.posts.size(), 1u);
+    EXPECT_EQ(placed.rest.posts[0].description, qmt_platform::ResString(27121));
+    EXPECT_EQ(Sent(placed).find("\"workplace_id\": 1"), std::string::npos) << Sent(placed);
 }
 
 TEST(DataDialogModels, ChangesOverManyCellsAreSentOnlyWhenConfirmed)

@@ -10,6 +10,7 @@
 #include <Dialog.h>
 #include <ImageTextComboBox.h>
 #include <ModifiedShiftDlg.h>
+#include <PlanItemHelpers.h>
 #include <PlanServices.h>
 #include <ProfileUser.h>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <SetWorkplaceDlg.h>
+#include <UserFormats.h>
 
 using namespace views_test;
 using qmt_platform::CModalScript;
@@ -93,6 +95,41 @@ TEST(DataDialogs, AbsencesWithTimesFromTheLeaveTypeMenu)
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"time_of_day\": 3"), 2u) << Sent(rig);
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"text\": \"course\""), 2u) << Sent(rig);
     EXPECT_EQ(rig.settings.GetSetting("ViewAbsencesDlgLastSelectedStartTime", true)->GetInt(0), 540);
+}
+
+// On one day holding an absence the dialog shows that absence's leave type,
+// time of day and times.
+TEST(DataDialogs, AbsencesOnADayWithAnAbsenceStartFromIt)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    CScopedPlanServices services(rig);
+    qmt_data::ITransactionLog* log = rig.data.Apply(
+        uR"({"absence": {"cu": [{"id": 10, "employee_id": 3, "leave_type_id": 1, "date": "2024-01-10",)"
+        uR"( "time_of_day": 3, "start_at": "13:00", "end_at": "15:30", "plan_type": 0}]}})",
+        false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr);
+    log->Release();
+    CMenuRecorder menus;
+    menus.choose = "30041";
+    QString leaveType, start, end;
+    bool timesEnabled = false;
+    CModalScript script({[&](CDialog& dialog) {
+        Picture(dialog, "absences-preset");
+        leaveType = dialog.Control<QComboBox>(CAbsencesDlg::kLeaveTypeId)->currentText();
+        timesEnabled = dialog.GetDlgItem(CAbsencesDlg::kStartId)->isEnabled();
+        start = dialog.Control<QLineEdit>(CAbsencesDlg::kStartId)->text();
+        end = dialog.Control<QLineEdit>(CAbsencesDlg::kEndId)->text();
+        return int(IDCANCEL);
+    }});
+    EXPECT_EQ(ShowEmployeeCellContextMenu(rig.host, 3, Jan(10), Jan(10), 0, nullptr), DataInputOutcome::Nothing);
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(leaveType, "Vacation");
+    EXPECT_TRUE(timesEnabled);
+    const std::u16string format = qmt_toolkit::GetUserTimeFormat();
+    EXPECT_EQ(start, qmt_platform::ToQString(qmt_plan::FormatTimeOfDay(13 * 60, format)));
+    EXPECT_EQ(end, qmt_platform::ToQString(qmt_plan::FormatTimeOfDay(15 * 60 + 30, format)));
+    EXPECT_TRUE(rig.rest.posts.empty());
 }
 
 TEST(DataDialogs, NewCustomShiftFromTheMenuAndAMissingNameKeepsTheDialog)

@@ -203,13 +203,16 @@ TEST(AccessChecks, CategoriesAndCustomShiftRight)
 }
 
 // The items of the selected cells come in the schedule-item order (by date,
-// shifts before absences), whatever the order of the employees.
+// shifts before absences), whatever the order of the employees, also when a
+// list collects its employees one at a time.
 TEST(ScheduleItemLists, CellItemsComeInDateOrderWhateverTheEmployeeOrder)
 {
     CScheduleRig rig;
-    const auto describe = [&](const EmployeeVector& employees) {
+    // Each inner list is one Collect into the same list.
+    const auto describe = [&](const std::vector<EmployeeVector>& collects) {
         ScheduleItemList list;
-        list.Collect(employees, Jan(1), Jan(5), 0, 31);
+        for (const EmployeeVector& employees : collects)
+            list.Collect(employees, Jan(1), Jan(5), 0, 31);
         std::vector<std::pair<std::int32_t, std::uint32_t>> items;
         for (qmt_data::IScheduleItem* item : list.Items())
             items.emplace_back(item->GetEmployee()->GetID(), item->GetDate());
@@ -217,8 +220,9 @@ TEST(ScheduleItemLists, CellItemsComeInDateOrderWhateverTheEmployeeOrder)
     };
     // Dale's shifts on the 2nd and 3rd, then Ash's absence of the 3rd.
     const std::vector<std::pair<std::int32_t, std::uint32_t>> expected{{4, Jan(2)}, {4, Jan(3)}, {1, Jan(3)}};
-    EXPECT_EQ(describe({rig.Employee(1), rig.Employee(4)}), expected);
-    EXPECT_EQ(describe({rig.Employee(4), rig.Employee(1)}), expected);
+    EXPECT_EQ(describe({{rig.Employee(1), rig.Employee(4)}}), expected);
+    EXPECT_EQ(describe({{rig.Employee(4), rig.Employee(1)}}), expected);
+    EXPECT_EQ(describe({{rig.Employee(1)}, {rig.Employee(4)}}), expected);
 }
 
 TEST(AccessChecks, DeleteQuestionByKindAndCount)
@@ -286,20 +290,37 @@ TEST(ExistingItems, KeepReplaceCancelTable)
 TEST(ExistingItems, ReplaceRefusedByCategoryOrCustomShiftRight)
 {
     // Dale holds a Secret shift (category 3) on Jan 2 and a custom shift on
-    // Jan 3; the restricted user lacks both rights.
+    // Jan 3, and here an absence of the leave type Secret leave (category 3)
+    // on Jan 5; the restricted user lacks all three rights. Replacing them,
+    // by the setting or by the planner's answer, deletes them: refused.
     const struct
     {
         int day;
+        int setting;
         int message;
-    } cases[] = {{2, 502}, {3, 503}};
+    } cases[] = {
+        {2, 2, 502}, {3, 2, 503}, {5, 2, 502}, // replace without asking
+        {2, 0, 502}, {5, 0, 502},              // the planner answers replace
+    };
     for (const auto& c : cases) {
         CScheduleRig rig(7, false, qmt_data::RightsRestricted);
-        rig.settings.SetInt("ViewDataInputExistingItemHandling", 2);
+        qmt_data::ITransactionLog* log = rig.data.Apply(
+            uR"({"leave_type": {"cu": [{"id": 2, "name": "Secret leave", "category": 3}]},)"
+            uR"( "absence": {"cu": [{"id": 5, "employee_id": 4, "leave_type_id": 2, "date": "2024-01-05",)"
+            uR"( "time_of_day": 0, "plan_type": 0}]}})",
+            false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr) << qmt_rest::test::Narrow(rig.data.GetLastErrorMessage());
+        log->Release();
+        rig.settings.SetInt("ViewDataInputExistingItemHandling", c.setting);
         CPromptRecorder prompts;
+        prompts.existingAnswer = kExistingItemsReplace;
+        const int row = int(&c - cases);
         EXPECT_EQ(ApplyDialogBarEntry(rig.host, {0, 4}, Jan(c.day), Jan(c.day + 1), 0, ShiftTypeEntry(2)),
-                  DataInputOutcome::Nothing);
-        EXPECT_EQ(prompts.boxIds, std::vector<int>{c.message});
-        EXPECT_TRUE(rig.rest.posts.empty()) << "not even the other days";
+                  DataInputOutcome::Nothing)
+            << row;
+        EXPECT_EQ(prompts.existingQuestions, c.setting == 0 ? 1 : 0) << row;
+        EXPECT_EQ(prompts.boxIds, std::vector<int>{c.message}) << row;
+        EXPECT_TRUE(rig.rest.posts.empty()) << row << ": not even the other days";
     }
 }
 
@@ -492,35 +513,6 @@ TEST(DialogBarInput, SelectionRules)
     EXPECT_EQ(rig.rest.posts.size(), 2u);
 }
 
-namespace {
-
-// A view's filter that hides the items of some days; it keeps the
-// anonymised flag of every item it was asked about.
-class CDayFilter final : public qmt_filters::IFilter
-{
-public:
-    explicit CDayFilter(std::vector<std::uint32_t> hiddenDays) : m_hidden(std::move(hiddenDays)) {}
-    bool TestItem(qmt_data::IScheduleItem* item, bool anonymised) override
-    {
-        anonymisedFlags.push_back(anonymised);
-        return std::find(m_hidden.begin(), m_hidden.end(), item->GetDate()) != m_hidden.end();
-    }
-    bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return false; }
-    bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return false; }
-    std::int32_t GetShiftTypeRule() override { return 0; }
-    std::int32_t GetLeaveTypeRule() override { return 0; }
-    std::int32_t GetOvertimeRule() override { return 0; }
-    const char16_t* GetDisplayName() override { return u"days"; }
-    std::int32_t GetID() const override { return -1; }
-    void Release() override {}
-    std::vector<bool> anonymisedFlags;
-
-private:
-    std::vector<std::uint32_t> m_hidden;
-};
-
-} // namespace
-
 // Deleting shifts or absences from the dialog bar deletes only what the
 // view's filter shows: a filter that hides every item asks nothing and
 // sends nothing. Dale holds a fixed shift (Jan 2) and a custom shift (Jan
@@ -583,18 +575,23 @@ TEST(DialogBarInput, DeletionsLeaveOutWhatTheFilterHides)
 
 // Deleting the absences of the group Ward (Ash and Birch) as collaborator 7,
 // who may only read Birch: absences it does not see at all are neither
-// deleted nor counted in the question; seen ones refuse the removal.
+// deleted nor counted in the question; seen ones refuse the removal. The
+// view's filter is handed Birch's absence as the user sees it: a filter
+// that hides anonymised absences hides it only where it is shown so.
 TEST(DialogBarInput, DeletingAbsencesLeavesThoseTheUserDoesNotSee)
 {
     const struct
     {
         int display;
+        bool filterHidesAnonymised;
         std::vector<int> boxes;
         bool sent;
     } cases[] = {
-        {2, {27050}, true}, // Ash's one absence
-        {1, {500}, false},
-        {0, {500}, false},
+        {2, false, {27050}, true}, // Ash's one absence
+        {1, false, {500}, false},  // Birch's absence, anonymised, is seen
+        {0, false, {500}, false},  // and as it is
+        {1, true, {27050}, true},  // shown anonymised: the filter hides it
+        {0, true, {500}, false},   // shown as it is: the filter keeps it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.display);
@@ -604,9 +601,10 @@ TEST(DialogBarInput, DeletingAbsencesLeavesThoseTheUserDoesNotSee)
         prompts.boxAnswer = IDYES;
         rig.settings.SetBool("ViewGroupCellEnableDataInput", true);
         rig.settings.SetBool("ViewDataInputConfirmDeleteItem", true);
-        EXPECT_EQ(
-            ApplyDialogBarEntry(rig.host, {2, 0}, Jan(1), Jan(10), 0, {DialogBarEntry::DeleteAbsences, 0, 0}),
-            c.sent ? DataInputOutcome::Sent : DataInputOutcome::Nothing);
+        CDayFilter filter({}, c.filterHidesAnonymised);
+        EXPECT_EQ(ApplyDialogBarEntry(rig.host, {2, 0}, Jan(1), Jan(10), 0,
+                                      {DialogBarEntry::DeleteAbsences, 0, 0}, &filter),
+                  c.sent ? DataInputOutcome::Sent : DataInputOutcome::Nothing);
         EXPECT_EQ(prompts.boxIds, c.boxes);
         ASSERT_EQ(rig.rest.posts.size(), c.sent ? 1u : 0u);
         if (c.sent) {

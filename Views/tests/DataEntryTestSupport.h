@@ -8,8 +8,10 @@
 #include <Data.h>
 #include <DataEntryHost.h>
 #include <MessageBox.h>
+#include <PlanTestKit.h>
 #include <RestTestSupport.h>
 #include <Settings.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <qmt_rest_api.h>
 #include <string>
@@ -228,6 +230,7 @@ public:
     CPromptRecorder()
         : m_boxes([this](const qmt_platform::MessageBoxRequest& request) {
               boxIds.push_back(request.stringId);
+              boxTexts.push_back(request.text);
               boxDefaults.push_back(request.defaultCode);
               return boxAnswer;
           }),
@@ -247,6 +250,7 @@ public:
     int listAnswer = qmt_platform::IDOK;
     int existingAnswer = kExistingItemsCancel;
     std::vector<int> boxIds;
+    std::vector<QString> boxTexts;
     // The button that Enter presses in each box (0: the first).
     std::vector<int> boxDefaults;
     std::vector<DataInputMessage> lists;
@@ -255,6 +259,24 @@ public:
 private:
     qmt_platform::CScopedMessageBoxHook m_boxes;
     CScopedDataInputHooks m_lists;
+};
+
+// A view's filter that hides the items of some days and, when asked to,
+// every item it is handed as anonymised; it keeps the anonymised flag of
+// every item it was asked about.
+class CDayFilter final : public plan_test::CItemFilter
+{
+public:
+    explicit CDayFilter(std::vector<std::uint32_t> hiddenDays, bool hidesAnonymised = false)
+        : CItemFilter([this, hiddenDays = std::move(hiddenDays),
+                       hidesAnonymised](qmt_data::IScheduleItem* item, bool anonymised) {
+              anonymisedFlags.push_back(anonymised);
+              return (anonymised && hidesAnonymised) ||
+                     std::find(hiddenDays.begin(), hiddenDays.end(), item->GetDate()) != hiddenDays.end();
+          })
+    {
+    }
+    std::vector<bool> anonymisedFlags;
 };
 
 inline std::size_t CountOf(const std::u16string& text, std::u16string_view part)

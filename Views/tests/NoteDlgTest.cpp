@@ -68,6 +68,23 @@ TEST(NoteDialog, OneDayOfOneEmployeeShowsItsNoteAndKeepsItsId)
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"note\": {\"u\": [{\"date\": \"2024-01-04\""), 1u)
         << qmt_rest::test::Narrow(rig.rest.posts[0].changes);
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"id\": 2"), 1u);
+
+    // A day after Birch left (he was employed until Jan 1): the dialog opens
+    // without the note that day holds.
+    qmt_data::ITransactionLog* log = rig.data.Apply(
+        uR"({"note": {"cu": [{"id": 9, "employee_id": 2, "date": "2024-01-04", "text": "gone"}]}})", false,
+        nullptr, nullptr);
+    ASSERT_NE(log, nullptr);
+    log->Release();
+    ASSERT_NE(rig.Employee(2)->GetNotes()->FindByDate(Jan(4)), nullptr);
+    shown = u"not opened";
+    CModalScript afterLeaving({[&](CDialog& dialog) {
+        if (auto* combo = dialog.Control<QComboBox>(CNoteDlg::kTextId))
+            shown = qmt_platform::FromQString(combo->currentText());
+        return int(IDCANCEL);
+    }});
+    EXPECT_EQ(OpenNewNoteDialog(rig.host, {rig.Employee(2)}, Jan(4), Jan(4)), DataInputOutcome::Nothing);
+    EXPECT_EQ(shown, u"");
 }
 
 TEST(NoteDialog, OkWithoutAnythingToWriteSendsNothing)

@@ -440,7 +440,8 @@ TEST_F(ScheduleGridTest, EndedSelectionGoesWhereTheButtonKeysRowAndSettingsSay)
 }
 
 // The cell menus open for the selected row and days: each case's menu is the
-// one the cell menu builds for that row, plan and range.
+// one the cell menu builds for that row, plan and range. A group line opens
+// no menu while group cells take no input.
 TEST_F(ScheduleGridTest, ContextMenusOpenForTheSelectedRowAndDays)
 {
     const struct
@@ -450,23 +451,26 @@ TEST_F(ScheduleGridTest, ContextMenusOpenForTheSelectedRowAndDays)
         int line;
         int from, to; // press, release
         bool groupMenu;
-        std::int32_t id; // employee or group
+        std::int32_t id; // employee or group; 0: no menu
         int menuFrom, menuTo;
         std::int32_t planType;
+        bool groupInput = true;
     } cases[] = {
         {"right button on an actual plan cell", Qt::RightButton, kAshActual, 3, 3, false, 1, 3, 3, 0},
         {"right button on a target plan cell", Qt::RightButton, kAshTarget, 4, 4, false, 1, 4, 4, 1},
         {"right button on a group cell", Qt::RightButton, kGroupLine, 3, 3, true, 2, 3, 3, 0},
         {"drag to the left, menu after every selection", Qt::LeftButton, kAshActual, 4, 3, false, 1, 3, 4, 0},
+        {"right button on a group cell without group input", Qt::RightButton, kGroupLine, 3, 3, true, 0, 3, 3,
+         0, false},
     };
-    env.settings.SetBool("ViewGroupCellEnableDataInput", true);
     env.settings.SetBool("ShowContextMenuAlwaysAfterSelection", true);
-    grid->LoadSettings();
     for (const auto& c : cases) {
+        env.settings.SetBool("ViewGroupCellEnableDataInput", c.groupInput);
+        grid->LoadSettings();
         CMenuRecorder expected;
-        if (c.groupMenu)
+        if (c.id != 0 && c.groupMenu)
             ShowGroupCellContextMenu(entryHost, c.id, D(c.menuFrom), D(c.menuTo), c.planType, nullptr);
-        else
+        else if (c.id != 0)
             ShowEmployeeCellContextMenu(entryHost, c.id, D(c.menuFrom), D(c.menuTo), c.planType,
                                         nullptr);
         CMenuRecorder shown;
@@ -475,7 +479,7 @@ TEST_F(ScheduleGridTest, ContextMenusOpenForTheSelectedRowAndDays)
         else
             Drag(D(c.from), D(c.to), c.line);
         EXPECT_EQ(shown.menus, expected.menus) << c.what;
-        EXPECT_EQ(shown.menus.size(), 1u) << c.what;
+        EXPECT_EQ(shown.menus.size(), c.id == 0 ? 0u : 1u) << c.what;
     }
     EXPECT_TRUE(rest.posts.empty());
 }

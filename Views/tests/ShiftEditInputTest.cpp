@@ -2,12 +2,15 @@
 // real data module: what goes into the change document and what is refused.
 #include "CellEntryFixture.h"
 
-#include <Dialog.h>
 #include <DataInputItemLists.h>
+#include <Dialog.h>
+#include <LeaveInput.h>
 #include <ResourceLibrary.h>
 #include <ScheduleDataChanges.h>
 #include <ShiftEditInput.h>
 #include <WorkplaceInput.h>
+#include <algorithm>
+#include <functional>
 #include <gmock/gmock.h>
 
 using namespace views_test;
@@ -60,25 +63,34 @@ TEST(ShiftEditInput, ModifyingAPlannedShiftByItsKind)
         const char* what;
         std::int32_t employee;
         int day;
+        std::int32_t shiftType;
+        std::int32_t workplace; // of the planned shift; 0: none
         const char* shape;
     } cases[] = {
-        {"a fixed shift is deleted", 3, 4, "created modified_shift 1, deleted fixed_shift 1"},
-        {"a cycle shift gets an exception", 4, 8,
+        {"a fixed shift is deleted", 3, 4, 1, 0, "created modified_shift 1, deleted fixed_shift 1"},
+        {"a cycle shift gets an exception", 4, 8, 3, 0,
          "created modified_shift 1, created shift_cycle_exception 1"},
+        {"the planned shift's workplace stays", 1, 2, 1, 1,
+         "created modified_shift 1, deleted fixed_shift 1"},
     };
     for (const auto& c : cases) {
         CCellRig rig;
         qmt_plan::ScheduleItemList items;
         items.Collect({rig.Employee(c.employee)}, Jan(c.day), Jan(c.day), 0, nullptr, false, false, 15);
-        ASSERT_EQ(items.items.size(), 1u) << c.what;
-        ShiftTimes times = PlannedShiftTimes(rig.host, items.items[0]);
+        const auto planned =
+            std::find_if(items.items.begin(), items.items.end(), [&](qmt_data::IScheduleItem* item) {
+                return item->GetShiftType()->GetID() == c.shiftType;
+            });
+        ASSERT_NE(planned, items.items.end()) << c.what;
+        ShiftTimes times = PlannedShiftTimes(rig.host, *planned);
         times.actualHours = 6;
         Changes changes;
-        EXPECT_TRUE(AddModifiedShiftChanges(changes, items.items[0], nullptr, times)) << c.what;
+        EXPECT_TRUE(AddModifiedShiftChanges(changes, *planned, nullptr, times)) << c.what;
         EXPECT_EQ(Shape(changes), c.shape) << c.what;
         auto* created = static_cast<qmt_data::IModifiedShift*>(changes.created.at(u"modified_shift").front());
         EXPECT_EQ(created->GetDate(), Jan(c.day)) << c.what;
-        EXPECT_EQ(created->GetShiftType(), items.items[0]->GetShiftType()) << c.what;
+        EXPECT_EQ(created->GetShiftType(), (*planned)->GetShiftType()) << c.what;
+        EXPECT_EQ(created->GetWorkplace(), c.workplace == 0 ? nullptr : rig.Workplace(c.workplace)) << c.what;
         EXPECT_EQ(created->GetActualHours(), 6) << c.what;
     }
 }
@@ -127,6 +139,9 @@ TEST(ShiftEditInput, ResetReplacesModifiedShiftsByFixedShiftsOrRefusesAsAWhole)
     EXPECT_EQ(ResetModifiedShifts(rig.host, {shifts->GetByID(1), shifts->GetByID(2)}), -1);
     EXPECT_TRUE(rig.rest.posts.empty());
     EXPECT_EQ(prompts.boxIds, std::vector<int>{0}) << "a text of its own with the count";
+    ASSERT_EQ(prompts.boxTexts.size(), 1u);
+    EXPECT_TRUE(prompts.boxTexts[0].startsWith(QStringLiteral("2 ")))
+        << "the count of all the shifts, not of the invalid ones: " << prompts.boxTexts[0].toStdString();
     EXPECT_EQ(ResetModifiedShifts(rig.host, {shifts->GetByID(1)}), 0);
     ASSERT_EQ(rig.rest.posts.size(), 1u);
     EXPECT_THAT(Sent(rig), HasSubstr("\"modified_shift\": {\"d\": [1]}"));
@@ -142,20 +157,99 @@ TEST(ShiftEditInput, ResetReplacesModifiedShiftsByFixedShiftsOrRefusesAsAWhole)
     EXPECT_EQ(restrictedPrompts.boxIds, std::vector<int>{502});
 }
 
+namespace {
+
+// The cell schedule as collaborator 7 sees it when it may only read Cedar.
+std::u16string CellScheduleWithReadOnlyCedar()
+{
+    std::u16string schedule = kCellSchedule;
+    for (const std::u16string access : {u"\"employee_id\": 3, \"permissions\": \"read-and-write\"}",
+                                        u"{\"id\": 3, \"permissions\": \"read-and-write\"}"}) {
+        const std::size_t at = schedule.find(access);
+        EXPECT_NE(at, std::u16string::npos);
+        schedule.replace(schedule.find(u"read-and-write", at), 14, u"read-only");
+    }
+    return schedule;
+}
+
+} // namespace
+
+// Each opener and command checks the user's rights before its dialog opens
+// or anything is sent: collaborator 7 lacks category 3 (Late) and the
+// custom-shift right; with readOnlyCedar it may only read Cedar.
 TEST(ShiftEditInput, OpenersCheckRightsBeforeTheirDialogs)
 {
-    CCellRig restricted(7, false, qmt_data::RightsRestricted);
-    CPromptRecorder prompts;
-    qmt_data::IEmployee* cedar = restricted.Employee(3);
-    EXPECT_EQ(EditCustomShift(restricted.host, cedar->GetCustomShifts()->GetByID(1)),
-              DataInputOutcome::Nothing);
-    EXPECT_EQ(EditModifiedShift(restricted.host, cedar->GetModifiedShifts()->GetByID(2)),
-              DataInputOutcome::Nothing);
-    qmt_platform::CModalScript cancel({[](CDialog&) { return int(qmt_platform::IDCANCEL); }});
-    EXPECT_EQ(EditModifiedShift(restricted.host, cedar->GetModifiedShifts()->GetByID(1)),
-              DataInputOutcome::Nothing);
-    EXPECT_EQ(cancel.Remaining(), 0u) << "the dialog opened";
-    EXPECT_EQ(prompts.boxIds, (std::vector<int>{503, 502}));
+    using Run = std::function<void(CScheduleRig&)>;
+    // The planned shift of the shift type on the day, handed to `use`.
+    const auto withShift = [](std::int32_t employee, int day, std::int32_t shiftType,
+                              std::function<void(CScheduleRig&, qmt_data::IScheduleItem*)> use) -> Run {
+        return [=](CScheduleRig& rig) {
+            qmt_plan::ScheduleItemList items;
+            items.CollectShifts({rig.Employee(employee)}, Jan(day), Jan(day), 0, nullptr);
+            for (qmt_data::IScheduleItem* item : items.items)
+                if (item->GetShiftType() != nullptr && item->GetShiftType()->GetID() == shiftType)
+                    return use(rig, item);
+            ADD_FAILURE() << "no such shift";
+        };
+    };
+    const Run editCustom = [](CScheduleRig& rig) {
+        EditCustomShift(rig.host, rig.Employee(3)->GetCustomShifts()->GetByID(1));
+    };
+    const auto editModified = [](std::int32_t id) -> Run {
+        return [id](CScheduleRig& rig) {
+            EditModifiedShift(rig.host, rig.Employee(3)->GetModifiedShifts()->GetByID(id));
+        };
+    };
+    const auto modify = [](CScheduleRig& rig, qmt_data::IScheduleItem* item) {
+        OpenNewModifiedShiftDialog(rig.host, item);
+    };
+    const Run reset = [](CScheduleRig& rig) {
+        ResetModifiedShifts(rig.host, {rig.Employee(3)->GetModifiedShifts()->GetByID(1)});
+    };
+    const Run absences = [](CScheduleRig& rig) {
+        OpenAbsencesDialog(rig.host, {rig.Employee(3)}, 0, -1, nullptr, nullptr, Jan(4), Jan(4));
+    };
+    const auto workplaceDialog = [](CScheduleRig& rig, qmt_data::IScheduleItem* item) {
+        OpenSetWorkplaceDialog(rig.host, {item});
+    };
+    const auto setWorkplace = [](CScheduleRig& rig, qmt_data::IScheduleItem* item) {
+        SetWorkplaceOfItems(rig.host, {item}, rig.data.GetWorkplaces()->GetByID(2));
+    };
+    const struct
+    {
+        const char* what;
+        bool readOnlyCedar;
+        Run run;
+        std::vector<int> messages;
+        bool dialogOpens;
+    } cases[] = {
+        {"edit a custom shift without the right", false, editCustom, {503}, false},
+        {"edit a modified shift of a category not held", false, editModified(2), {502}, false},
+        {"edit a modified shift", false, editModified(1), {}, true},
+        {"modify a planned shift of a category not held", false, withShift(1, 2, 2, modify), {502}, false},
+        {"modify a planned shift", false, withShift(1, 2, 1, modify), {}, true},
+        {"edit a custom shift of an employee only read", true, editCustom, {500}, false},
+        {"reset a modified shift of an employee only read", true, reset, {500}, false},
+        {"the absences dialog for an employee only read", true, absences, {500}, false},
+        {"the set-workplace dialog, employee only read",
+         true,
+         withShift(3, 4, 1, workplaceDialog),
+         {500},
+         false},
+        {"a workplace for a shift, employee only read", true, withShift(3, 4, 1, setWorkplace), {500}, false},
+    };
+    const std::u16string readOnlyCedarSchedule = CellScheduleWithReadOnlyCedar();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScheduleRig rig(7, false, qmt_data::RightsRestricted,
+                         c.readOnlyCedar ? readOnlyCedarSchedule.c_str() : kCellSchedule);
+        CPromptRecorder prompts;
+        qmt_platform::CModalScript dialogs({[](CDialog&) { return int(qmt_platform::IDCANCEL); }});
+        c.run(rig);
+        EXPECT_EQ(prompts.boxIds, c.messages);
+        EXPECT_EQ(dialogs.Remaining(), c.dialogOpens ? 0u : 1u);
+        EXPECT_TRUE(rig.rest.posts.empty());
+    }
 }
 
 TEST(WorkplaceInput, SettingAndRemovingByItemKind)

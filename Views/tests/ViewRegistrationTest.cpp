@@ -67,6 +67,33 @@ TEST(ViewRegistration, OnlyViewsWithWindowsAreRegistered)
     EXPECT_EQ(staff.reserved2, 1);
     EXPECT_FALSE(std::u16string(staff.name).empty());
     EXPECT_FALSE(std::u16string(staff.description).empty());
+
+    // All four, in this order: the pane, the go-to-date flag (the host sends
+    // go to date only to views that take it) and the staff mark.
+    const struct
+    {
+        const char16_t* identifier;
+        bool upperPane, goToDate;
+        unsigned char staffMark;
+    } views[] = {
+        {u"VM6ScheduleView", true, true, 0},
+        {u"VM6RosterView", true, true, 0},
+        {u"VM6CalendarView", true, true, 0},
+        {u"VM6StaffView", false, false, 1},
+    };
+    fake_host::Reset();
+    CViewRegistry all;
+    EXPECT_TRUE(all.RegisterViews(&api, &upper, &lower, &FramesOf<0b1111>));
+    ASSERT_EQ(fake_host::Host().views.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const ViewRegistration& record = *fake_host::Host().views[i];
+        const std::u16string identifier = views[i].identifier;
+        EXPECT_EQ(std::u16string(record.identifier), identifier);
+        EXPECT_EQ(record.upperPane, views[i].upperPane) << i;
+        EXPECT_EQ(record.goToDate, views[i].goToDate) << i;
+        EXPECT_EQ(record.reserved2, views[i].staffMark) << i;
+        EXPECT_EQ(record.window, &g_frames[i]) << i;
+    }
 }
 
 TEST(ViewRegistration, LongNamesAreCut)

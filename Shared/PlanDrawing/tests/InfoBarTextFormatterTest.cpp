@@ -117,6 +117,22 @@ TEST_F(InfoBar, AnonymisedAbsencesAndRosterLines)
     CRosterListItem row;
     row.text = u"Free";
     EXPECT_EQ(formatter.GetRosterItemText(&row, nullptr, date, 0, u""), u"S1001 16.01.2024 --- Free");
+
+    // The employee line names the absence as the record says: a restricted
+    // user with read access to Ash sees it (7) or sees it anonymised (8).
+    const struct
+    {
+        int collaborator;
+        std::u16string text;
+    } users[] = {
+        {7, u"S1001 16.01.2024 Ash --- Vacation (S26091)"},
+        {8, u"S1001 16.01.2024 Ash --- S890 (S26091)"},
+    };
+    for (const auto& user : users) {
+        env.LogIn(user.collaborator, 2);
+        formatter.LoadSettings();
+        EXPECT_EQ(Employee(date), user.text) << "user " << user.collaborator;
+    }
 }
 
 TEST_F(InfoBar, SelectionsNarrowToTheEmployment)
@@ -152,6 +168,12 @@ TEST_F(InfoBar, UtilisationLinesNameUnderAndOverstaffing)
               u"S1000 08.01.2024 Vacation");
     EXPECT_EQ(formatter.GetUtilizationLeaveTypeText(u"Vacation", monday, 2, 0),
               u"S1000 08.01.2024 Vacation --- 2");
+    // The day's holiday is named, and today, as on every date label.
+    qmt_clock::CFixedClock clock(2024, 1, 10);
+    EXPECT_EQ(formatter.GetUtilizationShiftTypeText(u"Early", Day(2024, 1, 10), 2, -1, -1, 0),
+              u"S1002 10.01.2024 (Feast; S26000) Early --- 2");
+    EXPECT_EQ(formatter.GetUtilizationLeaveTypeText(u"Vacation", Day(2024, 1, 3), 1, 0),
+              u"S1002 03.01.2024 (Morning off) Vacation --- 1");
     EXPECT_EQ(formatter.GetStatisticsText(u"1", u"2", u"3", 1, u"Hours"),
               u"S26011: Hours --- S25230: 1; S25231: 2; S25232: 3");
 }

@@ -65,30 +65,4 @@ inline CFixtureSchedule PlanFixture(const std::string& wardMembers = "")
     return s;
 }
 
-// A filter with no rules that hides the items `hides` names and hands each
-// item with the filter's read-only hint to it first.
-class CItemFilter final : public qmt_filters::IFilter
-{
-public:
-    explicit CItemFilter(std::function<bool(qmt_data::IScheduleItem*, bool)> hides)
-        : m_hides(std::move(hides))
-    {
-    }
-    bool TestItem(qmt_data::IScheduleItem* item, bool anonymised) override
-    {
-        return m_hides(item, anonymised);
-    }
-    bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return false; }
-    bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return false; }
-    std::int32_t GetShiftTypeRule() override { return 0; }
-    std::int32_t GetLeaveTypeRule() override { return 0; }
-    std::int32_t GetOvertimeRule() override { return 0; }
-    const char16_t* GetDisplayName() override { return u"items"; }
-    std::int32_t GetID() const override { return -1; }
-    void Release() override {}
-
-private:
-    std::function<bool(qmt_data::IScheduleItem*, bool)> m_hides;
-};
-
 } // namespace plan_test

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <RecordingDC.h>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <qmt_filters.h>
@@ -214,5 +215,32 @@ int CountDifferingPixels(const QImage& a, const QImage& b, int tolerance = 64);
 
 // The pixel of an image as a COLORREF.
 qmt_plan::COLORREF PixelAt(const QImage& image, int x, int y);
+
+// A filter with no rules that hides the items `hides` names and hands each
+// item with the filter's read-only hint (whether the user sees it
+// anonymised) to it first.
+class CItemFilter : public qmt_filters::IFilter
+{
+public:
+    explicit CItemFilter(std::function<bool(qmt_data::IScheduleItem*, bool)> hides)
+        : m_hides(std::move(hides))
+    {
+    }
+    bool TestItem(qmt_data::IScheduleItem* item, bool anonymised) override
+    {
+        return m_hides(item, anonymised);
+    }
+    bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return false; }
+    bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return false; }
+    std::int32_t GetShiftTypeRule() override { return 0; }
+    std::int32_t GetLeaveTypeRule() override { return 0; }
+    std::int32_t GetOvertimeRule() override { return 0; }
+    const char16_t* GetDisplayName() override { return u"items"; }
+    std::int32_t GetID() const override { return -1; }
+    void Release() override {}
+
+private:
+    std::function<bool(qmt_data::IScheduleItem*, bool)> m_hides;
+};
 
 } // namespace plan_test
