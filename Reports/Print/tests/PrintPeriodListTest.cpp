@@ -96,14 +96,16 @@ TEST_F(PrintPeriodList, ListVersusSectionMode)
         int employees;
         bool individual;
         int pages;
-        bool totalTitle; // a page headed by the total's title line
+        bool totalTitle; // the last page shows the total (in section mode headed by its title line)
         int messagePage = -1; // the page that shows the message, if any
         const char16_t* message = u"";
     } cases[] = {
         {"list of all employees", 3, false, 1, false},
+        {"list of two employees: the total follows them", 2, false, 1, true},
         {"one employee is always a section", 1, false, 1, false},
         {"one employee, individual pages: no total section", 1, true, 1, false},
         {"individual pages: three sections and the total", 3, true, 4, true, 2, u"No records"},
+        {"individual pages: two sections are enough for the total", 2, true, 3, true},
         {"nobody selected: the message", 0, true, 1, false, 0, u"No employee selected"},
     };
     for (const auto& c : cases) {
