@@ -891,3 +891,38 @@ TEST_F(TableLayoutTest, WordsThatDoNotFitMakeTheTableFontSmaller)
         }
     }
 }
+
+// A table whose font got smaller for words that did not fit is fitted again
+// from its full size once it changes so that they fit: a smaller font is
+// never kept for texts that are gone.
+TEST_F(TableLayoutTest, AChangedTableIsFittedAgainFromItsFullFontSize)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(ITablePart&)> change;
+    };
+    const Case cases[] = {
+        {"the wide text set shorter", [](ITablePart& body) { body.GetRow(0)->GetCell(0)->SetText(u"8.00"); }},
+        {"the wide row removed", [](ITablePart& body) { body.GetRow(0)->Remove(); }},
+        {"the wide cell removed", [](ITablePart& body) { body.GetRow(0)->GetCell(0)->Remove(); }},
+    };
+    for (const Case& c : cases) {
+        IPage* page = report.AddPage();
+        ITable* table = NewTable({60, 60});
+        table->GetStyle()->SetWordWrap(1);
+        ITableRow* wide = table->GetBody()->AddRow(-1);
+        wide->AddCell(u"88243.00", -1);
+        wide->AddCell(u"-936.00", -1);
+        table->GetBody()->AddRow(-1)->AddCell(u"2", -1);
+        table->GetHeight(); // measures the table as it is now
+        ASSERT_EQ(static_cast<CTable*>(table)->FontScale(), CTable::kSmallestFontScale) << c.what;
+        c.change(*table->GetBody());
+        page->AddTable(table);
+        EXPECT_EQ(static_cast<CTable*>(table)->FontScale(), 100) << c.what;
+        for (const RecordedCall& call : Drawn(page->GetIndex()))
+            if (call.kind == Kind::DrawText) {
+                EXPECT_EQ(call.font.lfHeight, -40) << c.what << ": drawn at the full size";
+            }
+    }
+}
