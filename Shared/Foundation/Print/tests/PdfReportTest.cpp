@@ -1,10 +1,12 @@
 // Renders a multi-page table report to PDF through QPrinter and checks the
 // file with the poppler tools: the page count, and that a page carries ink.
 // Set VM_PRINT_TEST_OUTPUT to a folder to keep the PDF and the page image.
-// Text is also measured with real fonts on an image.
+// Text is also measured with real fonts on an image, and a table fitted with
+// them.
 
 #include "PainterDC.h"
 #include "Report.h"
+#include "Table.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -222,5 +224,80 @@ TEST(PainterReport, TextIsMeasuredInTheFontAskedFor)
     }
     smallLine->Remove();
     largeLine->Remove();
+    report.EndDC();
+}
+
+TEST(PainterReport, ATableMakesItsFontSmallerJustEnoughToKeepADateWhole)
+{
+    // Real fonts: a smaller font is narrower, so a date that does not fit
+    // its column is kept whole by a font only as small as it needs.
+    EnsureGuiApplication();
+    QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    CPainterDC dc(painter);
+    CReport report;
+    report.BeginDC(&dc, nullptr);
+    const int font = report.AddFont(u"Sans Serif", -100, FW_NORMAL, false, false, false);
+    const char16_t* date = u"Wednesday 01/03/2024";
+    const int dateWidth = report.GetTextWidth(font, date);
+    ASSERT_GT(dateWidth, 0);
+    IPage* page = report.AddPage();
+    ITable* table = report.CreateTable(0, 0, 2000, 0);
+    table->SetColumnCount(2);
+    const int widths[] = {dateWidth * 6 / 10, dateWidth * 3 / 10};
+    table->SetColumnWidths(widths);
+    table->GetStyle()->SetFont(font);
+    table->GetStyle()->SetWordWrap(-1);
+    ITableRow* row = table->GetBody()->AddRow(-1);
+    row->AddCell(date, -1);
+    row->AddCell(u"Call back", -1)->GetStyle()->SetWordWrap(1);
+    page->AddTable(table);
+
+    const int scale = static_cast<CTable*>(table)->FontScale();
+    EXPECT_LT(scale, 100);
+    EXPECT_GT(scale, static_cast<CTable*>(table)->SmallestFontScale()) << "no smaller than it needs";
+    const int scaled = report.AddFont(u"Sans Serif", -100 * scale / 100, FW_NORMAL, false, false, false);
+    std::vector<int> fitted(2);
+    table->GetColumnWidths(fitted.data());
+    EXPECT_GE(fitted[0], report.GetTextWidth(scaled, date)) << "the date whole";
+    EXPECT_GE(fitted[1], report.GetTextWidth(scaled, u"back")) << "a word of the note whole";
+    EXPECT_EQ(fitted[0] + fitted[1], widths[0] + widths[1]) << "the table keeps its width";
+    report.EndDC();
+}
+
+TEST(PainterReport, BoldTotalsAreFittedInTheirBoldFont)
+{
+    // Real fonts: a bold figure is wider than the same figure in the
+    // table's font; a total row styled bold after the rows were added (as
+    // the statistics tables style theirs) gets the width of its bold figure.
+    EnsureGuiApplication();
+    QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    CPainterDC dc(painter);
+    CReport report;
+    report.BeginDC(&dc, nullptr);
+    const int normal = report.AddFont(u"Sans Serif", -100, FW_NORMAL, false, false, false);
+    const int bold = report.AddFont(u"Sans Serif", -100, FW_BOLD, false, false, false);
+    const char16_t* total = u"88243.00";
+    ASSERT_GT(report.GetTextWidth(bold, total), report.GetTextWidth(normal, total));
+    IPage* page = report.AddPage();
+    ITable* table = report.CreateTable(0, 0, 2000, 0);
+    table->SetColumnCount(2);
+    const int widths[] = {report.GetTextWidth(normal, total), 4 * report.GetTextWidth(normal, total)};
+    table->SetColumnWidths(widths);
+    table->GetStyle()->SetFont(normal);
+    table->GetStyle()->SetWordWrap(-1);
+    table->GetStyle()->SetEllipsis(-1);
+    for (const char16_t* figure : {u"1060.50", total}) {
+        ITableRow* row = table->GetBody()->AddRow(-1);
+        row->AddCell(figure, -1);
+        row->AddCell(u"Call back", -1);
+    }
+    table->GetBody()->GetRow(1)->GetStyle()->SetFont(bold);
+    page->AddTable(table);
+    std::vector<int> fitted(2);
+    table->GetColumnWidths(fitted.data());
+    EXPECT_EQ(static_cast<CTable*>(table)->FontScale(), 100);
+    EXPECT_GE(fitted[0], report.GetTextWidth(bold, total));
     report.EndDC();
 }
