@@ -19,6 +19,8 @@ const char16_t* Text(const char16_t* text)
 
 // Column alignments 0, 1, 2 are the print document's left, centre and
 // right; any other value leaves the alignment alone.
+constexpr int kAlignRight = 2;
+
 void ApplyAlignment(ITableCell& cell, int alignment)
 {
     if (alignment >= 0 && alignment <= 2)
@@ -146,6 +148,10 @@ void CReportPrintPeriodEmployeeListTableBase::AddEmployeeRows(ITable& table, qmt
         for (std::size_t i = 0; i < texts.size(); ++i) {
             ITableCell* cell = row->AddCell(texts[i].c_str(), -1);
             ApplyAlignment(*cell, columns[i].alignment);
+            // A column aligned right holds dates, periods, times or figures:
+            // they keep their line, where a name or a note wraps.
+            if (columns[i].alignment == kAlignRight)
+                cell->GetStyle()->SetWordWrap(-1);
             if (i == 0 && indented)
                 cell->AddTag(u"indented");
         }

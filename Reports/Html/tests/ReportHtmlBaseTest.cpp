@@ -99,7 +99,9 @@ TEST_F(HtmlBase, StyleSheetsOnceSortedAndUnableToEndTheirElement)
     EXPECT_EQ(head.find("</style><script>"), std::string::npos);
     EXPECT_NE(head.find("p{}<\\/style><script>"), std::string::npos);
     EXPECT_EQ(head.find("</style>"), head.rfind("</style>")) << "one end of the style element";
-    EXPECT_NE(head.find("<meta a>\n<meta b>\n</head>"), std::string::npos) << head;
+    // The extra head lines after the style element, sorted and each once,
+    // whatever their order in the setting.
+    EXPECT_NE(head.find("</style>\n<meta a>\n<meta b>\n</head>"), std::string::npos) << head;
 }
 
 TEST_F(HtmlBase, HostileTextsAreEscapedWherePageTextIsMade)

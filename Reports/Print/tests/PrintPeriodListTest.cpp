@@ -96,14 +96,16 @@ TEST_F(PrintPeriodList, ListVersusSectionMode)
         int employees;
         bool individual;
         int pages;
-        bool totalTitle; // a page headed by the total's title line
+        bool totalTitle; // the last page shows the total (in section mode headed by its title line)
         int messagePage = -1; // the page that shows the message, if any
         const char16_t* message = u"";
     } cases[] = {
         {"list of all employees", 3, false, 1, false},
+        {"list of two employees: the total follows them", 2, false, 1, true},
         {"one employee is always a section", 1, false, 1, false},
         {"one employee, individual pages: no total section", 1, true, 1, false},
         {"individual pages: three sections and the total", 3, true, 4, true, 2, u"No records"},
+        {"individual pages: two sections are enough for the total", 2, true, 3, true},
         {"nobody selected: the message", 0, true, 1, false, 0, u"No employee selected"},
     };
     for (const auto& c : cases) {
@@ -411,3 +413,34 @@ TEST_F(PrintPeriodList, ARowWiderThanTheColumnsFailsWithThree)
 }
 
 } // namespace
+
+// A column aligned right holds dates, periods, times or figures: its texts
+// keep their line (the table takes the width from the texts that wrap, or
+// makes its font smaller), while a note beside them wraps.
+TEST_F(PrintPeriodList, DatesTimesAndFiguresKeepTheirLineWhileNotesWrap)
+{
+    ASSERT_TRUE(sample.loaded);
+    const std::u16string period = u"Friday 03/01/2024 - Saturday 03/02/2024";
+    const std::u16string times = u"06:00 AM - 02:00 PM, 10:00 PM - 06:00 AM";
+    std::u16string note;
+    for (int i = 0; i < 20; ++i)
+        note += u"Call back ";
+    sample.columns = {{u"Period", 2}, {u"Note", 0}, {u"Times", 2}};
+    sample.rows[sample.employees[1]] = {{period, note, times}};
+    auto list = Make({sample.employees[1]}, false);
+    list->m_relativeColumnWidths = {20, 60, 20};
+    ASSERT_EQ(Print(*list), 0);
+    qmt_draw::CRecordingDC target;
+    target.SetMapMode(qmt_draw::MM_LOMETRIC);
+    document.DrawPage(0, &target, nullptr);
+    std::vector<std::u16string> lines;
+    for (const auto& call : target.Calls())
+        if (call.kind == qmt_draw::RecordedCall::Kind::TextLine)
+            lines.push_back(call.text);
+    const auto shown = [&](const std::u16string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    EXPECT_TRUE(shown(period));
+    EXPECT_TRUE(shown(times));
+    EXPECT_FALSE(shown(note.substr(0, note.size() - 1))) << "the note wraps";
+}

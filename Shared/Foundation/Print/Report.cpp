@@ -304,17 +304,21 @@ int CReport::AddPointFont(const char16_t* face, int height, int weight, bool ita
                           bool strikeOut)
 {
     LOGFONT font = MakeFont(face, height, weight, italic, underline, strikeOut);
-    if (m_dc) {
-        IDeviceContext& attribute = m_dc->Attribute();
-        POINT points[2] = {{0, MulDiv(attribute.GetDeviceCaps(LOGPIXELSY), height, 720)}, {0, 0}};
-        attribute.DPtoLP(points, 2);
-        font.lfHeight = -std::abs(points[0].y - points[1].y);
-    } else {
-        // The screen in pixels, as before a printer is known.
-        font.lfHeight = -std::abs(MulDiv(kScreenPixelsPerInch, height, 720));
-    }
+    font.lfHeight = -PointHeight(height);
     m_fonts.push_back(font);
     return static_cast<int>(m_fonts.size()) - 1;
+}
+
+int CReport::PointHeight(int tenthsOfPoint) const
+{
+    if (m_dc) {
+        IDeviceContext& attribute = m_dc->Attribute();
+        POINT points[2] = {{0, MulDiv(attribute.GetDeviceCaps(LOGPIXELSY), tenthsOfPoint, 720)}, {0, 0}};
+        attribute.DPtoLP(points, 2);
+        return std::abs(points[0].y - points[1].y);
+    }
+    // The screen in pixels, as before a printer is known.
+    return std::abs(MulDiv(kScreenPixelsPerInch, tenthsOfPoint, 720));
 }
 
 int CReport::AddPen(int style, int width, COLORREF colour)

@@ -110,6 +110,9 @@ public:
 
     // The report's context between BeginDC and EndDC, null otherwise.
     CDC* Context() { return m_dc.get(); }
+    // The height in logical units of a font of the given size in tenths of
+    // a point, as AddPointFont makes it.
+    int PointHeight(int tenthsOfPoint) const;
     // The objects by index; null for an index that names none.
     const qmt_draw::LOGFONT* Font(int index) const;
     const qmt_draw::LOGPEN* Pen(int index) const;

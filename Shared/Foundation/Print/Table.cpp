@@ -607,6 +607,7 @@ void CTable::ResetColumnFit()
 
 void CTable::ClearColumnMeasures()
 {
+    m_wholeWidths.assign(m_columnWidths.size(), 0);
     m_wordWidths.assign(m_columnWidths.size(), 0);
     m_headerWordWidths.assign(m_columnWidths.size(), 0);
     m_cutLineWidths.assign(m_columnWidths.size(), 0);
@@ -614,6 +615,7 @@ void CTable::ClearColumnMeasures()
     m_firstLineWidths.assign(m_columnWidths.size(), 0);
     m_fittedHeaderRows = 0;
     m_fittedBodyRows = 0;
+    m_smallestFontHeight = 0;
     m_measuredRowsChanged = false;
     m_hasDrawnCells = false;
 }

@@ -327,31 +327,34 @@ public:
     // The pieces of the placed table, in page order (each owned by its page).
     std::vector<CPageTable*>& Pieces() { return m_pieces; }
 
-    // Keeps every word and number of a wrapping text cell on one line where
-    // the table's width allows: a column narrower than the widest word of
-    // its cells (a figure such as "1060.50", a caption word such as
-    // "Wednesday") is widened to it, and the width comes from the columns
-    // with room to spare beyond their own widest word, the roomiest giving
-    // most, so the table's width stays and the widths set by the report
-    // stay the starting point. A text that can neither wrap nor end in an
-    // ellipsis counts whole, as one word. Where the words of all columns do
-    // not fit the width, the table's fonts get smaller (down to
-    // kSmallestFontScale percent) until they do, so a figure is never
-    // broken; only below that do the roomy columns give all they can spare
-    // and the rest still wraps, the rows' words served before the captions'.
-    // Next, texts that are cut with an ellipsis are widened to their whole
-    // line from the room beyond the other columns' words, the columns that
-    // need least first, each whole or not at all. Then columns whose texts
-    // would still wrap are widened to their widest line while columns with
-    // empty room (beyond their own widest line) can give it, so texts break
-    // at spaces only where no width is left; the body's lines (and captions that cannot wrap) are
-    // served before the header's, so where the width is short a caption
-    // wraps rather than a row's date.
+    // Keeps every date, time and figure whole and every word of a wrapping
+    // text cell on one line where the table's width allows. Each text is
+    // measured in its own font (a total in the bold one). A text that cannot
+    // wrap asks for its whole line, whether it would end in an ellipsis or
+    // run on uncut; a wrapping text asks for its widest word (a figure such
+    // as "1060.50", a caption word such as "Wednesday"). A column narrower
+    // than what it asks for is widened to it, and the width comes from the
+    // columns with room to spare beyond theirs, the roomiest giving most, so
+    // the table's width stays and the widths set by the report stay the
+    // starting point. Where they do not all fit the width, the table's fonts
+    // get smaller (down to SmallestFontScale) until they do; a text that
+    // would end in an ellipsis and that not even the smallest font would
+    // hold (a long name or note) is cut rather than the whole table made
+    // small for it. Only where the smallest font leaves too little width are
+    // they served one after the other, each column whole or not at all and
+    // those that need least first: texts that cannot be cut, texts that
+    // would end in an ellipsis, the rows' words, the captions' words; a word
+    // left without its width breaks. Then columns whose texts would still
+    // wrap are widened to their widest line while columns with empty room
+    // (beyond their own widest line) can give it, so texts break at spaces
+    // only where no width is left; the body's lines (and captions that
+    // cannot wrap) are served before the header's, so where the width is
+    // short a caption wraps rather than a row's name.
     // Tables with drawn cells (plans) keep their widths.
     // Measures only rows appended since the last call (a row inserted
     // before others or removed, a cell added or removed, a text changed make
-    // it measure every row again); the layout calls it with the report's
-    // context before measuring or drawing.
+    // it measure every row again, from the full font size); the layout calls
+    // it with the report's context before measuring or drawing.
     void FitColumnsToWords(CDC* dc);
     // Called by parts, rows and cells when rows already measured may have
     // changed: a row inserted before others or removed, a cell added or
@@ -360,9 +363,14 @@ public:
     // Called by a piece that is being destroyed; destroys the table with its last piece.
     void PieceDestroyed(CPageTable* piece);
     // The size of the table's fonts in percent of the fonts its styles name:
-    // 100 unless its words need a smaller font to fit (FitColumnsToWords).
+    // 100 unless its texts need a smaller font to fit (FitColumnsToWords).
     int FontScale() const { return m_fontScale; }
-    static constexpr int kSmallestFontScale = 50;
+    // As small as the table's fonts get: half their size, or less where that
+    // keeps its smallest font at kSmallestFontSize (tenths of a point), so a
+    // large font leaves its figures the room a default one does.
+    int SmallestFontScale() const;
+    static constexpr int kHalfFontScale = 50;
+    static constexpr int kSmallestFontSize = 50;
 
 private:
     CReport& m_report;
@@ -381,14 +389,19 @@ private:
     // Measures the rows from the given ones on at the font scale; true when
     // a column's measures grew.
     bool MeasureRows(CDC& dc, std::size_t headerFrom, std::size_t bodyFrom);
+    // What the measures ask of the width at the font scale, with the
+    // smallest scale the font may get.
+    long long FontNeed(int smallestScale) const;
     // The widths from the measures, at the font scale.
     void FitMeasuredWidths();
     std::vector<int> m_columnWidths;
     std::vector<int> m_setColumnWidths;
-    std::vector<int> m_wordWidths;       // of the body: words, and whole texts that cannot be cut
+    std::vector<int> m_wholeWidths;      // lines of texts that can neither wrap nor end in an ellipsis
+    std::vector<int> m_cutLineWidths;    // lines of texts that do not wrap and end in an ellipsis when cut
+    std::vector<int> m_wordWidths;       // words of the body's wrapping texts
     std::vector<int> m_headerWordWidths; // the same of the header
-    std::vector<int> m_cutLineWidths;    // lines of texts that end in an ellipsis when cut
     int m_fontScale = 100;
+    int m_smallestFontHeight = 0; // of the texts measured, at their own size
     std::vector<int> m_lineWidths;
     std::vector<int> m_firstLineWidths; // of the body, and of captions that do not wrap
     std::size_t m_fittedHeaderRows = 0;

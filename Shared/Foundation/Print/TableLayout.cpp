@@ -312,12 +312,17 @@ bool CTable::MeasureRows(CDC& dc, std::size_t headerFrom, std::size_t bodyFrom)
                 } else if (span == 1 && column < columns && !cell->OwnText().empty()) {
                     const EffectiveStyle style = cell->Style().Resolve();
                     if (const std::optional<LOGFONT> font = FontOf(*cell, style)) {
+                        // The height of the font itself, whatever the scale.
+                        const LOGFONT* own = m_report.Font(style.font);
+                        const int height = own ? std::abs(own->lfHeight) : 0;
+                        if (height > 0 && (m_smallestFontHeight == 0 || height < m_smallestFontHeight))
+                            m_smallestFontHeight = height;
                         const LOGFONT previous = dc.SelectFont(*font);
                         const int margins = style.innerMargins[0] + style.innerMargins[2];
                         const auto slot = static_cast<std::size_t>(column);
-                        std::vector<int>& words = body ? m_wordWidths : m_headerWordWidths;
                         if (style.wordWrap)
-                            widen(words, slot, WidestWord(dc.Attribute(), cell->OwnText()) + margins);
+                            widen(body ? m_wordWidths : m_headerWordWidths, slot,
+                                  WidestWord(dc.Attribute(), cell->OwnText()) + margins);
                         std::vector<std::u16string> lines;
                         WrapTextLines(lines, cell->OwnText(), dc.Attribute(), 0, false);
                         for (const std::u16string& line : lines) {
@@ -326,11 +331,11 @@ bool CTable::MeasureRows(CDC& dc, std::size_t headerFrom, std::size_t bodyFrom)
                             // A caption that cannot wrap counts with the rows.
                             if (body || !style.wordWrap)
                                 widen(m_firstLineWidths, slot, width);
-                            // A text that can neither wrap nor show that it
-                            // is cut is one word; one that ends in an
-                            // ellipsis asks for its whole line.
+                            // A text that cannot wrap (a date, a time, a
+                            // figure) asks for its whole line, whether it
+                            // would end in an ellipsis or run on uncut.
                             if (!style.wordWrap)
-                                widen(style.ellipsis ? m_cutLineWidths : words, slot, width);
+                                widen(style.ellipsis ? m_cutLineWidths : m_wholeWidths, slot, width);
                         }
                         dc.SelectFont(previous);
                     }
@@ -361,22 +366,55 @@ std::vector<int> Widest(const std::vector<int>& a, const std::vector<int>& b)
 
 } // namespace
 
+int CTable::SmallestFontScale() const
+{
+    if (m_smallestFontHeight <= 0)
+        return kHalfFontScale;
+    const long long legible = m_report.PointHeight(kSmallestFontSize);
+    return static_cast<int>(std::clamp<long long>((100 * legible + m_smallestFontHeight - 1) / m_smallestFontHeight,
+                                                  1, kHalfFontScale));
+}
+
+long long CTable::FontNeed(int smallestScale) const
+{
+    // The texts that cannot wrap whole and the words of those that can; a
+    // text that would end in an ellipsis only where even the smallest font
+    // would leave it its line beside the others: a long name or note is cut
+    // rather than the whole table made small for it.
+    const std::vector<int> words = Widest(m_wholeWidths, Widest(m_wordWidths, m_headerWordWidths));
+    const long long base = Sum(words);
+    const long long room = Sum(m_setColumnWidths) * m_fontScale;
+    long long need = base;
+    for (std::size_t i = 0; i < words.size() && i < m_cutLineWidths.size(); ++i) {
+        const long long extra = m_cutLineWidths[i] - words[i];
+        if (extra > 0 && (base + extra) * smallestScale <= room)
+            need += extra;
+    }
+    return need;
+}
+
 void CTable::FitMeasuredWidths()
 {
-    // The words of rows and captions; where even the smallest font leaves
-    // them no room, the rows' words before the captions'.
-    const std::vector<int> allWords = Widest(m_wordWidths, m_headerWordWidths);
-    const std::vector<int> words = Sum(allWords) <= Sum(m_setColumnWidths)
-                                       ? FitWidthsToWords(m_setColumnWidths, allWords)
-                                       : FitWidthsToWords(m_setColumnWidths, m_wordWidths);
-    // The whole lines of texts that would be cut, from the room beyond the
-    // words; then the rows' lines, each column keeping its widest word:
-    // where the width cannot hold every line, a caption breaks at its
-    // spaces before a date or a name of the rows does. Then the captions'
-    // lines from the room that is left.
-    const std::vector<int> uncut = Widest(allWords, m_cutLineWidths);
-    const std::vector<int> firstLines = Widest(m_firstLineWidths, uncut);
-    m_columnWidths = FitWidthsToLines(FitWidthsToLines(FitWidthsToLines(words, uncut), firstLines), m_lineWidths);
+    // What the columns need, most wanted first: texts that cannot be cut,
+    // texts that would end in an ellipsis, the rows' words, the captions'
+    // words. Where they do not all fit (at the smallest font), each is
+    // served in that order from the room beyond what the columns before it
+    // need: a date keeps its line while a note's word breaks.
+    const std::vector<int> unbroken = Widest(m_wholeWidths, m_cutLineWidths);
+    const std::vector<int> rowWords = Widest(unbroken, m_wordWidths);
+    const std::vector<int> words = Widest(rowWords, m_headerWordWidths);
+    const std::vector<int> fitted =
+        Sum(words) <= Sum(m_setColumnWidths)
+            ? FitWidthsToWords(m_setColumnWidths, words)
+            : FitWidthsToLines(
+                  FitWidthsToLines(FitWidthsToLines(FitWidthsToWords(m_setColumnWidths, m_wholeWidths), unbroken),
+                                   rowWords),
+                  words);
+    // Then the rows' lines, each column keeping its widest word: where the
+    // width cannot hold every line, a caption breaks at its spaces before a
+    // name of the rows does. Then the captions' lines from the room that is
+    // left.
+    m_columnWidths = FitWidthsToLines(FitWidthsToLines(fitted, Widest(m_firstLineWidths, words)), m_lineWidths);
 }
 
 void CTable::FitColumnsToWords(CDC* dc)
@@ -401,15 +439,14 @@ void CTable::FitColumnsToWords(CDC* dc)
         m_columnWidths = m_setColumnWidths;
         return;
     }
-    // Words that do not fit the width at this size: a smaller font, by the
+    // Texts that do not fit the width at this size: a smaller font, by the
     // share that is missing (margins do not shrink, so measure again), until
     // they fit or the font is as small as a table's font gets.
     const long long total = Sum(m_setColumnWidths);
-    for (long long need = Sum(Widest(m_wordWidths, m_headerWordWidths));
-         need > total && m_fontScale > kSmallestFontScale;
-         need = Sum(Widest(m_wordWidths, m_headerWordWidths))) {
+    const int smallest = SmallestFontScale();
+    for (long long need = FontNeed(smallest); need > total && m_fontScale > smallest; need = FontNeed(smallest)) {
         const long long estimate = static_cast<long long>(m_fontScale) * total / need;
-        m_fontScale = static_cast<int>(std::clamp<long long>(estimate, kSmallestFontScale, m_fontScale - 1));
+        m_fontScale = static_cast<int>(std::clamp<long long>(estimate, smallest, m_fontScale - 1));
         ClearColumnMeasures();
         MeasureRows(*dc, 0, 0);
         m_fittedHeaderRows = headerRows;

@@ -1,10 +1,12 @@
 // Renders a multi-page table report to PDF through QPrinter and checks the
 // file with the poppler tools: the page count, and that a page carries ink.
 // Set VM_PRINT_TEST_OUTPUT to a folder to keep the PDF and the page image.
-// Text is also measured with real fonts on an image.
+// Text is also measured with real fonts on an image, and a table fitted with
+// them.
 
 #include "PainterDC.h"
 #include "Report.h"
+#include "Table.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -190,15 +192,41 @@ TEST(PdfReport, MultiPageTableReportRendersToPdf)
     EXPECT_GT(ink, page.width() * page.height() / 100) << "the second page is blank";
 }
 
-TEST(PainterReport, TextIsMeasuredInTheFontAskedFor)
+// A report on an image painted with real fonts.
+class PainterReport : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureGuiApplication(); }
+    PainterReport() : painter(&image), dc(painter) { report.BeginDC(&dc, nullptr); }
+    ~PainterReport() override { report.EndDC(); }
+
+    // A table of two columns of the given widths in the font, on a page.
+    ITable* AddTable(int first, int second, int font)
+    {
+        ITable* table = report.CreateTable(0, 0, 2000, 0);
+        table->SetColumnCount(2);
+        const int widths[] = {first, second};
+        table->SetColumnWidths(widths);
+        table->GetStyle()->SetFont(font);
+        table->GetStyle()->SetWordWrap(-1);
+        return table;
+    }
+    std::vector<int> Widths(ITable& table)
+    {
+        std::vector<int> widths(static_cast<std::size_t>(table.GetColumnCount()));
+        table.GetColumnWidths(widths.data());
+        return widths;
+    }
+
+    QImage image{400, 400, QImage::Format_ARGB32_Premultiplied};
+    QPainter painter;
+    CPainterDC dc;
+    CReport report;
+};
+
+TEST_F(PainterReport, TextIsMeasuredInTheFontAskedFor)
 {
     // Real fonts: twice the height is about twice the width.
-    EnsureGuiApplication();
-    QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    CPainterDC dc(painter);
-    CReport report;
-    report.BeginDC(&dc, nullptr);
     const int small = report.AddFont(u"Sans Serif", -50, FW_NORMAL, false, false, false);
     const int large = report.AddFont(u"Sans Serif", -100, FW_NORMAL, false, false, false);
     ITextLine* smallLine = report.CreateTextLine(u"Duty roster", 0, 0, small, 0);
@@ -222,5 +250,52 @@ TEST(PainterReport, TextIsMeasuredInTheFontAskedFor)
     }
     smallLine->Remove();
     largeLine->Remove();
-    report.EndDC();
+}
+
+TEST_F(PainterReport, ATableMakesItsFontSmallerJustEnoughToKeepADateWhole)
+{
+    // Real fonts: a smaller font is narrower, so a date that does not fit
+    // its column is kept whole by a font only as small as it needs.
+    const int font = report.AddFont(u"Sans Serif", -100, FW_NORMAL, false, false, false);
+    const char16_t* date = u"Wednesday 01/03/2024";
+    const int dateWidth = report.GetTextWidth(font, date);
+    ASSERT_GT(dateWidth, 0);
+    IPage* page = report.AddPage();
+    ITable* table = AddTable(dateWidth * 6 / 10, dateWidth * 3 / 10, font);
+    ITableRow* row = table->GetBody()->AddRow(-1);
+    row->AddCell(date, -1);
+    row->AddCell(u"Call back", -1)->GetStyle()->SetWordWrap(1);
+    page->AddTable(table);
+
+    const int scale = static_cast<CTable*>(table)->FontScale();
+    EXPECT_LT(scale, 100);
+    EXPECT_GT(scale, static_cast<CTable*>(table)->SmallestFontScale()) << "no smaller than it needs";
+    const int scaled = report.AddFont(u"Sans Serif", -100 * scale / 100, FW_NORMAL, false, false, false);
+    const std::vector<int> fitted = Widths(*table);
+    EXPECT_GE(fitted[0], report.GetTextWidth(scaled, date)) << "the date whole";
+    EXPECT_GE(fitted[1], report.GetTextWidth(scaled, u"back")) << "a word of the note whole";
+    EXPECT_EQ(fitted[0] + fitted[1], dateWidth * 6 / 10 + dateWidth * 3 / 10) << "the table keeps its width";
+}
+
+TEST_F(PainterReport, BoldTotalsAreFittedInTheirBoldFont)
+{
+    // Real fonts: a bold figure is wider than the same figure in the
+    // table's font; a total row styled bold after the rows were added (as
+    // the statistics tables style theirs) gets the width of its bold figure.
+    const int normal = report.AddFont(u"Sans Serif", -100, FW_NORMAL, false, false, false);
+    const int bold = report.AddFont(u"Sans Serif", -100, FW_BOLD, false, false, false);
+    const char16_t* total = u"88243.00";
+    ASSERT_GT(report.GetTextWidth(bold, total), report.GetTextWidth(normal, total));
+    IPage* page = report.AddPage();
+    ITable* table = AddTable(report.GetTextWidth(normal, total), 4 * report.GetTextWidth(normal, total), normal);
+    table->GetStyle()->SetEllipsis(-1);
+    for (const char16_t* figure : {u"1060.50", total}) {
+        ITableRow* row = table->GetBody()->AddRow(-1);
+        row->AddCell(figure, -1);
+        row->AddCell(u"Call back", -1);
+    }
+    table->GetBody()->GetRow(1)->GetStyle()->SetFont(bold);
+    page->AddTable(table);
+    EXPECT_EQ(static_cast<CTable*>(table)->FontScale(), 100);
+    EXPECT_GE(Widths(*table)[0], report.GetTextWidth(bold, total));
 }

@@ -488,12 +488,14 @@ TEST_F(TableLayoutTest, CellHeightCountsTheLinesOfItsTextBetweenItsMargins)
         int wordWrap;
         int rightMargin;
         int leading;
-        int height;
+        int height; // -1: one line of the table's smallest font
     };
     const Case cases[] = {
         {"one line", 1, 0, 0, 40},
         {"the right margin leaves room for one word a line", 1, 420, 0, 80},
-        {"not wrapping: one line whatever the margin", -1, 420, 0, 40},
+        // (the table's font gets smaller for a line that does not fit; the
+        // recording context's characters do not, so as small as it gets)
+        {"not wrapping: one line whatever the margin", -1, 420, 0, -1},
         {"leading below each line", 1, 420, 5, 90},
     };
     for (const Case& c : cases) {
@@ -505,7 +507,8 @@ TEST_F(TableLayoutTest, CellHeightCountsTheLinesOfItsTextBetweenItsMargins)
         cell->SetRepeatedText(u"c\nd\ne");
         cell->GetStyle()->SetWordWrap(c.wordWrap);
         cell->GetStyle()->SetInnerMargin(SideRight, c.rightMargin);
-        EXPECT_EQ(table.Body().GetRow(0)->GetHeight(), c.height) << c.what;
+        const int height = table.Body().GetRow(0)->GetHeight();
+        EXPECT_EQ(height, c.height >= 0 ? c.height : 40 * table.SmallestFontScale() / 100) << c.what;
         table.Remove();
     }
     dc.FixedMetrics().externalLeading = 0;
@@ -734,6 +737,8 @@ TEST_F(TableLayoutTest, WrappingCellsKeepTheirWordsWholeAndBreakOnlyWhereNoWidth
 // are served first: a date stays on one line and a caption breaks at its
 // space, although the caption would need less width than the date. A
 // caption that cannot wrap counts with the rows, the narrowest need first.
+// Where not even the rows' lines fit, the captions' words still keep their
+// width beside the rows' words.
 TEST_F(TableLayoutTest, RowsKeepTheirLinesBeforeCaptionsDo)
 {
     struct Case
@@ -748,6 +753,8 @@ TEST_F(TableLayoutTest, RowsKeepTheirLinesBeforeCaptionsDo)
          {u"Date", u"Actual", u"hours", u"Name", u"Wed 01/03/2024", u"8.00", u"Early"}},
         {"room for all: nothing breaks", {80, 90, 190}, true,
          {u"Date", u"Actual hours", u"Name", u"Wed 01/03/2024", u"8.00", u"Early"}},
+        {"short of width for the rows' lines: the captions' words stay whole beside the rows'", {140, 50, 30}, true,
+         {u"Date", u"Actual", u"hours", u"Name", u"Wed", u"01/03/2024", u"8.00", u"Early"}},
         {"a caption that cannot wrap needs less", {80, 90, 110}, false,
          {u"Date", u"Actual hours", u"Name", u"Wed", u"01/03/2024", u"8.00", u"Early"}},
     };
@@ -881,13 +888,144 @@ TEST_F(TableLayoutTest, WordsThatDoNotFitMakeTheTableFontSmaller)
     row->AddCell(u"88243.00", -1);
     row->AddCell(u"1", -1);
     page->AddTable(table);
-    EXPECT_EQ(static_cast<CTable*>(table)->FontScale(), CTable::kSmallestFontScale);
+    const int smallest = static_cast<CTable*>(table)->SmallestFontScale();
+    EXPECT_EQ(static_cast<CTable*>(table)->FontScale(), smallest);
     std::vector<int> fitted(2);
     table->GetColumnWidths(fitted.data());
     EXPECT_EQ(fitted, (std::vector<int>{80, 20})) << "the figure before the caption";
     for (const RecordedCall& call : Drawn(page->GetIndex())) {
         if (call.kind == Kind::DrawText) {
-            EXPECT_EQ(call.font.lfHeight, -40 * CTable::kSmallestFontScale / 100) << "drawn at the measured size";
+            EXPECT_EQ(call.font.lfHeight, -40 * smallest / 100) << "drawn at the measured size";
         }
     }
+}
+
+// A table whose font got smaller for words that did not fit is fitted again
+// from its full size once it changes so that they fit: a smaller font is
+// never kept for texts that are gone.
+TEST_F(TableLayoutTest, AChangedTableIsFittedAgainFromItsFullFontSize)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(ITablePart&)> change;
+    };
+    const Case cases[] = {
+        {"the wide text set shorter", [](ITablePart& body) { body.GetRow(0)->GetCell(0)->SetText(u"8.00"); }},
+        {"the wide row removed", [](ITablePart& body) { body.GetRow(0)->Remove(); }},
+        {"the wide cell removed", [](ITablePart& body) { body.GetRow(0)->GetCell(0)->Remove(); }},
+    };
+    for (const Case& c : cases) {
+        IPage* page = report.AddPage();
+        ITable* table = NewTable({60, 60});
+        table->GetStyle()->SetWordWrap(1);
+        ITableRow* wide = table->GetBody()->AddRow(-1);
+        wide->AddCell(u"88243.00", -1);
+        wide->AddCell(u"-936.00", -1);
+        table->GetBody()->AddRow(-1)->AddCell(u"2", -1);
+        table->GetHeight(); // measures the table as it is now
+        ASSERT_EQ(static_cast<CTable*>(table)->FontScale(), static_cast<CTable*>(table)->SmallestFontScale())
+            << c.what;
+        c.change(*table->GetBody());
+        page->AddTable(table);
+        EXPECT_EQ(static_cast<CTable*>(table)->FontScale(), 100) << c.what;
+        for (const RecordedCall& call : Drawn(page->GetIndex()))
+            if (call.kind == Kind::DrawText) {
+                EXPECT_EQ(call.font.lfHeight, -40) << c.what << ": drawn at the full size";
+            }
+    }
+}
+
+// A text that cannot wrap (a date, a time, a figure) keeps its whole line:
+// the table's font gets smaller for it, whether it would end in an ellipsis
+// or run on uncut, and where even the smallest font leaves too little width
+// it gets its line before a wrapping column gets its words, whose words then
+// break. (Characters of the recording context are 10 wide at any height:
+// the smallest font does not help here.)
+TEST_F(TableLayoutTest, TextsThatCannotWrapGetTheirLineBeforeWrappingColumnsGetTheirWords)
+{
+    struct Case
+    {
+        const char* what;
+        int ellipsis;
+    };
+    const Case cases[] = {
+        {"a date that would end in an ellipsis", 1},
+        {"a period that would run into the next column", -1},
+    };
+    for (const Case& c : cases) {
+        IPage* page = report.AddPage();
+        ITable* table = NewTable({60, 100});
+        table->GetStyle()->SetWordWrap(-1);
+        table->GetStyle()->SetEllipsis(c.ellipsis);
+        ITableRow* row = table->GetBody()->AddRow(-1);
+        row->AddCell(u"Mon 01/01/2024", -1);
+        row->AddCell(u"Call back", -1)->GetStyle()->SetWordWrap(1);
+        page->AddTable(table);
+        EXPECT_LT(static_cast<CTable*>(table)->FontScale(), 100) << c.what;
+        std::vector<int> fitted(2);
+        table->GetColumnWidths(fitted.data());
+        EXPECT_EQ(fitted, (std::vector<int>{140, 20})) << c.what;
+        std::vector<std::u16string> lines;
+        for (const RecordedCall& call : Drawn(page->GetIndex()))
+            if (call.kind == Kind::TextLine)
+                lines.push_back(call.text);
+        ASSERT_FALSE(lines.empty()) << c.what;
+        EXPECT_EQ(lines.front(), u"Mon 01/01/2024") << c.what;
+    }
+}
+
+// A table's font gets as small as half its size, and a larger font further,
+// down to five points: a table printed in a large font keeps its figures
+// whole where one in a default font does. (Characters of the recording
+// context are 10 wide at any height: the words never fit here.)
+TEST_F(TableLayoutTest, TheFontGetsAsSmallAsHalfItsSizeOrFivePoints)
+{
+    const int fivePoints = report.PointHeight(CTable::kSmallestFontSize);
+    ASSERT_GT(fivePoints, 0);
+    struct Case
+    {
+        const char* what;
+        int height;
+        int scale;
+    };
+    const Case cases[] = {
+        {"a font of ten points: half", 2 * fivePoints, 50},
+        {"a smaller font: half all the same", fivePoints, 50},
+        {"a font of twenty points: a quarter", 4 * fivePoints, 25},
+    };
+    for (const Case& c : cases) {
+        IPage* page = report.AddPage();
+        ITable* table = NewTable({50, 50});
+        table->GetStyle()->SetFont(report.AddFont(u"Sans", -c.height, FW_NORMAL, false, false, false));
+        ITableRow* row = table->GetBody()->AddRow(-1);
+        row->AddCell(u"88243.00", -1);
+        row->AddCell(u"-936.00", -1);
+        page->AddTable(table);
+        EXPECT_EQ(static_cast<CTable*>(table)->FontScale(), c.scale) << c.what;
+        EXPECT_EQ(static_cast<CTable*>(table)->SmallestFontScale(), c.scale) << c.what;
+    }
+}
+
+// A text that would end in an ellipsis and that not even the smallest font
+// would hold (a long note) is cut at the table's own size: it does not make
+// the whole table small for nothing.
+TEST_F(TableLayoutTest, ATextNoFontHoldsIsCutAtTheFullSize)
+{
+    std::u16string note;
+    for (int i = 0; i < 10; ++i)
+        note += u"Call back about the late shift. ";
+    IPage* page = report.AddPage();
+    ITable* table = NewTable({60, 100});
+    table->GetStyle()->SetWordWrap(-1);
+    ITableRow* row = table->GetBody()->AddRow(-1);
+    row->AddCell(u"8.00", -1);
+    row->AddCell(note.c_str(), -1);
+    page->AddTable(table);
+    EXPECT_EQ(static_cast<CTable*>(table)->FontScale(), 100);
+    std::vector<std::u16string> lines;
+    for (const RecordedCall& call : Drawn(page->GetIndex()))
+        if (call.kind == Kind::TextLine)
+            lines.push_back(call.text);
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"8.00", u"Call..."}));
 }
