@@ -12,6 +12,8 @@
 #include <Dialog.h>
 #include <RestTestSupport.h>
 #include <Settings.h>
+#include <StandardErrorCapture.h>
+#include <UnattendedMessageBox.h>
 #include <WindowMessage.h>
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -459,4 +462,45 @@ TEST_F(ImportPagesTest, ErrorListByRowWithItsIconAndSize)
     }});
     ShowImportErrors(&m_settings, errors);
     EXPECT_EQ(width, 700);
+}
+
+// In an unattended run the error list does not wait: every error goes to
+// standard error as a line, in the list's order, and the list is shown as a
+// window that is not modal and never keeps the program running; closed, it
+// goes and keeps its size.
+TEST_F(ImportPagesTest, AnUnattendedErrorListSaysItsErrorsAndDoesNotWait)
+{
+    const std::vector<ImportError> errors{
+        {4, u"Date", u"1.1.", ImportDateInvalidStringId, {u"DD.MM.YYYY", u"31.12.2026"}},
+        {0, u"Name", u"", ImportCellRequiredStringId},
+    };
+    qmt_platform::CModalScript none({}); // a modal list would ask it for a step
+    QString written;
+    {
+        CStandardErrorCapture standardError;
+        qmt_platform::CUnattendedRun unattended;
+        ShowImportErrors(&m_settings, errors);
+        written = standardError.Text();
+    }
+    EXPECT_EQ(none.Overruns(), 0) << "no modal list";
+    const QStringList lines = written.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << written.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(": Row 1, Name \"\": This column must not be empty.")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(": Row 5, Date \"1.1.\": This is not a date")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("DD.MM.YYYY, for example 31.12.2026"))) << lines[1].toStdString();
+    QPointer<CImportErrorDlg> shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<CImportErrorDlg*>(window); dialog != nullptr && dialog->isVisible())
+            shown = dialog;
+    ASSERT_FALSE(shown.isNull()) << "the list is shown";
+    EXPECT_FALSE(shown->isModal());
+    EXPECT_FALSE(shown->testAttribute(Qt::WA_QuitOnClose));
+    EXPECT_EQ(ReadList(*shown).rows.size(), 2u);
+    shown->resize(640, 400);
+    shown->close();
+    DeleteClosedWidgets();
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(std::u16string(m_settings.GetSetting(CImportErrorDlg::SizeKey, true)->GetString(u"")), u"640 400");
 }

@@ -754,7 +754,7 @@ TEST_F(ImportServiceTest, ThePreviewMarksTheDatesTheRunRefusesAndNamesTheFormat)
     const std::u16string file = u"data/holidays-iso.csv";
     CImportHolidaysDlg* page = HolidaysPage(*rig, host, u"m/d/Y", file);
     ASSERT_NE(page, nullptr);
-    const QString expected = QString("This is not a date from the years 1601 to 9999 in the format m/d/Y, "
+    const QString expected = QString("This is not a date from the years 1601 to 9999 in the format MM/DD/YYYY, "
                                      "for example 12/31/%1.")
                                  .arg(qmt_clock::LocalNow().tm_year + 1900);
 
