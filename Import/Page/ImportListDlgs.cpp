@@ -74,7 +74,10 @@ bool CImportListDlg::OnInitDialog()
         }
     }
     list->AutoSizeColumns();
-    list->FitColumnsToClient();
+    // The last column holds the long texts (the error list's messages, the
+    // preview's reasons): it takes the room left and wraps them, so that they
+    // are read whole at any size of the dialog.
+    list->WrapLastColumn();
     list->setUpdatesEnabled(true);
     list->update();
     return true;

@@ -17,7 +17,8 @@ class ISettings;
 namespace qmt_import {
 
 // A resizable dialog with one list: a row-number column (right-aligned)
-// first, then the other columns, sized to their contents.
+// first, then the other columns, sized to their contents; the last one (the
+// messages, the reasons) takes the room left and wraps its texts.
 class CImportListDlg : public CResizeDialog
 {
     Q_OBJECT

@@ -416,22 +416,40 @@ TEST_F(ImportPagesTest, GridKeysClicksAndWheel)
 TEST_F(ImportPagesTest, ErrorListByRowWithItsIconAndSize)
 {
     const std::vector<ImportError> errors{
-        {6, u"Date", u"32.01.2027", ImportDateInvalidStringId},
+        {6, u"Date", u"32.01.2027", ImportDateInvalidStringId, {u"DD.MM.YYYY", u"31.12.2026"}},
         {1, u"Name", u"", ImportCellRequiredStringId},
-        {4, u"Date", u"1.1.", ImportDateInvalidStringId},
+        {4, u"Date", u"1.1.", ImportDateInvalidStringId, {u"DD.MM.YYYY", u"31.12.2026"}},
         {0, u"Name", u"Holiday", ImportCellRequiredStringId},
     };
     ListContents shown;
     bool icon = false;
+    bool messagesInside = false;
+    int shortRow = 0;
+    int longRow = 0;
     {
         qmt_platform::CModalScript script({[&](CDialog& dialog) {
             EXPECT_EQ(dialog.GetTemplateId(), CImportErrorDlg::TemplateId);
             auto* label = dialog.Control<QLabel>(CImportErrorDlg::IconControl);
             icon = label != nullptr && !label->pixmap().isNull();
             shown = ReadList(dialog);
-            // A long message widens its column.
+            // A long message widens its column; the messages are read whole
+            // without scrolling sideways: their column ends inside the list
+            // and a long one wraps onto more lines.
             if (auto* list = dialog.Control<CCustomListCtrl>(CImportListDlg::ListControl)) {
                 EXPECT_GT(list->columnWidth(4), 100);
+                dialog.show();
+                QApplication::processEvents();
+                int sum = 0;
+                for (int column = 0; column < list->GetColumnCount(); ++column)
+                    sum += list->columnWidth(column);
+                messagesInside = sum <= list->viewport()->width();
+                shortRow = list->visualItemRect(list->topLevelItem(0)).height();
+                longRow = list->visualItemRect(list->topLevelItem(2)).height();
+            }
+            if (const char* folder = std::getenv("VM_SCREENSHOT_DIR")) {
+                dialog.show();
+                QApplication::processEvents();
+                dialog.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/import-errors.png"));
             }
             dialog.resize(700, 480);
             return int(qmt_platform::IDOK);
@@ -440,6 +458,8 @@ TEST_F(ImportPagesTest, ErrorListByRowWithItsIconAndSize)
         EXPECT_EQ(script.Remaining(), 0u);
     }
     EXPECT_TRUE(icon);
+    EXPECT_TRUE(messagesInside) << "the message column ends inside the list";
+    EXPECT_GT(longRow, shortRow) << "a long message wraps";
     EXPECT_EQ(shown.captions, (std::vector<QString>{"Row", "Column", "Value", "Message"}));
     ASSERT_EQ(shown.rows.size(), 4u);
     EXPECT_EQ(shown.rows[0], (std::vector<QString>{"1", "Name", "Holiday", "This column must not be empty."}));

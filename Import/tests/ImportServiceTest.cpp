@@ -33,7 +33,9 @@
 #include <qmt_data_shift_types.h>
 #include <qmt_data_accesses.h>
 #include <qmt_data_users.h>
+#include <QApplication>
 #include <QTest>
+#include <cstdlib>
 #include <WindowMessage.h>
 
 using namespace qmt_rest::test;
@@ -771,6 +773,11 @@ TEST_F(ImportServiceTest, ThePreviewMarksTheDatesTheRunRefusesAndNamesTheFormat)
             auto* list = dialog.Control<CCustomListCtrl>(1019);
             if (list == nullptr)
                 return int(qmt_platform::IDOK);
+            if (const char* folder = std::getenv("VM_SCREENSHOT_DIR")) {
+                dialog.show();
+                QApplication::processEvents();
+                dialog.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/import-preview-refused.png"));
+            }
             for (int column = 1; column < list->columnCount(); ++column)
                 captions << list->headerItem()->text(column);
             for (int row = 0; row < list->GetItemCount(); ++row) {
