@@ -74,6 +74,21 @@ private:
     Values& m_values;
 };
 
+// Records the message boxes shown while it lives, answering each with the
+// given button.
+struct BoxRecorder
+{
+    explicit BoxRecorder(int answer)
+        : hook([this, answer](const MessageBoxRequest& request) {
+              asked.push_back(request);
+              return answer;
+          })
+    {
+    }
+    std::vector<MessageBoxRequest> asked;
+    CScopedMessageBoxHook hook;
+};
+
 class DialogTest : public ::testing::Test
 {
 protected:
@@ -333,11 +348,8 @@ TEST_F(DialogTest, HandlerExceptionIsCaughtAndLogged)
 
 TEST_F(DialogTest, MessageBoxesGoThroughTheHookWithFormattedText)
 {
-    std::vector<MessageBoxRequest> asked;
-    CScopedMessageBoxHook hook([&](const MessageBoxRequest& request) {
-        asked.push_back(request);
-        return IDNO;
-    });
+    BoxRecorder boxes(IDNO);
+    const std::vector<MessageBoxRequest>& asked = boxes.asked;
     Values values;
     CTestDialog dialog(values);
     EXPECT_EQ(dialog.MessageBox(102, MessageIcon::Question, MessageButtons::YesNo,
@@ -357,11 +369,8 @@ TEST_F(DialogTest, MessageBoxesGoThroughTheHookWithFormattedText)
 // question takes its default at once, No or Cancel where it has none.
 TEST_F(DialogTest, UnattendedBoxesSayTheirTextAndNeverWait)
 {
-    std::vector<MessageBoxRequest> asked;
-    CScopedMessageBoxHook hook([&](const MessageBoxRequest& request) {
-        asked.push_back(request);
-        return IDYES;
-    });
+    BoxRecorder boxes(IDYES);
+    const std::vector<MessageBoxRequest>& asked = boxes.asked;
     QString written;
     {
         CStandardErrorCapture errors;
