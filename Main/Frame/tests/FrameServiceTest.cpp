@@ -1600,7 +1600,8 @@ TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsI
         }
         answer.stop();
         frame->close();
-        app.ExitInstance();
+        // A print dialog cancelled printed nothing: the run did not do its work.
+        EXPECT_EQ(app.ExitInstance(), direct ? ExitCodeDone : ExitCodeAutomaticRunFailed) << direct;
     }
 }
 
