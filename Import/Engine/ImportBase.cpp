@@ -1,6 +1,7 @@
 #include "ImportBase.h"
 
 #include <MessageBox.h>
+#include <UnattendedMessageBox.h>
 #include <PluginApp.h>
 #include <QtText.h>
 #include <ResourceLibrary.h>
@@ -296,7 +297,11 @@ std::uint32_t ParseImportDate(std::u16string_view text, std::u16string_view form
                            static_cast<std::uint32_t>(year));
 }
 
-std::u16string ImportDateFormatText(std::u16string_view format)
+namespace {
+
+// The shape of ImportDateFormatText as a pattern of the date formatter: d,
+// m and Y with the format's separator, or "Ymd".
+std::u16string ImportDatePattern(std::u16string_view format)
 {
     const std::u16string order = DateFieldOrder(format);
     if (order.empty())
@@ -323,13 +328,23 @@ std::u16string ImportDateFormatText(std::u16string_view format)
     return text;
 }
 
+} // namespace
+
+std::u16string ImportDateFormatText(std::u16string_view format)
+{
+    std::u16string text;
+    for (char16_t c : ImportDatePattern(format))
+        text += c == u'Y' ? u"YYYY" : c == u'm' ? u"MM" : c == u'd' ? u"DD" : std::u16string(1, c);
+    return text;
+}
+
 std::u16string ImportDateExample(std::u16string_view format)
 {
     std::uint32_t month = 0;
     std::uint32_t day = 0;
     std::uint32_t year = 0;
     DayNumberToDate(GetToday(), month, day, year);
-    return FormatDate(DateToDayNumber(12, 31, year), ImportDateFormatText(format).c_str());
+    return FormatDate(DateToDayNumber(12, 31, year), ImportDatePattern(format).c_str());
 }
 
 std::size_t CountCharacters(std::u16string_view text)
@@ -645,6 +660,11 @@ int CImportBase::Check(bool quiet, KeptRows& rows)
 
 int CImportBase::RunImport(const std::u16string& description, int* requestResult)
 {
+    // An automatic run has nobody to answer: its messages and its error list
+    // go to standard error and into windows that do not wait.
+    std::optional<qmt_platform::CUnattendedRun> unattended;
+    if (m_automatic)
+        unattended.emplace();
     m_waitCursor.emplace();
     const int result = Run(description, requestResult);
     m_waitCursor.reset();
@@ -693,9 +713,12 @@ int CImportBase::Run(const std::u16string& description, int* requestResult)
     fire(qmt_app_api::AppEventImportEnded);
     if (posted == 0 && m_showSuccess) {
         m_waitCursor.reset(); // the work is done
-        qmt_platform::MessageBoxById(ImportSucceededStringId, qmt_platform::MessageIcon::Information,
-                                     qmt_platform::MessageButtons::Ok, nullptr,
-                                     {QString::number(rows.size())});
+        // One row has a text of its own, as every count of the program.
+        if (rows.size() == 1)
+            qmt_platform::MessageBoxById(ImportSucceededOneStringId, qmt_platform::MessageIcon::Information);
+        else
+            qmt_platform::MessageBoxById(ImportSucceededStringId, qmt_platform::MessageIcon::Information,
+                                         qmt_platform::MessageButtons::Ok, nullptr, {QString::number(rows.size())});
     }
     return posted == 0 ? ImportSucceeded : ImportPostFailed;
 }

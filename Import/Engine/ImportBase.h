@@ -143,7 +143,8 @@ inline constexpr int ImportKeyRepeatedStringId = 45030;
 inline constexpr int ImportShiftTypeUnknownStringId = 45050;
 inline constexpr int ImportLeaveTypeUnknownStringId = 45051;
 inline constexpr int ImportCategoryNotAllowedStringId = 45060;
-inline constexpr int ImportSucceededStringId = 45200;
+inline constexpr int ImportSucceededStringId = 45200;    // %1 rows
+inline constexpr int ImportSucceededOneStringId = 45201; // one row
 
 // The comma-separated integers of text appended to list: each piece as a
 // base-10 integer (leading white space and a sign allowed, stopping at the
@@ -174,9 +175,11 @@ std::optional<double> ParseHours(std::u16string_view text);
 // length is refused, as is a fourth piece or anything that is not a digit.
 // The day number of a real date from 1601 to 9999, or 0.
 std::uint32_t ParseImportDate(std::u16string_view text, std::u16string_view format);
-// The shape of the dates that ParseImportDate reads with the format: its d,
-// m and Y in their order with the format's separator ("d.m.Y" for "D, d.m.Y");
-// "Ymd" when the format has no usable order, since only YYYYMMDD reads then.
+// The shape of the dates that ParseImportDate reads with the format, as a
+// user writes a date: DD, MM and YYYY in the format's order with its
+// separator ("DD.MM.YYYY" for "D, d.m.Y", "YYYY-MM-DD" for "Y-m-d");
+// "YYYYMMDD" when the format has no usable order, since only that reads then.
+// Messages name it, never the format's own letters, which no user writes.
 std::u16string ImportDateFormatText(std::u16string_view format);
 // 31 December of this year written in that shape, an example for messages.
 std::u16string ImportDateExample(std::u16string_view format);

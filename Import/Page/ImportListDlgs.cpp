@@ -6,6 +6,7 @@
 #include <CustomListCtrl.h>
 #include <QtText.h>
 #include <ResourceLibrary.h>
+#include <UnattendedMessageBox.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -17,6 +18,7 @@ namespace qmt_import {
 namespace {
 
 constexpr int ErrorColumnStringIds[] = {42250, 42251, 42252, 42253};
+constexpr int ErrorLineStringId = 42254;
 constexpr int IconSize = 32;
 // A refused cell of the preview: dark red on light red, readable in light
 // and dark palettes alike.
@@ -37,6 +39,13 @@ int CImportListDlg::Run()
     const int result = DoModal();
     StoreSize(m_settings, m_sizeKey);
     return result;
+}
+
+void CImportListDlg::ShowWithoutWaiting()
+{
+    OnInitDialog();
+    connect(this, &QDialog::finished, this, [this] { StoreSize(m_settings, m_sizeKey); });
+    qmt_platform::ShowWindowWithoutWaiting(this);
 }
 
 bool CImportListDlg::OnInitDialog()
@@ -65,7 +74,10 @@ bool CImportListDlg::OnInitDialog()
         }
     }
     list->AutoSizeColumns();
-    list->FitColumnsToClient();
+    // The last column holds the long texts (the error list's messages, the
+    // preview's reasons): it takes the room left and wraps them, so that they
+    // are read whole at any size of the dialog.
+    list->WrapLastColumn();
     list->setUpdatesEnabled(true);
     list->update();
     return true;
@@ -116,8 +128,23 @@ bool CImportErrorDlg::OnInitDialog()
 
 void ShowImportErrors(qmt_settings::ISettings* settings, const std::vector<ImportError>& errors)
 {
+    if (qmt_platform::IsUnattendedRun()) {
+        auto* dialog = new CImportErrorDlg(settings, errors);
+        for (const std::vector<std::u16string>& row : dialog->m_rows)
+            qmt_platform::WriteToStandardError(ImportErrorLine(row));
+        dialog->ShowWithoutWaiting();
+        return;
+    }
     CImportErrorDlg dialog(settings, errors);
     dialog.Run();
+}
+
+QString ImportErrorLine(const std::vector<std::u16string>& errorRow)
+{
+    QStringList arguments;
+    for (const std::u16string& text : errorRow)
+        arguments << qmt_platform::ToQString(text);
+    return qmt_platform::FormatResString(ErrorLineStringId, arguments);
 }
 
 } // namespace qmt_import

@@ -17,7 +17,8 @@ class ISettings;
 namespace qmt_import {
 
 // A resizable dialog with one list: a row-number column (right-aligned)
-// first, then the other columns, sized to their contents.
+// first, then the other columns, sized to their contents; the last one (the
+// messages, the reasons) takes the room left and wraps its texts.
 class CImportListDlg : public CResizeDialog
 {
     Q_OBJECT
@@ -26,6 +27,10 @@ public:
 
     // Runs the dialog modally and remembers its size.
     int Run();
+    // Shows the dialog without waiting (an unattended run): it deletes
+    // itself when it is closed, remembering its size, and never keeps the
+    // program running.
+    void ShowWithoutWaiting();
 
     std::vector<std::u16string> m_captions;
     std::vector<std::vector<std::u16string>> m_rows;
@@ -74,7 +79,12 @@ protected:
     bool OnInitDialog() override;
 };
 
-// Shows the errors of a check in the error dialog.
+// Shows the errors of a check in the error dialog. In an unattended run
+// (UnattendedMessageBox.h) every error also goes to standard error, one a
+// line, and the dialog does not wait.
 void ShowImportErrors(qmt_settings::ISettings* settings, const std::vector<ImportError>& errors);
+
+// An error as a line of text: "Row 3, Date "30.2.2026": ..." (string 42254).
+QString ImportErrorLine(const std::vector<std::u16string>& errorRow);
 
 } // namespace qmt_import

@@ -14,6 +14,7 @@
 #include <FakeHost.h>
 #include <ImportApp.h>
 #include <MessageBox.h>
+#include <UnattendedMessageBox.h>
 #include <Settings.h>
 #include <Unicode.h>
 #include <fstream>
@@ -216,6 +217,71 @@ TEST_F(ImportEngineTest, TheRunPostsOneDocumentAndReportsTheOutcome)
     EXPECT_EQ(bad.RunImport(u"Import of names", &request), ImportCheckFailed);
     EXPECT_EQ(request, RequestNotSent);
     EXPECT_EQ(m_posts.size(), 2u);
+}
+
+// An automatic run has nobody to answer: every message of it and its list
+// of refused cells go the unattended road, which never waits; an
+// interactive run's do not. The success names its rows, one row with a text
+// of its own.
+TEST_F(ImportEngineTest, AnAutomaticRunSaysEverythingWithoutWaiting)
+{
+    struct Case
+    {
+        const char* what;
+        const char16_t* path;
+        bool oneRow; // the file read as its header and the single row "1", "Anna"
+        int result;
+        std::vector<int> boxes;
+        bool errorList;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"two rows imported", u"data/names.txt", false, ImportSucceeded, {45200}, false,
+         "The import is finished: 2 rows were imported."},
+        {"one row imported", u"data/names.txt", true, ImportSucceeded, {45201}, false,
+         "The import is finished: 1 row was imported."},
+        {"a missing file", u"data/none.txt", false, ImportFileMissing, {45001}, false, "data/none.txt"},
+        {"refused cells", u"data/bad-numbers.txt", false, ImportCheckFailed, {}, true, ""},
+    };
+    CTestResourceModule& resources = EnsureDialogTestApplication();
+    resources.strings[45200] = u"The import is finished: %1 rows were imported.";
+    resources.strings[45201] = u"The import is finished: 1 row was imported.";
+    resources.strings[45001] = u"The import file cannot be found:\n%1";
+    for (const bool automatic : {true, false}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + (automatic ? ", automatic" : ", interactive");
+            m_settings.SetString("ImportTestNamesPath", c.path);
+            ImportServices services = m_services;
+            if (c.oneRow)
+                services.readRows = [](const std::u16string&, char16_t, char16_t, std::vector<ImportRow>& rows) {
+                    rows = {{u"Number", u"Name"}, {u"1", u"Anna"}};
+                    return true;
+                };
+            std::vector<bool> listed;
+            services.showErrors = [&](const std::vector<ImportError>&) {
+                listed.push_back(qmt_platform::IsUnattendedRun());
+            };
+            std::vector<int> ids;
+            std::vector<bool> unattended;
+            QString text;
+            qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+                ids.push_back(request.stringId);
+                unattended.push_back(qmt_platform::IsUnattendedRun());
+                text = request.text;
+                return qmt_platform::IDOK;
+            });
+            CTestNamesImport kind(automatic, services);
+            int request = 0;
+            EXPECT_EQ(kind.RunImport(u"names", &request), c.result) << what;
+            EXPECT_EQ(ids, c.boxes) << what;
+            EXPECT_EQ(unattended, std::vector<bool>(c.boxes.size(), automatic)) << what;
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << what << ": " << text.toStdString();
+            EXPECT_EQ(listed, c.errorList ? std::vector<bool>{automatic} : std::vector<bool>{}) << what;
+            EXPECT_FALSE(qmt_platform::IsUnattendedRun()) << what << ": the run's road ends with it";
+        }
+    }
+    for (int id : {45200, 45201, 45001})
+        resources.strings.erase(id);
 }
 
 TEST_F(ImportEngineTest, TheWaitCursorShowsWhileTheRunWorksAndNotOverItsMessages)
@@ -507,24 +573,25 @@ TEST(ImportCells, TheDateFormatIsReadByItsLettersDMAndY)
         const char16_t* format;
         const char16_t* text;
         std::uint32_t day;
-        const char16_t* shape; // what the messages name
+        const char16_t* shape; // what the messages name: as a user writes a date
         const char16_t* example;
     };
     const Case cases[] = {
-        {u"d.m.Y", u"6.5.2024", sample, u"d.m.Y", u"31.12.2026"},
-        {u"m/d/Y", u"5/6/2024", sample, u"m/d/Y", u"12/31/2026"},
-        {u"Y-m-d", u"2024-5-6", sample, u"Y-m-d", u"2026-12-31"},
-        {u"", u"2024-5-6", sample, u"Y-m-d", u"2026-12-31"},
-        {u"d.m.y", u"6.5.24", sample, u"d.m.Y", u"31.12.2026"},
+        {u"d.m.Y", u"6.5.2024", sample, u"DD.MM.YYYY", u"31.12.2026"},
+        {u"m/d/Y", u"5/6/2024", sample, u"MM/DD/YYYY", u"12/31/2026"},
+        {u"Y-m-d", u"2024-5-6", sample, u"YYYY-MM-DD", u"2026-12-31"},
+        {u"", u"2024-5-6", sample, u"YYYY-MM-DD", u"2026-12-31"},
+        {u"d.m.y", u"6.5.24", sample, u"DD.MM.YYYY", u"31.12.2026"},
+        {u"d m Y", u"6 5 2024", sample, u"DD MM YYYY", u"31 12 2026"},
         // Other letters name other things (weekday, month name) and are
         // passed over, whatever their case.
-        {u"D, d.m.Y", u"6.5.2024", sample, u"d.m.Y", u"31.12.2026"},
-        {u"d M Y", u"6 5 2024", 0, u"Ymd", u"20261231"},
-        {u"l d.m.Y W", u"6.5.2024", sample, u"d.m.Y", u"31.12.2026"},
+        {u"D, d.m.Y", u"6.5.2024", sample, u"DD.MM.YYYY", u"31.12.2026"},
+        {u"d M Y", u"6 5 2024", 0, u"YYYYMMDD", u"20261231"},
+        {u"l d.m.Y W", u"6.5.2024", sample, u"DD.MM.YYYY", u"31.12.2026"},
         // A format without its d, m and y reads only YYYYMMDD.
-        {u"j.n.Y", u"6.5.2024", 0, u"Ymd", u"20261231"},
-        {u"j.n.Y", u"20240506", sample, u"Ymd", u"20261231"},
-        {u"d.d.Y", u"6.5.2024", 0, u"Ymd", u"20261231"},
+        {u"j.n.Y", u"6.5.2024", 0, u"YYYYMMDD", u"20261231"},
+        {u"j.n.Y", u"20240506", sample, u"YYYYMMDD", u"20261231"},
+        {u"d.d.Y", u"6.5.2024", 0, u"YYYYMMDD", u"20261231"},
     };
     for (const Case& c : cases) {
         const std::string what = qmt_unicode_lib::WideToUtf8(c.format, false);

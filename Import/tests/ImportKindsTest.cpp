@@ -151,8 +151,8 @@ TEST_F(ImportKindsTest, EveryKindReadsTheDatesPeopleWrite)
         Configure(kind.name, kind.mapping);
         for (const Case& c : cases) {
             for (const auto& [format, expected, shape, example] :
-                 {std::tuple{u"d.m.Y", c.dmy, u"d.m.Y", u"31.12.2026"},
-                  std::tuple{u"Y-m-d", c.ymd, u"Y-m-d", u"2026-12-31"}}) {
+                 {std::tuple{u"d.m.Y", c.dmy, u"DD.MM.YYYY", u"31.12.2026"},
+                  std::tuple{u"Y-m-d", c.ymd, u"YYYY-MM-DD", u"2026-12-31"}}) {
                 const std::string what = std::string(kind.name) + ", " + Narrow(format) + ": " + Narrow(c.cell);
                 m_settings.SetString("ImportDateFormat", format);
                 m_posts.clear();

@@ -12,6 +12,8 @@
 #include <Dialog.h>
 #include <RestTestSupport.h>
 #include <Settings.h>
+#include <StandardErrorCapture.h>
+#include <UnattendedMessageBox.h>
 #include <WindowMessage.h>
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -413,22 +416,40 @@ TEST_F(ImportPagesTest, GridKeysClicksAndWheel)
 TEST_F(ImportPagesTest, ErrorListByRowWithItsIconAndSize)
 {
     const std::vector<ImportError> errors{
-        {6, u"Date", u"32.01.2027", ImportDateInvalidStringId},
+        {6, u"Date", u"32.01.2027", ImportDateInvalidStringId, {u"DD.MM.YYYY", u"31.12.2026"}},
         {1, u"Name", u"", ImportCellRequiredStringId},
-        {4, u"Date", u"1.1.", ImportDateInvalidStringId},
+        {4, u"Date", u"1.1.", ImportDateInvalidStringId, {u"DD.MM.YYYY", u"31.12.2026"}},
         {0, u"Name", u"Holiday", ImportCellRequiredStringId},
     };
     ListContents shown;
     bool icon = false;
+    bool messagesInside = false;
+    int shortRow = 0;
+    int longRow = 0;
     {
         qmt_platform::CModalScript script({[&](CDialog& dialog) {
             EXPECT_EQ(dialog.GetTemplateId(), CImportErrorDlg::TemplateId);
             auto* label = dialog.Control<QLabel>(CImportErrorDlg::IconControl);
             icon = label != nullptr && !label->pixmap().isNull();
             shown = ReadList(dialog);
-            // A long message widens its column.
+            // A long message widens its column; the messages are read whole
+            // without scrolling sideways: their column ends inside the list
+            // and a long one wraps onto more lines.
             if (auto* list = dialog.Control<CCustomListCtrl>(CImportListDlg::ListControl)) {
                 EXPECT_GT(list->columnWidth(4), 100);
+                dialog.show();
+                QApplication::processEvents();
+                int sum = 0;
+                for (int column = 0; column < list->GetColumnCount(); ++column)
+                    sum += list->columnWidth(column);
+                messagesInside = sum <= list->viewport()->width();
+                shortRow = list->visualItemRect(list->topLevelItem(0)).height();
+                longRow = list->visualItemRect(list->topLevelItem(2)).height();
+            }
+            if (const char* folder = std::getenv("VM_SCREENSHOT_DIR")) {
+                dialog.show();
+                QApplication::processEvents();
+                dialog.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/import-errors.png"));
             }
             dialog.resize(700, 480);
             return int(qmt_platform::IDOK);
@@ -437,6 +458,8 @@ TEST_F(ImportPagesTest, ErrorListByRowWithItsIconAndSize)
         EXPECT_EQ(script.Remaining(), 0u);
     }
     EXPECT_TRUE(icon);
+    EXPECT_TRUE(messagesInside) << "the message column ends inside the list";
+    EXPECT_GT(longRow, shortRow) << "a long message wraps";
     EXPECT_EQ(shown.captions, (std::vector<QString>{"Row", "Column", "Value", "Message"}));
     ASSERT_EQ(shown.rows.size(), 4u);
     EXPECT_EQ(shown.rows[0], (std::vector<QString>{"1", "Name", "Holiday", "This column must not be empty."}));
@@ -459,4 +482,45 @@ TEST_F(ImportPagesTest, ErrorListByRowWithItsIconAndSize)
     }});
     ShowImportErrors(&m_settings, errors);
     EXPECT_EQ(width, 700);
+}
+
+// In an unattended run the error list does not wait: every error goes to
+// standard error as a line, in the list's order, and the list is shown as a
+// window that is not modal and never keeps the program running; closed, it
+// goes and keeps its size.
+TEST_F(ImportPagesTest, AnUnattendedErrorListSaysItsErrorsAndDoesNotWait)
+{
+    const std::vector<ImportError> errors{
+        {4, u"Date", u"1.1.", ImportDateInvalidStringId, {u"DD.MM.YYYY", u"31.12.2026"}},
+        {0, u"Name", u"", ImportCellRequiredStringId},
+    };
+    qmt_platform::CModalScript none({}); // a modal list would ask it for a step
+    QString written;
+    {
+        CStandardErrorCapture standardError;
+        qmt_platform::CUnattendedRun unattended;
+        ShowImportErrors(&m_settings, errors);
+        written = standardError.Text();
+    }
+    EXPECT_EQ(none.Overruns(), 0) << "no modal list";
+    const QStringList lines = written.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << written.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(": Row 1, Name \"\": This column must not be empty.")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(": Row 5, Date \"1.1.\": This is not a date")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("DD.MM.YYYY, for example 31.12.2026"))) << lines[1].toStdString();
+    QPointer<CImportErrorDlg> shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<CImportErrorDlg*>(window); dialog != nullptr && dialog->isVisible())
+            shown = dialog;
+    ASSERT_FALSE(shown.isNull()) << "the list is shown";
+    EXPECT_FALSE(shown->isModal());
+    EXPECT_FALSE(shown->testAttribute(Qt::WA_QuitOnClose));
+    EXPECT_EQ(ReadList(*shown).rows.size(), 2u);
+    shown->resize(640, 400);
+    shown->close();
+    DeleteClosedWidgets();
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(std::u16string(m_settings.GetSetting(CImportErrorDlg::SizeKey, true)->GetString(u"")), u"640 400");
 }

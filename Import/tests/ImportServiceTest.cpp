@@ -33,7 +33,9 @@
 #include <qmt_data_shift_types.h>
 #include <qmt_data_accesses.h>
 #include <qmt_data_users.h>
+#include <QApplication>
 #include <QTest>
+#include <cstdlib>
 #include <WindowMessage.h>
 
 using namespace qmt_rest::test;
@@ -763,7 +765,7 @@ TEST_F(ImportServiceTest, ThePreviewMarksTheDatesTheRunRefusesAndNamesTheFormat)
     const std::u16string file = u"data/holidays-iso.csv";
     CImportHolidaysDlg* page = HolidaysPage(*rig, host, u"m/d/Y", file);
     ASSERT_NE(page, nullptr);
-    const QString expected = QString("This is not a date from the years 1601 to 9999 in the format m/d/Y, "
+    const QString expected = QString("This is not a date from the years 1601 to 9999 in the format MM/DD/YYYY, "
                                      "for example 12/31/%1.")
                                  .arg(qmt_clock::LocalNow().tm_year + 1900);
 
@@ -780,6 +782,11 @@ TEST_F(ImportServiceTest, ThePreviewMarksTheDatesTheRunRefusesAndNamesTheFormat)
             auto* list = dialog.Control<CCustomListCtrl>(1019);
             if (list == nullptr)
                 return int(qmt_platform::IDOK);
+            if (const char* folder = std::getenv("VM_SCREENSHOT_DIR")) {
+                dialog.show();
+                QApplication::processEvents();
+                dialog.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/import-preview-refused.png"));
+            }
             for (int column = 1; column < list->columnCount(); ++column)
                 captions << list->headerItem()->text(column);
             for (int row = 0; row < list->GetItemCount(); ++row) {

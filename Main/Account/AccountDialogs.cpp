@@ -9,6 +9,7 @@
 #include "UserProfileDlg.h"
 #include "UserRightsDlg.h"
 
+#include <ApiRecords.h>
 #include <MessageBox.h>
 #include <RequestWait.h>
 #include <RestAPI.h>
@@ -74,10 +75,16 @@ AccountCommandOutcome EditOpenSchedule(qmt_rest::CRestAPI& rest, QWidget* parent
             record->Release();
         return RequestFailed(result != 0 ? result : 5);
     }
+    // The client keeps the fresh record (the title follows it even when the
+    // dialog is cancelled); the dialog is filled from it, after which its
+    // self-hosted connection, password included, does not stay in memory.
+    qmt_rest::CApiSchedule* kept = rest.KeepOpenScheduleRecord(record);
+    if (kept == nullptr)
+        return RequestFailed(5);
     CScheduleDlg dialog(&rest, apiId, parent);
-    dialog.m_settings = ScheduleSettingsFromRecord(*record);
-    dialog.m_scheduleId = record->GetID();
-    record->Release();
+    dialog.m_settings = ScheduleSettingsFromRecord(*kept);
+    dialog.m_scheduleId = kept->GetID();
+    kept->ClearSelfHostedConnection();
     AccountCommandOutcome outcome = Ended(dialog.DoModal());
     if (outcome.endCode == IDOK && dialog.m_settings.notActive)
         rest.CloseSchedule();

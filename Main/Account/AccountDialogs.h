@@ -57,7 +57,8 @@ struct AccountServices
 };
 
 // Runs the command's dialog modally. Before it: the schedule settings read
-// the open schedule's record again, the profile the user's record. After
+// the open schedule's record again and the client keeps it in place of the
+// one it held (event 10), the profile reads the user's record. After
 // it: a schedule deleted, left or made inactive is closed; a deleted account
 // has been logged out by the client.
 AccountCommandOutcome RunAccountCommand(int command, const AccountServices& services, QWidget* parent);

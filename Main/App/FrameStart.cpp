@@ -104,6 +104,7 @@ QWidget* CreateMainFrame(CMainApp& app)
     hooks.dataDialogResult = [frame](int endCode) { return frame->OnDataDialogResult(endCode); };
     hooks.activeView = [frame](bool upper) -> void* { return frame->GetActiveView(upper); };
     hooks.createReport = [frame] { frame->CreateReport(false); };
+    hooks.exitCode = [frame] { return frame->AutomaticRunsExitCode(); };
     app.SetFrameHooks(std::move(hooks));
     frame->ShowOnStartup();
     return frame;

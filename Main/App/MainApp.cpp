@@ -218,8 +218,9 @@ bool CMainApp::InitInstance(const QStringList& arguments)
 int CMainApp::ExitInstance()
 {
     if (m_exited)
-        return 0;
+        return ExitCodeDone;
     m_exited = true;
+    const int exitCode = m_frameHooks.exitCode ? m_frameHooks.exitCode() : ExitCodeDone;
     m_frameHooks = {};
     m_undoList->ClearUndoList();
     m_undoList->SetRestClient(nullptr);
@@ -250,7 +251,7 @@ int CMainApp::ExitInstance()
             SetCurrentResources(nullptr);
         m_resources->Unload();
     }
-    return 0;
+    return exitCode;
 }
 
 bool CMainApp::LoadResourceLibrary()

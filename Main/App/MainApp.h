@@ -82,6 +82,9 @@ struct FrameHooks
     std::function<void*(bool upper)> activeView;
     // Creates the report the settings name.
     std::function<void()> createReport;
+    // The program's exit code for the run so far: whether its automatic
+    // import and report did their work (CommandLineInfoEx.h).
+    std::function<int()> exitCode;
 };
 
 // The program's main-frame seam (FrameStart.cpp): makes the main frame with
@@ -103,7 +106,9 @@ public:
     // Start-up with the command line (program name excluded); false ends the
     // program (ExitInstance still runs).
     bool InitInstance(const QStringList& arguments);
-    // Shut-down; copes with a start-up that stopped at any step.
+    // Shut-down; copes with a start-up that stopped at any step. The exit
+    // code of the run: ExitCodeAutomaticRunFailed when an automatic import
+    // or report did not do its work, else ExitCodeDone.
     int ExitInstance();
     // Whether start-up ended because a running instance took the command
     // line over (the program then ends successfully).

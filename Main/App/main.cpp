@@ -47,7 +47,7 @@ int main(int argc, char* argv[])
     if (AnswerInformationSwitches(argc, argv))
         return 0;
     QApplication application(argc, argv);
-    int exitCode = 1;
+    int exitCode = ExitCodeFailed;
     try {
         StartupSeams seams;
         seams.createMainFrame = &CreateMainFrame;
@@ -57,9 +57,10 @@ int main(int argc, char* argv[])
         if (app.InitInstance(arguments))
             exitCode = QApplication::exec();
         else if (app.HandedOver())
-            exitCode = 0; // the running instance took the command line over
+            exitCode = ExitCodeDone; // the running instance took the command line over
+        // Shut-down says whether the automatic runs did their work.
         const int exitResult = app.ExitInstance();
-        if (exitCode == 0)
+        if (exitCode == ExitCodeDone)
             exitCode = exitResult;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Velmora6 ended by an error: %s\n", e.what());

@@ -141,10 +141,11 @@ ReportCreationResult CReportCreation::CreateReport(bool calledFromReportsDialog)
         }
     } else if (report->Print != nullptr && m_services.print) {
         const bool preview = !ReadBool(settings, "ReportsPrintOutputToPrinter", true);
-        if (m_services.print(*report, preview)) {
+        const int printed = m_services.print(*report, preview);
+        if (printed != qmt_app_api::ReportResultOutputMissing) {
             result.started = true;
             result.preview = preview;
-            result.code = qmt_app_api::ReportResultWritten;
+            result.code = printed;
             return result;
         }
     }
@@ -171,11 +172,14 @@ void CReportCreation::OnPrintPreviewClosed()
 
 bool CReportCreation::QuitAfterAutomaticReport() const
 {
+    return ReadBool(m_services.settings, "ReportsAutomaticQuit", false) && !OutputIsPreview();
+}
+
+bool CReportCreation::OutputIsPreview() const
+{
     qmt_settings::ISettings* settings = m_services.settings;
-    if (!ReadBool(settings, "ReportsAutomaticQuit", false))
-        return false;
-    return ReadInt(settings, "ReportsOutput", qmt_app_api::ReportOutputPrint) != qmt_app_api::ReportOutputPrint ||
-           ReadBool(settings, "ReportsPrintOutputToPrinter", true);
+    return ReadInt(settings, "ReportsOutput", qmt_app_api::ReportOutputPrint) == qmt_app_api::ReportOutputPrint &&
+           !ReadBool(settings, "ReportsPrintOutputToPrinter", true);
 }
 
 CTemporaryReportSettings::CTemporaryReportSettings(qmt_settings::ISettings* settings,

@@ -41,6 +41,10 @@ enum ReportCreationTextId : int
     TextFormatNotSupported = 50607,
 };
 
+// The answer of a print that the user cancelled in the print dialog: nothing
+// was printed, and there is nothing to say about it.
+inline constexpr int ReportPrintCancelled = -1;
+
 // A message to show: a string of the resource library with its argument, or
 // a text of its own.
 struct ReportMessage
@@ -68,10 +72,12 @@ struct ReportCreationServices
     std::function<bool()> mayCreateReports;
     std::function<void(std::u16string_view line)> log;
     std::function<void(const ReportMessage& message)> show;
-    // Prints (preview false) or previews the report; false when there is
-    // nothing to print in. Events 20 and 21 and the messages of the print
-    // are the printing's own.
-    std::function<bool(qmt_app_api::ReportRegistration& report, bool preview)> print;
+    // Prints (preview false) or previews the report and answers how it
+    // ended: 0 printed or previewed, ReportPrintCancelled, a report result
+    // code of a failed print, or ReportResultOutputMissing when there is
+    // nothing to print in (no view: nothing was started). Events 20 and 21
+    // and the messages of the print are the printing's own.
+    std::function<int(qmt_app_api::ReportRegistration& report, bool preview)> print;
     // Opens the reports dialog again, without refreshing the data.
     std::function<void()> reopenDialog;
     // Runs an export or HTML output (under a wait cursor, say); empty: the
@@ -83,7 +89,9 @@ struct ReportCreationServices
 struct ReportCreationResult
 {
     bool started = false; // a report was found and its output asked for
-    int code = qmt_app_api::ReportResultOutputMissing; // of export and HTML; 0 for a print handed over
+    // Of the output; 0 (ReportResultWritten) when it was written, printed
+    // or previewed.
+    int code = qmt_app_api::ReportResultOutputMissing;
     bool preview = false; // the print went to the preview
 };
 
@@ -109,6 +117,9 @@ public:
     // Whether the program should close after an automatic report: asked for
     // by "ReportsAutomaticQuit" and the output was not a preview.
     bool QuitAfterAutomaticReport() const;
+    // Whether the settings send the report to the print preview (print
+    // output, not to the printer), which somebody is meant to look at.
+    bool OutputIsPreview() const;
 
 private:
     ReportCreationServices m_services;

@@ -21,11 +21,14 @@
 #include <ResourceLibrary.h>
 #include <RestAPI.h>
 #include <Settings.h>
+#include <UnattendedMessageBox.h>
 #include <WaitCursor.h>
 #include <qmt_app_api.h>
 #include <qmt_data.h>
 #include <qmt_print_lib.h>
 #include <qmt_shortcuts.h>
+
+#include <optional>
 
 using namespace qmt_platform;
 using namespace qmt_frame;
@@ -105,10 +108,10 @@ bool CMainFrame::CreateReport(bool calledFromReportsDialog)
     return result.started && qmt_app_api::IsReportSuccess(result.code);
 }
 
-bool CMainFrame::PrintReportOutput(qmt_app_api::ReportRegistration& report, bool preview)
+int CMainFrame::PrintReportOutput(qmt_app_api::ReportRegistration& report, bool preview)
 {
     if (report.Print == nullptr || (GetActiveView(true) == nullptr && GetActiveView(false) == nullptr))
-        return false;
+        return qmt_app_api::ReportResultOutputMissing;
     QPrinter& printer = vm_filters::ReportsPrinter();
     qmt_app_api::IAppEvents* events = m_services.events;
     const vm_filters::FillPrintDocument fill = report.Print;
@@ -125,7 +128,7 @@ bool CMainFrame::PrintReportOutput(qmt_app_api::ReportRegistration& report, bool
                 vm_filters::ComposeForPreview(printer.pageLayout(), fill, nullptr, result);
             if (document == nullptr) {
                 ReportCreation().ShowReportCreationError(result, qmt_app_api::ReportOutputPrint);
-                return true;
+                return result;
             }
             vm_filters::CPrintPreviewDlg dialog(*document, printer.pageLayout(), m_settings, nullptr, this);
             dialog.DoModal();
@@ -135,7 +138,7 @@ bool CMainFrame::PrintReportOutput(qmt_app_api::ReportRegistration& report, bool
         }
         if (!printChosen) {
             ReportCreation().OnPrintPreviewClosed();
-            return true;
+            return qmt_app_api::ReportResultWritten; // previewed
         }
     }
     // Events 20 and 21 around the print whatever its end, a cancelled print
@@ -149,25 +152,33 @@ bool CMainFrame::PrintReportOutput(qmt_app_api::ReportRegistration& report, bool
         else
             dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         if (dialog.exec() != QDialog::Accepted)
-            return true; // cancelled: nothing printed, the settings restored by the bracket
+            return vm_filters::ReportPrintCancelled; // nothing printed, the settings restored by the bracket
     }
     const bool range = printer.printRange() == QPrinter::PageRange;
     const int result = vm_filters::PrintReport(printer, fill, nullptr, range ? printer.fromPage() : 1,
                                                range ? printer.toPage() : 0);
     if (!qmt_app_api::IsReportSuccess(result))
         ReportCreation().ShowReportCreationError(result, qmt_app_api::ReportOutputPrint);
-    return true;
+    return result;
 }
 
 void CMainFrame::RunAutoReport()
 {
     if (m_services.commandLine->m_reportConfig.empty())
         return;
+    // Nothing of the run waits for a click, unless it goes to the print
+    // preview, which somebody is there to look at; how it ended is logged
+    // and written to standard error, so that a scheduled run leaves a trace.
+    std::optional<CUnattendedRun> unattended;
+    if (!ReportCreation().OutputIsPreview())
+        unattended.emplace();
     const std::u16string name = Text(m_settings, "ReportName");
     if (m_rest == nullptr || !m_rest->IsScheduleOpen() || Flag(m_settings, "DisableReports", false)) {
-        m_services.messageLog->Log(u"Automatic report \"" + name + u"\" not run: " +
-                                   (Flag(m_settings, "DisableReports", false) ? u"reports are switched off."
-                                                                              : u"no schedule is open."));
+        NoteAutomaticRun(AutomaticRun::Report,
+                         u"Automatic report \"" + name + u"\" not run: " +
+                             (Flag(m_settings, "DisableReports", false) ? u"reports are switched off."
+                                                                        : u"no schedule is open."),
+                         false);
         // A refusal does not keep an unattended program open either.
         if (ReportCreation().QuitAfterAutomaticReport())
             QTimer::singleShot(0, this, [this] { close(); });
@@ -185,11 +196,13 @@ void CMainFrame::RunAutoReport()
         }
     }
     const vm_filters::ReportCreationResult result = ReportCreation().CreateReport(false);
-    if (!result.started || !qmt_app_api::IsReportSuccess(result.code))
-        m_services.messageLog->Log(u"Automatic report \"" + name + u"\" failed: " +
-                                   (result.started ? u"result " + QString::number(result.code).toStdU16String()
-                                                   : std::u16string(u"not started")) +
-                                   u".");
+    const bool done = result.started && qmt_app_api::IsReportSuccess(result.code);
+    NoteAutomaticRun(AutomaticRun::Report,
+                     u"Automatic report \"" + name + u"\" " +
+                         (done ? std::u16string(result.preview ? u"shown in the print preview." : u"done.")
+                          : result.started ? u"failed: result " + QString::number(result.code).toStdU16String() + u"."
+                                           : std::u16string(u"failed: not started.")),
+                     done);
     // A failure does not keep an unattended program open.
     if (ReportCreation().QuitAfterAutomaticReport())
         QTimer::singleShot(0, this, [this] { close(); });

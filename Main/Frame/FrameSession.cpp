@@ -10,7 +10,6 @@
 #include <GroupDisplay.h>
 #include <LoginDlg.h>
 #include <MessageBox.h>
-#include <UnattendedMessageBox.h>
 #include <MessageLogger.h>
 #include <QTimer>
 #include <QtText.h>
@@ -21,12 +20,11 @@
 #include <RestoreBackupDlg.h>
 #include <SchedulesDlg.h>
 #include <SelectionState.h>
+#include <UnattendedMessageBox.h>
 #include <qmt_app_api_host.h>
 #include <qmt_data.h>
 #include <qmt_rest_api.h>
 #include <qmt_settings.h>
-
-#include <cstdio>
 
 using namespace qmt_platform;
 using namespace qmt_frame;
@@ -291,9 +289,11 @@ void CMainFrame::OnScheduleOpened()
             // Without a named schedule, the message names the one that
             // opened instead, which the import was kept out of.
             if (m_startupScheduleId.empty())
-                TellAutomaticRunProblem(NoNamedScheduleStringId, {ToQString(OpenScheduleName(m_rest))});
+                TellAutomaticRunProblem(AutomaticRun::Import, NoNamedScheduleStringId,
+                                        {ToQString(OpenScheduleName(m_rest))});
             else
-                TellAutomaticRunProblem(NoAutoImportStringId, {ToQString(m_startupScheduleId)});
+                TellAutomaticRunProblem(AutomaticRun::Import, NoAutoImportStringId,
+                                        {ToQString(m_startupScheduleId)});
             // A refused import still ends the run when it was told to.
             if (Flag(m_settings, "ImportAutomaticQuit", false))
                 QTimer::singleShot(0, this, [this] { close(); });
@@ -313,41 +313,58 @@ void CMainFrame::EndAutomaticRunsWithoutSchedule()
     const CCommandLineInfoEx& line = *m_services.commandLine;
     bool quit = false;
     if (!line.m_importConfig.empty() && Flag(m_settings, "ImportAutomaticQuit", false)) {
-        m_services.messageLog->Log(u"Automatic import not run: no schedule is open.");
+        NoteAutomaticRun(AutomaticRun::Import, u"Automatic import not run: no schedule is open.", false);
         quit = true;
     }
     if (!line.m_reportConfig.empty() && ReportCreation().QuitAfterAutomaticReport()) {
-        m_services.messageLog->Log(u"Automatic report \"" + Text(m_settings, "ReportName") +
-                                   u"\" not run: no schedule is open.");
+        NoteAutomaticRun(AutomaticRun::Report,
+                         u"Automatic report \"" + Text(m_settings, "ReportName") + u"\" not run: no schedule is open.",
+                         false);
         quit = true;
     }
     if (quit)
         QTimer::singleShot(0, this, [this] { close(); });
 }
 
-void CMainFrame::TellAutomaticRunProblem(int stringId, const QStringList& arguments)
+void CMainFrame::TellAutomaticRunProblem(AutomaticRun run, int stringId, const QStringList& arguments)
 {
     // An automatic run may have nobody at the screen: its box never waits
     // for a click (the run goes on and ends on its own), and the text also
     // goes to standard error for the job that started the program.
-    const QString text = stringId != 0 ? FormatResString(stringId, arguments) : arguments.value(0);
-    std::fprintf(stderr, "Velmora6: %s\n", text.toUtf8().constData());
-    std::fflush(stderr);
+    m_automaticRunFailed[static_cast<int>(run)] = true;
+    CUnattendedRun unattended;
     if (stringId != 0)
-        MessageBoxByIdWithoutWaiting(stringId, MessageIcon::Error, this, arguments);
+        MessageBoxById(stringId, MessageIcon::Error, MessageButtons::Ok, this, arguments);
     else
-        MessageBoxTextWithoutWaiting(text, MessageIcon::Error, this);
+        MessageBoxText(arguments.value(0), MessageIcon::Error, MessageButtons::Ok, this);
+}
+
+void CMainFrame::NoteAutomaticRun(AutomaticRun run, const std::u16string& line, bool done)
+{
+    m_automaticRunFailed[static_cast<int>(run)] = !done;
+    m_services.messageLog->Log(line);
+    WriteToStandardError(ToQString(line));
+}
+
+int CMainFrame::AutomaticRunsExitCode() const
+{
+    return m_automaticRunFailed[0] || m_automaticRunFailed[1] ? ExitCodeAutomaticRunFailed : ExitCodeDone;
 }
 
 void CMainFrame::RunAutoImport()
 {
-    // Every ending is logged with its reason, so that a scheduled run leaves
-    // a trace; only an unknown name is also shown.
+    // Nothing of the run waits for a click, the import kind's own messages
+    // and error list included; every ending is logged with its reason and
+    // written to standard error, so that a scheduled run leaves a trace.
+    CUnattendedRun unattended;
     const vm_filters::AutoImportOutcome outcome =
         vm_filters::RunAutoImport(Text(m_settings, "ImportAutoName"), m_services.plugins->GetDataImports());
-    m_services.messageLog->Log(outcome.logText);
-    if (outcome.showError)
-        TellAutomaticRunProblem(0, {ToQString(outcome.logText)});
+    if (outcome.showError) {
+        m_services.messageLog->Log(outcome.logText);
+        TellAutomaticRunProblem(AutomaticRun::Import, 0, {ToQString(outcome.logText)});
+    } else {
+        NoteAutomaticRun(AutomaticRun::Import, outcome.logText, outcome.Succeeded());
+    }
     if (outcome.HandsOnRequestResult())
         OnRequestResult(outcome.requestResult);
     if (Flag(m_settings, "ImportAutomaticQuit", false))

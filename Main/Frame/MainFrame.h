@@ -141,15 +141,30 @@ public:
     void OnScheduleOpened();
     // The data import named by "ImportAutoName", unattended.
     void RunAutoImport();
-    // What an automatic run has to say: on standard error and in a box that
-    // does not wait. A string id with its arguments, or 0 and the text.
-    void TellAutomaticRunProblem(int stringId, const QStringList& arguments);
+    // The two automatic runs of the command line ("-i", "-r").
+    enum class AutomaticRun
+    {
+        Import,
+        Report,
+    };
+    // A refusal of an automatic run: the run did not do its work, and the
+    // text goes to standard error and into a box that does not wait. A
+    // string id with its arguments, or 0 and the text.
+    void TellAutomaticRunProblem(AutomaticRun run, int stringId, const QStringList& arguments);
+    // A line about how an automatic run ended: into the log and onto
+    // standard error, for the job that started the program; whether it did
+    // its work goes into the exit code.
+    void NoteAutomaticRun(AutomaticRun run, const std::u16string& line, bool done);
     // The report that the configuration names, unattended; Ctrl+Shift+F8
     // runs it again. Failures are logged with their reason.
     void RunAutoReport();
     // After start-up opened no schedule: the automatic runs that cannot run
     // are logged, and the program ends when their quit settings say so.
     void EndAutomaticRunsWithoutSchedule();
+    // The exit code that the automatic runs so far give the program: 2
+    // (ExitCodeAutomaticRunFailed) when the last automatic import or the
+    // last automatic report did not do its work, else 0.
+    int AutomaticRunsExitCode() const;
     // ---- reports (FrameReports.cpp)
     // The reports dialog; after Create or Print the report it chose.
     void OpenReportsDialog();
@@ -212,8 +227,9 @@ private:
     static void OnAutoReportShortcut(void* user);
     bool MayCreateReports() const;
     vm_filters::CReportCreation ReportCreation();
-    // Prints or previews the report; false when there is no view to print in.
-    bool PrintReportOutput(qmt_app_api::ReportRegistration& report, bool preview);
+    // Prints or previews the report; how it ended, as the report creation's
+    // print service answers (ReportResultOutputMissing: no view to print in).
+    int PrintReportOutput(qmt_app_api::ReportRegistration& report, bool preview);
 
     FrameServices m_services;
     CUndoList* m_undoList;
@@ -253,6 +269,10 @@ private:
     // report output events.
     std::unique_ptr<vm_filters::CTemporaryReportSettings> m_temporaryReportSettings;
     bool m_autoReportShortcutAdded = false;
+    // Whether the last automatic import and the last automatic report of
+    // the run failed to do their work, by AutomaticRun (a report run again
+    // with Ctrl+Shift+F8 that succeeds clears its failure).
+    bool m_automaticRunFailed[2] = {false, false};
 };
 
 // Makes the frame with the application's services and builds it (the

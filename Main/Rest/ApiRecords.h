@@ -150,8 +150,10 @@ public:
     explicit CApiSchedule(std::u16string languageCode = {});
     // Reads a record of an answer. `currentUserId` is the logged-in user's id
     // (-1 when none): a record without the caller's collaborator entry
-    // counts as owned only when the owner has that id. Raises
-    // CServerException for an invalid record.
+    // counts as owned only when the owner has that id, so that a record
+    // lacking the entry grants nobody the owner's rights. Raises
+    // CServerException for an invalid record (an api id outside the
+    // alphabet of IsValidApiId among others).
     CApiSchedule(const qmt_json::CJSONValue* json, std::int32_t currentUserId);
     ~CApiSchedule() override;
 
@@ -183,7 +185,10 @@ public:
     void Release() override { delete this; }
     std::int32_t Reserved() override { return 0; }
 
-    // The body of a create request (id < 0) or an update (no link), compact.
+    // The body of a create request (id < 0) or an update, compact. An
+    // update carries no link (an empty one would erase the stored link), no
+    // language (chosen when the schedule was created) and no sample data
+    // (for a new schedule only).
     std::u16string& ToJSON(std::u16string& out) const;
     // Forgets the self-hosted server's connection (the password included).
     void ClearSelfHostedConnection();

@@ -152,6 +152,14 @@ public:
     // Creates a schedule; `created` receives the new record (the caller
     // releases it) when not null.
     int CreateSchedule(std::u16string_view body, qmt_rest_api::IApiSchedule** created);
+    // Keeps a record of the open schedule read again from the service (the
+    // schedule settings read it before their dialog opens): it takes the
+    // place of the record held, which is released, and event 10 announces
+    // the change, so that the title shows the schedule as it is now even
+    // when the dialog is cancelled. A record of another schedule, or one
+    // while no schedule is open, is released and changes nothing (null).
+    // The kept record, owned by the client.
+    CApiSchedule* KeepOpenScheduleRecord(qmt_rest_api::IApiSchedule* record);
     int OpenScheduleData(std::u16string apiId, std::u16string name, std::int32_t expectedRecords);
     // The body form of a post: `body` gets "update_query" added.
     int PostScheduleData(qmt_json::CJSONObject& body, qmt_data::ITransactionLog** log);

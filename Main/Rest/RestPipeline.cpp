@@ -471,14 +471,9 @@ int CRestAPI::HandleRequestError(std::u16string_view path, int defaultMessage, c
             show = false;
     }
     LogRequestError(path, error);
-    // A schedule without a change log is a choice of its owner, not a
-    // failure: the message says where to switch it on.
-    const qmt_platform::MessageIcon icon = error.serviceCode == u"schedule_change_log_not_enabled"
-                                               ? qmt_platform::MessageIcon::Information
-                                               : qmt_platform::MessageIcon::Error;
     if (show && !text.empty())
-        qmt_platform::MessageBoxById(message, icon, qmt_platform::MessageButtons::Ok, QApplication::activeWindow(),
-                                     {ToQString(link)});
+        qmt_platform::MessageBoxById(message, qmt_platform::MessageIcon::Error, qmt_platform::MessageButtons::Ok,
+                                     QApplication::activeWindow(), {ToQString(link)});
     return result;
 }
 

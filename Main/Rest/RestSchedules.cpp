@@ -160,6 +160,17 @@ int CRestAPI::UpdateSchedule(const char16_t* apiId, const char16_t* scheduleJson
     return result;
 }
 
+CApiSchedule* CRestAPI::KeepOpenScheduleRecord(qmt_rest_api::IApiSchedule* record)
+{
+    // The client's records are all its own kind.
+    std::unique_ptr<CApiSchedule> fresh(static_cast<CApiSchedule*>(record));
+    if (!fresh || !m_openSchedule || std::u16string_view(fresh->GetApiId()) != m_openSchedule->GetApiId())
+        return nullptr;
+    m_openSchedule = std::move(fresh);
+    Fire(qmt_app_api::AppEventScheduleChanged, false);
+    return m_openSchedule.get();
+}
+
 int CRestAPI::UpdateOpenSchedule(const char16_t* scheduleJson)
 {
     if (!m_login)

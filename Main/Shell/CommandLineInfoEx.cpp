@@ -78,6 +78,15 @@ std::string CCommandLineInfoEx::HelpText()
         line.resize(std::max<std::size_t>(line.size() + 1, 24), ' ');
         text += line + entry.text + "\n";
     }
+    text += "Automatic runs (\"-i\", \"-r\") never wait for a click: every message goes to standard\n"
+            "error and to a box that does not wait; \"ImportAutomaticQuit\" and \"ReportsAutomaticQuit\"\n"
+            "end the program after the run.\n"
+            "Exit codes:\n"
+            "  " + std::to_string(ExitCodeDone) + "  ended normally; every automatic run did its work\n"
+            "  " + std::to_string(ExitCodeFailed) + "  could not start, or ended by an error\n"
+            "  " + std::to_string(ExitCodeAutomaticRunFailed) +
+            "  an automatic import or report did not do its work (refused, a file missing or\n"
+            "     not written, rows refused, the change not taken); the reason is on standard error\n";
     return text;
 }
 

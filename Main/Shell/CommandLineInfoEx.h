@@ -20,6 +20,17 @@
 #include <string_view>
 #include <vector>
 
+// The program's exit codes, as its help describes them.
+inline constexpr int ExitCodeDone = 0;
+// The program could not start (its resources, data module or main window),
+// or it ended by an error.
+inline constexpr int ExitCodeFailed = 1;
+// An automatic import ("-i") or report ("-r") of the run did not do its
+// work: it was refused, a file was missing or could not be written, rows
+// were refused, or the service did not take the change. The reason is on
+// standard error.
+inline constexpr int ExitCodeAutomaticRunFailed = 2;
+
 class CCommandLineInfoEx
 {
 public:
@@ -62,7 +73,8 @@ public:
     // Whether the switch (lower case, without its "-") takes a value.
     static bool IsValueSwitch(std::u16string_view name);
 
-    // The help text: a usage line and one line per switch.
+    // The help text: a usage line, one line per switch, then what automatic
+    // runs say and the exit codes.
     static std::string HelpText();
 
 private:

@@ -37,8 +37,10 @@
 #include <qmt_data_employees.h>
 #include <qmt_data_groups.h>
 #include <qmt_data_users.h>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <qmt_app_api.h>
 #include <qmt_rest_api.h>
 
 using namespace qmt_rest::test;
@@ -257,6 +259,35 @@ TEST_F(AccountServiceTest, DeactivatingTheOpenScheduleAsksAndNoSendsNothing)
     ASSERT_NE(record, nullptr);
     EXPECT_FALSE(record->IsActive());
     record->Release();
+}
+
+// The schedule settings read the open schedule's record again and the
+// client keeps it, announcing the change (event 10): a name changed by
+// another client meanwhile reaches the title even when the dialog is
+// cancelled.
+TEST_F(AccountServiceTest, ScheduleSettingsKeepTheFreshRecordEvenWhenCancelled)
+{
+    auto rig = LoggedIn(kOwner);
+    const std::u16string apiId = Create(*rig, u"Name before");
+    ASSERT_EQ(rig->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    {
+        auto other = LoggedIn(kOwner);
+        ASSERT_EQ(other->client->UpdateSchedule(apiId.c_str(), u"{\"name\": \"Name after\"}"), 0);
+    }
+    ASSERT_EQ(std::u16string(rig->client->GetOpenSchedule()->GetName()), u"Name before");
+    std::u16string shown;
+    CModalScript script({[&](CDialog& dialog) {
+        shown = dynamic_cast<CScheduleDlg&>(dialog).m_settings.name;
+        return IDCANCEL;
+    }});
+    rig->firedEvents.clear();
+    const qmt_account::AccountCommandOutcome outcome = Run(qmt_account::kCommandEditSchedule, *rig);
+    EXPECT_EQ(outcome.endCode, IDCANCEL);
+    EXPECT_EQ(shown, u"Name after");
+    ASSERT_TRUE(rig->client->IsScheduleOpen());
+    EXPECT_EQ(std::u16string(rig->client->GetOpenSchedule()->GetName()), u"Name after");
+    EXPECT_EQ(std::count(rig->firedEvents.begin(), rig->firedEvents.end(), qmt_app_api::AppEventScheduleChanged),
+              1);
 }
 
 TEST_F(AccountServiceTest, SelfHostedSettingsCheckClampAndReportTheConnectionTest)

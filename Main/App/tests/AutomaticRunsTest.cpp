@@ -1,9 +1,11 @@
 // The program Velmora6 started as an unattended job would start it, against
 // a real velmora-server, offscreen and on a virtual screen: an automatic
-// report or import that is refused still ends the program when its quit
-// setting says so, and the program ends by itself with exit code 0 (a
-// program left running is killed after a generous wait and fails the test).
+// report or import ends the program by itself when its quit setting says
+// so, whatever it has to say, and says it on standard error; its exit code
+// tells whether the run did its work (a program left running is killed
+// after a generous wait and fails the test).
 
+#include <CommandLineInfoEx.h>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -53,7 +55,8 @@ Account MakeAccount(const CServiceProcess& service, const std::string& email, bo
 }
 
 // A virtual X screen (Xvfb) on a free display for the lifetime of the
-// object; empty name when none could be started.
+// object, with a window manager as a user has one (openbox, where it is
+// installed); empty name when no screen could be started.
 class CVirtualScreen
 {
 public:
@@ -82,9 +85,23 @@ public:
                 m_server.waitForFinished();
             }
         }
+        if (!m_name.isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("DISPLAY"), m_name);
+            m_windowManager.setProcessEnvironment(environment);
+            m_windowManager.start(QStringLiteral("openbox"), {});
+            m_windowManager.waitForStarted(10000);
+        }
     }
     ~CVirtualScreen()
     {
+        if (m_windowManager.state() == QProcess::Running) {
+            m_windowManager.terminate();
+            if (!m_windowManager.waitForFinished(5000)) {
+                m_windowManager.kill();
+                m_windowManager.waitForFinished();
+            }
+        }
         if (m_server.state() == QProcess::Running) {
             m_server.terminate();
             if (!m_server.waitForFinished(5000)) {
@@ -100,6 +117,7 @@ public:
 
 private:
     QProcess m_server;
+    QProcess m_windowManager;
     QString m_name;
 };
 
@@ -202,14 +220,18 @@ TEST(AutomaticRuns, RefusedRunsStillEndTheProgram)
                               "-s",
                               QString::fromStdString("ServiceCaFile=" + service.CaFile())};
         arguments << c.more;
-        EXPECT_EQ(RunProgram(home, arguments), 0) << c.what << ": the program did not end by itself";
+        // Refused: the run did not do its work, and the exit code says so.
+        EXPECT_EQ(RunProgram(home, arguments), ExitCodeAutomaticRunFailed) << c.what;
     }
 }
 
-// On a screen where boxes wait for somebody: a refused automatic import still
-// ends by itself with exit code 0, and says why on standard error, naming the
-// schedule.
-TEST(AutomaticRuns, RefusedImportsOnAScreenEndWithoutAClick)
+// On a screen where boxes wait for somebody, every road of an automatic
+// import and report ends by itself: the host's refusals, the import kind's
+// messages (a file that is missing, the list of refused cells, the success)
+// and the report's (an unknown name, a file that cannot be written, a file
+// written). What each says is on standard error, and the exit code tells
+// the job whether the run did its work.
+TEST(AutomaticRuns, EveryRoadOnAScreenEndsWithoutAClick)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         GTEST_SKIP() << "Xvfb is needed for a screen";
@@ -220,22 +242,50 @@ TEST(AutomaticRuns, RefusedImportsOnAScreenEndWithoutAClick)
     const Account account = MakeAccount(service, kUser, false);
     ASSERT_FALSE(account.scheduleApiId.empty());
     const QString schedule = QString::fromStdU16String(account.scheduleApiId);
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString good = WriteFile(files, "holiday.csv", "Staff party;2026-12-23\n");
+    const QString bad = WriteFile(files, "bad.csv", "Staff party;2026-12-23\nNo such day;2026-02-30\n");
+    const QString missing = files.filePath(QStringLiteral("missing.csv"));
+    const QString written = files.filePath(QStringLiteral("groups.txt"));
+    const std::string holidays = "ImportAutoName=DataImportHolidays\r\nImportHolidaysMapping=1,2\r\n"
+                                 "ImportFileDelimiter=;\r\nImportDateFormat=Y-m-d\r\nImportAutomaticQuit=1\r\n"
+                                 "ImportHolidaysPath=";
+    const std::string groups = "ReportName=VM6ReportGroupsGroupStructure\r\nReportsOutput=1\r\n"
+                               "ReportsAutomaticQuit=1\r\nReportsExportPath=";
 
     struct Case
     {
         const char* what;
-        const char* config;
+        const char* switchName; // "-i" or "-r"
+        std::string config;
         QStringList more;
-        const char* says;
+        int code;
+        QString says;
     };
+    const QStringList named{"-sid", schedule};
     const Case cases[] = {
-        {"no schedule named: the last one opens, the import stays out of it",
-         "ImportAutoName=Any import\r\nImportAutomaticQuit=1\r\n",
+        {"an import with no schedule named: the last one opens, the import stays out of it", "-i",
+         holidays + good.toStdString() + "\r\n",
          {"-s", "LastOpenScheduleApiID=" + schedule, "-s", "LastUserID=" + QString::number(account.userId)},
+         ExitCodeAutomaticRunFailed,
          "no schedule was named for it, so it does not go into the open schedule \"Nightly\""},
-        {"an import name that no import kind carries", "ImportAutoName=No such import\r\nImportAutomaticQuit=1\r\n",
-         {"-sid", schedule},
+        {"an import name that no import kind carries", "-i",
+         "ImportAutoName=No such import\r\nImportAutomaticQuit=1\r\n", named, ExitCodeAutomaticRunFailed,
          "Unknown auto import name \"No such import\"."},
+        {"an import whose file is missing", "-i", holidays + missing.toStdString() + "\r\n", named,
+         ExitCodeAutomaticRunFailed, "The import file cannot be found:"},
+        {"an import with a refused cell", "-i", holidays + bad.toStdString() + "\r\n", named,
+         ExitCodeAutomaticRunFailed, "Row 2, Date \"2026-02-30\": This is not a date"},
+        {"an import that succeeds", "-i", holidays + good.toStdString() + "\r\n", named, ExitCodeDone,
+         "The import is finished: 1 row was imported."},
+        {"a report name that no report carries", "-r",
+         "ReportName=No such report\r\nReportsOutput=1\r\nReportsAutomaticQuit=1\r\n", named,
+         ExitCodeAutomaticRunFailed, "Unknown auto report name \"No such report\"."},
+        {"a report into a folder that does not exist", "-r", groups + missing.toStdString() + "/groups.txt\r\n",
+         named, ExitCodeAutomaticRunFailed, "The report file " + missing + "/groups.txt could not be written."},
+        {"a report that is written", "-r", groups + written.toStdString() + "\r\n", named, ExitCodeDone,
+         "Automatic report \"VM6ReportGroupsGroupStructure\" done."},
     };
     for (const Case& c : cases) {
         QTemporaryDir home;
@@ -243,11 +293,14 @@ TEST(AutomaticRuns, RefusedImportsOnAScreenEndWithoutAClick)
         const QString config = WriteFile(home, "job.cfg", c.config);
         ASSERT_FALSE(config.isEmpty());
         QStringList arguments{"-mu", "-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword),
-                              "-i", config, "-s", QString::fromStdString("ServiceUrl=" + service.Url()), "-s",
+                              QString::fromLatin1(c.switchName), config, "-s",
+                              QString::fromStdString("ServiceUrl=" + service.Url()), "-s",
                               QString::fromStdString("ServiceCaFile=" + service.CaFile())};
         arguments << c.more;
         const Ending ending = RunProgramOn(home, arguments, screen.Name());
-        EXPECT_EQ(ending.code, 0) << c.what << ": the program did not end by itself\n" << ending.errors.toStdString();
-        EXPECT_TRUE(ending.errors.contains(QString::fromUtf8(c.says))) << c.what << ":\n" << ending.errors.toStdString();
+        EXPECT_EQ(ending.code, c.code) << c.what << (ending.code == -1 ? ": the program did not end by itself" : "")
+                                       << "\n" << ending.errors.toStdString();
+        EXPECT_TRUE(ending.errors.contains(c.says)) << c.what << ":\n" << ending.errors.toStdString();
     }
+    EXPECT_TRUE(QFile::exists(written)) << "the report that succeeded wrote its file";
 }

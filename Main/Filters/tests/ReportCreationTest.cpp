@@ -76,7 +76,7 @@ struct CreationRig
         services.show = [this](const ReportMessage& message) { shown.push_back(message); };
         services.print = [this](ReportRegistration& report, bool preview) {
             printed.push_back({&report, preview});
-            return viewToPrintIn;
+            return printAnswer;
         };
         services.reopenDialog = [this] { ++reopened; };
         return CReportCreation(std::move(services));
@@ -97,7 +97,8 @@ struct CreationRig
     ReportRegistration printOnly{};
     bool scheduleOpen = true;
     bool mayCreate = true;
-    bool viewToPrintIn = true;
+    // How the print ends (ReportResultOutputMissing: no view to print in).
+    int printAnswer = qmt_app_api::ReportResultWritten;
     std::vector<std::u16string> logged;
     std::vector<ReportMessage> shown;
     std::vector<std::pair<ReportRegistration*, bool>> printed;
@@ -197,19 +198,23 @@ TEST(ReportCreation, PrintGoesToThePrinterOrThePreview)
     {
         const char* what;
         const char16_t* toPrinter; // null: not set
-        bool viewToPrintIn;
+        int printAnswer;
         bool preview;
         int code;
         int shownId;
     };
     const Case cases[] = {
-        {"to the printer by default", nullptr, true, false, 0, -1},
-        {"to the preview", u"0", true, true, 0, -1},
-        {"no view to print in", u"1", false, false, 7, TextOutputMissing},
+        {"to the printer by default", nullptr, 0, false, 0, -1},
+        {"to the preview", u"0", 0, true, 0, -1},
+        {"no view to print in", u"1", 7, false, 7, TextOutputMissing},
+        // The printing shows its own failure and reports it; a cancelled
+        // print dialog printed nothing and says nothing.
+        {"a print that failed", u"1", 3, false, 3, -1},
+        {"a print dialog cancelled", u"1", ReportPrintCancelled, false, ReportPrintCancelled, -1},
     };
     for (const Case& c : cases) {
         CreationRig rig;
-        rig.viewToPrintIn = c.viewToPrintIn;
+        rig.printAnswer = c.printAnswer;
         rig.Choose(u"PrintOnly", 0);
         if (c.toPrinter != nullptr)
             rig.settings.SetString("ReportsPrintOutputToPrinter", c.toPrinter);

@@ -252,7 +252,7 @@ TEST_F(ReportsDlgTest, PrintFromTheDialogWritesThePdf)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         printResult = PrintReport(printer, report.Print, &m_host.events);
-        return true;
+        return printResult;
     };
     const ReportCreationResult result = CReportCreation(services).CreateReport(true);
     EXPECT_TRUE(result.started);

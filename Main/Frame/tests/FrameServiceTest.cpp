@@ -22,6 +22,7 @@
 #include <ShiftTypeDlg.h>
 #include <LeaveRunDlgs.h>
 #include <LoginDlg.h>
+#include <UnattendedMessageBox.h>
 #include <MainWindowControls.h>
 #include <MainApp.h>
 #include <MainFrame.h>
@@ -705,6 +706,19 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_FALSE(app.OnRequestResult(0));
         EXPECT_FALSE(app.OnRequestResult(4));
         EXPECT_TRUE(app.OnRequestResult(7));
+        // Logging in again after a lost login opens the schedule that was
+        // open (the new login closes it).
+        {
+            qmt_platform::CModalScript relogin({[&](CDialog& dialog) {
+                dialog.Control<QLineEdit>(1017)->setText(QString::fromStdString(kPassword));
+                dialog.ClickControl(qmt_platform::IDOK);
+                return dialog.GetEndCode();
+            }});
+            EXPECT_TRUE(app.OnRequestResult(1));
+            EXPECT_EQ(relogin.Remaining(), 0u);
+            ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen()) << "the schedule open before the login opens again";
+            EXPECT_EQ(std::u16string(app.GetRestAPI()->GetOpenSchedule()->GetApiId()), apiId);
+        }
 
         // The show-view message: by window handle for the empty view; an
         // identifier that no view has answers 0 and changes nothing.
@@ -1342,6 +1356,7 @@ int RunTestImport(int* requestResult, bool automatic)
 {
     ++g_importRuns;
     EXPECT_TRUE(automatic);
+    EXPECT_TRUE(qmt_platform::IsUnattendedRun()) << "nothing of an automatic import waits for a click";
     if (auto* app = CMainApp::Get(); app && app->GetRestAPI()->GetOpenSchedule())
         g_importedInto = app->GetRestAPI()->GetOpenSchedule()->GetApiId();
     *requestResult = 0;
@@ -1377,7 +1392,8 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
     registration.run = &RunTestImport;
 
     const auto start = [&](const std::u16string& scheduleId, qmt_platform::CModalScript& dialogs,
-                           MessageRecorder& boxes, const std::function<void(CMainApp&, CMainFrame&)>& check) {
+                           MessageRecorder& boxes, int exitCode,
+                           const std::function<void(CMainApp&, CMainFrame&)>& check) {
         StartupSeams seams = ProgramSeams(user);
         seams.createMainFrame = [&](CMainApp& app) {
             app.GetRegistries().RegisterDataImport(&registration);
@@ -1391,7 +1407,7 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
         PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen() && dialogs.Remaining() == 0; });
         check(app, *frame);
         frame->close();
-        app.ExitInstance();
+        EXPECT_EQ(app.ExitInstance(), exitCode) << "the exit code says whether the import did its work";
         (void)boxes;
     };
 
@@ -1400,7 +1416,7 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
         g_importRuns = 0;
         qmt_platform::CModalScript none({});
         MessageRecorder boxes;
-        start(target, none, boxes, [&](CMainApp&, CMainFrame& frame) {
+        start(target, none, boxes, ExitCodeDone, [&](CMainApp&, CMainFrame& frame) {
             EXPECT_EQ(g_importRuns, 1);
             EXPECT_EQ(g_importedInto, target);
             EXPECT_EQ(frame.OpenSchedule(other), 0);
@@ -1420,7 +1436,7 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
             list.ClickControl(qmt_platform::IDOK);
             return list.GetEndCode();
         }});
-        start(gone, dialogs, boxes, [&](CMainApp& app, CMainFrame&) {
+        start(gone, dialogs, boxes, ExitCodeAutomaticRunFailed, [&](CMainApp& app, CMainFrame&) {
             ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
             EXPECT_EQ(std::u16string(app.GetRestAPI()->GetOpenSchedule()->GetApiId()), other);
             EXPECT_EQ(g_importRuns, 0);
@@ -1442,7 +1458,7 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
         g_importRuns = 0;
         qmt_platform::CModalScript none({});
         MessageRecorder boxes;
-        start(target, none, boxes, [&](CMainApp& app, CMainFrame& frame) {
+        start(target, none, boxes, ExitCodeAutomaticRunFailed, [&](CMainApp& app, CMainFrame& frame) {
             PumpUntil([&] { return !frame.isVisible(); });
             EXPECT_FALSE(frame.isVisible()) << "the program quits";
             EXPECT_EQ(g_importRuns, 0);
@@ -1463,6 +1479,7 @@ int g_reportRuns = 0;
 int ExportTestReport()
 {
     ++g_reportRuns;
+    EXPECT_TRUE(qmt_platform::IsUnattendedRun()) << "nothing of an automatic report waits for a click";
     CMainApp* app = CMainApp::Get();
     if (app == nullptr)
         return qmt_app_api::ReportResultUnexpectedFailure;
@@ -1512,7 +1529,7 @@ TEST_F(FrameServiceTest, AutomaticReportWritesItsFileAndQuits)
     EXPECT_TRUE(frame == nullptr || !frame->isVisible()) << "\"ReportsAutomaticQuit\" closes the program";
     if (frame != nullptr && frame->isVisible())
         frame->close();
-    app.ExitInstance();
+    EXPECT_EQ(app.ExitInstance(), ExitCodeDone) << "the report did its work";
 }
 
 int g_printRuns = 0;
@@ -1583,7 +1600,8 @@ TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsI
         }
         answer.stop();
         frame->close();
-        app.ExitInstance();
+        // A print dialog cancelled printed nothing: the run did not do its work.
+        EXPECT_EQ(app.ExitInstance(), direct ? ExitCodeDone : ExitCodeAutomaticRunFailed) << direct;
     }
 }
 

@@ -102,6 +102,7 @@ TEST(ApiRecords, SettingsBodyWritesThePasswordOnlyWhenTyped)
     record.ToJSON(text);
     EXPECT_NE(text.find(u"\"sh_server_password\": \"new one\""), std::u16string::npos);
     EXPECT_EQ(text.find(u"language_code"), std::u16string::npos);
+    EXPECT_EQ(text.find(u"sample_data"), std::u16string::npos) << "sample data fills only a new schedule";
     EXPECT_EQ(text.find(u"\"link\""), std::u16string::npos) << "an update keeps the stored link";
     record.ClearSelfHostedConnection();
     EXPECT_EQ(record.GetSelfHostedServerPort(), 3306);

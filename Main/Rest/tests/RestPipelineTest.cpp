@@ -427,6 +427,9 @@ TEST_F(RestPipelineTest, ErrorAnswersMapToResultsAndMessages)
         {R"({"error": {"code": "too_many_requests"}})", 5, 623, "too_many_requests"},
         {R"({"error": {"code": "schedule_suspended"}})", 7, 630, "schedule_suspended"},
         {R"({"error": {"code": "user_role_changed"}})", 3, 640, "user_role_changed"},
+        // A purged schedule is loaded again, as a restored one is.
+        {R"({"error": {"code": "schedule_purged"}})", 3, 642, "schedule_purged"},
+        {R"({"error": {"code": "schedule_restored"}})", 3, 643, "schedule_restored"},
         {R"({"error": {"code": "forbidden_duplicate"}})", 4, 0, "forbidden_duplicate"},
         {R"({"error": {"code": "Schedule_Not_Found"}})", 5, 623, "Schedule_Not_Found"},
     };

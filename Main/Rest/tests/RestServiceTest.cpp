@@ -356,7 +356,7 @@ TEST_F(RestServiceTest, ChangeLogOfTheOpenSchedule)
 }
 
 // A schedule that keeps no change log says so, and where to switch it on,
-// as information rather than as an error.
+// with the error icon like every failed request.
 TEST_F(RestServiceTest, ChangeLogOfAScheduleThatKeepsNoneSaysSo)
 {
     auto owner = NewClient();
@@ -378,7 +378,7 @@ TEST_F(RestServiceTest, ChangeLogOfAScheduleThatKeepsNoneSaysSo)
     EXPECT_NE(owner->client->GetChangeLog(0, 10, nullptr, nullptr, &total), 0);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].first, 633);
-    EXPECT_EQ(shown[0].second, qmt_platform::MessageIcon::Information);
+    EXPECT_EQ(shown[0].second, qmt_platform::MessageIcon::Error);
 }
 
 TEST_F(RestServiceTest, RestoreReplacesTheDataAndAnotherClientReopens)

@@ -158,8 +158,15 @@ TEST(CommandLine, HelpNamesEverySwitch)
     }
     EXPECT_NE(help.find("\n  --help, -?"), std::string::npos);
     EXPECT_NE(help.find("\n  --version"), std::string::npos);
-    const auto lines = std::count(help.begin(), help.end(), '\n');
+    // After the switches: what automatic runs do with their messages, and
+    // the exit codes a job reads.
+    const std::size_t runs = help.find("\nAutomatic runs");
+    ASSERT_NE(runs, std::string::npos) << help;
+    const auto lines = std::count(help.begin(), help.begin() + static_cast<std::ptrdiff_t>(runs) + 1, '\n');
     EXPECT_EQ(lines, 2 + static_cast<long>(std::size(switches)) + 2) << help;
+    EXPECT_NE(help.find("standard\nerror", runs), std::string::npos);
+    for (int code : {ExitCodeDone, ExitCodeFailed, ExitCodeAutomaticRunFailed})
+        EXPECT_NE(help.find("\n  " + std::to_string(code) + "  ", runs), std::string::npos) << code;
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "ResourceLibrary.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -45,6 +47,26 @@ public:
                 option->backgroundBrush = QBrush(ToQColor(back->second));
         }
         option->textElideMode = Qt::ElideRight;
+        if (IsWrapped(index)) {
+            option->textElideMode = Qt::ElideNone;
+            option->features |= QStyleOptionViewItem::WrapText;
+        }
+    }
+
+    // A wrapped cell is as high as its text needs at the column's width.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!IsWrapped(index))
+            return size;
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const int margin = m_list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &m_list) + 1;
+        const int width = std::max(1, m_list.columnWidth(index.column()) - 2 * margin);
+        const QRect text = QFontMetrics(cell.font).boundingRect(QRect(0, 0, width, 0xFFFFFF),
+                                                                Qt::TextWordWrap | Qt::AlignLeft, cell.text);
+        size.setHeight(std::max(size.height(), text.height() + 2 * margin));
+        return size;
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -62,6 +84,11 @@ public:
     }
 
 private:
+    bool IsWrapped(const QModelIndex& index) const
+    {
+        return m_list.WrapsLastColumn() && index.column() == m_list.columnCount() - 1;
+    }
+
     CCustomListCtrl& m_list;
 };
 
@@ -241,6 +268,10 @@ void CCustomListCtrl::FitColumnsToClient()
     const int count = columnCount();
     if (count < 2)
         return;
+    if (m_wrapLastColumn) {
+        FitWrappedLastColumn();
+        return;
+    }
     if (m_unfittedLastWidth < 0)
         m_unfittedLastWidth = columnWidth(count - 1);
     // Column 0 counts too: it is 0 wide unless it shows icons.
@@ -265,11 +296,46 @@ void CCustomListCtrl::FillClientWithLastColumn()
         setColumnWidth(count - 1, m_unfittedLastWidth);
 }
 
+void CCustomListCtrl::WrapLastColumn()
+{
+    m_wrapLastColumn = true;
+    setUniformRowHeights(false);
+    setWordWrap(true);
+    FitWrappedLastColumn();
+}
+
+void CCustomListCtrl::FitWrappedLastColumn()
+{
+    const int count = columnCount();
+    if (count < 2)
+        return;
+    int others = 0;
+    for (int column = 0; column < count - 1; ++column)
+        others += columnWidth(column);
+    const int heading = GetTextWidth(header()->font(), headerItem()->text(count - 1)) + 3 * Margin();
+    const int least = std::max(heading, 20 * fontMetrics().averageCharWidth());
+    const int width = std::max(least, viewport()->width() - others);
+    if (width != columnWidth(count - 1))
+        setColumnWidth(count - 1, width);
+    // The rows take the heights of their wrapped texts at the new width.
+    doItemsLayout();
+}
+
 void CCustomListCtrl::resizeEvent(QResizeEvent* event)
 {
     QTreeWidget::resizeEvent(event);
-    if (m_unfittedLastWidth >= 0 && columnCount() >= 2)
+    if (m_wrapLastColumn)
+        FitWrappedLastColumn();
+    else if (m_unfittedLastWidth >= 0 && columnCount() >= 2)
         FillClientWithLastColumn();
+}
+
+bool CCustomListCtrl::viewportEvent(QEvent* event)
+{
+    const bool handled = QTreeWidget::viewportEvent(event);
+    if (event->type() == QEvent::Resize && m_wrapLastColumn)
+        FitWrappedLastColumn();
+    return handled;
 }
 
 int CCustomListCtrl::GetSelectedIndex() const

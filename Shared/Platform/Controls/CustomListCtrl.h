@@ -75,6 +75,13 @@ public:
     // its list before its layout gives the list its size), never making the
     // last column narrower than its fitted contents.
     void FitColumnsToClient();
+    // For a last column of long texts (reasons, messages): from now on it
+    // takes the room the other columns leave (never less than its heading or
+    // twenty average characters), also when the list is resized, and wraps
+    // its texts onto as many lines as they need, the row growing with them,
+    // so that a text is read whole without scrolling sideways.
+    void WrapLastColumn();
+    bool WrapsLastColumn() const { return m_wrapLastColumn; }
 
     int GetSelectedIndex() const;
     int FindItemByData(const void* data) const;
@@ -99,15 +106,20 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A wrapped last column follows the client area also when only a scroll
+    // bar comes or goes.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     class CDelegate;
     QTreeWidgetItem* LastRow() const;
     void FillClientWithLastColumn();
+    void FitWrappedLastColumn();
 
     std::set<void*> m_boldItems;
     bool m_gridLines = false;
     // The last column's width before the fit; -1 while the columns are not
     // fitted (before a fit, and after the columns were set up or sized anew).
     int m_unfittedLastWidth = -1;
+    bool m_wrapLastColumn = false;
 };

@@ -4,7 +4,9 @@
 #include "ResourceLibrary.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <cstdio>
 #include <vector>
 
 namespace qmt_platform {
@@ -21,6 +23,12 @@ QString& Caption()
 {
     static QString caption;
     return caption;
+}
+
+int& UnattendedDepth()
+{
+    static int depth = 0;
+    return depth;
 }
 
 // The answer of a box closed without a button: cancel, or no when the box
@@ -101,9 +109,44 @@ bool CanShowBoxes()
     return QGuiApplication::platformName() != QLatin1String("offscreen");
 }
 
+// Shows the box and returns at once: the box stays until the user closes it
+// or its parent goes. A hook sees it like any other box.
+void ShowWithoutWaiting(const MessageBoxRequest& request, QWidget* parent)
+{
+    if (Hook()) {
+        Hook()(request);
+        return;
+    }
+    if (!CanShowBoxes())
+        return;
+    auto* box = new QMessageBox(parent);
+    Fill(*box, request);
+    ShowWindowWithoutWaiting(box);
+}
+
+// The answer of an unattended run: the default button, else what closing
+// the box gives (No or Cancel), so that a question never goes on with Yes
+// that nobody chose.
+int UnattendedAnswer(const MessageBoxRequest& request)
+{
+    for (const Choice& c : Choices(request.buttons))
+        if (c.code == request.defaultCode)
+            return c.code;
+    return ClosedAnswer(request.buttons);
+}
+
 int Show(MessageBoxRequest request, QWidget* parent)
 {
     request.caption = Caption().isEmpty() ? QGuiApplication::applicationDisplayName() : Caption();
+    if (IsUnattendedRun()) {
+        WriteToStandardError(request.text);
+        const int answer = UnattendedAnswer(request);
+        // Nobody answers the box: it only says its text.
+        request.buttons = MessageButtons::Ok;
+        request.defaultCode = 0;
+        ShowWithoutWaiting(request, parent);
+        return answer;
+    }
     if (Hook())
         return Hook()(request);
     if (!CanShowBoxes())
@@ -139,34 +182,42 @@ int MessageBoxText(const QString& text, MessageIcon icon, MessageButtons buttons
     return Show({0, text, icon, buttons, {}}, parent);
 }
 
-namespace {
-
-void ShowWithoutWaiting(MessageBoxRequest request, QWidget* parent)
+CUnattendedRun::CUnattendedRun()
 {
-    request.caption = Caption().isEmpty() ? QGuiApplication::applicationDisplayName() : Caption();
-    if (Hook()) {
-        Hook()(request);
-        return;
-    }
-    if (!CanShowBoxes())
-        return;
-    auto* box = new QMessageBox(parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    Fill(*box, request);
-    box->setModal(false);
-    box->show();
+    ++UnattendedDepth();
 }
 
-} // namespace
-
-void MessageBoxByIdWithoutWaiting(int stringId, MessageIcon icon, QWidget* parent, const QStringList& arguments)
+CUnattendedRun::~CUnattendedRun()
 {
-    ShowWithoutWaiting({stringId, FormatResString(stringId, arguments), icon, MessageButtons::Ok, {}}, parent);
+    --UnattendedDepth();
 }
 
-void MessageBoxTextWithoutWaiting(const QString& text, MessageIcon icon, QWidget* parent)
+bool IsUnattendedRun()
 {
-    ShowWithoutWaiting({0, text, icon, MessageButtons::Ok, {}}, parent);
+    return UnattendedDepth() > 0;
+}
+
+void ShowWindowWithoutWaiting(QWidget* window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    window->setWindowModality(Qt::NonModal);
+    // A window left open when the program ends goes before the program
+    // unloads its plug-ins, whose code a plug-in's window may run.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
+    window->show();
+}
+
+void WriteToStandardError(const QString& text)
+{
+    QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (program.isEmpty())
+        program = QCoreApplication::applicationName();
+    QByteArray lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        lines += (program + QStringLiteral(": ") + line).toUtf8() + '\n';
+    std::fwrite(lines.constData(), 1, static_cast<std::size_t>(lines.size()), stderr);
+    std::fflush(stderr);
 }
 
 CScopedMessageBoxHook::CScopedMessageBoxHook(MessageBoxHook hook) : m_previous(std::move(Hook()))

@@ -57,7 +57,8 @@ using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
 // Shows the string's text formatted with the arguments; returns the button
 // chosen (IDOK, IDYES, ...); closing the box counts as cancel (or no when the
 // box has no cancel button). Under the offscreen platform (no user to
-// answer) and without a hook no box is shown: it counts as closed.
+// answer) and without a hook no box is shown: it counts as closed. In an
+// unattended run (UnattendedMessageBox.h) no box waits.
 int MessageBoxById(int stringId, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,
                    QWidget* parent = nullptr, const QStringList& arguments = {});
 // A question with Yes and No where Enter answers No: for questions whose Yes

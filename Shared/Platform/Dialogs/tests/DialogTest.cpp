@@ -2,7 +2,9 @@
 
 #include "ResourceLibrary.h"
 #include "ScreenFit.h"
+#include "StandardErrorCapture.h"
 #include "TestResourceModule.h"
+#include "UnattendedMessageBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -69,6 +72,21 @@ private:
     }
 
     Values& m_values;
+};
+
+// Records the message boxes shown while it lives, answering each with the
+// given button.
+struct BoxRecorder
+{
+    explicit BoxRecorder(int answer)
+        : hook([this, answer](const MessageBoxRequest& request) {
+              asked.push_back(request);
+              return answer;
+          })
+    {
+    }
+    std::vector<MessageBoxRequest> asked;
+    CScopedMessageBoxHook hook;
 };
 
 class DialogTest : public ::testing::Test
@@ -330,11 +348,8 @@ TEST_F(DialogTest, HandlerExceptionIsCaughtAndLogged)
 
 TEST_F(DialogTest, MessageBoxesGoThroughTheHookWithFormattedText)
 {
-    std::vector<MessageBoxRequest> asked;
-    CScopedMessageBoxHook hook([&](const MessageBoxRequest& request) {
-        asked.push_back(request);
-        return IDNO;
-    });
+    BoxRecorder boxes(IDNO);
+    const std::vector<MessageBoxRequest>& asked = boxes.asked;
     Values values;
     CTestDialog dialog(values);
     EXPECT_EQ(dialog.MessageBox(102, MessageIcon::Question, MessageButtons::YesNo,
@@ -347,6 +362,56 @@ TEST_F(DialogTest, MessageBoxesGoThroughTheHookWithFormattedText)
     EXPECT_EQ(asked[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(asked[1].text, QStringLiteral("#555")) << "a missing string shows its id";
     EXPECT_EQ(asked[1].icon, MessageIcon::Error);
+}
+
+// An unattended run never waits: every box says its text on standard error,
+// is shown with OK only (the hook sees it but answers nothing), and a
+// question takes its default at once, No or Cancel where it has none.
+TEST_F(DialogTest, UnattendedBoxesSayTheirTextAndNeverWait)
+{
+    BoxRecorder boxes(IDYES);
+    const std::vector<MessageBoxRequest>& asked = boxes.asked;
+    QString written;
+    {
+        CStandardErrorCapture errors;
+        CUnattendedRun unattended;
+        EXPECT_TRUE(IsUnattendedRun());
+        EXPECT_EQ(MessageBoxById(102, MessageIcon::Question, MessageButtons::YesNo, nullptr,
+                                 {QStringLiteral("a.txt"), QStringLiteral("/tmp")}),
+                  IDNO);
+        EXPECT_FALSE(AskYesNoDefaultNo(102));
+        EXPECT_EQ(MessageBoxText(QStringLiteral("Go on?"), MessageIcon::Question, MessageButtons::OkCancel),
+                  IDCANCEL);
+        EXPECT_EQ(MessageBoxText(QStringLiteral("Two\nlines"), MessageIcon::Error), IDOK);
+        written = errors.Text();
+    }
+    EXPECT_FALSE(IsUnattendedRun());
+    ASSERT_EQ(asked.size(), 4u);
+    for (const MessageBoxRequest& request : asked)
+        EXPECT_EQ(request.buttons, MessageButtons::Ok) << request.text.toStdString();
+    EXPECT_EQ(asked[0].text, QStringLiteral("File a.txt not found in /tmp"));
+    EXPECT_EQ(asked[3].icon, MessageIcon::Error);
+    const QStringList lines = written.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << written.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("vm_dialogs_tests: File a.txt not found in /tmp"));
+    EXPECT_EQ(lines[3], QStringLiteral("vm_dialogs_tests: Two")) << "each line named by the program";
+    EXPECT_EQ(lines[4], QStringLiteral("vm_dialogs_tests: lines"));
+    // Attended again, the hook answers.
+    EXPECT_EQ(MessageBoxById(102, MessageIcon::Question, MessageButtons::YesNo), IDYES);
+}
+
+// A window shown without waiting is not modal, never keeps the program
+// running, and goes when it is closed.
+TEST_F(DialogTest, AWindowShownWithoutWaitingGoesWhenClosed)
+{
+    QPointer<QWidget> window = new QWidget;
+    ShowWindowWithoutWaiting(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_FALSE(window->testAttribute(Qt::WA_QuitOnClose));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(DialogTest, MessageBoxCaptionIsTheApplicationName)
