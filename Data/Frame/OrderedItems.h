@@ -38,6 +38,8 @@ public:
 
     void Update(CItemBase* item, const qmt_json::CJSONObject& object) override
     {
+        // A refused element leaves the item, its key and its place as they were.
+        this->CheckElement(object);
         TItem* typed = static_cast<TItem*>(item);
         const std::int32_t oldId = typed->GetID();
         const auto oldKey = typed->SortKey();
