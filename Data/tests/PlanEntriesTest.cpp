@@ -51,8 +51,9 @@ TEST(PlanEntries, FixedShiftsByPlanTypeAndDateWithValidity)
     EXPECT_EQ(fixed->GetCountInRange(Day(2024, 1, 4), Day(2024, 1, 1), 0), 0u);
     EXPECT_EQ(fixed->GetCountInRange(0, 0, 1), 1u);
 
-    // Early has no Thursday part and the holiday on the 10th turns Night to its
-    // holiday day (10 hours); two Early shifts on Monday the 1st both count.
+    // Early has no Thursday part (its Thursday hours count nowhere) and the
+    // holiday on the 10th turns Night to its holiday day (10 hours); two Early
+    // shifts on Monday the 1st both count.
     CFixedShifts& shifts = ash->FixedShifts();
     EXPECT_DOUBLE_EQ(shifts.GetHoursInRange(Day(2024, 1, 1), Day(2024, 1, 31), 0), 26.0);
     std::set<std::uint32_t> days;
