@@ -107,6 +107,17 @@ TEST(PlanEntries, ModifiedAndCustomShiftsKeepTheirPartsAndHours)
     EXPECT_FALSE(Contains(json, "start_at_1"));
     fresh->SetStartAt(0, 1500);
     EXPECT_TRUE(Contains(Narrow(fresh->ToJSONString()), "\"start_at_0\": \"01:00\""));
+
+    // A copy carries every field, the plan type included (a dialog edits a
+    // copy of the target plan's shift and posts it).
+    fresh->CopyFrom(fair);
+    fresh->SetPlanType(1);
+    ICustomShift* copy = ash->GetCustomShifts()->CreateItem();
+    copy->CopyFrom(fresh);
+    const std::string source = Narrow(fresh->ToJSONString());
+    EXPECT_TRUE(Contains(source, "\"plan_type\": 1")) << source;
+    EXPECT_EQ(Narrow(copy->ToJSONString()), source);
+    copy->ReleaseIfDetached();
     fresh->ReleaseIfDetached();
 }
 
