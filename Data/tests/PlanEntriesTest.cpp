@@ -410,4 +410,49 @@ TEST(PlanEntries, ShiftDayAndShiftTypeCounts)
     EXPECT_EQ(ash->GetShiftCountOfType(nullptr, from, to, 0), 0u);
 }
 
+// tests/data/hours.json: Ash is employed from Wednesday the 10th. A timed
+// absence of 3 hours on the 11th charges its own hours and deducts overtime;
+// fixed Day shifts on the 17th (two holiday entries) and Saturday the 20th,
+// a custom shift of 4 hours on the 25th, a cycle of Mondays from the 15th to
+// the 28th; an overtime of 5 hours, and bookings of the 2nd (before the
+// employment) on the planned and the overtime account. The 24th is a holiday
+// without a shift; the absence, fixed shift, custom shift and overtime before
+// the 10th count nowhere.
+TEST(PlanEntries, HoursAndCountsTakeEveryKindOfEntry)
+{
+    entity_test::TestData test;
+    test.Load(test_support::ReadFixture("hours.json"));
+    CEmployee* ash = test.Employee(1);
+    const std::uint32_t from = Day(2024, 1, 1);
+    const std::uint32_t to = Day(2024, 1, 31);
+
+    // Shifts: fixed 8 + 8, custom 4, the cycle's Mondays 8 + 8; the charged
+    // absence 3; the booking of the 2nd although the employment starts later.
+    double shifts = -1.0;
+    double absences = -1.0;
+    EXPECT_DOUBLE_EQ(ash->GetPlannedHours(from, to, 0, &shifts, &absences), 36.0 + 3.0 + 2.0);
+    EXPECT_DOUBLE_EQ(shifts, 36.0);
+    EXPECT_DOUBLE_EQ(absences, 3.0);
+    // Overtime 5 and the booked 2, less the 3 hours of the deducting absence.
+    EXPECT_DOUBLE_EQ(ash->GetOvertimeHours(from, to, 0), 4.0);
+
+    // Shift days: Mondays 15th and 22nd, Wednesday 17th, Thursday 25th,
+    // Saturday 20th; each holiday entry on a shift day once (two on the 17th),
+    // none for the 24th; the absence's Thursday counts no day.
+    const std::uint32_t expected[8] = {2, 0, 1, 1, 0, 1, 0, 2};
+    for (std::int32_t day = 0; day < 8; ++day)
+        EXPECT_EQ(ash->GetShiftDayCount(day, from, to, 0), expected[day]) << day;
+    EXPECT_EQ(ash->GetCustomShiftCount(from, to, 0), 1u);
+    IShiftType* dayShift = test.data.GetShiftTypes()->GetByID(1);
+    EXPECT_EQ(ash->GetShiftCountOfType(dayShift, from, to, 0), 4u); // two fixed, two cycle shifts
+    IShiftType* stranger = test.data.GetShiftTypes()->CreateItem();
+    EXPECT_EQ(ash->GetShiftCountOfType(stranger, from, to, 0), 0u);
+    stranger->ReleaseIfDetached();
+    // Work days are the days of shifts, never of absences.
+    std::vector<std::uint32_t> workDays(ash->GetWorkDayCount(from, to, 0, false));
+    workDays.resize(ash->GetWorkDays(workDays.data(), from, to, 0, false));
+    EXPECT_EQ(workDays, (std::vector<std::uint32_t>{Day(2024, 1, 15), Day(2024, 1, 17), Day(2024, 1, 20),
+                                                    Day(2024, 1, 22), Day(2024, 1, 25)}));
+}
+
 } // namespace
