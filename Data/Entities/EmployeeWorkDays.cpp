@@ -42,9 +42,11 @@ template <class TShift> void AppendShiftParts(WorkIntervals& list, TShift* shift
             WorkInterval{0, shift->GetStartAt(std::uint32_t(p)), shift->GetEndAt(std::uint32_t(p)), 0});
 }
 
-// The working minute ranges of one schedule entry, in part order, as stored.
-void AppendScheduleItemParts(IData* data, const ScheduleEntry& entry, WorkIntervals& list)
+// Appends the working minute ranges of one schedule entry, in part order, as
+// stored; returns the number appended.
+std::size_t GetScheduleItemParts(IData* data, const ScheduleEntry& entry, WorkIntervals& list)
 {
+    const std::size_t before = list.size();
     switch (entry.kind) {
     case KindFixedShift:
     case KindCycleShift:
@@ -62,6 +64,7 @@ void AppendScheduleItemParts(IData* data, const ScheduleEntry& entry, WorkInterv
     default:
         break;
     }
+    return list.size() - before;
 }
 
 // True when the part begins on the day after the one before it ended.
@@ -162,7 +165,7 @@ void CEmployee::CollectWorkDays(std::set<std::uint32_t>& days, std::uint32_t fro
             if (interval.end != 0 && entry.date >= interval.end)
                 continue;
             parts.clear();
-            AppendScheduleItemParts(GetData(), entry, parts);
+            GetScheduleItemParts(GetData(), entry, parts);
             if (DaySteps(parts) != 0 && entry.date < days::LastDay)
                 days.insert(entry.date + 1);
         }
@@ -191,7 +194,7 @@ void CEmployee::CollectWorkIntervals(std::vector<WorkInterval>& intervals, std::
         if (surchargeableOnly && !IsSurchargeable(entry))
             continue;
         parts.clear();
-        AppendScheduleItemParts(GetData(), entry, parts);
+        GetScheduleItemParts(GetData(), entry, parts);
         SplitPartsByDay(parts, intervals, entry.date == date ? 0 : 1);
     }
     MergeWorkIntervals(intervals);

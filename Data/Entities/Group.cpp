@@ -162,15 +162,19 @@ std::uint32_t CGroup::GetMembers(IEmployee** out, std::uint32_t from, std::uint3
     CMemberships::List memberships;
     GetSubTreeMemberships(memberships);
     std::set<CEmployee*> seen;
+    DateIntervals employment;
     for (CMembership* membership : memberships) {
-        const auto clipped = days::Clip(membership->GetStart(), membership->GetEnd(), from, to);
-        if (!clipped)
-            continue;
         auto* employee = static_cast<CEmployee*>(membership->GetEmployee());
-        if (employedOnly && !employee->IsEmployed(clipped->start, clipped->end, false))
+        if (seen.count(employee) != 0)
             continue;
-        if (seen.insert(employee).second)
-            members.push_back(employee);
+        if (employedOnly) {
+            employment.clear();
+            employee->EmploymentPeriods().CollectIntervals(employment, from, to);
+        }
+        if (!CMemberships::CountsIn(*membership, from, to, employedOnly ? &employment : nullptr))
+            continue;
+        seen.insert(employee);
+        members.push_back(employee);
     }
     return CopyOut(members, out);
 }

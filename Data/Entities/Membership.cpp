@@ -6,6 +6,8 @@
 #include "EntityCollections.h"
 #include "Group.h"
 
+#include <algorithm>
+
 namespace qmt_data {
 
 bool CMembership::References(IItem* other)
@@ -121,22 +123,30 @@ std::size_t CMemberships::CollectInRange(List& list, std::uint32_t from, std::ui
     DateIntervals employment;
     if (employedOnly)
         Employment().CollectIntervals(employment, from, to);
-    for (CMembership* membership : Items()) {
-        const auto clipped = days::Clip(membership->GetStart(), membership->GetEnd(), from, to);
-        if (!clipped)
-            continue;
-        if (employedOnly) {
-            bool meets = false;
-            for (const DateInterval& interval : employment)
-                if (!interval.flag &&
-                    days::Overlaps(interval.start, interval.end, clipped->start, clipped->end))
-                    meets = true;
-            if (!meets)
-                continue;
-        }
-        list.push_back(membership);
-    }
+    for (CMembership* membership : Items())
+        if (CountsIn(*membership, from, to, employedOnly ? &employment : nullptr))
+            list.push_back(membership);
     return list.size();
+}
+
+bool CMemberships::CountsIn(CMembership& membership, std::uint32_t from, std::uint32_t to,
+                            const DateIntervals* employment)
+{
+    if (to != 0 && from > to)
+        return false;
+    const std::uint32_t start = membership.GetStart();
+    const std::uint32_t end = membership.GetEnd();
+    if (!days::Overlaps(start, end, from, to))
+        return false;
+    if (employment == nullptr)
+        return true;
+    // Cut as it stands: a reversed membership stays reversed, and the
+    // overlap test alone compares it.
+    const std::uint32_t first = days::LaterStart(start, from);
+    const std::uint32_t last = days::EarlierEnd(end, to);
+    return std::any_of(employment->begin(), employment->end(), [&](const DateInterval& interval) {
+        return !interval.flag && days::Overlaps(interval.start, interval.end, first, last);
+    });
 }
 
 std::uint32_t CMemberships::CollectIntervals(DateIntervals& intervals, IGroup* group, std::uint32_t from,

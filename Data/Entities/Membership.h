@@ -91,9 +91,19 @@ public:
 
     // Appends the memberships whose group is the group or lies below it.
     std::size_t CollectOfGroupTree(List& list, IGroup* group) const;
-    // Appends the memberships that overlap [from, to]; with `employedOnly`
-    // only those whose part of the range meets the employment.
+    // Appends the memberships that count in [from, to] (CountsIn); with
+    // `employedOnly` only those whose part of the range meets the employment.
     std::size_t CollectInRange(List& list, std::uint32_t from, std::uint32_t to, bool employedOnly) const;
+    // Whether a membership counts in [from, to]: its ends pass the overlap
+    // test with the range ((end open or from <= end) and (to open or
+    // to >= start)), and, with `employment` (the employee's employment
+    // intervals within the range), one of them overlaps the membership cut to
+    // the range by the same test. A membership whose start is after its end
+    // is taken as it stands: it counts over a range that reaches from its end
+    // to its start, never on a single day, and nothing walks its days. A
+    // reversed range finds nothing, as everywhere in the module.
+    static bool CountsIn(CMembership& membership, std::uint32_t from, std::uint32_t to,
+                         const DateIntervals* employment);
     // Adds the days of membership in the group or below it (every day for the
     // root): without `employedOnly` merged and unclipped; with it intersected
     // with the employment within [from, to] and merged with the list.

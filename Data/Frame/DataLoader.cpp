@@ -677,6 +677,15 @@ void CDataLoader::ApplyRestrictedAccess(CJSONParser& parser, ParseRun& run)
         levels[id] = level;
     }
     CItemsBase& employees = m_data.TopLevel(TypeEmployee);
+    // Every listed employee is found before anything changes: a list that
+    // names an unknown employee removes nobody and sets no level.
+    std::vector<std::pair<CItemBase*, std::int32_t>> listed;
+    for (const auto& [id, level] : levels) {
+        CItemBase* employee = employees.FindByID(id);
+        if (employee == nullptr)
+            throw CDataException(u"Unknown employee id in user state data: " + Decimal(id), ErrorInvalidData);
+        listed.emplace_back(employee, level);
+    }
     if (!run.fullLoad) {
         std::vector<CItemBase*> unlisted;
         employees.ForEach([&](CItemBase* employee) {
@@ -686,12 +695,8 @@ void CDataLoader::ApplyRestrictedAccess(CJSONParser& parser, ParseRun& run)
         for (CItemBase* employee : unlisted)
             employees.Remove(employee);
     }
-    for (const auto& [id, level] : levels) {
-        CItemBase* employee = employees.FindByID(id);
-        if (employee == nullptr)
-            throw CDataException(u"Unknown employee id in user state data: " + Decimal(id), ErrorInvalidData);
+    for (const auto& [employee, level] : listed)
         m_data.SetEmployeeAccessLevel(employee, level);
-    }
 }
 
 } // namespace qmt_data

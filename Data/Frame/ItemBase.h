@@ -76,7 +76,9 @@ public:
     virtual ~CItemsBase() = default;
 
     // Updates an item of this collection in place (FromJSON with inCollection
-    // true); an ordered collection moves it when a sort key changed.
+    // true); an ordered collection moves it when a sort key changed. An
+    // element that is refused throws and leaves the item, its key and its
+    // place as they were.
     virtual void Update(CItemBase* item, const qmt_json::CJSONObject& object) = 0;
     // Takes the item out without destroying it or anything else; it stays
     // attached only in name until Adopt puts it into a collection again.

@@ -38,6 +38,8 @@ public:
 
     void Update(CItemBase* item, const qmt_json::CJSONObject& object) override
     {
+        // A refused element leaves the item, its key and its place as they were.
+        this->CheckElement(object);
         TItem* typed = static_cast<TItem*>(item);
         const std::int32_t oldId = typed->GetID();
         const auto oldKey = typed->SortKey();
@@ -46,9 +48,10 @@ public:
         if (typed->GetID() != oldId)
             this->IdChanged(typed, oldId);
         if (position != this->m_items.end() && !(typed->SortKey() == oldKey)) {
-            // Erasing by iterator compares nothing, so the changed key is safe.
-            this->m_items.erase(position);
-            this->m_items.insert(typed);
+            // Extracting by iterator compares nothing, so the changed key is
+            // safe; the node is put back at its new place without allocating,
+            // so that the item cannot drop out of its collection here.
+            this->m_items.insert(this->m_items.extract(position));
         }
     }
 

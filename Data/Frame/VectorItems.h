@@ -21,6 +21,8 @@ public:
 
     void Update(CItemBase* item, const qmt_json::CJSONObject& object) override
     {
+        // A refused element leaves every field of the item as it was.
+        this->CheckElement(object);
         const std::int32_t oldId = item->GetID();
         item->FromJSON(object, true);
         if (item->GetID() != oldId)

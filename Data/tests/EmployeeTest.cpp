@@ -204,6 +204,13 @@ TEST(Employee, RestrictedAccessListSetsLevels)
     EXPECT_EQ(t.Employee(3)->GetAccessLevel(), AccessReadOnly);
     EXPECT_EQ(t.Employee(2), nullptr); // not listed: removed with its accesses
     EXPECT_EQ(t.EmployeeAccesses().GetByID(501), nullptr);
+
+    // A list that names an unknown employee removes nobody and sets no level.
+    EXPECT_FALSE(t.Apply(u"{\"restricted_access\": [{\"id\": 1, \"permissions\": \"read-only\"},"
+                         u"{\"id\": 9, \"permissions\": \"read-only\"}]}"));
+    EXPECT_EQ(AsciiFromWide(t.data.GetLastErrorMessage()), "Unknown employee id in user state data: 9");
+    EXPECT_EQ(t.Employee(1)->GetAccessLevel(), AccessReadWrite);
+    EXPECT_NE(t.Employee(3), nullptr);
 }
 
 } // namespace

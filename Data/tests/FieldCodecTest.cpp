@@ -43,6 +43,7 @@ TEST(FieldCodec, ReadsIntegersByTheIntegerConvention)
         {u"{\"v\": 3.9}", 3},        {u"{\"v\": -2.5}", -2}, {u"{\"v\": true}", 1},
         {u"{\"v\": false}", 0},      {u"{\"v\": []}", 77},   {u"{}", 77},
         {u"{\"v\": \"15abc\"}", 15}, {u"{\"v\": {}}", 77},
+        {u"{\"v\": \"-12\"}", -12},  {u"{\"v\": \" 7\"}", 7},
     };
     for (const IntCase& c : cases) {
         ParsedObject object(c.json);
@@ -108,6 +109,8 @@ TEST(FieldCodec, ReadsDates)
         {u"{\"v\": \"2024/03/03\"}", false, DateToDayNumber(3, 3, 2024)}, // separators not checked
         {u"{\"v\": \"2024-02-30\"}", false, 0},                           // impossible date
         {u"{\"v\": \"2024-13-01\"}", false, 0},
+        {u"{\"v\": \"0075-06-15\"}", false, DateToDayNumber(6, 15, 1975)}, // two-digit years are windowed
+        {u"{\"v\": \"0024-06-15\"}", false, DateToDayNumber(6, 15, 2024)},
         {u"{\"v\": \"2024-2-29\"}", false, DateToDayNumber(2, 29, 2024)}, // through ParseDate
         {u"{\"v\": \"2024-2-30\"}", false, 0},
         {u"{\"v\": null}", true, 0},

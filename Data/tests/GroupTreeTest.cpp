@@ -129,6 +129,33 @@ TEST(GroupTree, RemovingTheRootMakesTheSmallestParentlessIdTheRoot)
     EXPECT_EQ(t.Groups().GetByID(1), nullptr);
 }
 
+// An update of A1 (5, below A): null or an id that names no group leaves it
+// without a parent, outside the tree; a missing member keeps its parent.
+TEST(GroupTree, AnUpdateTakesTheParentItsMemberNames)
+{
+    struct Case
+    {
+        const char16_t* member;
+        std::int32_t parent; // 0: none
+        bool inTree;
+    };
+    const Case cases[] = {
+        {u"\"parent_group_id\": null", 0, false},
+        {u"\"parent_group_id\": 99", 0, false},
+        {u"\"name\": \"Renamed\"", 2, true},
+        {u"\"parent_group_id\": 3", 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(entity_test::Narrow(c.member));
+        Tree t;
+        ASSERT_TRUE(t.Apply(u"{\"group\": {\"cu\": [{\"id\": 5, " + std::u16string(c.member) + u"}]}}"));
+        IGroup* parent = t.Group(5)->GetParentGroup();
+        EXPECT_EQ(parent != nullptr ? parent->GetID() : 0, c.parent);
+        EXPECT_EQ(t.Group(5)->IsInTree(), c.inTree);
+        EXPECT_EQ(t.Groups().GetRootGroup(), t.Group(1));
+    }
+}
+
 TEST(GroupTree, SiblingNamesCompareInTheIteratorsLocale)
 {
     TestData t;

@@ -209,6 +209,9 @@ TEST(Loader, UpdateMovesAChildWhoseDateChangedAndCreatesWithIdZero)
                                     u"\"2024-01-01\"}]}}",
                                     true));
     EXPECT_EQ(AbsenceIds(employee), (std::vector<std::int32_t>{0, 70, 71}));
+    // An id is written only when it is above 0.
+    EXPECT_EQ(std::u16string((*employee->Absences().Items().begin())->ToJSONString()),
+              u"{\"date\": \"2024-01-01\"}");
 }
 
 TEST(Loader, ChildArrivingUnderAnotherParentIsMoved)

@@ -135,6 +135,56 @@ TEST(Membership, ItemsInRange)
             << "case " << (&c - cases);
 }
 
+// A membership whose start is after its end (the service stores what a
+// client sends) counts wherever the overlap test of its ends holds: in the
+// membership's range queries and in its group's members, over a range that
+// reaches from its end to its start. It holds no single day.
+TEST(Membership, AReversedMembershipCountsByTheOverlapOfItsEnds)
+{
+    TestData t;
+    t.Load(u"{\"group\": {\"cu\": [{\"id\": 1}, {\"id\": 2, \"parent_group_id\": 1}]},"
+           u"\"employee\": {\"cu\": [{\"id\": 1}]},"
+           u"\"employment_period\": {\"cu\": [{\"id\": 5, \"employee_id\": 1, \"start\": \"2024-03-01\","
+           u" \"end\": \"2024-12-31\"}]},"
+           u"\"membership\": {\"cu\": [{\"id\": 10, \"employee_id\": 1, \"group_id\": 2,"
+           u" \"start\": \"2024-06-30\", \"end\": \"2024-06-01\"}]}}");
+    IMemberships* memberships = t.Employee(1)->GetMemberships();
+    struct Case
+    {
+        std::uint32_t from, to;
+        bool employedOnly;
+        bool counted;
+    };
+    const Case cases[] = {
+        {0, 0, false, true},
+        {Day(2024, 6, 1), Day(2024, 6, 30), false, true},
+        {Day(2024, 6, 1), 0, false, true},
+        {0, Day(2024, 6, 30), false, true},
+        {Day(2024, 6, 15), Day(2024, 6, 15), false, false}, // after its end
+        {Day(2024, 6, 2), 0, false, false},
+        {0, Day(2024, 6, 29), false, false}, // before its start
+        {0, 0, true, true},
+        {Day(2024, 6, 1), Day(2024, 6, 30), true, true},
+        {Day(2024, 6, 30), Day(2024, 6, 1), false, false}, // a reversed range finds nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        EXPECT_EQ(memberships->GetCountInRange(c.from, c.to, c.employedOnly), c.counted ? 1u : 0u);
+        EXPECT_EQ(t.Group(2)->GetMemberCount(c.from, c.to, c.employedOnly), c.counted ? 1u : 0u);
+    }
+    EXPECT_FALSE(memberships->IsMemberOn(t.Group(2), Day(2024, 6, 1)));
+    EXPECT_FALSE(memberships->IsMemberOn(t.Group(2), Day(2024, 6, 15)));
+    // Employed days as a member: none.
+    EXPECT_TRUE(Intervals(memberships, t.Group(2), 0, 0, true).empty());
+
+    // Employed only outside the membership's ends: not counted with the flag.
+    ASSERT_TRUE(t.Apply(u"{\"employment_period\": {\"cu\": [{\"id\": 5, \"employee_id\": 1,"
+                        u" \"start\": \"2024-06-10\", \"end\": \"2024-06-20\"}]}}"));
+    EXPECT_EQ(memberships->GetCountInRange(0, 0, true), 0u);
+    EXPECT_EQ(t.Group(2)->GetMemberCount(0, 0, true), 0u);
+    EXPECT_EQ(memberships->GetCountInRange(0, 0, false), 1u);
+}
+
 TEST(Membership, ReadingAndWriting)
 {
     Organisation t;

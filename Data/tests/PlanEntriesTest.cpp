@@ -51,8 +51,9 @@ TEST(PlanEntries, FixedShiftsByPlanTypeAndDateWithValidity)
     EXPECT_EQ(fixed->GetCountInRange(Day(2024, 1, 4), Day(2024, 1, 1), 0), 0u);
     EXPECT_EQ(fixed->GetCountInRange(0, 0, 1), 1u);
 
-    // Early has no Thursday part and the holiday on the 10th turns Night to its
-    // holiday day (10 hours); two Early shifts on Monday the 1st both count.
+    // Early has no Thursday part (its Thursday hours count nowhere) and the
+    // holiday on the 10th turns Night to its holiday day (10 hours); two Early
+    // shifts on Monday the 1st both count.
     CFixedShifts& shifts = ash->FixedShifts();
     EXPECT_DOUBLE_EQ(shifts.GetHoursInRange(Day(2024, 1, 1), Day(2024, 1, 31), 0), 26.0);
     std::set<std::uint32_t> days;
@@ -106,6 +107,17 @@ TEST(PlanEntries, ModifiedAndCustomShiftsKeepTheirPartsAndHours)
     EXPECT_FALSE(Contains(json, "start_at_1"));
     fresh->SetStartAt(0, 1500);
     EXPECT_TRUE(Contains(Narrow(fresh->ToJSONString()), "\"start_at_0\": \"01:00\""));
+
+    // A copy carries every field, the plan type included (a dialog edits a
+    // copy of the target plan's shift and posts it).
+    fresh->CopyFrom(fair);
+    fresh->SetPlanType(1);
+    ICustomShift* copy = ash->GetCustomShifts()->CreateItem();
+    copy->CopyFrom(fresh);
+    const std::string source = Narrow(fresh->ToJSONString());
+    EXPECT_TRUE(Contains(source, "\"plan_type\": 1")) << source;
+    EXPECT_EQ(Narrow(copy->ToJSONString()), source);
+    copy->ReleaseIfDetached();
     fresh->ReleaseIfDetached();
 }
 
@@ -396,6 +408,51 @@ TEST(PlanEntries, ShiftDayAndShiftTypeCounts)
     EXPECT_EQ(ash->GetShiftCountOfType(early, from, to, 0), 3u);
     EXPECT_EQ(ash->GetShiftCountOfType(night, from, to, 0), 2u);
     EXPECT_EQ(ash->GetShiftCountOfType(nullptr, from, to, 0), 0u);
+}
+
+// tests/data/hours.json: Ash is employed from Wednesday the 10th. A timed
+// absence of 3 hours on the 11th charges its own hours and deducts overtime;
+// fixed Day shifts on the 17th (two holiday entries) and Saturday the 20th,
+// a custom shift of 4 hours on the 25th, a cycle of Mondays from the 15th to
+// the 28th; an overtime of 5 hours, and bookings of the 2nd (before the
+// employment) on the planned and the overtime account. The 24th is a holiday
+// without a shift; the absence, fixed shift, custom shift and overtime before
+// the 10th count nowhere.
+TEST(PlanEntries, HoursAndCountsTakeEveryKindOfEntry)
+{
+    entity_test::TestData test;
+    test.Load(test_support::ReadFixture("hours.json"));
+    CEmployee* ash = test.Employee(1);
+    const std::uint32_t from = Day(2024, 1, 1);
+    const std::uint32_t to = Day(2024, 1, 31);
+
+    // Shifts: fixed 8 + 8, custom 4, the cycle's Mondays 8 + 8; the charged
+    // absence 3; the booking of the 2nd although the employment starts later.
+    double shifts = -1.0;
+    double absences = -1.0;
+    EXPECT_DOUBLE_EQ(ash->GetPlannedHours(from, to, 0, &shifts, &absences), 36.0 + 3.0 + 2.0);
+    EXPECT_DOUBLE_EQ(shifts, 36.0);
+    EXPECT_DOUBLE_EQ(absences, 3.0);
+    // Overtime 5 and the booked 2, less the 3 hours of the deducting absence.
+    EXPECT_DOUBLE_EQ(ash->GetOvertimeHours(from, to, 0), 4.0);
+
+    // Shift days: Mondays 15th and 22nd, Wednesday 17th, Thursday 25th,
+    // Saturday 20th; each holiday entry on a shift day once (two on the 17th),
+    // none for the 24th; the absence's Thursday counts no day.
+    const std::uint32_t expected[8] = {2, 0, 1, 1, 0, 1, 0, 2};
+    for (std::int32_t day = 0; day < 8; ++day)
+        EXPECT_EQ(ash->GetShiftDayCount(day, from, to, 0), expected[day]) << day;
+    EXPECT_EQ(ash->GetCustomShiftCount(from, to, 0), 1u);
+    IShiftType* dayShift = test.data.GetShiftTypes()->GetByID(1);
+    EXPECT_EQ(ash->GetShiftCountOfType(dayShift, from, to, 0), 4u); // two fixed, two cycle shifts
+    IShiftType* stranger = test.data.GetShiftTypes()->CreateItem();
+    EXPECT_EQ(ash->GetShiftCountOfType(stranger, from, to, 0), 0u);
+    stranger->ReleaseIfDetached();
+    // Work days are the days of shifts, never of absences.
+    std::vector<std::uint32_t> workDays(ash->GetWorkDayCount(from, to, 0, false));
+    workDays.resize(ash->GetWorkDays(workDays.data(), from, to, 0, false));
+    EXPECT_EQ(workDays, (std::vector<std::uint32_t>{Day(2024, 1, 15), Day(2024, 1, 17), Day(2024, 1, 20),
+                                                    Day(2024, 1, 22), Day(2024, 1, 25)}));
 }
 
 } // namespace

@@ -25,36 +25,6 @@ std::string Narrow(std::u16string_view text)
     return qmt_unicode_lib::WideToUtf8(text, false);
 }
 
-// Every item of the data object as its JSON text, type by type in the order
-// of the collections, child items under their owners in the owners' order,
-// and every employee's access level.
-std::vector<std::string> Dump(CData& data)
-{
-    std::vector<std::string> lines;
-    std::vector<std::vector<CItemsBase*>> byType(LastItemType + 1);
-    for (std::int32_t type = 1; type <= LastItemType; ++type) {
-        if (type <= LastTopLevelType) {
-            byType[type] = {&data.TopLevel(type)};
-        } else {
-            for (CItemsBase* owners : byType[GetDataTypeInfo(type).parentType])
-                owners->ForEach([&](CItemBase* owner) {
-                    if (CItemsBase* children = owner->GetChildCollection(type))
-                        byType[type].push_back(children);
-                });
-        }
-        for (CItemsBase* collection : byType[type])
-            collection->ForEach([&](CItemBase* item) {
-                lines.push_back(std::to_string(type) + " " + Narrow(item->ToJSONString()));
-            });
-    }
-    for (std::int32_t i = 0; i < data.GetEmployees()->GetCount(); ++i) {
-        IEmployee* employee = data.GetEmployees()->GetAt(i);
-        lines.push_back("access " + std::to_string(employee->GetID()) + " " +
-                        std::to_string(data.GetEmployeeAccessLevel(employee)));
-    }
-    return lines;
-}
-
 // The information members a load handed to the host, in order.
 struct Information
 {
@@ -142,7 +112,7 @@ TEST(StreamLoad, PiecesGiveTheDataOfTheWholeDocument)
         whole.SetMetaDataHandler(&Information::Handler, &wholeInformation);
         ASSERT_TRUE(whole.LoadUtf8(document.data(), document.size(), true, nullptr, nullptr))
             << Narrow(whole.GetLastErrorMessage());
-        const std::vector<std::string> expected = Dump(whole);
+        const std::vector<std::string> expected = test_support::DumpItems(whole);
         ASSERT_GT(expected.size(), 1000u);
         // Pieces that end inside names, numbers, escapes and characters, and
         // the transfer's own size.
@@ -161,7 +131,7 @@ TEST(StreamLoad, PiecesGiveTheDataOfTheWholeDocument)
             streamed.AddListener(&ListenerRecord::Listener, &record);
             const Streamed result = LoadInPieces(streamed, document, piece);
             ASSERT_TRUE(result.committed) << result.message;
-            EXPECT_EQ(Dump(streamed), expected);
+            EXPECT_EQ(test_support::DumpItems(streamed), expected);
             EXPECT_EQ(information.members, wholeInformation.members);
             EXPECT_EQ(record.modes, std::vector<std::int32_t>{ChangedByLoad});
             EXPECT_TRUE(streamed.IsLoaded());
@@ -198,7 +168,7 @@ TEST(StreamLoad, RandomPiecesGiveTheDataOfTheWholeDocument)
         CData whole;
         ASSERT_TRUE(whole.LoadUtf8(document.data(), document.size(), true, nullptr, nullptr))
             << Narrow(whole.GetLastErrorMessage());
-        const std::vector<std::string> expected = Dump(whole);
+        const std::vector<std::string> expected = test_support::DumpItems(whole);
         for (int cut = 0; cut < 8; ++cut) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ", cut " + std::to_string(cut));
             std::mt19937 pieces(seed * 100 + unsigned(cut));
@@ -210,7 +180,7 @@ TEST(StreamLoad, RandomPiecesGiveTheDataOfTheWholeDocument)
             CData streamed;
             const Streamed result = LoadInPiecesOf(streamed, document, next);
             ASSERT_TRUE(result.committed) << result.message;
-            EXPECT_EQ(Dump(streamed), expected);
+            EXPECT_EQ(test_support::DumpItems(streamed), expected);
         }
     }
 }
@@ -224,7 +194,7 @@ TEST(StreamLoad, AnUnsortedDocumentIsReadWholeAtTheEnd)
     CData streamed;
     const Streamed result = LoadInPieces(streamed, document, 5, false);
     ASSERT_TRUE(result.committed) << result.message;
-    EXPECT_EQ(Dump(streamed), Dump(whole));
+    EXPECT_EQ(test_support::DumpItems(streamed), test_support::DumpItems(whole));
 }
 
 // A restricted user's levels come from the restricted-access list, however
@@ -268,7 +238,7 @@ TEST(StreamLoad, ARestrictedUserKeepsTheListedLevelsWhateverTheOrder)
         CData whole;
         whole.SetLoadedHandler(restricted, &whole);
         ASSERT_TRUE(whole.LoadUtf8(document.data(), document.size(), true, nullptr, nullptr));
-        EXPECT_EQ(Dump(data), Dump(whole));
+        EXPECT_EQ(test_support::DumpItems(data), test_support::DumpItems(whole));
     }
 }
 
@@ -311,7 +281,7 @@ TEST(StreamLoad, AFailedDocumentLeavesTheLoadedDataAsItWas)
             data.SetMetaDataHandler(&Information::Handler, &information);
             ASSERT_TRUE(data.LoadUtf8(good.data(), good.size(), true, nullptr, nullptr));
             data.SetCurrentUser(1, true, 0);
-            const std::vector<std::string> before = Dump(data);
+            const std::vector<std::string> before = test_support::DumpItems(data);
             ListenerRecord record;
             data.AddListener(&ListenerRecord::Listener, &record);
             information.refused = c.refused;
@@ -321,7 +291,7 @@ TEST(StreamLoad, AFailedDocumentLeavesTheLoadedDataAsItWas)
             if (c.failsWhileFed && piece < c.document.size()) {
                 EXPECT_FALSE(result.fed) << "the load stops at the bad piece";
             }
-            EXPECT_EQ(Dump(data), before);
+            EXPECT_EQ(test_support::DumpItems(data), before);
             EXPECT_TRUE(data.IsLoaded());
             EXPECT_EQ(data.GetCurrentCollaboratorID(), 1);
             EXPECT_TRUE(record.modes.empty()) << "nobody is told of a load that did not happen";

@@ -1,8 +1,8 @@
 #pragma once
-// Helpers of the data module's tests: fixture files, a listener that records
-// its calls, and two small stand-in entities (an employee owning dated shift
-// items) that let the tests drive the loader through parents, children,
-// references and cascades.
+// Helpers of the data module's tests: fixture files, a dump of every item, a
+// listener that records its calls, and two small stand-in entities (an
+// employee owning dated shift items) that let the tests drive the loader
+// through parents, children, references and cascades.
 
 #include "Data.h"
 #include "DataError.h"
@@ -27,6 +27,38 @@ inline std::u16string ReadFixture(const std::string& name)
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return qmt_unicode_lib::Utf8ToWide(bytes.str());
+}
+
+// Every item of the data object as its JSON text, type by type in the order
+// of the collections, child items under their owners in the owners' order,
+// and every employee's access level.
+inline std::vector<std::string> DumpItems(qmt_data::CData& data)
+{
+    using namespace qmt_data;
+    const auto narrow = [](const char16_t* text) { return qmt_unicode_lib::WideToUtf8(text, false); };
+    std::vector<std::string> lines;
+    std::vector<std::vector<CItemsBase*>> byType(LastItemType + 1);
+    for (std::int32_t type = 1; type <= LastItemType; ++type) {
+        if (type <= LastTopLevelType) {
+            byType[type] = {&data.TopLevel(type)};
+        } else {
+            for (CItemsBase* owners : byType[GetDataTypeInfo(type).parentType])
+                owners->ForEach([&](CItemBase* owner) {
+                    if (CItemsBase* children = owner->GetChildCollection(type))
+                        byType[type].push_back(children);
+                });
+        }
+        for (CItemsBase* collection : byType[type])
+            collection->ForEach([&](CItemBase* item) {
+                lines.push_back(std::to_string(type) + " " + narrow(item->ToJSONString()));
+            });
+    }
+    for (std::int32_t i = 0; i < data.GetEmployees()->GetCount(); ++i) {
+        IEmployee* employee = data.GetEmployees()->GetAt(i);
+        lines.push_back("access " + std::to_string(employee->GetID()) + " " +
+                        std::to_string(data.GetEmployeeAccessLevel(employee)));
+    }
+    return lines;
 }
 
 struct LogDeleter

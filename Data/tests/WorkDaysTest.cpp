@@ -87,6 +87,11 @@ TEST(WorkDays, WorkingMinutesOfADaySplitAtMidnightAndMerged)
     // Surchargeable only: the custom shift is marked without surcharge.
     EXPECT_EQ(test.Intervals(1, 6, true), Runs{});
     EXPECT_EQ(test.Intervals(1, 1, true), (Runs{{360, 840}}));
+    // Without an array for the starts the ends are written alone.
+    std::int32_t ends[2] = {-1, -1};
+    EXPECT_EQ(test.Employee(1)->GetWorkIntervals(nullptr, ends, Day(2024, 1, 10), 0, false), 2u);
+    EXPECT_EQ(ends[0], 720);
+    EXPECT_EQ(ends[1], 0);
     // Days that cannot be walked have no minutes.
     EXPECT_EQ(test.Employee(1)->GetWorkIntervalCount(0, 0, false), 0u);
     EXPECT_EQ(test.Employee(1)->GetWorkIntervalCount(1, 0, false), 0u);
@@ -165,6 +170,8 @@ TEST(WorkDays, AFullDayPartCrossesMidnightAndTouchingPartsMerge)
     };
     for (const auto& c : cases)
         EXPECT_EQ(test.Intervals(1, c.day), c.expected) << "January " << c.day << ": " << c.why;
+    // A custom shift that earns surcharges counts with surchargeable shifts only.
+    EXPECT_EQ(test.Intervals(1, 25, true), (Runs{{480, 960}}));
     EXPECT_EQ(test.Days(1, Day(2024, 1, 20), Day(2024, 1, 21)), (std::vector<std::uint32_t>{20, 21}));
     // Night: 22:00-24:00 on the 20th and 00:00-06:00 on the 21st.
     EXPECT_EQ(test.Employee(1)->GetSurchargeMinutes(test.Surcharge(1), Day(2024, 1, 20), Day(2024, 1, 21), 0,

@@ -181,6 +181,9 @@ TEST(WorkingTimeModel, WorkdaysDailyAndAverageHours)
     model = test.data.GetWorkingTimeModels()->GetByID(1);
     EXPECT_EQ(Narrow(model->ToJSONString()).substr(Narrow(model->ToJSONString()).find("\"workdays\"")),
               "\"workdays\": \"10100000\"}");
+    // The short form of a new order: id and position only.
+    model->SetPosition(4);
+    EXPECT_EQ(Narrow(model->ToJSONString(1)), "{\"id\": 1,\"position\": 4}");
 }
 
 // Employee 3 of the fixture: employed through 2024, a total-hours model (100
