@@ -25,6 +25,7 @@
 #include <qmt_data_shift_cycles.h>
 #include <qmt_data_working_times.h>
 
+#include <functional>
 #include <map>
 
 using namespace qmt_staff;
@@ -565,6 +566,47 @@ TEST_F(EmployeeChildPagesTest, AHiddenCycleIsOfferedOnlyForAnAssignmentThatUsesO
     CEmployeeDlg dialog(Services(), Employee(1), false, false);
     dialog.DoModal();
     EXPECT_EQ(script.Remaining(), 0u);
+}
+
+// The pages' item dialogs keep the width the user gave them under their own
+// key, whether they end with OK or Cancel.
+TEST_F(EmployeeChildPagesTest, TheItemDialogsRememberTheirWidthAlsoWhenCancelled)
+{
+    const struct
+    {
+        const char* key;
+        std::function<void()> run; // opens the dialog once
+    } dialogs[] = {
+        {"ShiftCycleAssignmentDlgLastSize",
+         [&] {
+             CShiftCycleAssignmentDlg dialog(false, Services().services);
+             dialog.DoModal();
+         }},
+        {"IndividualWorkingTimeDlgLastSize",
+         [&] {
+             CIndividualWorkingTimeDlg dialog(false, Services().services);
+             dialog.DoModal();
+         }},
+    };
+    for (const auto& d : dialogs) {
+        for (const int end : {int(qmt_platform::IDCANCEL), int(qmt_platform::IDOK)}) {
+            settings.SetString(d.key, u"");
+            std::u16string shown;
+            CModalScript script({[&](CDialog& dialog) {
+                auto& resizable = static_cast<CResizeDialog&>(dialog);
+                resizable.resize(resizable.MinimumWidth() + 37, resizable.height());
+                shown = resizable.GetSizeText();
+                dialog.ClickControl(end);
+                return dialog.GetEndCode();
+            }});
+            d.run();
+            EXPECT_EQ(script.Remaining(), 0u) << d.key;
+            EXPECT_FALSE(shown.empty()) << d.key;
+            EXPECT_EQ(masterdata_test::Narrow(settings.GetSetting(d.key, true)->GetString(u"")),
+                      masterdata_test::Narrow(shown))
+                << d.key << " ended with " << end;
+        }
+    }
 }
 
 } // namespace
