@@ -4,6 +4,7 @@
 #include "EmployeeDlg.h"
 
 #include "EmployeeChildColorsDlg.h"
+#include "EmployeeChildContactDlg.h"
 #include "EmployeeChildEmploymentPeriodsDlg.h"
 #include "EmployeeChildMembershipsDlg.h"
 #include "EmployeeChildNoteDlg.h"
@@ -332,6 +333,55 @@ TEST_F(EmployeeDlgTest, LongNoteIsPostedWhole)
     CEmployeeDlg dialog(Services(), Employee(2), false, false);
     EXPECT_EQ(dialog.DoModal(), qmt_platform::IDOK);
     EXPECT_NE(LastPost().find("\"note\":\"" + std::string(1200, 'n') + "\""), std::string::npos);
+}
+
+// Contact texts stored longer than the page's limits (an import takes them
+// as they come) are posted whole when the user saves something else.
+TEST_F(EmployeeDlgTest, LongContactTextsArePostedWhole)
+{
+    const std::u16string street(150, u's');
+    const std::u16string zip(40, u'9');
+    Employee(2)->SetStreet(street.c_str());
+    Employee(2)->SetZip(zip.c_str());
+    CModalScript script({[&](CDialog& dialog) {
+        dialog.Control<QLineEdit>(CEmployeeDlg::FirstNameId)->setText("Bob");
+        dialog.ClickControl(qmt_platform::IDOK);
+        return dialog.GetEndCode();
+    }});
+    CEmployeeDlg dialog(Services(), Employee(2), false, false);
+    EXPECT_EQ(dialog.DoModal(), qmt_platform::IDOK);
+    EXPECT_NE(LastPost().find("\"street\":\"" + std::string(150, 's') + "\""), std::string::npos) << LastPost();
+    EXPECT_NE(LastPost().find("\"zip\":\"" + std::string(40, '9') + "\""), std::string::npos) << LastPost();
+}
+
+// Escape on a page (in the note's edit, in a line edit of the contact page)
+// cancels the employee dialog; the page stays where it is.
+TEST_F(EmployeeDlgTest, EscapeOnAPageCancelsTheDialog)
+{
+    const struct
+    {
+        int page;
+        int control;
+    } cases[] = {{PageNote, CEmployeeChildNoteDlg::NoteId}, {PageContact, CEmployeeChildContactDlg::StreetId}};
+    for (const auto& c : cases) {
+        bool pageShown = false;
+        CModalScript script({[&](CDialog& dialog) {
+            auto& employee = static_cast<CEmployeeDlg&>(dialog);
+            dialog.show();
+            employee.ShowPage(c.page);
+            CDialog* page = employee.Page(c.page)->PageWindow();
+            QWidget* control = page->GetDlgItem(c.control);
+            control->setFocus();
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(control, &escape);
+            pageShown = page->isVisibleTo(&dialog);
+            return dialog.GetEndCode();
+        }});
+        CEmployeeDlg dialog(Services(), Employee(1), false, false);
+        EXPECT_EQ(dialog.DoModal(), qmt_platform::IDCANCEL) << c.page;
+        EXPECT_TRUE(pageShown) << c.page;
+        EXPECT_TRUE(rest.posts.empty());
+    }
 }
 
 TEST_F(EmployeeDlgTest, ReadOnlyDialogPostsNothing)
