@@ -272,6 +272,7 @@ TEST_F(EmployeeChildPagesTest, TheBookingsPageFiltersByYearAndPostsANewBookingOf
             auto* target = dynamic_cast<CEmployeeChildBookingsDlg*>(
                 static_cast<CEmployeeDlg&>(dialog).Page(PageTargetHoursBookings));
             EXPECT_EQ(Column(*target, 3), (std::vector<std::string>{"target"})) << "only its own account";
+            target->ClickControl(CChildListPage::AddId);
             dialog.ClickControl(qmt_platform::IDOK);
             return dialog.GetEndCode();
         },
@@ -284,6 +285,13 @@ TEST_F(EmployeeChildPagesTest, TheBookingsPageFiltersByYearAndPostsANewBookingOf
             booking.ClickControl(qmt_platform::IDOK);
             return booking.GetEndCode();
         },
+        [](CDialog& booking) {
+            EXPECT_EQ(booking.Control<QLabel>(CBookingDlg::AccountId)->text(), qmt_platform::LoadResString(9031));
+            booking.Control<CDateEdit>(CBookingDlg::DateId)->SetDate(DateToDayNumber(4, 5, 2026));
+            booking.Control<CDoubleEdit>(CBookingDlg::ValueId)->setText("8");
+            booking.ClickControl(qmt_platform::IDOK);
+            return booking.GetEndCode();
+        },
     });
     {
         CEmployeeDlg dialog(Services(), Employee(1), false, false);
@@ -291,7 +299,8 @@ TEST_F(EmployeeChildPagesTest, TheBookingsPageFiltersByYearAndPostsANewBookingOf
     }
     ASSERT_EQ(rest.posts.size(), 1u);
     const std::string post = LastPost();
-    EXPECT_NE(post.find(R"("booking":{"c":[{"account":0,"date":"2026-02-03","description":"Correction","employee_id":1,"value":-2.5}]})"),
+    EXPECT_NE(post.find(R"("booking":{"c":[{"account":0,"date":"2026-02-03","description":"Correction","employee_id":1,"value":-2.5},)"
+                        R"({"account":1,"date":"2026-04-05","description":"","employee_id":1,"value":8}]})"),
               std::string::npos)
         << post;
 }
