@@ -45,9 +45,15 @@ TEST(LeaveTypeRules, ANewLeaveTypeTakesItsDefaultsFromTheSettings)
     EXPECT_EQ(NewLeaveTypeFields(nullptr).barColour, 0x0000FFu);
     settings.SetString("LeaveTypeDlgDefaultEntitlementInDays", u"25");
     settings.SetBool("LeaveTypeDlgDefaultBoldText", true);
+    settings.SetString("LeaveTypeDlgDefaultTextColor", u"#102030");
+    settings.SetString("LeaveTypeDlgDefaultBarColor", u"#405060");
+    settings.SetString("LeaveTypeDlgDefaultBkColor", u"#708090");
     const LeaveTypeFields fields = NewLeaveTypeFields(&settings);
     EXPECT_EQ(fields.entitlementDays, 25);
     EXPECT_TRUE(fields.boldText);
+    EXPECT_EQ(fields.textColour, 0x302010u);
+    EXPECT_EQ(fields.barColour, 0x605040u);
+    EXPECT_EQ(fields.backgroundColour, 0x908070u);
     EXPECT_TRUE(fields.countAll);
     EXPECT_FALSE(fields.hasCategory);
     EXPECT_EQ(fields.category, 1);
@@ -373,6 +379,18 @@ TEST_F(LeaveTypes, TheSortDialogStoresTheOrderOfItsDragListMoves)
          {"Unused", "sick", "Sick", "Holiday"},
          u"{\"leave_type\":{\"u\":[{\"id\":5,\"position\":1},{\"id\":2,\"position\":2},"
          u"{\"id\":3,\"position\":3},{\"id\":1,\"position\":4}]}}"},
+        // Letter case does not count: sick and Sick stay side by side (in
+        // the order they had).
+        {"sorted by name",
+         [](CCustomDragListBox& list) {
+             auto* sort = dynamic_cast<CDialog*>(list.window());
+             ASSERT_NE(sort, nullptr);
+             list.SetCurSel(3);
+             sort->ClickControl(1246); // sort by name
+         },
+         {"Holiday", "sick", "Sick", "Unused"},
+         u"{\"leave_type\":{\"u\":[{\"id\":1,\"position\":1},{\"id\":2,\"position\":2},"
+         u"{\"id\":3,\"position\":3},{\"id\":5,\"position\":4}]}}"},
     };
     for (const auto& c : cases) {
         rest.posts.clear();
