@@ -423,6 +423,39 @@ TEST_F(LeaveTypes, TheSortDialogStoresTheOrderOfItsDragListMoves)
     }
 }
 
+// A button that the last move or a lost selection disabled hands the focus
+// to the dialog's fallback: Cancel in the sort dialog, Close in the list (not
+// on to the next button, which may be OK).
+TEST_F(LeaveTypes, TheFocusOfADisabledButtonGoesToTheFallback)
+{
+    const auto nameOf = [](QWidget* widget) { return widget != nullptr ? widget->objectName().toStdString() : ""; };
+    std::string sortFocus, listFocus;
+    CModalScript script({[&](CDialog& list) {
+                             list.show();
+                             list.activateWindow();
+                             EXPECT_TRUE(list.ClickControl(1033));
+                             list.GetDlgItem(1022)->setFocus();
+                             list.Control<QListWidget>(1019)->setCurrentRow(-1); // Edit goes off
+                             EXPECT_FALSE(Enabled(list, 1022));
+                             listFocus = nameOf(list.focusWidget());
+                             return int(IDOK);
+                         },
+                         [&](CDialog& sort) {
+                             sort.show();
+                             sort.activateWindow();
+                             sort.Control<QListWidget>(1019)->setCurrentRow(2);
+                             sort.GetDlgItem(1248)->setFocus();
+                             sort.ClickControl(1248);
+                             EXPECT_FALSE(Enabled(sort, 1248));
+                             sortFocus = nameOf(sort.focusWidget());
+                             return int(IDCANCEL);
+                         }});
+    CLeaveTypesDlg dialog(Services(), false);
+    dialog.DoModal();
+    EXPECT_EQ(sortFocus, "id2");
+    EXPECT_EQ(listFocus, "id1036");
+}
+
 // The views ask for a leave type's or a shift type's dialog by its address:
 // only a live item of the message's own kind opens, by its id, so that an
 // address the views kept over a refresh is never read.
