@@ -101,8 +101,14 @@ void CIndividualWorkingTimeDlg::OnOK()
     if (model == nullptr)
         return;
     m_model = static_cast<qmt_data::IWorkingTimeModel*>(model);
-    StoreSize(m_services.settings, kSizeKey);
     EndDialog(qmt_platform::IDOK);
+}
+
+void CIndividualWorkingTimeDlg::done(int code)
+{
+    // Kept whether the dialog ends with OK or Cancel.
+    StoreSize(m_services.settings, kSizeKey);
+    CResizeDialog::done(code);
 }
 
 CEmployeeChildIndividualWorkingTimesDlg::CEmployeeChildIndividualWorkingTimesDlg(const EmployeePageSetup& setup)

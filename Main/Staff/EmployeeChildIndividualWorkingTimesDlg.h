@@ -35,6 +35,7 @@ protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
     void OnOK() override;
+    void done(int code) override;
 
 private:
     void UpdateControls();

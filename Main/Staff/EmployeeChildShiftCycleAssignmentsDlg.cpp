@@ -135,8 +135,14 @@ void CShiftCycleAssignmentDlg::OnOK()
     if (cycle == nullptr)
         return;
     m_cycle = cycle;
-    StoreSize(m_services.settings, kSizeKey);
     EndDialog(qmt_platform::IDOK);
+}
+
+void CShiftCycleAssignmentDlg::done(int code)
+{
+    // Kept whether the dialog ends with OK or Cancel.
+    StoreSize(m_services.settings, kSizeKey);
+    CResizeDialog::done(code);
 }
 
 CEmployeeChildShiftCycleAssignmentsDlg::CEmployeeChildShiftCycleAssignmentsDlg(const EmployeePageSetup& setup)

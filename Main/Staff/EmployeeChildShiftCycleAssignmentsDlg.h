@@ -42,6 +42,7 @@ protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
     void OnOK() override;
+    void done(int code) override;
 
 private:
     qmt_data::IShiftCycle* SelectedCycle() const;

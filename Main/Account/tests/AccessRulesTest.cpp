@@ -71,6 +71,9 @@ TEST_F(AccessRules, EntrySetEditsCopiesAndPostsOnlyTheDifferences)
          uR"({"employee_access": {"u": [{"collaborator_id": 5,"employee_id": 7,"id": 21,"permissions": "none"}]}})"},
         {"removed", 8, -1,
          uR"({"employee_access": {"d": [22],"u": [{"collaborator_id": 5,"employee_id": 7,"id": 21,"permissions": "none"}]}})"},
+        // A fresh entry (not a copy of the stored one) takes the stored id.
+        {"removed and added again with another level: an update under the stored id", 8, AccessReadOnly,
+         uR"({"employee_access": {"u": [{"collaborator_id": 5,"employee_id": 7,"id": 21,"permissions": "none"}, {"collaborator_id": 5,"employee_id": 8,"id": 22,"permissions": "read-only"}]}})"},
         {"removed and added again with its level: nothing for it", 8, AccessReadAndWrite,
          uR"({"employee_access": {"u": [{"collaborator_id": 5,"employee_id": 7,"id": 21,"permissions": "none"}]}})"},
         {"a new entry for the set's collaborator", 9, AccessReadOnly,

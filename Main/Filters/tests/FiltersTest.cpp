@@ -199,6 +199,13 @@ TEST_F(FiltersTest, TheWorkingFiltersFollowTheDataEvents)
     EXPECT_EQ(active.GetShiftTypes().size(), 1u);
     EXPECT_EQ(store->GetReports().GetName(), u"Nights") << "the other working filter is untouched";
 
+    // The reports dialog's filter follows the saved filter it shows as well.
+    Apply(uR"({"user_setting": {"cu": [{"id": 11, "collaborator_id": 1, "key": "Filter_A",)"
+          uR"( "value": "{\"meta\": {\"name\": \"Late nights\"},\"s\": {\"rule\": 1}}"}]}})");
+    events.Fire(qmt_app_api::AppEventDataUpdated, false);
+    EXPECT_EQ(store->GetReports().GetName(), u"Late nights");
+    EXPECT_TRUE(store->GetReports().IsSaved());
+
     events.Fire(qmt_app_api::AppEventDataCleared, false);
     EXPECT_FALSE(active.HasRestrictions());
     EXPECT_FALSE(store->GetReports().IsSaved());

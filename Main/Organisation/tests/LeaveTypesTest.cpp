@@ -45,9 +45,15 @@ TEST(LeaveTypeRules, ANewLeaveTypeTakesItsDefaultsFromTheSettings)
     EXPECT_EQ(NewLeaveTypeFields(nullptr).barColour, 0x0000FFu);
     settings.SetString("LeaveTypeDlgDefaultEntitlementInDays", u"25");
     settings.SetBool("LeaveTypeDlgDefaultBoldText", true);
+    settings.SetString("LeaveTypeDlgDefaultTextColor", u"#102030");
+    settings.SetString("LeaveTypeDlgDefaultBarColor", u"#405060");
+    settings.SetString("LeaveTypeDlgDefaultBkColor", u"#708090");
     const LeaveTypeFields fields = NewLeaveTypeFields(&settings);
     EXPECT_EQ(fields.entitlementDays, 25);
     EXPECT_TRUE(fields.boldText);
+    EXPECT_EQ(fields.textColour, 0x302010u);
+    EXPECT_EQ(fields.barColour, 0x605040u);
+    EXPECT_EQ(fields.backgroundColour, 0x908070u);
     EXPECT_TRUE(fields.countAll);
     EXPECT_FALSE(fields.hasCategory);
     EXPECT_EQ(fields.category, 1);
@@ -373,6 +379,18 @@ TEST_F(LeaveTypes, TheSortDialogStoresTheOrderOfItsDragListMoves)
          {"Unused", "sick", "Sick", "Holiday"},
          u"{\"leave_type\":{\"u\":[{\"id\":5,\"position\":1},{\"id\":2,\"position\":2},"
          u"{\"id\":3,\"position\":3},{\"id\":1,\"position\":4}]}}"},
+        // Letter case does not count: sick and Sick stay side by side (in
+        // the order they had).
+        {"sorted by name",
+         [](CCustomDragListBox& list) {
+             auto* sort = dynamic_cast<CDialog*>(list.window());
+             ASSERT_NE(sort, nullptr);
+             list.SetCurSel(3);
+             sort->ClickControl(1246); // sort by name
+         },
+         {"Holiday", "sick", "Sick", "Unused"},
+         u"{\"leave_type\":{\"u\":[{\"id\":1,\"position\":1},{\"id\":2,\"position\":2},"
+         u"{\"id\":3,\"position\":3},{\"id\":5,\"position\":4}]}}"},
     };
     for (const auto& c : cases) {
         rest.posts.clear();
@@ -403,6 +421,39 @@ TEST_F(LeaveTypes, TheSortDialogStoresTheOrderOfItsDragListMoves)
         ASSERT_EQ(rest.posts.size(), 1u) << c.name;
         EXPECT_EQ(rest.posts[0].changes, c.posted) << c.name;
     }
+}
+
+// A button that the last move or a lost selection disabled hands the focus
+// to the dialog's fallback: Cancel in the sort dialog, Close in the list (not
+// on to the next button, which may be OK).
+TEST_F(LeaveTypes, TheFocusOfADisabledButtonGoesToTheFallback)
+{
+    const auto nameOf = [](QWidget* widget) { return widget != nullptr ? widget->objectName().toStdString() : ""; };
+    std::string sortFocus, listFocus;
+    CModalScript script({[&](CDialog& list) {
+                             list.show();
+                             list.activateWindow();
+                             EXPECT_TRUE(list.ClickControl(1033));
+                             list.GetDlgItem(1022)->setFocus();
+                             list.Control<QListWidget>(1019)->setCurrentRow(-1); // Edit goes off
+                             EXPECT_FALSE(Enabled(list, 1022));
+                             listFocus = nameOf(list.focusWidget());
+                             return int(IDOK);
+                         },
+                         [&](CDialog& sort) {
+                             sort.show();
+                             sort.activateWindow();
+                             sort.Control<QListWidget>(1019)->setCurrentRow(2);
+                             sort.GetDlgItem(1248)->setFocus();
+                             sort.ClickControl(1248);
+                             EXPECT_FALSE(Enabled(sort, 1248));
+                             sortFocus = nameOf(sort.focusWidget());
+                             return int(IDCANCEL);
+                         }});
+    CLeaveTypesDlg dialog(Services(), false);
+    dialog.DoModal();
+    EXPECT_EQ(sortFocus, "id2");
+    EXPECT_EQ(listFocus, "id1036");
 }
 
 // The views ask for a leave type's or a shift type's dialog by its address:

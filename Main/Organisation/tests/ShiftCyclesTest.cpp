@@ -343,6 +343,28 @@ TEST_F(ShiftCycles, AssignmentsFollowTheSelectionAndTheRights)
     }
 }
 
+// The Assignments dialog's end code reaches the list as an item dialog's
+// does: 1001 to 1003 end the list with that code, Cancel leaves it open.
+TEST_F(ShiftCycles, ALostSessionInTheAssignmentsDialogEndsTheList)
+{
+    for (const int code : {1001, 1002, 1003, int(IDCANCEL)}) {
+        const int listEnd = code == IDCANCEL ? 0 : code;
+        CModalScript script({[&](CDialog& list) {
+                                 list.Control<QListWidget>(1019)->setCurrentRow(0);
+                                 EXPECT_TRUE(list.ClickControl(CShiftCyclesDlg::AssignmentsId)) << code;
+                                 EXPECT_EQ(list.GetEndCode(), listEnd) << code;
+                                 return listEnd != 0 ? listEnd : int(IDOK);
+                             },
+                             [&](CDialog& assignments) {
+                                 EXPECT_EQ(assignments.GetTemplateId(), CShiftCycleAssignmentsDlg::TemplateId);
+                                 return code;
+                             }});
+        CShiftCyclesDlg dialog(Services(), false);
+        EXPECT_EQ(dialog.DoModal(), listEnd != 0 ? listEnd : int(IDOK)) << code;
+        EXPECT_EQ(script.Remaining(), 0u) << code;
+    }
+}
+
 TEST_F(ShiftCycles, TheAssignmentsDialogOffersCyclesAsItsOpenerSays)
 {
     qmt_data::IShiftCycle* old = data.GetShiftCycles()->GetByID(3);

@@ -7,6 +7,7 @@
 #include "Data.h"
 
 #include <gtest/gtest.h>
+#include <qmt_data_groups.h>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,15 @@ const char16_t* kSchedule = uR"({
   "individual_working_time": {"cu": [
     {"id": 40, "employee_id": 1, "date": "2026-01-01", "working_time_model_id": 1}]},
   "shift_type_restriction": {"cu": [
-    {"id": 50, "employee_id": 1, "shift_type_id": 1, "weekday": 0, "restriction": 2}]}
+    {"id": 50, "employee_id": 1, "shift_type_id": 1, "weekday": 0, "restriction": 2}]},
+  "group": {"cu": [{"id": 1, "name": "All"}, {"id": 2, "name": "Ward", "parent_group_id": 1}]},
+  "membership": {"cu": [{"id": 60, "employee_id": 1, "group_id": 2, "start": "2026-01-01", "end": null, "rate": 100}]},
+  "employment_period": {"cu": [
+    {"id": 70, "employee_id": 1, "start": "2026-01-01", "end": "2026-12-31", "description": "Term"}]},
+  "shift_cycle": {"cu": [{"id": 1, "name": "Week", "position": 1, "length": 7, "unit": 0},
+                         {"id": 2, "name": "Four", "position": 2, "length": 4, "unit": 0}]},
+  "shift_cycle_assignment": {"cu": [
+    {"id": 80, "employee_id": 1, "shift_cycle_id": 1, "start": "2026-01-01", "end": "2026-06-30", "start_offset": 2}]}
 })";
 
 std::vector<std::int32_t> Ids(const Changes::ItemMap& map, const std::u16string& key)
@@ -169,6 +178,70 @@ TEST_F(ChildItemDiffTest, WorkingItemsWithAnIdNoLoadedItemHasAreNeitherCreatedNo
     ASSERT_TRUE(items.AddChanges(changes));
     EXPECT_TRUE(changes.created.empty());
     EXPECT_TRUE(changes.updated.empty());
+}
+
+// Each field the pages compare makes a kept item an update on its own; a
+// field they do not compare (a membership's group, a booking's account)
+// never does.
+TEST_F(ChildItemDiffTest, EachComparedFieldAloneMakesAnUpdate)
+{
+    const auto changed = [](auto* loaded, auto edit, auto same) {
+        auto* working = DetachedCopy(loaded);
+        edit(working);
+        const bool result = !same(loaded, working);
+        working->ReleaseIfDetached();
+        return result;
+    };
+    qmt_data::IMembership* membership = employee->GetMemberships()->GetAt(0);
+    qmt_data::IEmploymentPeriod* period = employee->GetEmploymentPeriods()->GetAt(0);
+    qmt_data::IIndividualWorkingTime* time = employee->GetIndividualWorkingTimes()->GetAt(0);
+    qmt_data::ILeaveEntitlement* entitlement = employee->GetLeaveEntitlements()->GetAt(0);
+    qmt_data::IShiftCycleAssignment* assignment = employee->GetShiftCycleAssignments()->GetAt(0);
+    qmt_data::IShiftTypeRestriction* restriction = employee->GetShiftTypeRestrictions()->GetAt(0);
+    qmt_data::IBooking* booking = employee->GetBookings()->GetByID(10);
+    ASSERT_TRUE(membership && period && time && entitlement && assignment && restriction && booking);
+    qmt_data::IGroup* all = data.GetGroups()->GetByID(1);
+    qmt_data::IWorkingTimeModel* half = data.GetWorkingTimeModels()->GetByID(2);
+    qmt_data::IShiftCycle* four = data.GetShiftCycles()->GetByID(2);
+    const auto memberships = [](auto* a, auto* b) { return MembershipTraits::Same(a, b); };
+    const auto periods = [](auto* a, auto* b) { return EmploymentPeriodTraits::Same(a, b); };
+    const auto times = [](auto* a, auto* b) { return IndividualWorkingTimeTraits::Same(a, b); };
+    const auto entitlements = [](auto* a, auto* b) { return LeaveEntitlementTraits::Same(a, b); };
+    const auto assignments = [](auto* a, auto* b) { return ShiftCycleAssignmentTraits::Same(a, b); };
+    const auto restrictions = [](auto* a, auto* b) { return ShiftTypeRestrictionTraits::Same(a, b); };
+    const auto bookings = [](auto* a, auto* b) { return BookingTraits::Same(a, b); };
+    const struct
+    {
+        const char* field;
+        bool changed;
+        bool expected;
+    } cases[] = {
+        {"membership start", changed(membership, [](auto* m) { m->SetStart(m->GetStart() + 1); }, memberships), true},
+        {"membership end", changed(membership, [](auto* m) { m->SetEnd(2461500); }, memberships), true},
+        {"membership rate", changed(membership, [](auto* m) { m->SetRate(50); }, memberships), true},
+        {"membership group", changed(membership, [&](auto* m) { m->SetGroup(all); }, memberships), false},
+        {"period start", changed(period, [](auto* p) { p->SetStart(p->GetStart() + 1); }, periods), true},
+        {"period end", changed(period, [](auto* p) { p->SetEnd(0); }, periods), true},
+        {"period description in another case", changed(period, [](auto* p) { p->SetDescription(u"term"); }, periods),
+         true},
+        {"working time model", changed(time, [&](auto* t) { t->SetWorkingTimeModel(half); }, times), true},
+        {"working time description", changed(time, [](auto* t) { t->SetDescription(u"Part time"); }, times), true},
+        {"entitlement", changed(entitlement, [](auto* e) { e->SetEntitlement(28); }, entitlements), true},
+        {"entitlement remaining",
+         changed(entitlement, [](auto* e) { e->SetRemainingFromPreviousYear(1.5); }, entitlements), true},
+        {"entitlement unit", changed(entitlement, [](auto* e) { e->SetInDays(false); }, entitlements), true},
+        {"assignment start", changed(assignment, [](auto* a) { a->SetStart(a->GetStart() + 1); }, assignments), true},
+        {"assignment end", changed(assignment, [](auto* a) { a->SetEnd(a->GetEnd() + 1); }, assignments), true},
+        {"assignment offset", changed(assignment, [](auto* a) { a->SetStartOffset(3); }, assignments), true},
+        {"assignment cycle", changed(assignment, [&](auto* a) { a->SetShiftCycle(four); }, assignments), true},
+        {"restriction", changed(restriction, [](auto* r) { r->SetRestriction(1); }, restrictions), true},
+        {"booking date", changed(booking, [](auto* b) { b->SetDate(b->GetDate() + 1); }, bookings), true},
+        {"booking value", changed(booking, [](auto* b) { b->SetValue(7.25); }, bookings), true},
+        {"booking description", changed(booking, [](auto* b) { b->SetDescription(u"Early"); }, bookings), true},
+        {"booking account", changed(booking, [](auto* b) { b->SetAccount(1); }, bookings), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.changed, c.expected) << c.field;
 }
 
 // Key pages: a working item under a loaded item's key is that item.

@@ -25,6 +25,7 @@
 #include <qmt_data_shift_cycles.h>
 #include <qmt_data_working_times.h>
 
+#include <functional>
 #include <map>
 
 using namespace qmt_staff;
@@ -271,6 +272,7 @@ TEST_F(EmployeeChildPagesTest, TheBookingsPageFiltersByYearAndPostsANewBookingOf
             auto* target = dynamic_cast<CEmployeeChildBookingsDlg*>(
                 static_cast<CEmployeeDlg&>(dialog).Page(PageTargetHoursBookings));
             EXPECT_EQ(Column(*target, 3), (std::vector<std::string>{"target"})) << "only its own account";
+            target->ClickControl(CChildListPage::AddId);
             dialog.ClickControl(qmt_platform::IDOK);
             return dialog.GetEndCode();
         },
@@ -283,6 +285,13 @@ TEST_F(EmployeeChildPagesTest, TheBookingsPageFiltersByYearAndPostsANewBookingOf
             booking.ClickControl(qmt_platform::IDOK);
             return booking.GetEndCode();
         },
+        [](CDialog& booking) {
+            EXPECT_EQ(booking.Control<QLabel>(CBookingDlg::AccountId)->text(), qmt_platform::LoadResString(9031));
+            booking.Control<CDateEdit>(CBookingDlg::DateId)->SetDate(DateToDayNumber(4, 5, 2026));
+            booking.Control<CDoubleEdit>(CBookingDlg::ValueId)->setText("8");
+            booking.ClickControl(qmt_platform::IDOK);
+            return booking.GetEndCode();
+        },
     });
     {
         CEmployeeDlg dialog(Services(), Employee(1), false, false);
@@ -290,7 +299,8 @@ TEST_F(EmployeeChildPagesTest, TheBookingsPageFiltersByYearAndPostsANewBookingOf
     }
     ASSERT_EQ(rest.posts.size(), 1u);
     const std::string post = LastPost();
-    EXPECT_NE(post.find(R"("booking":{"c":[{"account":0,"date":"2026-02-03","description":"Correction","employee_id":1,"value":-2.5}]})"),
+    EXPECT_NE(post.find(R"("booking":{"c":[{"account":0,"date":"2026-02-03","description":"Correction","employee_id":1,"value":-2.5},)"
+                        R"({"account":1,"date":"2026-04-05","description":"","employee_id":1,"value":8}]})"),
               std::string::npos)
         << post;
 }
@@ -565,6 +575,47 @@ TEST_F(EmployeeChildPagesTest, AHiddenCycleIsOfferedOnlyForAnAssignmentThatUsesO
     CEmployeeDlg dialog(Services(), Employee(1), false, false);
     dialog.DoModal();
     EXPECT_EQ(script.Remaining(), 0u);
+}
+
+// The pages' item dialogs keep the width the user gave them under their own
+// key, whether they end with OK or Cancel.
+TEST_F(EmployeeChildPagesTest, TheItemDialogsRememberTheirWidthAlsoWhenCancelled)
+{
+    const struct
+    {
+        const char* key;
+        std::function<void()> run; // opens the dialog once
+    } dialogs[] = {
+        {"ShiftCycleAssignmentDlgLastSize",
+         [&] {
+             CShiftCycleAssignmentDlg dialog(false, Services().services);
+             dialog.DoModal();
+         }},
+        {"IndividualWorkingTimeDlgLastSize",
+         [&] {
+             CIndividualWorkingTimeDlg dialog(false, Services().services);
+             dialog.DoModal();
+         }},
+    };
+    for (const auto& d : dialogs) {
+        for (const int end : {int(qmt_platform::IDCANCEL), int(qmt_platform::IDOK)}) {
+            settings.SetString(d.key, u"");
+            std::u16string shown;
+            CModalScript script({[&](CDialog& dialog) {
+                auto& resizable = static_cast<CResizeDialog&>(dialog);
+                resizable.resize(resizable.MinimumWidth() + 37, resizable.height());
+                shown = resizable.GetSizeText();
+                dialog.ClickControl(end);
+                return dialog.GetEndCode();
+            }});
+            d.run();
+            EXPECT_EQ(script.Remaining(), 0u) << d.key;
+            EXPECT_FALSE(shown.empty()) << d.key;
+            EXPECT_EQ(masterdata_test::Narrow(settings.GetSetting(d.key, true)->GetString(u"")),
+                      masterdata_test::Narrow(shown))
+                << d.key << " ended with " << end;
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "EmployeeDlg.h"
 
 #include "EmployeeChildColorsDlg.h"
+#include "EmployeeChildContactDlg.h"
 #include "EmployeeChildEmploymentPeriodsDlg.h"
 #include "EmployeeChildMembershipsDlg.h"
 #include "EmployeeChildNoteDlg.h"
@@ -11,6 +12,7 @@
 #include "OrganisationTestSupport.h"
 
 #include <CalendarCtrl.h>
+#include <ImageTextComboBox.h>
 #include <ControlWrappers.h>
 #include <GridCtrl.h>
 #include <QApplication>
@@ -332,6 +334,126 @@ TEST_F(EmployeeDlgTest, LongNoteIsPostedWhole)
     CEmployeeDlg dialog(Services(), Employee(2), false, false);
     EXPECT_EQ(dialog.DoModal(), qmt_platform::IDOK);
     EXPECT_NE(LastPost().find("\"note\":\"" + std::string(1200, 'n') + "\""), std::string::npos);
+}
+
+// Contact texts stored longer than the page's limits (an import takes them
+// as they come) are posted whole when the user saves something else.
+TEST_F(EmployeeDlgTest, LongContactTextsArePostedWhole)
+{
+    const std::u16string street(150, u's');
+    const std::u16string zip(40, u'9');
+    Employee(2)->SetStreet(street.c_str());
+    Employee(2)->SetZip(zip.c_str());
+    CModalScript script({[&](CDialog& dialog) {
+        dialog.Control<QLineEdit>(CEmployeeDlg::FirstNameId)->setText("Bob");
+        dialog.ClickControl(qmt_platform::IDOK);
+        return dialog.GetEndCode();
+    }});
+    CEmployeeDlg dialog(Services(), Employee(2), false, false);
+    EXPECT_EQ(dialog.DoModal(), qmt_platform::IDOK);
+    EXPECT_NE(LastPost().find("\"street\":\"" + std::string(150, 's') + "\""), std::string::npos) << LastPost();
+    EXPECT_NE(LastPost().find("\"zip\":\"" + std::string(40, '9') + "\""), std::string::npos) << LastPost();
+}
+
+// The colour buttons show the employee's colours, each on its own button
+// (of the schedule pair the higher id, 1083, is the text colour), and post
+// what they hold.
+TEST_F(EmployeeDlgTest, TheColourButtonsShowAndPostTheirOwnColours)
+{
+    Employee(1)->SetColorNameFg(0x000011);
+    Employee(1)->SetColorNameBk(0x000022);
+    Employee(1)->SetColorScheduleFg(0x000033);
+    Employee(1)->SetColorScheduleBk(0x000044);
+    CModalScript script({[&](CDialog& dialog) {
+        CDialog* page = static_cast<CEmployeeDlg&>(dialog).Page(PageColours)->PageWindow();
+        const auto button = [page](int id) { return page->Control<CColorPickerButton>(id); };
+        const std::pair<int, std::uint32_t> shown[] = {{CEmployeeChildColorsDlg::NameTextId, 0x000011},
+                                                       {CEmployeeChildColorsDlg::NameBackgroundId, 0x000022},
+                                                       {CEmployeeChildColorsDlg::ScheduleTextId, 0x000033},
+                                                       {CEmployeeChildColorsDlg::ScheduleBackgroundId, 0x000044}};
+        for (const auto& [id, colour] : shown) {
+            EXPECT_NE(button(id), nullptr) << id;
+            if (button(id) != nullptr)
+                EXPECT_EQ(button(id)->m_color, colour) << id;
+        }
+        EXPECT_EQ(CEmployeeChildColorsDlg::ScheduleTextId, 1083);
+        if (button(CEmployeeChildColorsDlg::ScheduleTextId) != nullptr)
+            button(CEmployeeChildColorsDlg::ScheduleTextId)->m_color = 0x0000FF;
+        dialog.ClickControl(qmt_platform::IDOK);
+        return dialog.GetEndCode();
+    }});
+    CEmployeeDlg dialog(Services(), Employee(1), false, false);
+    EXPECT_EQ(dialog.DoModal(), qmt_platform::IDOK);
+    EXPECT_NE(LastPost().find(R"("color_schedule_bk":"440000","color_schedule_fg":"FF0000")"), std::string::npos)
+        << LastPost();
+}
+
+// The e-mail button: hidden when the settings say so; with the check on,
+// usable only for an address with "@" (that character alone will do), with
+// the check off always.
+TEST_F(EmployeeDlgTest, TheEmailButtonFollowsTheAddressAndTheSettings)
+{
+    const struct
+    {
+        bool check;
+        bool hide;
+        const char* address;
+        bool enabled;
+    } cases[] = {
+        {true, false, "", false},    {true, false, "ada.example.org", false}, {true, false, "@", true},
+        {true, false, "ada@example.org", true}, {false, false, "", true},    {false, false, "ada", true},
+        {true, true, "ada@example.org", true},
+    };
+    for (const auto& c : cases) {
+        settings.SetBool("EmployeeDlgCheckEmail", c.check);
+        settings.SetBool("EmployeeDlgHideEmailButton", c.hide);
+        Employee(1)->SetEmail(u"");
+        CModalScript script({[&](CDialog& dialog) {
+            auto& employee = static_cast<CEmployeeDlg&>(dialog);
+            dialog.show();
+            employee.ShowPage(PageContact);
+            CDialog* page = employee.Page(PageContact)->PageWindow();
+            auto* edit = page->Control<QLineEdit>(CEmployeeChildContactDlg::EmailId);
+            edit->setText(QString::fromUtf8(c.address));
+            page->RouteCommand(CEmployeeChildContactDlg::EmailId, EN_CHANGE);
+            QWidget* button = page->GetDlgItem(CEmployeeChildContactDlg::EmailButtonId);
+            EXPECT_EQ(button->isEnabled(), c.enabled) << c.address << ' ' << c.check;
+            EXPECT_EQ(button->isVisible(), !c.hide) << c.address << ' ' << c.hide;
+            return int(qmt_platform::IDCANCEL);
+        }});
+        CEmployeeDlg dialog(Services(), Employee(1), false, false);
+        dialog.DoModal();
+    }
+}
+
+// Escape on a page (in the note's edit, in a line edit of the contact page)
+// cancels the employee dialog; the page stays where it is.
+TEST_F(EmployeeDlgTest, EscapeOnAPageCancelsTheDialog)
+{
+    const struct
+    {
+        int page;
+        int control;
+    } cases[] = {{PageNote, CEmployeeChildNoteDlg::NoteId}, {PageContact, CEmployeeChildContactDlg::StreetId}};
+    for (const auto& c : cases) {
+        bool pageShown = false;
+        CModalScript script({[&](CDialog& dialog) {
+            auto& employee = static_cast<CEmployeeDlg&>(dialog);
+            dialog.show();
+            employee.ShowPage(c.page);
+            CDialog* page = employee.Page(c.page)->PageWindow();
+            QWidget* control = page->GetDlgItem(c.control);
+            control->setFocus();
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(control, &escape);
+            pageShown = page->isVisibleTo(&dialog);
+            return dialog.GetEndCode();
+        }});
+        CEmployeeDlg dialog(Services(), Employee(1), false, false);
+        EXPECT_EQ(dialog.DoModal(), qmt_platform::IDCANCEL) << c.page;
+        EXPECT_TRUE(pageShown) << c.page;
+        EXPECT_TRUE(rest.posts.empty());
+    }
 }
 
 TEST_F(EmployeeDlgTest, ReadOnlyDialogPostsNothing)

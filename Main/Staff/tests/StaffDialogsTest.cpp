@@ -365,6 +365,29 @@ TEST_F(StaffDialogs, ALeaveRunStopsBeforeItBuildsAnything)
         EXPECT_FALSE(settings.Exists(CRemainingLeaveEntitlementExpirationDlg::DateKey, true))
             << "answering no keeps the stored date";
     }
+    {
+        // The statement asks for the year and the year after it; an emptied
+        // year edit stands for the year shown at opening. No keeps the
+        // check box's state unsaved.
+        CStaffData t;
+        messages.boxes.clear();
+        messages.answer = IDNO;
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.Control<QLineEdit>(CAnnualLeaveStatementDlg::YearId)->setText("");
+            dialog.ClickControl(CAnnualLeaveStatementDlg::SameEntitlementsId);
+            dialog.ClickControl(IDOK);
+            return int(IDCANCEL);
+        }});
+        CAnnualLeaveStatementDlg dialog(Services(t), t.Group(2), DateToDayNumber(3, 31, 2027));
+        dialog.DoModal();
+        EXPECT_EQ(messages.Ids(), std::vector<int>{CAnnualLeaveStatementDlg::QuestionStringId});
+        ASSERT_EQ(messages.boxes.size(), 1u);
+        EXPECT_TRUE(messages.boxes[0].text.contains("2026") && messages.boxes[0].text.contains("2027"))
+            << messages.boxes[0].text.toStdString();
+        EXPECT_TRUE(t.rest.posts.empty());
+        EXPECT_FALSE(settings.Exists(CAnnualLeaveStatementDlg::SameEntitlementsKey, true))
+            << "answering no keeps the stored choice";
+    }
 }
 
 TEST_F(StaffDialogs, TheGroupPagesListTheirItemsInOrderAndPostOnlyWhatChanged)

@@ -66,7 +66,7 @@ void ExpandEverything(QTreeWidgetItem* item)
 
 } // namespace
 
-bool FocusIfNoControlFocused(CDialog& dialog, int controlId)
+bool FocusIfNoControlFocused(CDialog& dialog, int controlId, const QWidget* focusedBefore)
 {
     QWidget* control = dialog.GetDlgItem(controlId);
     if (control == nullptr)
@@ -74,7 +74,8 @@ bool FocusIfNoControlFocused(CDialog& dialog, int controlId)
     // The dialog's focus child is kept while the dialog is hidden or not
     // active, so it answers before the dialog is first shown as well.
     QWidget* focused = dialog.focusWidget();
-    if (focused == nullptr || focused == &dialog || !dialog.isAncestorOf(focused))
+    const bool lost = focusedBefore != nullptr && !focusedBefore->isEnabled();
+    if (lost || focused == nullptr || focused == &dialog || !dialog.isAncestorOf(focused))
         control->setFocus(Qt::OtherFocusReason);
     return true;
 }

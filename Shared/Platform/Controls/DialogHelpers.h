@@ -6,6 +6,8 @@
 #include "DayNumber.h"
 
 #include <QString>
+
+class QWidget;
 #include <cstdint>
 #include <string>
 
@@ -35,8 +37,11 @@ bool EndDialogOnRequestResult(CDialog& dialog, int result, bool stopOnHandledFai
 
 // Gives the control the focus when no control of the dialog holds it (while
 // the dialog is initialised, or after the focused control went away); false
-// when the dialog has no such control.
-bool FocusIfNoControlFocused(CDialog& dialog, int controlId);
+// when the dialog has no such control. focusedBefore: the control that held
+// the focus before the caller enabled and disabled controls; when it is
+// disabled now, the focus counts as gone (Qt has handed it on to the next
+// control in the tab order, which may be OK).
+bool FocusIfNoControlFocused(CDialog& dialog, int controlId, const QWidget* focusedBefore = nullptr);
 
 // The date in the format (the user's when empty); string 950 for day 0.
 std::u16string FormatDateOrDefault(DayNumber date, std::u16string_view format);

@@ -22,6 +22,7 @@
 #include <QUiLoader>
 #include <QVBoxLayout>
 #include <QtText.h>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -244,13 +245,20 @@ void DDV_MaxChars(CDataExchange& dx, int controlId, int maxChars)
     QWidget* control = dx.Dialog().GetDlgItem(controlId);
     auto* edit = qobject_cast<QLineEdit*>(control);
     auto* plain = qobject_cast<QPlainTextEdit*>(control);
+    // A text loaded longer than the limit (stored by an import or another
+    // client) stays whole and may be saved so; typing stops at the limit.
+    static const char* const loadedLength = "vmLoadedLength";
     if (!dx.IsSaving()) {
-        if (edit)
-            edit->setMaxLength(maxChars);
+        if (edit) {
+            const int loaded = static_cast<int>(edit->text().size());
+            edit->setProperty(loadedLength, loaded);
+            edit->setMaxLength(std::max(maxChars, loaded));
+        }
         return;
     }
     const qsizetype length = edit ? edit->text().size() : plain ? plain->toPlainText().size() : 0;
-    if (length > maxChars)
+    const int allowed = edit ? std::max(maxChars, edit->property(loadedLength).toInt()) : maxChars;
+    if (length > allowed)
         dx.Fail(controlId);
 }
 
@@ -471,6 +479,18 @@ void CDialog::DoDataExchange(CDataExchange&) {}
 
 void CDialog::reject()
 {
+    // A page placed inside another dialog hands Escape on to the dialog it
+    // lives in (the edits of a page pass the key up to it): that dialog is
+    // cancelled, the page is never closed on its own.
+    if (!isWindow()) {
+        for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
+            if (auto* owner = qobject_cast<CDialog*>(up)) {
+                owner->reject();
+                return;
+            }
+        }
+        return;
+    }
     // Escape and the window's close button act as the cancel button.
     Guarded("OnCancel", [&] { OnCancel(); });
 }

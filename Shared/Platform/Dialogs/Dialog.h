@@ -64,7 +64,9 @@ void DDX_Radio(CDataExchange& dx, int firstId, int& value);
 // A combo box's selected index, -1 for none.
 void DDX_CBIndex(CDataExchange& dx, int controlId, int& value);
 // The longest text an edit takes: set on the control when loading, checked
-// when saving (a longer text fails the pass).
+// when saving (a longer text fails the pass). A text loaded longer than that
+// is kept whole: it is the edit's limit then, and saving it passes. Call it
+// after the control's DDX_Text.
 void DDV_MaxChars(CDataExchange& dx, int controlId, int maxChars);
 
 class CDialog : public QDialog
@@ -132,6 +134,8 @@ protected:
     virtual void OnCancel();
     virtual void DoDataExchange(CDataExchange& dx);
 
+    // Escape and the close button: OnCancel; on a page placed inside
+    // another dialog, that dialog's.
     void reject() override;
     void accept() override;
 

@@ -139,6 +139,7 @@ std::u16string CMasterDataListDlg::SelectedName() const
 
 void CMasterDataListDlg::UpdateButtons()
 {
+    QWidget* focused = focusWidget();
     const ListButtons buttons = ListButtonStates(m_readOnly, static_cast<int>(m_entries.size()), SelectedIndex());
     for (const auto& [id, enabled] : {std::pair{NewId, buttons.create}, std::pair{EditId, buttons.edit},
                                       std::pair{DeleteId, buttons.remove}, std::pair{SortId, buttons.sort}}) {
@@ -148,7 +149,7 @@ void CMasterDataListDlg::UpdateButtons()
     if (m_newAsCopy != nullptr)
         m_newAsCopy->setEnabled(buttons.copy);
     UpdateExtraButtons();
-    qmt_controls::FocusIfNoControlFocused(*this, CloseId);
+    qmt_controls::FocusIfNoControlFocused(*this, CloseId, focused);
 }
 
 void CMasterDataListDlg::OnListDoubleClick(bool ctrlDown)

@@ -92,6 +92,7 @@ void CSortBaseDlg::SelectIndex(int index)
 
 void CSortBaseDlg::UpdateButtons()
 {
+    QWidget* focused = focusWidget();
     const int count = m_list != nullptr ? m_list->GetCount() : 0;
     const int selected = SelectedIndex();
     const std::pair<int, bool> states[] = {
@@ -103,7 +104,7 @@ void CSortBaseDlg::UpdateButtons()
         if (QWidget* button = GetDlgItem(id))
             button->setEnabled(enabled);
     }
-    qmt_controls::FocusIfNoControlFocused(*this, qmt_platform::IDCANCEL);
+    qmt_controls::FocusIfNoControlFocused(*this, qmt_platform::IDCANCEL, focused);
 }
 
 void CSortBaseDlg::OnMoveUp()

@@ -220,6 +220,27 @@ TEST_F(DialogTest, LengthLimitSetOnLoadAndCheckedOnSave)
         << "members before the failed check are saved";
 }
 
+// A stored text longer than the limit (written by an import or another
+// client) is shown and saved whole; only typing stops at the limit.
+TEST_F(DialogTest, ALoadedTextLongerThanTheLimitIsKeptWhole)
+{
+    const QString stored = QStringLiteral("fourteen chars");
+    Values values{stored, 0, -1, -1};
+    CTestDialog dialog(values);
+    dialog.UpdateData(false);
+    auto* edit = dialog.Control<QLineEdit>(1001);
+    EXPECT_EQ(edit->text(), stored);
+    EXPECT_EQ(edit->maxLength(), stored.size()) << "no room to grow";
+    EXPECT_TRUE(dialog.UpdateData(true));
+    EXPECT_EQ(values.name, stored);
+    edit->setText(QStringLiteral("twelve chars"));
+    EXPECT_TRUE(dialog.UpdateData(true)) << "shortened by the user";
+    EXPECT_EQ(values.name, QStringLiteral("twelve chars"));
+    values.name = QStringLiteral("short");
+    dialog.UpdateData(false);
+    EXPECT_EQ(edit->maxLength(), 10) << "a text within the limit gets the limit";
+}
+
 TEST_F(DialogTest, ScriptedModalRunsAndOkEndsWithSavedData)
 {
     Values values{QStringLiteral("before"), 0, -1, -1};
