@@ -108,10 +108,9 @@ int Show(MessageBoxRequest request, QWidget* parent)
         return Hook()(request);
     if (!CanShowBoxes())
         return ClosedAnswer(request.buttons);
-    QMessageBox box(parent);
-    Fill(box, request);
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox(request, parent);
     const std::vector<Choice> choices = Choices(request.buttons);
-    const int clicked = box.exec();
+    const int clicked = box->exec();
     for (const Choice& c : choices) {
         if (clicked == c.button)
             return c.code;
@@ -121,6 +120,13 @@ int Show(MessageBoxRequest request, QWidget* parent)
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageBoxRequest& request, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    Fill(*box, request);
+    return box;
+}
 
 int MessageBoxById(int stringId, MessageIcon icon, MessageButtons buttons, QWidget* parent,
                    const QStringList& arguments)
@@ -150,9 +156,8 @@ void ShowWithoutWaiting(MessageBoxRequest request, QWidget* parent)
     }
     if (!CanShowBoxes())
         return;
-    auto* box = new QMessageBox(parent);
+    QMessageBox* box = MakeMessageBox(request, parent).release();
     box->setAttribute(Qt::WA_DeleteOnClose);
-    Fill(*box, request);
     box->setModal(false);
     box->show();
 }

@@ -10,9 +10,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -347,6 +349,37 @@ TEST_F(DialogTest, MessageBoxesGoThroughTheHookWithFormattedText)
     EXPECT_EQ(asked[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(asked[1].text, QStringLiteral("#555")) << "a missing string shows its id";
     EXPECT_EQ(asked[1].icon, MessageIcon::Error);
+}
+
+// The box a user sees: Enter presses the button the question asked for, so
+// that a question whose Yes deletes is answered No by Enter; a question that
+// names no default answers with its first button. (The hooks answer in place
+// of the box; this is the box itself.)
+TEST_F(DialogTest, EnterOnAShownBoxPressesTheAskedForButton)
+{
+    std::vector<MessageBoxRequest> asked;
+    {
+        CScopedMessageBoxHook hook([&](const MessageBoxRequest& request) {
+            asked.push_back(request);
+            return IDCANCEL;
+        });
+        AskYesNoDefaultNo(102);
+        MessageBoxById(102, MessageIcon::Question, MessageButtons::YesNo);
+        MessageBoxById(102, MessageIcon::Question, MessageButtons::YesNoCancel);
+        MessageBoxById(102, MessageIcon::Error, MessageButtons::RetryCancel);
+        MessageBoxById(102, MessageIcon::Information);
+    }
+    const QMessageBox::StandardButton pressed[] = {QMessageBox::No, QMessageBox::Yes, QMessageBox::Yes,
+                                                   QMessageBox::Retry, QMessageBox::Ok};
+    ASSERT_EQ(asked.size(), std::size(pressed));
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        const std::unique_ptr<QMessageBox> box = MakeMessageBox(asked[i], nullptr);
+        box->show();
+        QApplication::processEvents();
+        QTest::keyClick(box.get(), Qt::Key_Return);
+        EXPECT_EQ(box->standardButton(box->clickedButton()), pressed[i]) << "question " << i;
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    }
 }
 
 TEST_F(DialogTest, MessageBoxCaptionIsTheApplicationName)
