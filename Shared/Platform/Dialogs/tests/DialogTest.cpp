@@ -492,3 +492,28 @@ TEST_F(DialogTest, ShownDialogsFitTheAvailableScreen)
     EXPECT_LE(dialog.frameGeometry().height(), available.height());
     EXPECT_TRUE(available.contains(dialog.frameGeometry())) << "moved onto the screen";
 }
+
+// A dialog whose controls need more room than the screen has scrolls them:
+// it fits the available area, and its controls keep what they need.
+TEST_F(DialogTest, ControlsThatNeedMoreThanTheScreenScroll)
+{
+    Values values{QStringLiteral("kept")};
+    CTestDialog dialog(values);
+    QWidget* edit = dialog.GetDlgItem(1001);
+    ASSERT_NE(edit, nullptr);
+    QScreen* screen = dialog.screen();
+    ASSERT_NE(screen, nullptr);
+    const QRect available = screen->availableGeometry();
+    edit->setMinimumSize(available.width() + 200, available.height() + 200);
+    QShowEvent shown;
+    QApplication::sendEvent(&dialog, &shown);
+    EXPECT_TRUE(dialog.ScrollsContent());
+    EXPECT_LE(dialog.frameGeometry().width(), available.width());
+    EXPECT_LE(dialog.frameGeometry().height(), available.height());
+    EXPECT_EQ(dialog.GetDlgItem(1001), edit) << "the controls are found as before";
+    // A dialog that fits does not scroll.
+    Values small;
+    CTestDialog fitting(small);
+    QApplication::sendEvent(&fitting, &shown);
+    EXPECT_FALSE(fitting.ScrollsContent());
+}
