@@ -377,6 +377,9 @@ void CDialog::FitContentInto(const QSize& room)
         // The controls keep the room they need and scroll inside the
         // dialog, so that the dialog, its buttons included, stays on the
         // screen.
+        // Moving the controls takes the focus from them: the control that
+        // held it gets it back.
+        QWidget* focused = focusWidget();
         auto* scroll = new QScrollArea(this);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
@@ -384,6 +387,8 @@ void CDialog::FitContentInto(const QSize& room)
         scroll->setWidget(m_content);
         m_scrolledContent = scroll;
         own->activate();
+        if (focused != nullptr && m_content->isAncestorOf(focused))
+            focused->setFocus(Qt::OtherFocusReason);
     }
     // A minimum of its own (a resizable dialog's template size) no larger
     // than the room.

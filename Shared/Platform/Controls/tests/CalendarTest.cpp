@@ -477,6 +477,22 @@ TEST(CalendarCtrl, DisabledDayCellsTakeTheDisabledBackground)
         EXPECT_EQ(qmt_controls::ToColorRef(image.pixelColor(x, y)), calendar.m_colors.disabledBackground)
             << "day " << index;
     }
+    // A look at a disabled calendar in its own colours at the default font
+    // and at 1.25 times it.
+    if (const char* folder = std::getenv("VM_CONTROLS_SNAPSHOTS"))
+        for (const double scale : {1.0, 1.25}) {
+            QWidget parent;
+            QFont font = parent.font();
+            font.setPointSizeF(font.pointSizeF() * scale);
+            parent.setFont(font);
+            auto* shown = new CCalendarCtrl(&parent);
+            shown->m_showWeekNumbers = true;
+            const qmt_platform::CDialogUnits units(font);
+            shown->resize(units.ToPixelsX(140), units.ToPixelsY(143));
+            shown->SetDate(Date(2024, 5, 15));
+            shown->setEnabled(false);
+            shown->grab().save(QStringLiteral("%1/calendar-disabled-%2.png").arg(QString::fromUtf8(folder)).arg(scale));
+        }
 }
 
 // The names come whole from the resource library ("February", "Wednesday");

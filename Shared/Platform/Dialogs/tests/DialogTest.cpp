@@ -505,12 +505,16 @@ TEST_F(DialogTest, ControlsThatNeedMoreThanTheScreenScroll)
     ASSERT_NE(screen, nullptr);
     const QRect available = screen->availableGeometry();
     edit->setMinimumSize(available.width() + 200, available.height() + 200);
+    QWidget* check = dialog.GetDlgItem(1002);
+    ASSERT_NE(check, nullptr);
+    check->setFocus();
     QShowEvent shown;
     QApplication::sendEvent(&dialog, &shown);
     EXPECT_TRUE(dialog.ScrollsContent());
     EXPECT_LE(dialog.frameGeometry().width(), available.width());
     EXPECT_LE(dialog.frameGeometry().height(), available.height());
     EXPECT_EQ(dialog.GetDlgItem(1001), edit) << "the controls are found as before";
+    EXPECT_EQ(dialog.focusWidget(), check) << "the focus stays where the dialog put it";
     // A dialog that fits does not scroll.
     Values small;
     CTestDialog fitting(small);
