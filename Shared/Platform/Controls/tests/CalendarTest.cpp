@@ -455,6 +455,21 @@ TEST(CalendarCtrl, RendersOffscreen)
     EXPECT_EQ(qmt_controls::ToColorRef(image.pixelColor(x, y)), calendar.m_colors.selectedDayBackground);
 }
 
+// A calendar with week numbers at the pop-up's size (140 x 143 dialog
+// units) in the parent, whose font becomes the default times the scale.
+CCalendarCtrl* PopupSizedCalendar(QWidget& parent, double scale)
+{
+    QFont font = parent.font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    parent.setFont(font);
+    auto* calendar = new CCalendarCtrl(&parent);
+    calendar->m_showWeekNumbers = true;
+    const qmt_platform::CDialogUnits units(font);
+    calendar->resize(units.ToPixelsX(140), units.ToPixelsY(143));
+    calendar->RecalcLayout();
+    return calendar;
+}
+
 // Disabled, the day cells are filled with the disabled background, not left
 // in the day area's colour; no day has a fill of its own.
 TEST(CalendarCtrl, DisabledDayCellsTakeTheDisabledBackground)
@@ -482,13 +497,7 @@ TEST(CalendarCtrl, DisabledDayCellsTakeTheDisabledBackground)
     if (const char* folder = std::getenv("VM_CONTROLS_SNAPSHOTS"))
         for (const double scale : {1.0, 1.25}) {
             QWidget parent;
-            QFont font = parent.font();
-            font.setPointSizeF(font.pointSizeF() * scale);
-            parent.setFont(font);
-            auto* shown = new CCalendarCtrl(&parent);
-            shown->m_showWeekNumbers = true;
-            const qmt_platform::CDialogUnits units(font);
-            shown->resize(units.ToPixelsX(140), units.ToPixelsY(143));
+            CCalendarCtrl* shown = PopupSizedCalendar(parent, scale);
             shown->SetDate(Date(2024, 5, 15));
             shown->setEnabled(false);
             shown->grab().save(QStringLiteral("%1/calendar-disabled-%2.png").arg(QString::fromUtf8(folder)).arg(scale));
@@ -519,16 +528,9 @@ TEST(CalendarCtrl, NamesTakeTheLongestFormThatFitsTheirCells)
     };
     for (const double scale : {1.0, 1.25}) {
         QWidget popup;
-        QFont font = popup.font();
-        font.setPointSizeF(font.pointSizeF() * scale);
-        popup.setFont(font);
-        auto* calendar = new CCalendarCtrl(&popup);
+        CCalendarCtrl* calendar = PopupSizedCalendar(popup, scale);
         calendar->m_monthNames = months;
         calendar->m_weekdayNames = weekdays;
-        calendar->m_showWeekNumbers = true;
-        const qmt_platform::CDialogUnits units(font);
-        calendar->resize(units.ToPixelsX(140), units.ToPixelsY(143));
-        calendar->RecalcLayout();
         const CalendarLayout& l = calendar->Layout();
         const std::vector<std::u16string> shownMonths = calendar->ShownMonthNames();
         const std::vector<std::u16string> shownDays = calendar->ShownWeekdayNames();
