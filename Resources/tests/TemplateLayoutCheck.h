@@ -23,6 +23,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,6 +101,11 @@ inline std::vector<QWidget*> Controls(QWidget* dialog)
     std::vector<QWidget*> controls;
     for (QWidget* widget : dialog->findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(dialog) || !IsControl(widget))
+            continue;
+        // The scroll area the dialog base puts around the content of a dialog
+        // that needs more room than the screen has: the content's margins lie
+        // inside it.
+        if (qobject_cast<QScrollArea*>(widget) != nullptr && widget->parentWidget() == dialog)
             continue;
         bool part = false;
         for (QWidget* up = widget->parentWidget(); up != nullptr && up != dialog; up = up->parentWidget()) {

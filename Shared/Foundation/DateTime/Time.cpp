@@ -122,8 +122,9 @@ std::u16string TTime::Format(const char16_t* format) const
 
 void TTime::Parse(std::u16string_view text)
 {
+    // Blank as the edits count it: a text of Unicode spaces is no 00:00.
     const std::u16string trimmed = Trimmed(text);
-    if (trimmed.empty()) {
+    if (stk::IsBlank(trimmed)) {
         empty = true;
         minutes = 0;
         return;

@@ -45,7 +45,7 @@ public:
     // Every other character is copied unchanged.
     std::u16string Format(const char16_t* format = nullptr) const;
 
-    // Reads a typed time: blank gives an empty time; otherwise the digit runs
+    // Reads a typed time: blank (stk::IsBlank) gives an empty time; otherwise the digit runs
     // give hour and minute ("8:30", "0830", "830", "8"), a "p" anywhere means
     // afternoon and an "a" morning ("7 pm", "12 am"); the result is reduced
     // modulo one day. A text without digits gives 00:00, not empty.

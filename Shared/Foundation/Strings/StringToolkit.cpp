@@ -28,9 +28,26 @@ bool IsSurrogate(char16_t c)
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
+// White space as the C library's UTF-8 locales classify it (iswspace), fixed
+// here so that what is blank does not depend on the locale the program
+// happens to run in (the "C" locale knows only the ASCII blanks): the ASCII
+// blanks, the Ogham space mark, the typographic spaces but the figure space,
+// the line and paragraph separators, the medium mathematical space and the
+// ideographic space. The no-break spaces are not white space.
 bool IsWideSpace(char16_t c)
 {
-    return !IsSurrogate(c) && std::iswspace(static_cast<wint_t>(c)) != 0;
+    if (IsWhiteSpace(c))
+        return true;
+    switch (c) {
+    case u'\u1680':
+    case u'\u2028':
+    case u'\u2029':
+    case u'\u205F':
+    case u'\u3000':
+        return true;
+    default:
+        return c >= u'\u2000' && c <= u'\u200A' && c != u'\u2007';
+    }
 }
 
 template <typename Char, typename IsSpace>
@@ -128,6 +145,11 @@ std::u16string& TrimString(std::u16string& out, std::u16string& source, bool wri
         source = result;
     out = std::move(result);
     return out;
+}
+
+bool IsBlank(std::u16string_view text)
+{
+    return std::all_of(text.begin(), text.end(), &IsWideSpace);
 }
 
 std::string& TrimStringA(std::string& out, std::string& source)

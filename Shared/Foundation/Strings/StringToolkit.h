@@ -22,9 +22,16 @@ namespace stk {
 std::u16string& TrimRight(std::u16string& text);
 
 // out = source without leading and trailing white space as the C library's
-// wide classification knows it (iswspace). When writeBack is set and out is
-// not the source, the source receives the result too. Returns out.
+// wide classification knows it in a UTF-8 locale (iswspace), whatever the
+// locale in force: besides the ASCII blanks the Unicode spaces and the line
+// and paragraph separators, not the no-break spaces. When writeBack is set
+// and out is not the source, the source receives the result too. Returns out.
 std::u16string& TrimString(std::u16string& out, std::u16string& source, bool writeBack = false);
+
+// True when the text holds nothing but white space as TrimString knows it
+// (an empty text too): what a user left blank, whatever blanks were typed or
+// pasted. Every reader of a typed text asks this one question.
+bool IsBlank(std::u16string_view text);
 
 // The narrow twin (isspace); the source always receives the result. Returns out.
 std::string& TrimStringA(std::string& out, std::string& source);

@@ -4,7 +4,9 @@
 #include "Dialog.h"
 #include "LocaleInfo.h"
 #include "NumberText.h"
+#include "PainterDC.h"
 #include "QtText.h"
+#include "ShortForms.h"
 #include "TimerButton.h"
 
 #include <QApplication>
@@ -107,6 +109,30 @@ void CCalendarCtrl::LoadLocaleNames()
         m_monthNames[i] = GetLocaleInfoText(locale, LOCALE_SABBREVMONTHNAME1 + i);
 }
 
+std::vector<std::u16string> CCalendarCtrl::FittedNames(qmt_draw::IDeviceContext& dc,
+                                                       const std::vector<std::u16string>& names,
+                                                       int cellWidth)
+{
+    // A pixel of each cell stays clear for the grid line beside it.
+    const auto forms = qmt_toolkit::ShortForms(names, {3, 2, 1});
+    return forms[qmt_toolkit::LongestFittingForm(
+        forms, [&](std::size_t, const std::u16string& name) { return dc.GetTextExtent(name).cx + 2 <= cellWidth; })];
+}
+
+std::vector<std::u16string> CCalendarCtrl::ShownMonthNames() const
+{
+    qmt_draw::CImageDC measure(1, 1, logicalDpiY());
+    measure.DC().SelectFont(Font(MonthFontHeight(), qmt_draw::FW_NORMAL));
+    return FittedNames(measure.DC(), {m_monthNames.begin(), m_monthNames.end()}, Layout().monthCellWidth);
+}
+
+std::vector<std::u16string> CCalendarCtrl::ShownWeekdayNames() const
+{
+    qmt_draw::CImageDC measure(1, 1, logicalDpiY());
+    measure.DC().SelectFont(Font(DayFontHeight(), qmt_draw::FW_NORMAL));
+    return FittedNames(measure.DC(), {m_weekdayNames.begin(), m_weekdayNames.end()}, Layout().dayColumnWidth);
+}
+
 void CCalendarCtrl::RecalcLayout()
 {
     CCalendarModel::RecalcLayout(width(), height());
@@ -195,6 +221,8 @@ void CCalendarCtrl::PaintMonths(qmt_draw::IDeviceContext& dc, bool enabled)
     std::uint32_t selectedMonth = 0, day = 0, year = 0;
     DayNumberToDate(GetDate(), selectedMonth, day, year);
     const qmt_draw::COLORREF gray = PaletteColors(palette()).grayText;
+    const std::vector<std::u16string> names =
+        FittedNames(dc, {m_monthNames.begin(), m_monthNames.end()}, l.monthCellWidth);
     for (int index = 0; index < 12; ++index) {
         const int left = l.monthGrid.left + (index % 6) * l.monthCellWidth;
         const int top = l.monthGrid.top + (index / 6) * l.monthCellHeight;
@@ -207,7 +235,7 @@ void CCalendarCtrl::PaintMonths(qmt_draw::IDeviceContext& dc, bool enabled)
         } else {
             dc.SetTextColor(m_colors.monthText);
         }
-        DrawTextFit(dc, m_monthNames[std::size_t(index)], cell);
+        DrawTextFit(dc, names[std::size_t(index)], cell);
     }
     dc.SelectPen({qmt_draw::PS_SOLID, 0, m_colors.monthGridLines});
     for (int k = 0; k < 3; ++k) {
@@ -233,9 +261,11 @@ void CCalendarCtrl::PaintDays(qmt_draw::IDeviceContext& dc, bool enabled)
     const RECT weekdayRow{daysLeft, l.dayGrid.top, l.dayGrid.right, l.dayGrid.top + rh};
     dc.FillSolidRect(weekdayRow, m_colors.weekdayRowBackground);
     dc.SetTextColor(m_colors.weekdayRowText);
+    const std::vector<std::u16string> names =
+        FittedNames(dc, {m_weekdayNames.begin(), m_weekdayNames.end()}, cw);
     for (int k = 0; k < 7; ++k) {
         const RECT cell{daysLeft + k * cw, weekdayRow.top, daysLeft + (k + 1) * cw, weekdayRow.bottom};
-        DrawTextFit(dc, m_weekdayNames[std::size_t((m_firstDayOfWeek + k) % 7)], cell);
+        DrawTextFit(dc, names[std::size_t((m_firstDayOfWeek + k) % 7)], cell);
     }
     if (weekColumn) {
         const RECT column{l.dayGrid.left, weekdayRow.bottom, daysLeft, l.dayGrid.bottom};
@@ -247,8 +277,7 @@ void CCalendarCtrl::PaintDays(qmt_draw::IDeviceContext& dc, bool enabled)
         }
     }
     const RECT days{daysLeft, weekdayRow.bottom, l.dayGrid.right, l.dayGrid.bottom};
-    if (enabled)
-        dc.FillSolidRect(days, m_colors.dayCellsBackground);
+    dc.FillSolidRect(days, enabled ? m_colors.dayCellsBackground : m_colors.disabledBackground);
     std::uint32_t selectedMonth = 0, day = 0, year = 0;
     DayNumberToDate(GetDate(), selectedMonth, day, year);
     const DayNumber today = GetToday();

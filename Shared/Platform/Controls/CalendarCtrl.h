@@ -15,6 +15,8 @@
 #include "CalendarModel.h"
 
 #include <QWidget>
+#include <string>
+#include <vector>
 
 class CTimerButton;
 
@@ -40,6 +42,11 @@ public:
 
     CTimerButton* ArrowButton(int id) const;
 
+    // The month names (January first) and the weekday names (Monday first)
+    // as the calendar draws them at its present size.
+    std::vector<std::u16string> ShownMonthNames() const;
+    std::vector<std::u16string> ShownWeekdayNames() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -61,6 +68,12 @@ private:
     void PaintDays(qmt_draw::IDeviceContext& dc, bool enabled);
     void PaintBar(qmt_draw::IDeviceContext& dc, bool enabled);
     qmt_draw::LOGFONT Font(int height, int weight) const;
+    // The longest form of the names (as given, else cut to three, two or
+    // one characters) whose every name fits a cell of the width in the
+    // context's font: names come whole from the resource library, and a row
+    // reads evenly ("Mon Tue", never "Monday Tue").
+    static std::vector<std::u16string> FittedNames(qmt_draw::IDeviceContext& dc,
+                                                   const std::vector<std::u16string>& names, int cellWidth);
 
     CTimerButton* m_previous;
     CTimerButton* m_next;

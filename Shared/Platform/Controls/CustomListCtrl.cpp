@@ -24,7 +24,8 @@ QColor ToQColor(qmt_draw::COLORREF colour)
 
 // Draws a row in its own font and colours unless it is highlighted; a
 // selected row of an unfocused list that does not show its selection always
-// is drawn as if not selected.
+// is drawn as if not selected; a disabled list draws every row grey on the
+// button face.
 class CCustomListCtrl::CDelegate : public QStyledItemDelegate
 {
 public:
@@ -37,7 +38,12 @@ public:
         void* data = m_list.GetItemData(row);
         if (m_list.IsItemBold(data))
             option->font.setBold(true);
-        if (!m_list.IsRowHighlighted(row)) {
+        if (!m_list.isEnabled()) {
+            // Disabled: every row grey on the button face, its own colours
+            // and the highlight set aside.
+            option->state &= ~QStyle::State_Selected;
+            option->backgroundBrush = m_list.palette().brush(QPalette::Disabled, QPalette::Button);
+        } else if (!m_list.IsRowHighlighted(row)) {
             option->state &= ~QStyle::State_Selected;
             const auto text = m_list.m_textColors.find(data);
             if (text != m_list.m_textColors.end() && text->second != kNoColour)

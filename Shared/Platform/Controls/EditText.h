@@ -19,13 +19,9 @@ public:
     virtual std::u16string GetWindowText() const { return m_text; }
     virtual void SetWindowText(const std::u16string& text) { m_text = text; }
     // True when the text holds nothing but white space: pasted blanks are
-    // as blank as an emptied edit.
-    bool IsBlank() const
-    {
-        std::u16string text = GetWindowText();
-        std::u16string trimmed;
-        return stk::TrimString(trimmed, text).empty();
-    }
+    // as blank as an emptied edit, and as blank as the parsers of the texts
+    // read them (stk::IsBlank).
+    bool IsBlank() const { return stk::IsBlank(GetWindowText()); }
 
     // Control characters (Backspace, the clipboard keys) as the C library's
     // iscntrl classifies them; every edit lets them through.

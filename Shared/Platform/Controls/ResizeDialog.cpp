@@ -2,6 +2,7 @@
 
 #include "DialogSize.h"
 #include "QtText.h"
+#include "ScreenFit.h"
 #include "qmt_settings.h"
 
 #include <QEvent>
@@ -43,6 +44,15 @@ void CResizeDialog::ApplyLimits()
     QSize minimum(m_minimumWidth, m_minimumHeight);
     if (const QLayout* own = layout())
         minimum = minimum.expandedTo(own->totalMinimumSize());
+    // Never more than the screen has room for: the controls scroll instead.
+    const QSize room = qmt_platform::AvailableRoom(*this);
+    if (!room.isEmpty() && (minimum.width() > room.width() || minimum.height() > room.height())) {
+        FitContentInto(room);
+        minimum = QSize(m_minimumWidth, m_minimumHeight);
+        if (const QLayout* own = layout())
+            minimum = minimum.expandedTo(own->totalMinimumSize());
+        minimum = minimum.boundedTo(room);
+    }
     setMinimumSize(minimum);
     setMaximumSize(m_allowHorizontal ? std::max(screen.width(), minimum.width()) : minimum.width(),
                    m_allowVertical ? std::max(screen.height(), minimum.height()) : minimum.height());

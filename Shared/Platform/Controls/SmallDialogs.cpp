@@ -60,13 +60,6 @@ void BindSpin(CDialog& dialog, int spinId, int editId)
 
 CFindDlg::CFindDlg(QWidget* parent) : CDialog(TemplateId, parent), m_settings(qmt_toolkit::GetToolkitSettings()) {}
 
-void CFindDlg::MarkKeysToSave(qmt_settings::ISettings& settings)
-{
-    settings.MarkKeyToSave("FindDlgCompareBeginning");
-    if (settings.GetSetting("FindDlgSaveHistory", false)->GetBool(false))
-        settings.MarkKeyToSave("FindDlgHistory");
-}
-
 bool CFindDlg::OnInitDialog()
 {
     m_history = SplitFindHistory(ReadString(m_settings, "FindDlgHistory", u""));

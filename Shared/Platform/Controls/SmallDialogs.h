@@ -34,9 +34,6 @@ public:
 
     explicit CFindDlg(QWidget* parent = nullptr);
 
-    // Marks the keys the dialog writes for the configuration file.
-    static void MarkKeysToSave(qmt_settings::ISettings& settings);
-
     qmt_settings::ISettings* m_settings;
     std::vector<std::u16string> m_history; // most recent first
     std::u16string m_searchText;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QUiLoader>
 #include <QVBoxLayout>
@@ -77,32 +78,56 @@ public:
 };
 
 // Keeps a dialog on its screen when it is shown: never larger than the
-// screen's available area (without the panels), and moved inside it.
+// screen's available area (without the panels), and moved inside it. A
+// dialog whose controls need more room than that scrolls them. The window
+// system tells the dialog's own frame only once it is on the screen: the
+// first time it is known the dialog is fitted again with it (the frame it
+// borrowed before may be thinner).
 class CScreenFit final : public QObject
 {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show)
-            if (auto* dialog = qobject_cast<QWidget*>(watched); dialog != nullptr && dialog->isWindow())
+        auto* dialog = qobject_cast<CDialog*>(watched);
+        if (dialog == nullptr || !dialog->isWindow())
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            FitToScreen(*dialog);
+            m_ownFrameFitted = HasOwnFrame(*dialog);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (!m_ownFrameFitted && dialog->isVisible() && HasOwnFrame(*dialog)) {
+                m_ownFrameFitted = true;
                 FitToScreen(*dialog);
+            }
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
 private:
-    static void FitToScreen(QWidget& dialog)
+    static void FitToScreen(CDialog& dialog)
     {
         const QScreen* display = dialog.screen();
         if (display == nullptr)
             return;
-        const FittedWindow fitted = FitFrameInto(display->availableGeometry(), dialog.pos(), dialog.size(),
-                                                 dialog.minimumSize(), WindowDecoration(dialog));
+        const QMargins frame = WindowDecoration(dialog);
+        const QRect area = display->availableGeometry();
+        dialog.FitContentInto(area.size().shrunkBy(frame));
+        const FittedWindow fitted =
+            FitFrameInto(area, dialog.pos(), dialog.size(), dialog.minimumSize(), frame);
         if (fitted.size != dialog.size())
             dialog.resize(fitted.size);
         if (fitted.framePos != dialog.pos())
             dialog.move(fitted.framePos);
     }
+
+    bool m_ownFrameFitted = true;
 };
 
 // Runs a handler at the boundary to Qt: nothing may escape into the event loop.
@@ -344,6 +369,38 @@ void CDialog::ConnectControls()
         if (id != 0)
             connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id, BN_CLICKED); });
     }
+}
+
+void CDialog::FitContentInto(const QSize& room)
+{
+    if (room.isEmpty() || m_content == nullptr)
+        return;
+    if (m_scrolledContent == nullptr) {
+        QLayout* own = layout();
+        if (own == nullptr)
+            return;
+        const QSize needed = own->totalMinimumSize().expandedTo(minimumSize());
+        if (needed.width() <= room.width() && needed.height() <= room.height())
+            return;
+        // The controls keep the room they need and scroll inside the
+        // dialog, so that the dialog, its buttons included, stays on the
+        // screen.
+        // Moving the controls takes the focus from them: the control that
+        // held it gets it back.
+        QWidget* focused = focusWidget();
+        auto* scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        delete own->replaceWidget(m_content, scroll);
+        scroll->setWidget(m_content);
+        m_scrolledContent = scroll;
+        own->activate();
+        if (focused != nullptr && m_content->isAncestorOf(focused))
+            focused->setFocus(Qt::OtherFocusReason);
+    }
+    // A minimum of its own (a resizable dialog's template size) no larger
+    // than the room.
+    setMinimumSize(minimumSize().boundedTo(room));
 }
 
 QWidget* CDialog::GetDlgItem(int controlId) const

@@ -120,6 +120,14 @@ public:
     // The control id of a widget named "id<number>", else 0.
     static int ControlId(const QObject* control);
 
+    // Keeps the dialog within `room` (the screen's available area less the
+    // frame): when its controls need more, they scroll inside the dialog
+    // from then on; a minimum size of the dialog's own is held to the room.
+    // The dialog base does this whenever it shows the dialog.
+    void FitContentInto(const QSize& room);
+    // True once the controls scroll.
+    bool ScrollsContent() const { return m_scrolledContent != nullptr; }
+
     // Where the dialog base reports what goes wrong (exceptions caught at a
     // handler, unreadable templates). Defaults to standard error.
     static void SetLogSink(std::function<void(const QString&)> sink);
@@ -145,6 +153,9 @@ private:
 
     int m_templateId;
     QWidget* m_content = nullptr;
+    // The scroll area around the content, once the content needs more room
+    // than the screen has.
+    QWidget* m_scrolledContent = nullptr;
     int m_endCode = 0;
     std::map<std::pair<int, int>, CommandHandler> m_handlers;
 };

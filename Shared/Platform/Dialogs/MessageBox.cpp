@@ -119,9 +119,7 @@ void ShowWithoutWaiting(const MessageBoxRequest& request, QWidget* parent)
     }
     if (!CanShowBoxes())
         return;
-    auto* box = new QMessageBox(parent);
-    Fill(*box, request);
-    ShowWindowWithoutWaiting(box);
+    ShowWindowWithoutWaiting(MakeMessageBox(request, parent).release());
 }
 
 // The answer of an unattended run: the default button, else what closing
@@ -151,10 +149,9 @@ int Show(MessageBoxRequest request, QWidget* parent)
         return Hook()(request);
     if (!CanShowBoxes())
         return ClosedAnswer(request.buttons);
-    QMessageBox box(parent);
-    Fill(box, request);
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox(request, parent);
     const std::vector<Choice> choices = Choices(request.buttons);
-    const int clicked = box.exec();
+    const int clicked = box->exec();
     for (const Choice& c : choices) {
         if (clicked == c.button)
             return c.code;
@@ -164,6 +161,13 @@ int Show(MessageBoxRequest request, QWidget* parent)
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageBoxRequest& request, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    Fill(*box, request);
+    return box;
+}
 
 int MessageBoxById(int stringId, MessageIcon icon, MessageButtons buttons, QWidget* parent,
                    const QStringList& arguments)

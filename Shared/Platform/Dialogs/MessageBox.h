@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace qmt_platform {
@@ -70,6 +72,11 @@ bool AskYesNoDefaultNo(int stringId, QWidget* parent = nullptr, const QStringLis
 // missing).
 int MessageBoxText(const QString& text, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,
                    QWidget* parent = nullptr);
+
+// The box that shows a request on the screen, not yet shown: its buttons,
+// icon and plain text, and the request's default button as the one Enter
+// presses (the first button when the request names none).
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageBoxRequest& request, QWidget* parent);
 
 // Installs a hook for a scope; the previous one is restored after.
 class CScopedMessageBoxHook

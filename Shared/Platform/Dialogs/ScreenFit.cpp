@@ -1,7 +1,9 @@
 #include "ScreenFit.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QWidget>
+#include <vector>
 
 namespace qmt_platform {
 
@@ -45,29 +47,60 @@ FittedWindow FitFrameInto(const QRect& area, QPoint framePos, QSize inner, QSize
     return fitted;
 }
 
+namespace {
+
+bool IsFrameless(const QWidget& window)
+{
+    return window.windowType() == Qt::Popup || window.windowType() == Qt::ToolTip ||
+           window.windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+} // namespace
+
 QMargins WindowDecoration(const QWidget& window)
 {
     // Pop-ups and frameless windows get no frame.
-    if (window.windowType() == Qt::Popup || window.windowType() == Qt::ToolTip ||
-        window.windowFlags().testFlag(Qt::FramelessWindowHint))
+    if (IsFrameless(window))
         return {};
     const QMargins own = OwnDecoration(window);
     if (IsKnown(own))
         return own;
-    if (const QWidget* parent = window.parentWidget(); parent != nullptr && parent->window()->isVisible()) {
-        const QMargins theirs = OwnDecoration(*parent->window());
-        if (IsKnown(theirs))
-            return theirs;
-    }
-    for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (other == &window || !other->isVisible() ||
-            (other->windowType() != Qt::Window && other->windowType() != Qt::Dialog))
-            continue;
-        const QMargins theirs = OwnDecoration(*other);
-        if (IsKnown(theirs))
-            return theirs;
-    }
+    // The window it belongs to first, then any other shown window; a
+    // maximised one only when no other tells a frame (a dialog has the
+    // borders a maximised window lost).
+    std::vector<const QWidget*> others;
+    if (const QWidget* parent = window.parentWidget(); parent != nullptr && parent->window()->isVisible())
+        others.push_back(parent->window());
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != &window && other->isVisible() &&
+            (other->windowType() == Qt::Window || other->windowType() == Qt::Dialog))
+            others.push_back(other);
+    for (const bool maximised : {false, true})
+        for (const QWidget* other : others) {
+            if (other->isMaximized() || other->isFullScreen()) {
+                if (!maximised)
+                    continue;
+            } else if (maximised) {
+                continue;
+            }
+            const QMargins theirs = OwnDecoration(*other);
+            if (IsKnown(theirs))
+                return theirs;
+        }
     return {};
+}
+
+bool HasOwnFrame(const QWidget& window)
+{
+    return IsFrameless(window) || IsKnown(OwnDecoration(window));
+}
+
+QSize AvailableRoom(const QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (screen == nullptr)
+        return {};
+    return screen->availableGeometry().size().shrunkBy(WindowDecoration(window));
 }
 
 } // namespace qmt_platform

@@ -52,6 +52,12 @@ TEST(TTime, ParseTable)
     const Case cases[] = {
         {u"", true, 0},
         {u" \t\r\n\f\v", true, 0},
+        // Blank as every reader of a text counts it (stk::IsBlank).
+        {u"\u3000", true, 0},
+        {u"\u1680", true, 0},
+        {u"\u2028", true, 0},
+        {u"\u3000 8:30\u2028", false, 8 * 60 + 30},
+        {u"\u00A0", false, 0}, // a no-break space is no blank
         {u"  7:5  ", false, 7 * 60 + 5},
         {u"8:30", false, 8 * 60 + 30},
         {u"0830", false, 8 * 60 + 30},

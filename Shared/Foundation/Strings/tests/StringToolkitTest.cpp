@@ -50,6 +50,35 @@ TEST(Trim, TrimStringWritesBackOnlyWhenAsked)
     EXPECT_EQ(stk::TrimString(out, blank), u"");
 }
 
+// Blank is one thing whatever the locale in force (this program runs in the
+// "C" locale): the white space of the C library's UTF-8 locales, the
+// ideographic, Ogham and line separators among them, not the no-break spaces.
+TEST(Trim, WhiteSpaceAndBlankTextWhateverTheLocale)
+{
+    const struct
+    {
+        std::u16string text;
+        std::u16string trimmed;
+    } cases[] = {
+        {u"\u3000", u""},
+        {u"\u1680", u""},
+        {u"\u2028", u""},
+        {u"\u2029\u205F\u2000\u200A", u""},
+        {u"\u3000x\u2028", u"x"},
+        {u" \t\r\n\f\v", u""},
+        {u"\u00A0", u"\u00A0"},
+        {u"\u2007x\u202F", u"\u2007x\u202F"},
+        {u"\u200Bx", u"\u200Bx"}, // a zero-width space is no white space
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        std::u16string source = c.text;
+        std::u16string out;
+        EXPECT_EQ(stk::TrimString(out, source), c.trimmed) << WideToUtf8(c.text, false);
+        EXPECT_EQ(stk::IsBlank(c.text), c.trimmed.empty()) << WideToUtf8(c.text, false);
+    }
+}
+
 TEST(Trim, TrimStringAAlwaysWritesBack)
 {
     std::string source = "\t narrow \r\n";

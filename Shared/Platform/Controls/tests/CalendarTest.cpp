@@ -7,8 +7,11 @@
 #include "Clock.h"
 #include "ControlHelpers.h"
 #include "ControlsTestSupport.h"
+#include "DialogUnits.h"
 
+#include <QFontMetrics>
 #include <QTest>
+#include <array>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -450,6 +453,105 @@ TEST(CalendarCtrl, RendersOffscreen)
     const int x = l.dayGrid.left + (1 + index % 7) * l.dayColumnWidth + 2;
     const int y = l.dayGrid.top + (1 + index / 7) * l.dayRowHeight + 2;
     EXPECT_EQ(qmt_controls::ToColorRef(image.pixelColor(x, y)), calendar.m_colors.selectedDayBackground);
+}
+
+// A calendar with week numbers at the pop-up's size (140 x 143 dialog
+// units) in the parent, whose font becomes the default times the scale.
+CCalendarCtrl* PopupSizedCalendar(QWidget& parent, double scale)
+{
+    QFont font = parent.font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    parent.setFont(font);
+    auto* calendar = new CCalendarCtrl(&parent);
+    calendar->m_showWeekNumbers = true;
+    const qmt_platform::CDialogUnits units(font);
+    calendar->resize(units.ToPixelsX(140), units.ToPixelsY(143));
+    calendar->RecalcLayout();
+    return calendar;
+}
+
+// Disabled, the day cells are filled with the disabled background, not left
+// in the day area's colour; no day has a fill of its own.
+TEST(CalendarCtrl, DisabledDayCellsTakeTheDisabledBackground)
+{
+    ControlsApp();
+    const qmt_clock::CFixedClock clock(2024, 5, 20);
+    CCalendarCtrl calendar;
+    calendar.resize(280, 240);
+    calendar.SetDate(Date(2024, 5, 15));
+    calendar.m_colors.dayAreaBackground = qmt_draw::RGB(200, 10, 10);
+    calendar.m_colors.disabledBackground = qmt_draw::RGB(10, 200, 10);
+    calendar.setEnabled(false);
+    const QImage image = calendar.grab().toImage();
+    const CalendarLayout& l = calendar.Layout();
+    const DayNumber start = calendar.GridStart();
+    for (const DayNumber day : {Date(2024, 5, 15), Date(2024, 5, 20), Date(2024, 5, 2), start}) {
+        const int index = int(day - start);
+        const int x = l.dayGrid.left + (index % 7) * l.dayColumnWidth + 2;
+        const int y = l.dayGrid.top + (1 + index / 7) * l.dayRowHeight + 2;
+        EXPECT_EQ(qmt_controls::ToColorRef(image.pixelColor(x, y)), calendar.m_colors.disabledBackground)
+            << "day " << index;
+    }
+    // A look at a disabled calendar in its own colours at the default font
+    // and at 1.25 times it.
+    if (const char* folder = std::getenv("VM_CONTROLS_SNAPSHOTS"))
+        for (const double scale : {1.0, 1.25}) {
+            QWidget parent;
+            CCalendarCtrl* shown = PopupSizedCalendar(parent, scale);
+            shown->SetDate(Date(2024, 5, 15));
+            shown->setEnabled(false);
+            shown->grab().save(QStringLiteral("%1/calendar-disabled-%2.png").arg(QString::fromUtf8(folder)).arg(scale));
+        }
+}
+
+// The names come whole from the resource library ("February", "Wednesday");
+// each row of them is drawn in the longest form whose every name fits its
+// cell: the names as given, else cut to three, two or one characters. In
+// the pop-up, at the default font and at 1.25 times it, three letters.
+TEST(CalendarCtrl, NamesTakeTheLongestFormThatFitsTheirCells)
+{
+    ControlsApp();
+    const std::array<std::u16string, 12> months = {u"January", u"February", u"March",     u"April",
+                                                   u"May",     u"June",     u"July",      u"August",
+                                                   u"September", u"October", u"November", u"December"};
+    const std::array<std::u16string, 7> weekdays = {u"Monday", u"Tuesday",  u"Wednesday", u"Thursday",
+                                                    u"Friday", u"Saturday", u"Sunday"};
+    const auto fitsItsCells = [](const CCalendarCtrl& calendar, const std::vector<std::u16string>& names,
+                                 int cellWidth, int fontHeight) {
+        QFont font = calendar.parentWidget()->font();
+        font.setPixelSize(fontHeight);
+        const QFontMetrics metrics(font);
+        for (const std::u16string& name : names)
+            if (metrics.horizontalAdvance(QString::fromStdU16String(name)) + 2 > cellWidth)
+                return false;
+        return true;
+    };
+    for (const double scale : {1.0, 1.25}) {
+        QWidget popup;
+        CCalendarCtrl* calendar = PopupSizedCalendar(popup, scale);
+        calendar->m_monthNames = months;
+        calendar->m_weekdayNames = weekdays;
+        const CalendarLayout& l = calendar->Layout();
+        const std::vector<std::u16string> shownMonths = calendar->ShownMonthNames();
+        const std::vector<std::u16string> shownDays = calendar->ShownWeekdayNames();
+        ASSERT_EQ(shownMonths.size(), 12u);
+        ASSERT_EQ(shownDays.size(), 7u);
+        EXPECT_EQ(shownMonths[1], u"Feb") << scale;
+        EXPECT_EQ(shownMonths[8], u"Sep") << scale;
+        EXPECT_EQ(shownDays[0], u"Mon") << scale;
+        EXPECT_EQ(shownDays[2], u"Wed") << scale;
+        EXPECT_TRUE(fitsItsCells(*calendar, shownMonths, l.monthCellWidth, calendar->MonthFontHeight())) << scale;
+        EXPECT_TRUE(fitsItsCells(*calendar, shownDays, l.dayColumnWidth, calendar->DayFontHeight())) << scale;
+    }
+    // Room enough: the names whole.
+    QWidget wide;
+    auto* calendar = new CCalendarCtrl(&wide);
+    calendar->m_monthNames = months;
+    calendar->m_weekdayNames = weekdays;
+    calendar->resize(2000, 500);
+    calendar->RecalcLayout();
+    EXPECT_EQ(calendar->ShownMonthNames()[8], u"September");
+    EXPECT_EQ(calendar->ShownWeekdayNames()[2], u"Wednesday");
 }
 
 } // namespace

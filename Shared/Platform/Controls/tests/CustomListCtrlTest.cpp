@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +89,60 @@ TEST_F(CustomListCtrl, MarksSurviveBySortingAndGoWithTheRows)
     list.DeleteAllItems();
     EXPECT_FALSE(list.IsItemBold(&kListObjects[1]));
     EXPECT_TRUE(list.m_textColors.empty());
+
+    // A bold row is drawn in the bold font: the same text takes more room.
+    Fill(list, {{QStringLiteral("Anna Adams")}, {QStringLiteral("Anna Adams")}});
+    list.SetItemBold(&kListObjects[1], true);
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    const auto width = [&](int row) {
+        return list.itemDelegate()->sizeHint(option, list.model()->index(row, 1)).width();
+    };
+    EXPECT_GT(width(1), width(0));
+}
+
+// A row's own colours show while it is not highlighted; highlighted it takes
+// the highlight colours; in a disabled list every row is grey on the button
+// face, its own colours set aside.
+TEST_F(CustomListCtrl, RowColoursUnlessHighlightedOrDisabled)
+{
+    const qmt_draw::COLORREF back = qmt_draw::RGB(255, 240, 200);
+    const qmt_draw::COLORREF text = qmt_draw::RGB(160, 0, 0);
+    const auto has = [](const QImage& image, const QRect& area, QRgb colour) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixel(x, y) == colour)
+                    return true;
+        return false;
+    };
+    enum State { Plain, Highlighted, Disabled };
+    for (const State state : {Plain, Highlighted, Disabled}) {
+        CCustomListCtrl list;
+        Fill(list, {{QStringLiteral("Anna")}, {QStringLiteral("MMMM WWWW")}});
+        list.m_backgroundColors[&kListObjects[1]] = back;
+        list.m_textColors[&kListObjects[1]] = text;
+        list.resize(400, 120);
+        list.AutoSizeColumns();
+        list.FitColumnsToClient();
+        if (state == Highlighted) {
+            list.m_showSelectionAlways = true;
+            list.SelectItemByData(&kListObjects[1]);
+        }
+        list.setEnabled(state != Disabled);
+        list.show();
+        const QImage image = list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect row = list.visualItemRect(list.topLevelItem(1));
+        // An empty cell of the row (column 2) shows the row's background.
+        const QPoint empty(list.columnViewportPosition(2) + 4, row.center().y());
+        const QRect name(list.columnViewportPosition(1), row.top(), list.columnWidth(1), row.height());
+        const QPalette& palette = list.palette();
+        const QRgb expected = state == Plain ? qRgb(255, 240, 200)
+                              : state == Highlighted
+                                  ? palette.color(QPalette::Active, QPalette::Highlight).rgb()
+                                  : palette.color(QPalette::Disabled, QPalette::Button).rgb();
+        EXPECT_EQ(image.pixel(empty), expected) << "state " << state;
+        EXPECT_EQ(has(image, name, qRgb(160, 0, 0)), state == Plain) << "state " << state;
+    }
 }
 
 TEST_F(CustomListCtrl, ColumnSizing)

@@ -205,6 +205,34 @@ TEST(TimeEditRules, RangeCompareRawMinutesAndValidateRewrites)
     EXPECT_TRUE(CTimeEditRules::AcceptsChar(u'x'));
 }
 
+// A text of nothing but white space is blank for the edit and for the time
+// it reads alike: the empty time where blank is allowed, else the blank
+// value; the date edit reads its empty date.
+TEST(TimeEditRules, UnicodeSpacesAreBlankForEveryReader)
+{
+    const qmt_clock::CFixedClock clock(2024, 6, 15);
+    for (const char16_t* text : {u"\u3000", u"\u1680", u"\u2028", u" \u3000\t"}) {
+        CTimeEditRules open;
+        open.m_blankAllowed = true;
+        open.SetWindowText(text);
+        EXPECT_TRUE(open.IsBlank()) << Narrow(text);
+        EXPECT_TRUE(open.GetTime().empty) << Narrow(text);
+        EXPECT_EQ(open.GetTime().minutes, 0) << Narrow(text);
+        EXPECT_TRUE(open.Validate()) << Narrow(text);
+
+        CTimeEditRules closed;
+        closed.m_blankValue = Time(7, 15);
+        closed.SetWindowText(text);
+        EXPECT_EQ(closed.GetTime().minutes, 7 * 60 + 15) << Narrow(text);
+        EXPECT_FALSE(closed.GetTime().empty) << Narrow(text);
+
+        CDateEditRules date;
+        date.m_blankAllowed = true;
+        date.SetWindowText(text);
+        EXPECT_EQ(date.GetDate(), EmptyDayNumber) << Narrow(text);
+    }
+}
+
 TEST(DateTimeEdits, WidgetsValidateWhenTheFocusLeaves)
 {
     ControlsApp();

@@ -84,6 +84,12 @@ TEST_F(DialogHelpers, GroupTrees)
     std::vector<void*> ticked;
     EXPECT_EQ(checkTree.GetCheckedItemData(ticked), 0u);
 
+    // No group to select: the root is selected; expanded all, every group
+    // with children is open.
+    FillGroupTree(tree, &data, true, nullptr);
+    EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
+    EXPECT_TRUE(tree.topLevelItem(0)->child(1)->isExpanded());
+
     qmt_data::CData empty;
     FillGroupTree(tree, &empty, true, nullptr);
     EXPECT_EQ(tree.topLevelItemCount(), 0);
@@ -159,6 +165,13 @@ TEST_F(DialogHelpers, WeekdayBoxesStartAtTheFirstDayOfTheWeek)
     CCheckBoxGroup plain;
     ApplyDayOfWeekNames(plain, nullptr, 0);
     EXPECT_EQ(plain.m_boxes.size(), 7u);
+
+    // Without the colour setting the holiday box is dark red.
+    settings.Remove("DialogGridAbbreviatedHolidayNameTextColor");
+    CCheckBoxGroup holidays;
+    ApplyDayOfWeekNames(holidays, flags, kHolidayStringId);
+    ASSERT_EQ(holidays.m_boxes.size(), 8u);
+    EXPECT_EQ(holidays.m_boxes[7].textColor, qmt_draw::RGB(128, 0, 0));
 }
 
 TEST_F(DialogHelpers, FocusGoesToTheControlOnlyWhenNoControlHoldsIt)

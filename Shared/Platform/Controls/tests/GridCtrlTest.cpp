@@ -194,6 +194,13 @@ TEST_F(GridCtrl, KeysWheelAndScrollBarScrollByRows)
     }
     // The keys never move the selection, and do nothing while disabled.
     EXPECT_EQ(g.grid->m_selectionRow, -1);
+    // Scrolled by six rows, a click hits the row under the mouse: the third
+    // row shown is body row 8.
+    QTest::mouseClick(g.grid, Qt::LeftButton, {}, g.Body(2, 1));
+    EXPECT_EQ(g.grid->m_selectionRow, 8);
+    EXPECT_EQ(g.grid->m_anchorColumn, 1);
+    EXPECT_EQ(g.grid->HitTest(g.Body(0, 3)).row, 6);
+    EXPECT_EQ(g.grid->Scroll().position, 6 * rh);
     g.grid->setEnabled(false);
     QTest::keyClick(g.grid, Qt::Key_Home);
     EXPECT_EQ(g.grid->Scroll().position, 6 * rh);

@@ -204,19 +204,28 @@ TEST(ColorPickerButton, ChosenColourNotifiesAndCancelLeavesItAlone)
 {
     ControlsApp();
     std::vector<std::optional<qmt_draw::COLORREF>> answers{qmt_draw::RGB(1, 2, 3), std::nullopt};
-    std::size_t asked = 0;
-    SetColorDialogFunction([&](qmt_draw::COLORREF, QWidget*) { return answers[asked++]; });
-    QWidget parent;
-    CColorPickerButton button(&parent);
-    button.m_color = CColorPickerButton::CLR_DEFAULT;
-    button.resize(80, 24);
-    const QImage plain = button.grab().toImage();
-    EXPECT_EQ(plain.pixelColor(10, 12), button.palette().color(QPalette::Button)); // no colour: the button face
-    button.click();
-    EXPECT_EQ(button.m_color, qmt_draw::RGB(1, 2, 3));
-    button.click();
-    EXPECT_EQ(button.m_color, qmt_draw::RGB(1, 2, 3));
-    EXPECT_EQ(asked, 2u);
+    std::vector<qmt_draw::COLORREF> initial;
+    SetColorDialogFunction([&](qmt_draw::COLORREF colour, QWidget*) {
+        initial.push_back(colour);
+        return answers[initial.size() - 1];
+    });
+    CDialog parent(9999);
+    auto* button = new CColorPickerButton(&parent);
+    button->setObjectName(QStringLiteral("id1400"));
+    int notified = 0;
+    parent.OnCommand(1400, CColorPickerButton::CPN_COLORCHANGED, [&notified] { ++notified; });
+    button->m_color = CColorPickerButton::CLR_DEFAULT;
+    button->resize(80, 24);
+    const QImage plain = button->grab().toImage();
+    EXPECT_EQ(plain.pixelColor(10, 12), button->palette().color(QPalette::Button)); // no colour: the button face
+    button->click();
+    EXPECT_EQ(button->m_color, qmt_draw::RGB(1, 2, 3));
+    EXPECT_EQ(notified, 1);
+    button->click(); // cancelled: no change, no notification
+    EXPECT_EQ(button->m_color, qmt_draw::RGB(1, 2, 3));
+    EXPECT_EQ(notified, 1);
+    // The dialog opens on the button's colour.
+    EXPECT_EQ(initial, (std::vector<qmt_draw::COLORREF>{CColorPickerButton::CLR_DEFAULT, qmt_draw::RGB(1, 2, 3)}));
     SetColorDialogFunction(nullptr);
     EXPECT_EQ(CColorPickerButton::ArrowRect(QSize(80, 24)), QRect(QPoint(61, 2), QPoint(77, 21)));
 }
@@ -229,6 +238,35 @@ TEST(FontComboBox, FillsTwiceWithoutKeepingTheFirstSetAndExchangesTheFace)
     EXPECT_EQ(fonts.FillFonts(false), all);
     EXPECT_EQ(fonts.count(), all);
     EXPECT_LE(fonts.FillFonts(true), all);
+
+    // Loading selects the first face that begins with the name, ignoring
+    // case; saving takes the selected face, and keeps the name when none is
+    // selected (a face that is not installed stays in the settings).
+    CDialog dialog(9101); // a template of the test resources: an edit 1000, OK and Cancel
+    ASSERT_NE(dialog.GetDlgItem(1000), nullptr);
+    auto* combo = new QComboBox(dialog.GetDlgItem(1000)->parentWidget());
+    combo->setObjectName(QStringLiteral("id1500"));
+    combo->addItems({QStringLiteral("Arial"), QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif")});
+    const struct
+    {
+        const char* faceName;
+        int selected;
+        const char* saved;
+    } cases[] = {
+        {"dejavu", 1, "DejaVu Sans"},
+        {"DejaVu Serif", 2, "DejaVu Serif"},
+        {"Not Installed", -1, "Not Installed"},
+    };
+    for (const auto& c : cases) {
+        combo->setCurrentIndex(-1);
+        QString face = QString::fromUtf8(c.faceName);
+        CDataExchange load(dialog, false);
+        DDX_FontComboBox(load, 1500, face);
+        EXPECT_EQ(combo->currentIndex(), c.selected) << c.faceName;
+        CDataExchange save(dialog, true);
+        DDX_FontComboBox(save, 1500, face);
+        EXPECT_EQ(face, QString::fromUtf8(c.saved)) << c.faceName;
+    }
 }
 
 } // namespace

@@ -94,6 +94,33 @@ TEST_F(ResizeDialog, WhatTheLayoutNeedsWinsOverTheTemplatesSize)
     EXPECT_GE(dialog.width(), dialog.minimumWidth()) << "a stored smaller size does not cut it";
 }
 
+// Controls that need more room than the screen has (a large template at a
+// large font) scroll inside the dialog: the dialog, its buttons included,
+// stays within the available area, and no control is squeezed below what it
+// needs.
+TEST_F(ResizeDialog, ControlsThatNeedMoreThanTheScreenScroll)
+{
+    CTestResizeDialog dialog;
+    dialog.Init();
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog.ScrollsContent());
+    auto* list = dialog.Control<CCustomListCtrl>(1001);
+    ASSERT_NE(list, nullptr);
+    const QRect available = dialog.screen()->availableGeometry();
+    list->setMinimumHeight(available.height() + 300);
+    for (int round = 0; round < 3; ++round)
+        QApplication::processEvents();
+    EXPECT_TRUE(dialog.ScrollsContent());
+    EXPECT_LE(dialog.minimumHeight(), available.height());
+    dialog.hide();
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(available.contains(dialog.frameGeometry())) << "on the screen";
+    EXPECT_GE(list->height(), available.height() + 300) << "the list keeps its room";
+    EXPECT_EQ(dialog.Control<CCustomListCtrl>(1001), list) << "found as before";
+}
+
 TEST_F(ResizeDialog, RestoringClampsAndCentres)
 {
     struct Case

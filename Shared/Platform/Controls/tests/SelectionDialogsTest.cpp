@@ -111,8 +111,11 @@ TEST_F(SelectionDialogs, GroupDialogOptionsAndOk)
         dialog.RunOptionsCommand(ID_GROUPSEL_SEVERAL_GROUPS);
         EXPECT_TRUE(settings.GetSetting("TestMultiple", true)->GetBool(false));
         EXPECT_TRUE(Ticked(dialog).empty());
+        const int notifiedBefore = settings.notifications;
         dialog.RunOptionsCommand(ID_GROUPSEL_UNION);
         EXPECT_FALSE(settings.GetSetting("TestUnion", true)->GetBool(true));
+        // The views follow the union at once: the settings tell their listeners.
+        EXPECT_EQ(settings.notifications, notifiedBefore + 1);
         dialog.ClickControl(IDOK); // nothing ticked: refused
         EXPECT_EQ(dialog.GetEndCode(), 0);
         auto* tree = dialog.Control<CCheckTreeCtrl>(CGroupTreeDialogBase::CheckTreeId);
@@ -142,8 +145,11 @@ TEST_F(SelectionDialogs, EmployeeListChecksHandedInRowsFirstThenEveryRow)
         EXPECT_EQ(first.size(), 1u);
         for (const auto& row : first)
             EXPECT_FALSE(row.second) << "not handed in checked";
-        // Union on: members of either group, and every row checked now.
+        // Union on: members of either group, and every row checked now; the
+        // list follows at once, nothing else is told.
+        const int notifiedBefore = settings.notifications;
         dialog.RunOptionsCommand(ID_GROUPSEL_UNION);
+        EXPECT_EQ(settings.notifications, notifiedBefore);
         const auto second = Rows(dialog, CGroupEmployeeSelectionDlg::EmployeeListId);
         EXPECT_GT(second.size(), 1u);
         for (const auto& row : second)

@@ -7,6 +7,7 @@
 
 #include "ControlsTestSupport.h"
 #include "DialogSnapshot.h"
+#include "ResourceLibrary.h"
 #include "ToolkitTestData.h"
 
 #include <QLineEdit>
@@ -48,6 +49,8 @@ TEST_F(ShiftTimesBaseDlg, TypedTimesComputeAndCheck)
         {"second range start only", {"8:00", "12:00", "13:00", "", "", ""}, "4", false, 7730, 1271},
         {"third without second", {"8:00", "12:00", "", "", "13:00", "14:00"}, "5", false, 7731, 1251},
         {"span over a day", {"20:00", "23:00", "1:00", "22:00", "", ""}, "24", false, 7732, 1250},
+        // A range of nothing but (Unicode) blanks is no range, not 0:00 to 0:00.
+        {"blank second range", {"8:00", "12:00", "\u3000", "\u2028", "", ""}, "4", true, 0, 0},
     };
     for (const Typed& c : cases)
     {
@@ -100,6 +103,9 @@ TEST_F(ShiftTimesBaseDlg, StartsWithTheDefaultsInTheApplicationsEdits)
         EXPECT_EQ(dialog.Control<CDoubleEdit>(CShiftTimesBaseDlg::HoursEditId)->m_step, 0.25);
         EXPECT_EQ(dialog.Control<CCustomSpinButtonCtrl>(1222)->GetBuddy(), hours);
         EXPECT_EQ(dialog.Control<CCustomSpinButtonCtrl>(1281)->GetBuddy(), dialog.GetDlgItem(EndEditId(1)));
+        // The compute button explains itself.
+        EXPECT_EQ(dialog.GetDlgItem(CShiftTimesBaseDlg::ComputeButtonId)->toolTip(),
+                  LoadResString(CShiftTimesBaseDlg::ComputeToolTipId));
         // A text that is no number is the edit's to correct: no refusal.
         hours->setText(QStringLiteral("seven"));
         EXPECT_TRUE(dialog.SaveTimes());

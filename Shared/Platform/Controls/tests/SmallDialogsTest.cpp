@@ -168,7 +168,14 @@ TEST_F(SmallDialogs, DatePickedInThePopupClosesTheDateDialog)
 
 TEST_F(SmallDialogs, PeriodDatesRoundTripInLinkedDateEdits)
 {
+    // A day picked for the start leaves the dialog open.
+    SetCalendarPopup([](CDateEdit& edit) {
+        edit.SetDate(DateToDayNumber(1, 1, 2025));
+        return true;
+    });
     CModalScript script({[&](CDialog& dialog) {
+        dialog.ClickControl(CEvaluationPeriodDlg::StartCalendarId);
+        EXPECT_EQ(dialog.GetEndCode(), 0);
         auto* start = dialog.Control<CDateEdit>(CEvaluationPeriodDlg::StartEditId);
         auto* end = dialog.Control<CDateEdit>(CEvaluationPeriodDlg::EndEditId);
         EXPECT_EQ(start->m_linked, end);
@@ -187,6 +194,7 @@ TEST_F(SmallDialogs, PeriodDatesRoundTripInLinkedDateEdits)
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.m_start, DateToDayNumber(1, 1, 2025));
     EXPECT_EQ(dialog.m_end, DateToDayNumber(12, 31, 2025));
+    SetCalendarPopup(nullptr);
 }
 
 TEST_F(SmallDialogs, AboutBoxTextsAndButtons)
@@ -240,6 +248,18 @@ TEST_F(SmallDialogs, AboutBoxTextsAndButtons)
         EXPECT_EQ(dialog.DoModal(), CAboutDlg::DiagnosticsEndCode);
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << QString::fromStdU16String(c.homepage).toStdString();
     }
+
+    // Without a product name of its own the box names the application by its
+    // name before the first digit.
+    settings.Remove("AboutDlgAppName");
+    CModalScript script({[&](CDialog& dialog) {
+        EXPECT_TRUE(dialog.Control<QLabel>(CAboutDlg::ProductTextId)->text().startsWith("Example version "))
+            << dialog.Control<QLabel>(CAboutDlg::ProductTextId)->text().toStdString();
+        return IDCANCEL;
+    }});
+    CAboutDlg dialog;
+    dialog.m_settings = &settings;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
 } // namespace

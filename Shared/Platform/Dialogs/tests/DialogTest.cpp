@@ -12,10 +12,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -435,6 +437,37 @@ TEST_F(DialogTest, AWindowShownWithoutWaitingGoesWhenClosed)
     EXPECT_TRUE(window.isNull());
 }
 
+// The box a user sees: Enter presses the button the question asked for, so
+// that a question whose Yes deletes is answered No by Enter; a question that
+// names no default answers with its first button. (The hooks answer in place
+// of the box; this is the box itself.)
+TEST_F(DialogTest, EnterOnAShownBoxPressesTheAskedForButton)
+{
+    std::vector<MessageBoxRequest> asked;
+    {
+        CScopedMessageBoxHook hook([&](const MessageBoxRequest& request) {
+            asked.push_back(request);
+            return IDCANCEL;
+        });
+        AskYesNoDefaultNo(102);
+        MessageBoxById(102, MessageIcon::Question, MessageButtons::YesNo);
+        MessageBoxById(102, MessageIcon::Question, MessageButtons::YesNoCancel);
+        MessageBoxById(102, MessageIcon::Error, MessageButtons::RetryCancel);
+        MessageBoxById(102, MessageIcon::Information);
+    }
+    const QMessageBox::StandardButton pressed[] = {QMessageBox::No, QMessageBox::Yes, QMessageBox::Yes,
+                                                   QMessageBox::Retry, QMessageBox::Ok};
+    ASSERT_EQ(asked.size(), std::size(pressed));
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        const std::unique_ptr<QMessageBox> box = MakeMessageBox(asked[i], nullptr);
+        box->show();
+        QApplication::processEvents();
+        QTest::keyClick(box.get(), Qt::Key_Return);
+        EXPECT_EQ(box->standardButton(box->clickedButton()), pressed[i]) << "question " << i;
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    }
+}
+
 TEST_F(DialogTest, MessageBoxCaptionIsTheApplicationName)
 {
     // A plug-in never sets a caption of its own: its boxes carry the name
@@ -544,4 +577,33 @@ TEST_F(DialogTest, ShownDialogsFitTheAvailableScreen)
     EXPECT_LE(dialog.frameGeometry().width(), available.width());
     EXPECT_LE(dialog.frameGeometry().height(), available.height());
     EXPECT_TRUE(available.contains(dialog.frameGeometry())) << "moved onto the screen";
+}
+
+// A dialog whose controls need more room than the screen has scrolls them:
+// it fits the available area, and its controls keep what they need.
+TEST_F(DialogTest, ControlsThatNeedMoreThanTheScreenScroll)
+{
+    Values values{QStringLiteral("kept")};
+    CTestDialog dialog(values);
+    QWidget* edit = dialog.GetDlgItem(1001);
+    ASSERT_NE(edit, nullptr);
+    QScreen* screen = dialog.screen();
+    ASSERT_NE(screen, nullptr);
+    const QRect available = screen->availableGeometry();
+    edit->setMinimumSize(available.width() + 200, available.height() + 200);
+    QWidget* check = dialog.GetDlgItem(1002);
+    ASSERT_NE(check, nullptr);
+    check->setFocus();
+    QShowEvent shown;
+    QApplication::sendEvent(&dialog, &shown);
+    EXPECT_TRUE(dialog.ScrollsContent());
+    EXPECT_LE(dialog.frameGeometry().width(), available.width());
+    EXPECT_LE(dialog.frameGeometry().height(), available.height());
+    EXPECT_EQ(dialog.GetDlgItem(1001), edit) << "the controls are found as before";
+    EXPECT_EQ(dialog.focusWidget(), check) << "the focus stays where the dialog put it";
+    // A dialog that fits does not scroll.
+    Values small;
+    CTestDialog fitting(small);
+    QApplication::sendEvent(&fitting, &shown);
+    EXPECT_FALSE(fitting.ScrollsContent());
 }

@@ -1,5 +1,6 @@
 #include "EmployeeLists.h"
 
+#include "Clock.h"
 #include "ToolkitTestData.h"
 
 #include <algorithm>
@@ -279,7 +280,9 @@ TEST_F(EmployeeLists, RetiredEmployeesAreDroppedByDateOrBySettings)
         {false, u"0", nullptr, toolkit_test::kFeb1, {1, 3, 4}}, // without settings the filter always applies
         {true, nullptr, nullptr, toolkit_test::kFeb1, {1, 2, 3, 4, 5}}, // setting off: unchanged
         {true, u"1", u"2460341", toolkit_test::kJun1, {1, 2, 3, 4}},    // the setting's date wins
+        {true, u"1", nullptr, toolkit_test::kJan1, {1, 3, 4}},          // no date: today, 1 February
     };
+    const qmt_clock::CFixedClock today(2024, 2, 1);
     for (const Case& c : cases) {
         settings.DeleteAll();
         if (c.hide)

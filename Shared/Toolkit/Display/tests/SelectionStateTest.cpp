@@ -1,5 +1,6 @@
 #include "SelectionState.h"
 
+#include "Clock.h"
 #include "ToolkitTestData.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,17 @@ TEST_F(SelectionState, UnionIntersectionAndPeriod)
 TEST_F(SelectionState, SettingsHideRetiredAndSort)
 {
     settings.SetString("HideRetiredEmployees", u"1");
+    // Without a date of its own the list is tested against today: 2 left at
+    // the end of January.
+    const struct
+    {
+        int month, day;
+        std::vector<std::int32_t> expected;
+    } todays[] = {{1, 31, {1, 2, 3, 4}}, {2, 1, {1, 3, 4}}};
+    for (const auto& t : todays) {
+        const qmt_clock::CFixedClock today(2024, t.month, t.day);
+        EXPECT_EQ(Selected({1}), t.expected) << "today " << t.month << "/" << t.day;
+    }
     settings.SetInt("HideRetiredEmployeesDate", int(kJun1));
     EXPECT_EQ(Selected({1}), (std::vector<std::int32_t>{1, 3, 4})); // 2 left in January, 5 never started
     settings.SetString("SortEmployeesCriteria", u"3");
