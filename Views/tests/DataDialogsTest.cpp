@@ -24,6 +24,7 @@
 #include <ResourceLibrary.h>
 #include <ScheduleBottomUtilizationGridWnd.h>
 #include <SetWorkplaceDlg.h>
+#include <SpecialShiftRequirementDlg.h>
 #include <StaffUtilizationList.h>
 #include <UserFormats.h>
 
@@ -320,6 +321,42 @@ TEST(DataDialogs, RowsStayTogetherAndTheRoomGoesBelow)
         ASSERT_GE(gap, 0) << c.menuEntry;
         EXPECT_LT(gap, rowHeight) << c.menuEntry << ": no empty band between the rows";
     }
+}
+
+// The requirement dialog sends the override of each day it holds (no
+// maximum: null on the wire), and opens only for a group the user may write.
+TEST(DataDialogs, TheRequirementDialogSendsItsDaysAndOpensOnlyForAWritableGroup)
+{
+    {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CScopedPlanServices services(rig);
+        CModalScript script({FillAndConfirm("special-shift-requirement", [](CDialog& dialog) {
+            dialog.Control<QLineEdit>(CSpecialShiftRequirementDlg::kMinimumId)->setText("3");
+        })});
+        EXPECT_EQ(OpenSpecialShiftRequirementDialog(rig.host, rig.ShiftType(1), rig.data.GetGroups()->GetByID(2),
+                                                    Jan(8), Jan(9)),
+                  int(qmt_platform::IDOK));
+        ASSERT_EQ(rig.rest.posts.size(), 1u);
+        EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"minimum\": 3"), 2u) << Sent(rig);
+        EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"maximum\": null"), 2u) << Sent(rig);
+        EXPECT_EQ(rig.results, std::vector<int>{0});
+    }
+    // Collaborator 7 may not write Ward: the message, no dialog, nothing sent.
+    CCellRig rig(7, false, qmt_data::RightsRestricted);
+    CPromptRecorder prompts;
+    CScopedPlanServices services(rig);
+    int dialogs = 0;
+    CModalScript script({[&](CDialog&) {
+        ++dialogs;
+        return int(IDCANCEL);
+    }});
+    EXPECT_EQ(OpenSpecialShiftRequirementDialog(rig.host, rig.ShiftType(1), rig.data.GetGroups()->GetByID(2),
+                                                Jan(8), Jan(9)),
+              -1);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(prompts.boxIds, std::vector<int>{500});
+    EXPECT_TRUE(rig.rest.posts.empty());
 }
 
 // A send that ends in a lost login, a missing schedule or a schedule to
