@@ -879,6 +879,35 @@ TEST_F(EmployeeSelectionTest, ListsWritableEmployeesOfTheDayAndRemembersTheChoic
         EXPECT_FALSE(env.settings.Exists(key, true)) << key;
 }
 
+// The remembered employees are a list of decimal ids; pieces that are no
+// number tick nobody.
+TEST_F(EmployeeSelectionTest, RememberedIdsTickTheirEmployees)
+{
+    const struct
+    {
+        const char16_t* stored;
+        std::vector<std::u16string> ticked;
+    } cases[] = {
+        {u"1,3", {u"Ash", u"Cedar"}},
+        {u" 3,x,,1", {u"Ash", u"Cedar"}},
+        {u"\u0131,\u0133", {}}, // letters whose low bytes are the digits 1 and 3
+        {u"99", {}},
+    };
+    env.settings.SetInt("RosterEmployeeSelectionDlgLastSelectedGroupID", 2);
+    for (const auto& c : cases) {
+        env.settings.SetString("RosterEmployeeSelectionDlgLastSelectedEmployeeID", c.stored);
+        std::vector<std::u16string> ticked;
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            ticked = Listed(dialog, true);
+            return int(qmt_platform::IDCANCEL);
+        }});
+        CRosterEmployeeSelectionDlg(Row(qmt_plan::RosterShiftType), Day(2025, 1, 2), &env.data, &env.settings,
+                                    &events)
+            .DoModal();
+        EXPECT_EQ(ticked, c.ticked) << qmt_platform::ToQString(c.stored).toStdString();
+    }
+}
+
 // A leave-type row remembers the all-day choice with the group and the
 // employees; with "RosterEmployeeSelectionDlgRememberLastSelection" off an OK
 // remembers nothing.
