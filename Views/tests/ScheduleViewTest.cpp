@@ -329,6 +329,15 @@ TEST_F(ScheduleViewTest, DayColumnWidthSelection)
     }
 }
 
+TEST_F(ScheduleViewTest, EmployeeRowsAreNamedByTheSchedulesOwnFormat)
+{
+    env.settings.SetString("ScheduleTopWndEmployeeDisplayNameFormat", u"<%{lastname}>");
+    Show();
+    EXPECT_GE(RowNamed(u"<Birch>"), 0);
+    EXPECT_LT(RowNamed(u"Birch"), 0);
+    EXPECT_GE(RowNamed(u"Ward"), 0) << "group rows keep their names";
+}
+
 TEST_F(ScheduleViewTest, RowHeaderWidthKeepsItsMinimumAndLeavesRoomForTheScrollBar)
 {
     env.settings.SetInt("ScheduleWndRowHeaderWidth", 30);
