@@ -397,6 +397,19 @@ TEST_F(LongRosterViewTest, ScrollingFromTheShortcutTable)
     EXPECT_EQ(Planner().GetScrollPosition(), 0);
 }
 
+// A row is as tall as its fullest visible day: the scroll range follows the
+// first visible date.
+TEST_F(LongRosterViewTest, TheScrollRangeFollowsTheVisibleDays)
+{
+    Show();
+    const int withTheSecond = Planner().GetScrollMaximum();
+    ASSERT_GT(withTheSecond, 0) << "42 lines of Early on the 2nd";
+    Wnd().SetFirstVisibleDate(Day(2025, 2, 10), true);
+    EXPECT_EQ(Planner().GetScrollMaximum(), 0);
+    Wnd().SetFirstVisibleDate(Day(2025, 1, 1), true);
+    EXPECT_EQ(Planner().GetScrollMaximum(), withTheSecond);
+}
+
 // ---- the row header
 
 using view_test::CRecordingMainWindow;

@@ -794,6 +794,16 @@ TEST_F(UtilizationPaneTest, TheCurrentRowIsFoundAgainByGroupAndTypesAfterRowsWer
     EXPECT_EQ(Bottom().CurrentRow(), -1);
     EXPECT_EQ(Bottom().m_currentKey.groupId, -1);
     EXPECT_TRUE(Bottom().m_currentKey.typeIds.empty());
+
+    // Shown again, both panes start without a current row.
+    ClickLine(1);
+    Top().SelectRow(RowNamed(u"Birch"), false);
+    ASSERT_EQ(CurrentText(), u"Late - Ward");
+    ASSERT_EQ(CurrentName(), u"Birch");
+    Hide();
+    Show();
+    EXPECT_EQ(Bottom().CurrentRow(), -1);
+    EXPECT_EQ(Top().CurrentRow(), -1);
 }
 
 TEST_F(UtilizationPaneTest, RowHeaderClicksSelectAndClearRowsAndDoubleClicksOpenTheTypeDialog)
