@@ -17,11 +17,9 @@
 
 #include "PlanTestKit.h"
 
-#include <algorithm>
 #include <functional>
 #include <qmt_data.h>
 #include <qmt_filters.h>
-#include <vector>
 
 namespace plan_test {
 
@@ -66,33 +64,5 @@ inline CFixtureSchedule PlanFixture(const std::string& wardMembers = "")
     s.EmployeeAccess(id, 21, 1, "read-and-write");
     return s;
 }
-
-// A filter without rules that hides the shift types and leave types of the
-// given ids and no item.
-class CTypeFilter final : public qmt_filters::IFilter
-{
-public:
-    CTypeFilter(std::vector<std::int32_t> shiftTypes, std::vector<std::int32_t> leaveTypes)
-        : m_shiftTypes(std::move(shiftTypes)), m_leaveTypes(std::move(leaveTypes))
-    {
-    }
-    bool TestItem(qmt_data::IScheduleItem*, bool) override { return false; }
-    bool IsShiftTypeHidden(qmt_data::IShiftType* type) override { return Listed(m_shiftTypes, type); }
-    bool IsLeaveTypeHidden(qmt_data::ILeaveType* type) override { return Listed(m_leaveTypes, type); }
-    std::int32_t GetShiftTypeRule() override { return 0; }
-    std::int32_t GetLeaveTypeRule() override { return 0; }
-    std::int32_t GetOvertimeRule() override { return 0; }
-    const char16_t* GetDisplayName() override { return u"types"; }
-    std::int32_t GetID() const override { return -1; }
-    void Release() override {}
-
-private:
-    template <class Type> static bool Listed(const std::vector<std::int32_t>& ids, Type* type)
-    {
-        return type != nullptr && std::find(ids.begin(), ids.end(), type->GetID()) != ids.end();
-    }
-    std::vector<std::int32_t> m_shiftTypes;
-    std::vector<std::int32_t> m_leaveTypes;
-};
 
 } // namespace plan_test

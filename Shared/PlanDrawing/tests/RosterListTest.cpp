@@ -99,7 +99,7 @@ TEST_F(Roster, RowsFollowTheSettingsTheFilterAndTheUser)
         CRuleFilter filter(c.shiftRule, c.leaveRule);
         EXPECT_EQ(Rows(*Load(&filter)), c.rows) << c.shiftRule << "/" << c.leaveRule;
     }
-    CTypeFilter lateAndVacation({2}, {1});
+    CItemFilter lateAndVacation([](qmt_data::IScheduleItem*, bool) { return false; }, {2}, {1});
     EXPECT_EQ(Rows(*Load(&lateAndVacation)), (std::vector<std::u16string>{u"Early", u"Custom"}))
         << "the types the filter hides";
     env.settings.SetString("RosterViewItemDisplayNameFormat", u"%1 #%2");

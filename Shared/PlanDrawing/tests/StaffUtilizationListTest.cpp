@@ -62,7 +62,7 @@ TEST_F(UtilizationList, GeneratedRowsPerGroupInTreeOrderThenPerType)
         {2, true, {u"Early - Ward", u"Night - Ward", u"Vacation - Ward", u"Early - Office", u"Night - Office",
                    u"Vacation - Office"}},
     };
-    CTypeFilter lateAndSick({2}, {2});
+    CItemFilter lateAndSick([](qmt_data::IScheduleItem*, bool) { return false; }, {2}, {2});
     for (const auto& c : cases) {
         env.settings.SetInt("StaffUtilizationListDataTypes", c.dataTypes);
         list.Load(c.filtered ? &lateAndSick : nullptr);
