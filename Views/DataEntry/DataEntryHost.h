@@ -37,8 +37,11 @@ struct DataEntryHost
     // reaction); may be empty.
     std::function<void(int result)> onRequestResult;
     // Receives the end code of a data dialog whose opener hands it to the
-    // host's reaction to a data dialog's end; may be empty. The data entry's
-    // own dialogs hand their send's result to onRequestResult instead.
+    // host's reaction to a data dialog's end; may be empty. The plug-in's own
+    // data dialogs (the data entry's and the special shift requirement
+    // dialog) hand their send's result to onRequestResult instead, and their
+    // openers never pass the end code here as well: the host would react
+    // twice.
     std::function<void(int endCode)> onDataDialogResult;
 
     // The services of the host binding (none without one).

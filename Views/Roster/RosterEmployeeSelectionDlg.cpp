@@ -5,6 +5,7 @@
 #include "DialogHelpers.h"
 #include "DrawBase.h"
 #include "EmployeeLists.h"
+#include "PlanItemHelpers.h"
 #include "PlanServices.h"
 #include "QtText.h"
 #include "ResourceLibrary.h"
@@ -41,25 +42,6 @@ void ForgetRememberedChoice(void* user)
     } catch (const std::exception& e) {
         qmt_plan::LogDrawingFailure(u"Forgetting the roster's remembered employee choice", e);
     }
-}
-
-std::vector<int> ParseIds(std::u16string_view text)
-{
-    std::vector<int> ids;
-    const std::string narrow(text.begin(), text.end());
-    std::size_t at = 0;
-    while (at < narrow.size()) {
-        const std::size_t comma = std::min(narrow.find(',', at), narrow.size());
-        try {
-            std::size_t used = 0;
-            const int id = std::stoi(narrow.substr(at, comma - at), &used);
-            ids.push_back(id);
-        } catch (const std::exception&) {
-            // Not a number: ignored.
-        }
-        at = comma + 1;
-    }
-    return ids;
 }
 
 } // namespace
@@ -135,7 +117,7 @@ bool CRosterEmployeeSelectionDlg::OnInitDialog()
     std::vector<int> checked;
     if (const auto setting = read(kEmployeesKey); setting != nullptr) {
         const char16_t* text = setting->GetString(u"");
-        checked = ParseIds(text != nullptr ? text : u"");
+        checked = qmt_plan::ParseNumberList(text != nullptr ? text : u"");
     }
     FillEmployees(checked);
     if (auto* ok = Control<QPushButton>(1))

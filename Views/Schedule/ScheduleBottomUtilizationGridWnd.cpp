@@ -130,26 +130,25 @@ void CScheduleBottomUtilizationGridWnd::EndSelection(bool accepted, bool context
     const DayNumber to = std::max(m_selectionStartDay, m_selectionEndDay);
     m_keptSelectionText = HoverText(QPoint(-1, -1));
     m_selecting = false;
-    int endCode = -1;
     if (accepted && present && row >= 0 && std::size_t(row) < m_list->items.size()) {
         const qmt_plan::CStaffUtilizationListItem& item = *m_list->items[std::size_t(row)];
         qmt_data::IShiftType* shiftType = item.shiftTypes.size() == 1 ? item.shiftTypes[0] : nullptr;
         if (shiftType != nullptr && item.group != nullptr) {
             // By id: what the menu or the dialog sends applies the service's
-            // answer to the data module, which may rebuild the rows.
+            // answer to the data module, which may rebuild the rows. The
+            // dialog hands its send's result to the host itself, so its end
+            // code goes no further: the host reacts once to a lost login.
             if (contextMenu || m_contextMenuAlways) {
                 if (openMenu)
-                    endCode = openMenu(shiftType->GetID(), item.group->GetID(), from, to);
+                    openMenu(shiftType->GetID(), item.group->GetID(), from, to);
             } else if (openDialog) {
-                endCode = openDialog(m_host, shiftType, item.group, from, to);
+                openDialog(m_host, shiftType, item.group, from, to);
             }
         }
     }
     ClearSelection();
     update();
     RefreshHover();
-    if (endCode >= 0 && m_host.onDataDialogResult)
-        m_host.onDataDialogResult(endCode);
 }
 
 void CScheduleBottomUtilizationGridWnd::ClearSelection()

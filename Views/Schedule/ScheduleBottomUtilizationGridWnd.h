@@ -33,7 +33,8 @@ class CScheduleBottomUtilizationGridWnd : public QWidget, public qmt_plan::CSche
 {
 public:
     // The list is the pane's (not owned); the host is what the dialog sends
-    // its changes through and what gets the end code of the dialog opened.
+    // its changes through and hands the send's result to. The dialog's end
+    // code goes nowhere else: the host reacts once.
     CScheduleBottomUtilizationGridWnd(qmt_plan::CStaffUtilizationList& list, const DataEntryHost& host,
                                       QWidget* parent);
     ~CScheduleBottomUtilizationGridWnd() override;

@@ -3,8 +3,9 @@
 // shift type of one group over a range of dates, the staffing requirement
 // that overrides the weekday requirement on those dates (minimum and maximum
 // or no maximum), or removes those overrides. Opened from the utilisation
-// pane and its cell menu; the end code goes to the host's data-dialog
-// reaction.
+// pane and its cell menu. Like every data dialog it hands its send's result
+// to the host's request-result reaction; its opener does not hand the end
+// code on as well, so the host reacts once to a lost login.
 //
 // Setting a date that already has an override of the shift type updates that
 // override; removing takes away the overrides of this shift type only, never
@@ -80,7 +81,7 @@ private:
 
 // Opens the dialog for the group's shift type over the dates, preset with
 // the group's requirement on the first date, when the user may write the
-// group; the dialog's end code, which the caller hands to the host, or -1
+// group; the dialog's end code (the host has had the send's result), or -1
 // when the group may not be changed.
 int OpenSpecialShiftRequirementDialog(const DataEntryHost& host, qmt_data::IShiftType* shiftType,
                                       qmt_data::IGroup* group, DayNumber first, DayNumber last);

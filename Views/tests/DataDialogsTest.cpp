@@ -1,6 +1,8 @@
 // The absences, custom shift, modified shift and set-workplace dialogs
 // offscreen on the real data module, opened from the cell menu: what the
-// dialog shows, and that OK sends what its controls hold.
+// dialog shows, and that OK sends what its controls hold. The special shift
+// requirement dialog opened from the utilisation grid: the host hears of its
+// send once.
 #include "CellEntryFixture.h"
 
 #include <AbsencesDlg.h>
@@ -18,8 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtText.h>
+#include <QTest>
 #include <ResourceLibrary.h>
+#include <ScheduleBottomUtilizationGridWnd.h>
 #include <SetWorkplaceDlg.h>
+#include <SpecialShiftRequirementDlg.h>
+#include <StaffUtilizationList.h>
 #include <UserFormats.h>
 
 using namespace views_test;
@@ -314,6 +320,91 @@ TEST(DataDialogs, RowsStayTogetherAndTheRoomGoesBelow)
         ShowEmployeeCellContextMenu(rig.host, c.employee, Jan(c.day), Jan(c.day), 0, nullptr);
         ASSERT_GE(gap, 0) << c.menuEntry;
         EXPECT_LT(gap, rowHeight) << c.menuEntry << ": no empty band between the rows";
+    }
+}
+
+// The requirement dialog sends the override of each day it holds (no
+// maximum: null on the wire), and opens only for a group the user may write.
+TEST(DataDialogs, TheRequirementDialogSendsItsDaysAndOpensOnlyForAWritableGroup)
+{
+    {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CScopedPlanServices services(rig);
+        CModalScript script({FillAndConfirm("special-shift-requirement", [](CDialog& dialog) {
+            dialog.Control<QLineEdit>(CSpecialShiftRequirementDlg::kMinimumId)->setText("3");
+        })});
+        EXPECT_EQ(OpenSpecialShiftRequirementDialog(rig.host, rig.ShiftType(1), rig.data.GetGroups()->GetByID(2),
+                                                    Jan(8), Jan(9)),
+                  int(qmt_platform::IDOK));
+        ASSERT_EQ(rig.rest.posts.size(), 1u);
+        EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"minimum\": 3"), 2u) << Sent(rig);
+        EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"maximum\": null"), 2u) << Sent(rig);
+        EXPECT_EQ(rig.results, std::vector<int>{0});
+    }
+    // Collaborator 7 may not write Ward: the message, no dialog, nothing sent.
+    CCellRig rig(7, false, qmt_data::RightsRestricted);
+    CPromptRecorder prompts;
+    CScopedPlanServices services(rig);
+    int dialogs = 0;
+    CModalScript script({[&](CDialog&) {
+        ++dialogs;
+        return int(IDCANCEL);
+    }});
+    EXPECT_EQ(OpenSpecialShiftRequirementDialog(rig.host, rig.ShiftType(1), rig.data.GetGroups()->GetByID(2),
+                                                Jan(8), Jan(9)),
+              -1);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(prompts.boxIds, std::vector<int>{500});
+    EXPECT_TRUE(rig.rest.posts.empty());
+}
+
+// A send that ends in a lost login, a missing schedule or a schedule to
+// reopen reaches the host once, as the send's result, as from every other
+// data dialog: the grid that opened the dialog, by a left-button selection or
+// through its cell menu, does not hand the dialog's end code on as well (the
+// host would ask for the login twice).
+TEST(DataDialogs, TheUtilisationGridsRequirementDialogHasTheHostReactOnce)
+{
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        for (const int result : {1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << (button == Qt::LeftButton ? "dialog" : "menu") << ", result "
+                                            << result);
+            CCellRig rig;
+            CPromptRecorder prompts;
+            CScopedPlanServices services(rig);
+            CMenuRecorder menus;
+            menus.choose = "30200";
+            rig.rest.result = result;
+            std::vector<int> dialogEnds;
+            rig.host.onDataDialogResult = [&](int endCode) { dialogEnds.push_back(endCode); };
+
+            // One row: Early of Ward.
+            qmt_plan::CStaffUtilizationList list;
+            list.items.push_back(
+                std::make_unique<qmt_plan::CStaffUtilizationListItem>(true, rig.data.GetGroups()->GetByID(2)));
+            list.items.back()->shiftTypes = {rig.ShiftType(1)};
+            CScheduleBottomUtilizationGridWnd grid(list, rig.host, nullptr);
+            grid.SetRowHeight(20);
+            grid.SetDayWidth(30);
+            grid.SetFirstVisibleDate(Jan(8));
+            grid.resize(300, 100);
+            grid.show();
+
+            int endCode = 0;
+            CModalScript script({[&](CDialog& dialog) {
+                dialog.ClickControl(qmt_platform::IDOK);
+                endCode = dialog.GetEndCode();
+                return endCode != 0 ? endCode : int(IDCANCEL);
+            }});
+            QTest::mousePress(&grid, button, {}, QPoint(45, 10));
+            QTest::mouseRelease(&grid, button, {}, QPoint(45, 10));
+            EXPECT_EQ(menus.menus.size(), button == Qt::RightButton ? 1u : 0u);
+            EXPECT_EQ(rig.rest.posts.size(), 1u);
+            EXPECT_EQ(endCode, 1000 + result);
+            EXPECT_EQ(rig.results, std::vector<int>{result});
+            EXPECT_EQ(dialogEnds, std::vector<int>{});
+        }
     }
 }
 

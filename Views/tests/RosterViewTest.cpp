@@ -86,12 +86,14 @@ CFixtureSchedule Schedule(int extraEmployees = 0)
         s.FixedShift(item++, 3, 2, Day(2025, 1, day));
     s.CustomShift(1, 2, Day(2025, 1, 27), "Fair", "F", 9 * 60, 12 * 60, 3);
     // For the employee selection: Dogwood starts in February, user 50 may
-    // only read Elder; Office holds Fir.
+    // only read Elder; Office holds Fir and Gale.
     s.Employee(4, "Dogwood").Employment(4, 4, Day(2025, 2, 1)).Membership(4, 4, 2, jan1);
     s.Employee(5, "Elder").Employment(5, 5, jan1).Membership(5, 5, 2, jan1);
     s.Group(3, "Office", 1, 2).Employee(6, "Fir").Employment(6, 6, jan1).Membership(6, 6, 3, jan1);
+    // Gale left Office after 10 January.
+    s.Employee(7, "Gale").Employment(7, 7, jan1, Day(2025, 1, 10)).Membership(7, 7, 3, jan1);
     s.User(50, 50, "restricted");
-    for (int employee = 1; employee <= 6; ++employee)
+    for (int employee = 1; employee <= 7; ++employee)
         s.EmployeeAccess(employee, 50, employee, employee == 5 ? "read-only" : "read-and-write");
     s.Absence(1, 3, 1, Day(2025, 1, 6));
     for (int n = 0; n < extraEmployees; ++n) {
@@ -198,8 +200,25 @@ TEST_F(RosterViewTest, DayColumnWidthAndRowHeaderWidthSettings)
         EXPECT_EQ(Grid().m_columns.width, c.width);
     }
     env.settings.SetInt("RosterWndRowHeaderWidth", 30);
+    env.settings.SetInt("RosterWndSplitterBarWidth", 9);
     events.Fire(qmt_app_api::AppEventSettingsChanged, false);
     EXPECT_EQ(Wnd().m_rowHeaderWidth, 50) << "the minimum row header width";
+    EXPECT_EQ(Grid().x() - Planner().GetRowHeader()->geometry().right() - 1, 9) << "the splitter bar between";
+}
+
+// With "ViewListActiveGroupMembersOnly" the roster lists the members of the
+// evaluation period only: everybody joined Ward in 2025.
+TEST_F(RosterViewTest, ActiveMembersOnlyFollowTheEvaluationPeriod)
+{
+    env.settings.SetString("ViewSelectedGroupsByID", u"2");
+    env.settings.SetBool("ViewListActiveGroupMembersOnly", true);
+    env.settings.SetDate("ViewEvaluationPeriodStart", int(Day(2024, 1, 1)));
+    env.settings.SetDate("ViewEvaluationPeriodEnd", int(Day(2024, 12, 31)));
+    Show();
+    EXPECT_TRUE(List().employees->m_employees.empty());
+    env.settings.SetDate("ViewEvaluationPeriodEnd", int(Day(2025, 12, 31)));
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    EXPECT_EQ(List().employees->m_employees.size(), 5u) << "Ward's five members";
 }
 
 TEST_F(RosterViewTest, FirstVisibleDateNavigationAndItsLimits)
@@ -303,8 +322,12 @@ TEST_F(RosterViewTest, TheSelectedRowIsKeptByKindAndIdWhenRowsComeBeforeIt)
     ApplyUpdate(u"{\"shift_type\": {\"cu\": [{\"id\": 4, \"name\": \"Eve\", \"short_name\": \"V\", "
                 u"\"position\": 0}]}, \"timestamps\": {}}");
     EXPECT_EQ(Planner().GetSelectedRow(), RowNamed(u"S31500"));
-    // Showing the view again starts without a selected row.
+    // Hidden, the roster keeps no cells; shown again, it starts without a
+    // selected row.
+    ASSERT_FALSE(List().loadedDates.empty());
     SendWindowMessage(frame, kViewActivationMessage, 0, 0);
+    EXPECT_TRUE(List().loadedDates.empty());
+    EXPECT_TRUE(List().items[0]->cells.empty());
     Show();
     EXPECT_EQ(Planner().GetSelectedRow(), -1);
 }
@@ -372,6 +395,19 @@ TEST_F(LongRosterViewTest, ScrollingFromTheShortcutTable)
     SendWindowMessage(&Planner(), kCommandMessage, 1025, 0);
     events.Fire(qmt_app_api::AppEventScheduleClosing, false);
     EXPECT_EQ(Planner().GetScrollPosition(), 0);
+}
+
+// A row is as tall as its fullest visible day: the scroll range follows the
+// first visible date.
+TEST_F(LongRosterViewTest, TheScrollRangeFollowsTheVisibleDays)
+{
+    Show();
+    const int withTheSecond = Planner().GetScrollMaximum();
+    ASSERT_GT(withTheSecond, 0) << "42 lines of Early on the 2nd";
+    Wnd().SetFirstVisibleDate(Day(2025, 2, 10), true);
+    EXPECT_EQ(Planner().GetScrollMaximum(), 0);
+    Wnd().SetFirstVisibleDate(Day(2025, 1, 1), true);
+    EXPECT_EQ(Planner().GetScrollMaximum(), withTheSecond);
 }
 
 // ---- the row header
@@ -840,7 +876,7 @@ TEST_F(EmployeeSelectionTest, ListsWritableEmployeesOfTheDayAndRemembersTheChoic
     qmt_platform::CModalScript again({[&](CDialog& dialog) {
         EXPECT_EQ(Listed(dialog, true), (std::vector<std::u16string>{u"Ash", u"Cedar"}));
         SelectGroup(dialog, "Office");
-        EXPECT_EQ(Listed(dialog), std::vector<std::u16string>{u"Fir"});
+        EXPECT_EQ(Listed(dialog), (std::vector<std::u16string>{u"Fir", u"Gale"}));
         SelectGroup(dialog, "Ward");
         EXPECT_TRUE(Listed(dialog, true).empty());
         return int(qmt_platform::IDCANCEL);
@@ -854,6 +890,101 @@ TEST_F(EmployeeSelectionTest, ListsWritableEmployeesOfTheDayAndRemembersTheChoic
          {"RosterEmployeeSelectionDlgLastSelectedGroupID", "RosterEmployeeSelectionDlgLastSelectedEmployeeID",
           "RosterEmployeeSelectionDlgLastAllDayOption"})
         EXPECT_FALSE(env.settings.Exists(key, true)) << key;
+}
+
+// The remembered employees are a list of decimal ids; pieces that are no
+// number tick nobody.
+TEST_F(EmployeeSelectionTest, RememberedIdsTickTheirEmployees)
+{
+    const struct
+    {
+        const char16_t* stored;
+        std::vector<std::u16string> ticked;
+    } cases[] = {
+        {u"1,3", {u"Ash", u"Cedar"}},
+        {u" 3,x,,1", {u"Ash", u"Cedar"}},
+        {u"\u0131,\u0133", {}}, // letters whose low bytes are the digits 1 and 3
+        {u"99", {}},
+    };
+    env.settings.SetInt("RosterEmployeeSelectionDlgLastSelectedGroupID", 2);
+    for (const auto& c : cases) {
+        env.settings.SetString("RosterEmployeeSelectionDlgLastSelectedEmployeeID", c.stored);
+        std::vector<std::u16string> ticked;
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            ticked = Listed(dialog, true);
+            return int(qmt_platform::IDCANCEL);
+        }});
+        CRosterEmployeeSelectionDlg(Row(qmt_plan::RosterShiftType), Day(2025, 1, 2), &env.data, &env.settings,
+                                    &events)
+            .DoModal();
+        EXPECT_EQ(ticked, c.ticked) << qmt_platform::ToQString(c.stored).toStdString();
+    }
+}
+
+// A leave-type row remembers the all-day choice with the group and the
+// employees; with "RosterEmployeeSelectionDlgRememberLastSelection" off an OK
+// remembers nothing.
+TEST_F(EmployeeSelectionTest, OkRemembersTheAllDayChoiceUnlessRememberingIsOff)
+{
+    const auto tickAshAllDayOff = [](CDialog& dialog) {
+        SelectGroup(dialog, "Ward");
+        dialog.Control<CCheckListBoxCtrl>(CRosterEmployeeSelectionDlg::kEmployeesId)
+            ->List()
+            .item(0)
+            ->setCheckState(Qt::Checked);
+        dialog.Control<QCheckBox>(CRosterEmployeeSelectionDlg::kAllDayId)->click();
+        dialog.ClickControl(1);
+        return dialog.GetEndCode();
+    };
+    for (const bool remember : {false, true}) {
+        env.settings.SetBool("RosterEmployeeSelectionDlgRememberLastSelection", remember);
+        qmt_platform::CModalScript script({tickAshAllDayOff});
+        CRosterEmployeeSelectionDlg dialog(Row(qmt_plan::RosterLeaveType), Day(2025, 1, 2), &env.data,
+                                           &env.settings, &events);
+        ASSERT_EQ(dialog.DoModal(), int(qmt_platform::IDOK));
+        EXPECT_FALSE(dialog.IsAllDay());
+        for (const char* key : {"RosterEmployeeSelectionDlgLastAllDayOption",
+                                "RosterEmployeeSelectionDlgLastSelectedGroupID",
+                                "RosterEmployeeSelectionDlgLastSelectedEmployeeID"})
+            EXPECT_EQ(env.settings.Exists(key, true), remember) << key;
+    }
+    EXPECT_FALSE(env.settings.GetSetting("RosterEmployeeSelectionDlgLastAllDayOption", true)->GetBool(true));
+    EXPECT_EQ(std::u16string(env.settings.GetSetting("RosterEmployeeSelectionDlgLastSelectedEmployeeID", true)
+                                 ->GetString(u"")),
+              u"1");
+}
+
+// The members are named by "DialogEmployeeFormat" and sorted by the sort
+// settings; with "HideRetiredEmployees" those who left before
+// "HideRetiredEmployeesDate" are left out, though employed on the day.
+TEST_F(EmployeeSelectionTest, TheListFollowsTheNameFormatTheSortAndTheRetiredSetting)
+{
+    const struct
+    {
+        const char* key;
+        const char16_t* value;
+        std::vector<std::u16string> listed; // the settings of the rows before stay
+    } cases[] = {
+        {nullptr, nullptr, {u"Fir", u"Gale"}},
+        {"SortEmployeesAsc", u"0", {u"Gale", u"Fir"}},
+        {"DialogEmployeeFormat", u"<%{lastname}>", {u"<Gale>", u"<Fir>"}},
+        {"HideRetiredEmployees", u"1", {u"<Fir>"}},
+    };
+    env.settings.SetDate("HideRetiredEmployeesDate", int(Day(2025, 2, 1)));
+    for (const auto& c : cases) {
+        if (c.key != nullptr)
+            env.settings.SetString(c.key, c.value);
+        std::vector<std::u16string> listed;
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            SelectGroup(dialog, "Office");
+            listed = Listed(dialog);
+            return int(qmt_platform::IDCANCEL);
+        }});
+        CRosterEmployeeSelectionDlg(Row(qmt_plan::RosterShiftType), Day(2025, 1, 2), &env.data, &env.settings,
+                                    &events)
+            .DoModal();
+        EXPECT_EQ(listed, c.listed) << (c.key != nullptr ? c.key : "defaults");
+    }
 }
 
 TEST_F(EmployeeSelectionTest, TheOkCaptionSaysWhenAnotherDialogFollows)

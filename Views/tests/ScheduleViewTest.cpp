@@ -36,8 +36,10 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <Shortcuts.h>
+#include <Unicode.h>
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
+#include <qmt_app_api_host.h>
 #include <memory>
 #include <string>
 
@@ -327,14 +329,24 @@ TEST_F(ScheduleViewTest, DayColumnWidthSelection)
     }
 }
 
+TEST_F(ScheduleViewTest, EmployeeRowsAreNamedByTheSchedulesOwnFormat)
+{
+    env.settings.SetString("ScheduleTopWndEmployeeDisplayNameFormat", u"<%{lastname}>");
+    Show();
+    EXPECT_GE(RowNamed(u"<Birch>"), 0);
+    EXPECT_LT(RowNamed(u"Birch"), 0);
+    EXPECT_GE(RowNamed(u"Ward"), 0) << "group rows keep their names";
+}
+
 TEST_F(ScheduleViewTest, RowHeaderWidthKeepsItsMinimumAndLeavesRoomForTheScrollBar)
 {
     env.settings.SetInt("ScheduleWndRowHeaderWidth", 30);
+    env.settings.SetInt("ScheduleWndSplitterBarWidth", 9);
     Show();
     EXPECT_EQ(Wnd().m_rowHeaderWidth, 50);
     EXPECT_EQ(Wnd().GetRowHeaderWidth(), 50);
     EXPECT_EQ(Top().GetRowHeader()->width(), 50);
-    EXPECT_EQ(Top().GetGrid()->x(), 50 + Wnd().m_splitterBarWidth);
+    EXPECT_EQ(Top().GetGrid()->x(), 50 + 9) << "the splitter bar between";
 
     env.settings.SetInt("ScheduleWndRowHeaderWidth", 5000);
     events.Fire(qmt_app_api::AppEventSettingsChanged, false);
@@ -661,6 +673,54 @@ TEST_F(UtilizationPaneTest, ThePaneLiesBelowTheNavigationBarAndSharesTheRowHeade
     EXPECT_EQ(Bottom().GetGrid()->GetFirstVisibleDate(), Day(2025, 1, 9));
 }
 
+// The host's main window with a view in its lower pane, which it reports
+// for the layout's question (6024 with wParam 0).
+class CLowerPaneHost : public QWidget
+{
+public:
+    CLowerPaneHost() { registration.window = &lowerView; }
+    QWidget lowerView;
+    qmt_app_api::ViewRegistration registration{};
+    bool event(QEvent* event) override
+    {
+        if (event->type() != qmt_controls::CWindowMessageEvent::EventType())
+            return QWidget::event(event);
+        auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
+        if (message->message == 6024 && message->wParam == 0 && message->lParam != 0)
+            *reinterpret_cast<qmt_app_api::ViewRegistration**>(message->lParam) = &registration;
+        message->result = 1;
+        message->accept();
+        return true;
+    }
+};
+
+// The top pane's height: "ScheduleWndTopHeightRatio" of the window until a
+// height is stored, then "ScheduleWndTopHeight", but never more than the
+// window and the other pane's view can give.
+TEST_F(UtilizationPaneTest, TheTopHeightIsTheStoredOneElseTheRatioWithinTheRoomOfBothPanes)
+{
+    CLowerPaneHost host;
+    host.lowerView.resize(100, 30);
+    services.host.mainWindow = &host;
+    env.settings.SetInt("ScheduleWndTopHeightRatio", 40);
+    Show();
+    const int H = Wnd().height();
+    const int N = Wnd().GetNavigationBar()->GetBarHeight();
+    EXPECT_EQ(Top().height(), H * 40 / 100);
+
+    const struct
+    {
+        int stored;
+        int height;
+    } cases[] = {{120, 120}, {H - N, H - N}, {H + 500, H + 30 - N}};
+    for (const auto& c : cases) {
+        env.settings.SetInt("ScheduleWndTopHeight", c.stored);
+        events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+        Wnd().UpdateRowHeightsAndLayout();
+        EXPECT_EQ(Top().height(), c.height) << "stored " << c.stored;
+    }
+}
+
 TEST_F(UtilizationPaneTest, DraggingTheNavigationBarSetsAndStoresTheTopHeight)
 {
     Show();
@@ -734,6 +794,16 @@ TEST_F(UtilizationPaneTest, TheCurrentRowIsFoundAgainByGroupAndTypesAfterRowsWer
     EXPECT_EQ(Bottom().CurrentRow(), -1);
     EXPECT_EQ(Bottom().m_currentKey.groupId, -1);
     EXPECT_TRUE(Bottom().m_currentKey.typeIds.empty());
+
+    // Shown again, both panes start without a current row.
+    ClickLine(1);
+    Top().SelectRow(RowNamed(u"Birch"), false);
+    ASSERT_EQ(CurrentText(), u"Late - Ward");
+    ASSERT_EQ(CurrentName(), u"Birch");
+    Hide();
+    Show();
+    EXPECT_EQ(Bottom().CurrentRow(), -1);
+    EXPECT_EQ(Top().CurrentRow(), -1);
 }
 
 TEST_F(UtilizationPaneTest, RowHeaderClicksSelectAndClearRowsAndDoubleClicksOpenTheTypeDialog)
@@ -922,6 +992,25 @@ TEST_F(ScheduleViewTest, TimeBarRowLayoutAndHoverTexts)
     qmt_plan::CInfoBarTextFormatter formatter;
     formatter.LoadSettings();
     EXPECT_EQ(day, formatter.GetDateText(Day(2025, 1, 3), 0, true));
+
+    // A move over the day row shows the day in the info bar; leaving the bar
+    // empties it.
+    const QPointF over(bar.m_columns.width * 2 + 1, monthRow + 2);
+    QMouseEvent move(QEvent::MouseMove, over, bar.mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&bar, &move);
+    EXPECT_EQ(frame->GetInfoBar()->GetText(), day);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&bar, &leave);
+    EXPECT_EQ(frame->GetInfoBar()->GetText(), u"");
+
+    // The other day rows: weekday with day, day over weekday.
+    for (const char16_t* layout : {u"2,6", u"2,7"}) {
+        env.settings.SetString("ScheduleWndTimeBarRowLayout", layout);
+        bar.LoadSettings();
+        bar.UpdateFonts();
+        EXPECT_EQ(bar.HoverText(QPoint(bar.m_columns.width * 2 + 1, bar.m_rowHeights[2] + 2)), day)
+            << qmt_unicode_lib::WideToUtf8(layout, false);
+    }
 }
 
 // ---- registration

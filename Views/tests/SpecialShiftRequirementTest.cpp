@@ -174,6 +174,19 @@ TEST_F(SpecialShiftRequirementTest, TheDialogStartsFromTheGroupsRequirementAndCh
         EXPECT_EQ(OpenSpecialShiftRequirementDialog(host, Type(c.shiftType), Ward(), c.date, c.date),
                   int(qmt_platform::IDCANCEL));
     }
+    {
+        // The numbers keep to "ShiftRequirementGridDlgUpperBound": the
+        // maximum of 3 shows as 2.
+        env.settings.SetInt("ShiftRequirementGridDlgUpperBound", 2);
+        QString maximum;
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            maximum = dialog.Control<CIntEdit>(D::kMaximumId)->text();
+            return int(qmt_platform::IDCANCEL);
+        }});
+        OpenSpecialShiftRequirementDialog(host, Type(1), Ward(), Day(2025, 1, 10), Day(2025, 1, 10));
+        EXPECT_EQ(maximum, "2");
+        env.settings.Remove("ShiftRequirementGridDlgUpperBound");
+    }
 
     qmt_platform::CModalScript script({[&](CDialog& dialog) {
         // A maximum below the minimum is refused in place.
@@ -185,17 +198,21 @@ TEST_F(SpecialShiftRequirementTest, TheDialogStartsFromTheGroupsRequirementAndCh
         dialog.ClickControl(1);
         EXPECT_EQ(dialog.GetEndCode(), 0);
         EXPECT_EQ(boxes, std::vector<int>{29200});
-        // Removing disables the numbers; nothing to remove ends with cancel.
+        // Removing disables the numbers, and checks them all the same;
+        // nothing to remove ends with cancel.
         dialog.Control<QRadioButton>(D::kRemoveId)->click();
         EXPECT_FALSE(dialog.Control<CIntEdit>(D::kMinimumId)->isEnabled());
         EXPECT_FALSE(dialog.Control<QCheckBox>(D::kNoMaximumId)->isEnabled());
+        dialog.ClickControl(1);
+        EXPECT_EQ(dialog.GetEndCode(), 0);
+        EXPECT_EQ(boxes, (std::vector<int>{29200, 29200}));
         dialog.Control<CIntEdit>(D::kMaximumId)->setText("9");
         dialog.ClickControl(1);
         return dialog.GetEndCode();
     }});
     EXPECT_EQ(OpenSpecialShiftRequirementDialog(host, Type(1), Ward(), Day(2025, 1, 20), Day(2025, 1, 22)),
               int(qmt_platform::IDCANCEL));
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.size(), 2u);
     qmt_platform::SetCurrentResources(nullptr);
 }
 

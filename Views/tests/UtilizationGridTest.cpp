@@ -66,7 +66,8 @@ protected:
         AddRow(true, {early, late});
         list.showShiftRequirement = true;
 
-        // The end codes of what a selection opened go to the host.
+        // The end codes of what a selection opened go no further: the
+        // dialog has handed its send's result to the host itself.
         DataEntryHost host;
         host.onDataDialogResult = [this](int code) { endCodes.push_back(code); };
         grid = std::make_unique<CScheduleBottomUtilizationGridWnd>(list, host, nullptr);
@@ -153,7 +154,7 @@ TEST_F(UtilizationGridTest, LeftReleaseOpensTheRequirementDialogForTheSelectedDa
     EXPECT_EQ(opened[0].group, ward);
     EXPECT_EQ(opened[0].first, Day(2025, 1, 3));
     EXPECT_EQ(opened[0].last, Day(2025, 1, 6));
-    EXPECT_EQ(endCodes, std::vector<int>{1});
+    EXPECT_TRUE(endCodes.empty()) << "the host heard of the send from the dialog";
     EXPECT_FALSE(grid->m_selectionPresent);
     EXPECT_EQ(grid->m_selectionStartRow, -1);
 }
@@ -225,7 +226,7 @@ TEST_F(UtilizationGridTest, RightReleaseOpensTheCellMenuForTheSelectedDays)
     QTest::mouseRelease(grid.get(), Qt::RightButton, {}, Cell(1, 1));
     EXPECT_EQ(menus, (std::vector<std::vector<int>>{{1, 2, 2, 5}}));
     EXPECT_TRUE(opened.empty()) << "the menu, not the dialog";
-    EXPECT_EQ(endCodes, std::vector<int>{7});
+    EXPECT_TRUE(endCodes.empty()) << "the host heard of the send from the dialog";
     EXPECT_FALSE(grid->m_selectionPresent);
 
     // With "ShowContextMenuAlwaysAfterSelection" the left button opens it too.

@@ -44,6 +44,9 @@ CFixtureSchedule RosterFixture()
     s.User(50, 50, "restricted", "\"read_only_absences_display\": 1");
     s.EmployeeAccess(50, 50, 1, "read-and-write").EmployeeAccess(51, 50, 2, "read-only");
     s.User(51, 51, "read-only", "\"read_only_absences_display\": 1");
+    // Read-only users who see absences in detail (52) or not at all (53).
+    s.User(52, 52, "read-only", "\"read_only_absences_display\": 0");
+    s.User(53, 53, "read-only", "\"read_only_absences_display\": 2");
     return s;
 }
 
@@ -96,6 +99,9 @@ TEST_F(Roster, RowsFollowTheSettingsTheFilterAndTheUser)
         CRuleFilter filter(c.shiftRule, c.leaveRule);
         EXPECT_EQ(Rows(*Load(&filter)), c.rows) << c.shiftRule << "/" << c.leaveRule;
     }
+    CItemFilter lateAndVacation([](qmt_data::IScheduleItem*, bool) { return false; }, {2}, {1});
+    EXPECT_EQ(Rows(*Load(&lateAndVacation)), (std::vector<std::u16string>{u"Early", u"Custom"}))
+        << "the types the filter hides";
     env.settings.SetString("RosterViewItemDisplayNameFormat", u"%1 #%2");
     env.settings.SetBool("RosterViewShowNonWorkingEmployees", true);
     env.settings.SetBool("RosterViewShowCustomShifts", false);
@@ -107,6 +113,55 @@ TEST_F(Roster, RowsFollowTheSettingsTheFilterAndTheUser)
     env.LogIn(50, 2); // writes some employees: both
     EXPECT_EQ(Rows(*Load()),
               (std::vector<std::u16string>{u"Early #1", u"Late #2", u"Vacation #1", u"Absences"}));
+    // Read-only users by their display of absences (51 anonymised, 52 in
+    // detail, 53 hidden), and nobody logged in.
+    const struct
+    {
+        int collaborator; // -1: nobody
+        std::vector<std::u16string> rows;
+    } users[] = {
+        {52, {u"Early #1", u"Late #2", u"Vacation #1"}},
+        {53, {u"Early #1", u"Late #2"}},
+        {-1, {u"Early #1", u"Late #2", u"Vacation #1"}},
+    };
+    for (const auto& user : users) {
+        if (user.collaborator < 0)
+            env.LogOut();
+        else
+            env.LogIn(user.collaborator, 1);
+        EXPECT_EQ(Rows(*Load()), user.rows) << "user " << user.collaborator;
+    }
+
+    env.LogIn(51, 1);
+    env.settings.SetBool("RosterViewShowAbsences", false);
+    EXPECT_EQ(Rows(*Load()), (std::vector<std::u16string>{u"Early #1", u"Late #2"})) << "no absence rows";
+    env.LogIn(40, 0);
+    env.settings.SetBool("RosterViewShowShiftTypeShifts", false);
+    env.settings.SetBool("RosterViewShowCustomShifts", true);
+    EXPECT_EQ(Rows(*Load()), std::vector<std::u16string>{u"Custom"}) << "no shift-type rows";
+}
+
+// Shift-type and leave-type rows in the types' order of positions; equal
+// positions by the caption ignoring case, equal captions by id. Hidden types
+// have no row.
+TEST(RosterRows, TypesFollowPositionThenCaptionThenIdAndHiddenOnesHaveNoRow)
+{
+    CFixtureSchedule s = RosterFixture();
+    s.Add("shift_type", "\"id\": 6, \"name\": \"dawn\", \"short_name\": \"d\", \"position\": 1")
+        .Add("shift_type", "\"id\": 5, \"name\": \"Dawn\", \"short_name\": \"D\", \"position\": 1")
+        .Add("shift_type", "\"id\": 3, \"name\": \"Aardvark\", \"short_name\": \"A\", \"position\": 9")
+        .Add("shift_type", "\"id\": 4, \"name\": \"Gone\", \"short_name\": \"G\", \"position\": 0, \"hidden\": true")
+        .Add("leave_type", "\"id\": 3, \"name\": \"Sick\", \"short_name\": \"S\", \"position\": 1")
+        .Add("leave_type", "\"id\": 2, \"name\": \"Away\", \"short_name\": \"W\", \"position\": 0, \"hidden\": true");
+    CPlanTestEnvironment local(s);
+    local.LogIn(40, 0);
+    CRosterList list(u"Custom", u"Absences", u"Free");
+    list.Load(nullptr);
+    std::vector<std::u16string> rows;
+    for (const auto& row : list.items)
+        rows.push_back(row->text);
+    EXPECT_EQ(rows, (std::vector<std::u16string>{u"Dawn", u"dawn", u"Early", u"Late", u"Aardvark", u"Custom",
+                                                 u"Sick", u"Vacation"}));
 }
 
 TEST_F(Roster, CellsRowCountsAndLines)

@@ -20,8 +20,11 @@ protected:
         : env(PlanFixture()
                   .ShiftType(2, "late", "L", 14 * 60, 22 * 60, 8)
                   .ShiftType(3, "Night", "N", 22 * 60, 6 * 60, 8)
-                  .LeaveType(2, "Sick", "S"))
+                  .ShiftType(4, "Gone", "G", 6 * 60, 14 * 60, 8, "\"hidden\": true")
+                  .LeaveType(2, "Sick", "S")
+                  .LeaveType(3, "Away", "A", "\"hidden\": true"))
     {
+        // Gone and Away are hidden: they count in no generated row.
         list.groups = {env.Group(3), env.Group(2)};
     }
     std::vector<std::u16string> Rows()
@@ -46,6 +49,27 @@ TEST_F(UtilizationList, GeneratedRowsPerGroupInTreeOrderThenPerType)
                                            u"Vacation - Ward", u"Early - Office", u"late - Office",
                                            u"Night - Office", u"Sick - Office", u"Vacation - Office"}));
 
+    // Only shift types, only leave types; without the types the filter hides.
+    const struct
+    {
+        int dataTypes;
+        bool filtered;
+        std::vector<std::u16string> rows;
+    } cases[] = {
+        {0, false, {u"Early - Ward", u"late - Ward", u"Night - Ward", u"Early - Office", u"late - Office",
+                    u"Night - Office"}},
+        {1, false, {u"Sick - Ward", u"Vacation - Ward", u"Sick - Office", u"Vacation - Office"}},
+        {2, true, {u"Early - Ward", u"Night - Ward", u"Vacation - Ward", u"Early - Office", u"Night - Office",
+                   u"Vacation - Office"}},
+    };
+    CItemFilter lateAndSick([](qmt_data::IScheduleItem*, bool) { return false; }, {2}, {2});
+    for (const auto& c : cases) {
+        env.settings.SetInt("StaffUtilizationListDataTypes", c.dataTypes);
+        list.Load(c.filtered ? &lateAndSick : nullptr);
+        EXPECT_EQ(Rows(), c.rows) << c.dataTypes << (c.filtered ? " filtered" : "");
+    }
+
+    env.settings.SetInt("StaffUtilizationListDataTypes", 2);
     env.settings.SetBool("ScheduleBottomUtilizationListFilterUserSelectedTypes", true);
     env.settings.SetString("CustomLeaveTypeFilter", u"2");
     env.settings.SetString("ScheduleBottomUtilizationListDataTypesGroupSeparator", u" @ ");

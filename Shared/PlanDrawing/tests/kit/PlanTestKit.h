@@ -14,6 +14,7 @@
 #include <PainterDC.h>
 #include <QImage>
 #include <RecordingDC.h>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -218,20 +219,24 @@ qmt_plan::COLORREF PixelAt(const QImage& image, int x, int y);
 
 // A filter with no rules that hides the items `hides` names and hands each
 // item with the filter's read-only hint (whether the user sees it
-// anonymised) to it first.
+// anonymised) to it first; it hides the shift types and leave types of the
+// ids given.
 class CItemFilter : public qmt_filters::IFilter
 {
 public:
-    explicit CItemFilter(std::function<bool(qmt_data::IScheduleItem*, bool)> hides)
-        : m_hides(std::move(hides))
+    explicit CItemFilter(std::function<bool(qmt_data::IScheduleItem*, bool)> hides,
+                         std::vector<std::int32_t> hiddenShiftTypes = {},
+                         std::vector<std::int32_t> hiddenLeaveTypes = {})
+        : m_hides(std::move(hides)), m_hiddenShiftTypes(std::move(hiddenShiftTypes)),
+          m_hiddenLeaveTypes(std::move(hiddenLeaveTypes))
     {
     }
     bool TestItem(qmt_data::IScheduleItem* item, bool anonymised) override
     {
         return m_hides(item, anonymised);
     }
-    bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return false; }
-    bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return false; }
+    bool IsShiftTypeHidden(qmt_data::IShiftType* type) override { return Listed(m_hiddenShiftTypes, type); }
+    bool IsLeaveTypeHidden(qmt_data::ILeaveType* type) override { return Listed(m_hiddenLeaveTypes, type); }
     std::int32_t GetShiftTypeRule() override { return 0; }
     std::int32_t GetLeaveTypeRule() override { return 0; }
     std::int32_t GetOvertimeRule() override { return 0; }
@@ -240,7 +245,13 @@ public:
     void Release() override {}
 
 private:
+    template <class Type> static bool Listed(const std::vector<std::int32_t>& ids, Type* type)
+    {
+        return type != nullptr && std::find(ids.begin(), ids.end(), type->GetID()) != ids.end();
+    }
     std::function<bool(qmt_data::IScheduleItem*, bool)> m_hides;
+    std::vector<std::int32_t> m_hiddenShiftTypes;
+    std::vector<std::int32_t> m_hiddenLeaveTypes;
 };
 
 } // namespace plan_test
