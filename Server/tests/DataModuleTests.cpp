@@ -3,6 +3,7 @@
 // host feeds them (UTF-8 body turned into UTF-16, the sorted header honoured,
 // the information members read by a meta-data handler, the current user set
 // from the schedule record, the markers sent back in the next update query).
+#include "DataTypes.h"
 #include "TestService.h"
 #include "Unicode.h"
 #include "qmt_data.h"
@@ -686,6 +687,26 @@ TEST_P(DataModuleTest, NewEmployeeWithMembershipsAndPeriodsLoads)
     EXPECT_EQ(m_data->GetEmployees()->GetByID(1)->GetMemberships()->GetCount(), 1u);
 }
 
+// The roads by which an item reaches the store, as the table below takes them.
+enum class Road
+{
+    Change,   // created, then as the only member of an update
+    Restore,  // a restore of the whole schedule, the item changed in its slice
+    Undelete, // a deleted item that holds the value (as a service that did not
+              // read items before storing them left it), brought back
+};
+
+// The full document of the schedule as one restore slice: every item as the
+// client holds it.
+Json restoreSliceOf(const Json& document)
+{
+    Json slice = Json::object();
+    for (const auto& [type, lists] : document.items())
+        if (lists.is_object() && lists.contains("cu")) // not an information member
+            slice[type] = {{"c", lists["cu"]}};
+    return slice;
+}
+
 // The service stores only what the module reads back. A member of each kind
 // of every item type, given a value of the wrong kind, created and then as
 // the only member of an update (merged into the stored item): what the
@@ -694,6 +715,9 @@ TEST_P(DataModuleTest, NewEmployeeWithMembershipsAndPeriodsLoads)
 // refused with invalid_data naming the type and the member, and nothing is
 // stored; what the module reads as some value (an integer of a text, a flag
 // of a text, a text of a number) is stored. Either way the schedule loads.
+// The same holds for an item that comes back by a restore (refused by its
+// slice, with the id of the item, and the schedule stays as it was until a
+// restore of a good backup) or by an undelete.
 TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
 {
     const std::string apiId = openNewSchedule();
@@ -767,6 +791,7 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
         const char* member;
         Json value;
         bool refused;
+        Road road = Road::Change;
     } cases[] = {
         // Numbers with a fraction: a text that is no number fails the module.
         {"leave_type", "charge_hours", "eight", kRefused},
@@ -877,13 +902,142 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
         {"individual_working_time", "description", 5, kStored},
         {"shift_cycle_element", "position", "x", kStored},
         {"shift_cycle_exception", "plan_type", "x", kStored},
+        // A restore's slice: numbers with a fraction and dates refused, the
+        // others stored.
+        {"leave_type", "charge_hours", "eight", kRefused, Road::Restore},
+        {"shift_type", "monday_actual_hours", "eight", kRefused, Road::Restore},
+        {"working_time_model", "weekly_hours", "forty", kRefused, Road::Restore},
+        {"modified_shift", "actual_hours", "eight", kRefused, Road::Restore},
+        {"custom_shift", "actual_hours", "eight", kRefused, Road::Restore},
+        {"booking", "value", "two", kRefused, Road::Restore},
+        {"overtime", "value", "", kRefused, Road::Restore},
+        {"leave_entitlement", "remaining_from_previous_year", "some", kRefused, Road::Restore},
+        {"holiday", "date", 20261225, kRefused, Road::Restore},
+        {"shift_cycle_exception", "date", "today", kRefused, Road::Restore},
+        {"custom_shift", "actual_hours", "7.5", kStored, Road::Restore},
+        {"employee", "firstname", 5, kStored, Road::Restore},
+        {"shift_cycle_element", "position", "x", kStored, Road::Restore},
+        // An undelete: the same.
+        {"leave_type", "default_entitlement_in_days", "thirty", kRefused, Road::Undelete},
+        {"shift_type", "holiday_actual_hours", "x7", kRefused, Road::Undelete},
+        {"working_time_model", "daily_hours", "eight", kRefused, Road::Undelete},
+        {"custom_shift", "actual_hours", "eight", kRefused, Road::Undelete},
+        {"booking", "value", "two", kRefused, Road::Undelete},
+        {"leave_entitlement", "entitlement", "thirty", kRefused, Road::Undelete},
+        {"absence", "date", "today", kRefused, Road::Undelete},
+        {"custom_shift", "actual_hours", "7.5", kStored, Road::Undelete},
+        {"note", "text", 5, kStored, Road::Undelete},
+    };
+    // The schedule's id in the store of its data, where the undeleted items
+    // are given their values.
+    std::int64_t scheduleId = 0;
+    {
+        auto records = m_database->acquire();
+        auto row = records->query("SELECT id FROM schedules WHERE api_id = ?");
+        row.bind(1, apiId);
+        ASSERT_TRUE(row.step());
+        scheduleId = row.getInt(0);
+    }
+    const auto storedBody = [&](const std::string& key, std::int64_t id) {
+        auto c = dataOf(apiId);
+        auto row = c->query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND id = ?");
+        row.bind(1, scheduleId).bind(2, *dataTypeByKey(key)).bind(3, id);
+        return row.step() ? row.getText(0) : std::string();
+    };
+    const auto plantBody = [&](const std::string& key, std::int64_t id, const std::string& body) {
+        auto c = dataOf(apiId);
+        c->query("UPDATE items SET body = ? WHERE schedule_id = ? AND type = ? AND id = ?")
+            .bind(1, body)
+            .bind(2, scheduleId)
+            .bind(3, *dataTypeByKey(key))
+            .bind(4, id)
+            .run();
+    };
+    const auto undelete = [&](const std::string& key, std::int64_t id) {
+        return call("POST", "schedules/" + apiId + "/data", m_token,
+                    Json{{"schedule_data", {{key, {{"ud", {id}}}}}}, {"update_query", updateQuery()}});
+    };
+    // A restore of `slice`: the answer to the slice, and the finish's when
+    // the slice is taken.
+    const auto restore = [&](const std::string& slice) {
+        const Answer started = call("POST", "schedules/" + apiId + "/restore/start", m_token,
+                                    Json{{"backed_up_schedule_id", nullptr}, {"creator", "vm6"}}.dump(4));
+        EXPECT_EQ(started.qmtStatus, "success") << started.body;
+        if (started.qmtStatus != "success")
+            return Answer();
+        const std::string path =
+            "schedules/" + apiId + "/restore/" + std::to_string(started.data().at("id").get<std::int64_t>());
+        Answer answer = call("POST", path + "/data", m_token, "{\n\"schedule_data\":" + slice + "\n}");
+        if (answer.qmtStatus != "success")
+            return answer;
+        return call("POST", path + "/finish", m_token);
+    };
+    const auto refusal = [](const Answer& answer) {
+        return answer.errorCode().empty() ? std::string() : answer.json["error"].value("message", "");
     };
     std::set<std::string> covered;
     for (const auto& c : cases) {
+        const std::int64_t id = stored.at(c.key);
+        if (c.road == Road::Restore) {
+            SCOPED_TRACE(std::string("restore ") + c.key + "." + c.member + " = " + c.value.dump());
+            const std::string before = m_sdb;
+            const Json backup =
+                restoreSliceOf(Json::parse(call("GET", "schedules/" + apiId + "/data", m_token).body));
+            Json changed = backup;
+            int found = 0;
+            for (auto& item : changed.at(c.key).at("c"))
+                if (item.value("id", std::int64_t(0)) == id) {
+                    item[c.member] = c.value;
+                    ++found;
+                }
+            ASSERT_EQ(found, 1) << "the backup holds the item";
+            const Answer answer = restore(changed.dump());
+            if (c.refused) {
+                EXPECT_EQ(answer.errorCode(), "invalid_data") << answer.body;
+                const std::string message = refusal(answer);
+                EXPECT_NE(message.find(std::string(c.key) + " " + std::to_string(id)), std::string::npos)
+                    << message;
+                EXPECT_NE(message.find(c.member), std::string::npos) << message;
+                ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
+                EXPECT_EQ(m_sdb, before) << "the refused restore replaced the schedule";
+                // The client starts again with a good backup.
+                EXPECT_EQ(restore(backup.dump()).qmtStatus, "success");
+            } else {
+                EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
+            }
+            ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
+            continue;
+        }
+        if (c.road == Road::Undelete) {
+            SCOPED_TRACE(std::string("undelete ") + c.key + "." + c.member + " = " + c.value.dump());
+            ASSERT_NE(post(apiId, {{c.key, {{"d", {id}}}}}), nullptr);
+            const std::string before = m_sdb;
+            const std::string body = storedBody(c.key, id);
+            Json planted = Json::parse(body);
+            planted[c.member] = c.value;
+            plantBody(c.key, id, planted.dump());
+            const Answer answer = undelete(c.key, id);
+            if (c.refused) {
+                EXPECT_EQ(answer.errorCode(), "invalid_data") << answer.body;
+                const std::string message = refusal(answer);
+                EXPECT_NE(message.find(std::string(c.key) + " " + std::to_string(id)), std::string::npos)
+                    << message;
+                EXPECT_NE(message.find(c.member), std::string::npos) << message;
+                ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
+                EXPECT_EQ(m_sdb, before) << "the refused undelete stored something";
+                // As it was, the item comes back.
+                plantBody(c.key, id, body);
+                EXPECT_NE(apply(undelete(c.key, id)), nullptr);
+            } else {
+                EXPECT_NE(apply(answer), nullptr);
+            }
+            ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
+            continue;
+        }
         covered.insert(c.key);
         Json created = readable.at(c.key);
         created[c.member] = c.value;
-        const Json updated = {{"id", stored.at(c.key)}, {c.member, c.value}};
+        const Json updated = {{"id", id}, {c.member, c.value}};
         for (const auto& [list, item] : {std::pair{"c", created}, std::pair{"u", updated}}) {
             SCOPED_TRACE(std::string(list) + " " + c.key + "." + c.member + " = " + c.value.dump());
             const std::string before = m_sdb;
