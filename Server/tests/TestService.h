@@ -7,6 +7,7 @@
 #include "Store.h"
 
 #include <filesystem>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <map>
@@ -19,6 +20,25 @@
 namespace vm::server::test {
 
 using Json = nlohmann::json;
+
+// How long a test's client waits for a service: as long as the service takes
+// (a loaded machine, a sanitizer build, password hashes, a large demo), so
+// that no test depends on the machine's speed; only a service that never
+// answers ends the wait.
+constexpr std::time_t kHangLimitSeconds = 300;
+
+// Gives `client` (plain or TLS) the hang limit for connecting, reading and
+// writing, in place of the library's few seconds.
+template <class HttpClient> HttpClient& waitingForTheService(HttpClient& client)
+{
+    client.set_connection_timeout(kHangLimitSeconds, 0);
+    client.set_read_timeout(kHangLimitSeconds, 0);
+    client.set_write_timeout(kHangLimitSeconds, 0);
+    return client;
+}
+
+// A client of the service on loopback `port` that waits as long as it takes.
+httplib::Client serviceClient(int port);
 
 struct Answer
 {
