@@ -687,6 +687,20 @@ TEST_P(DataModuleTest, NewEmployeeWithMembershipsAndPeriodsLoads)
     EXPECT_EQ(m_data->GetEmployees()->GetByID(1)->GetMemberships()->GetCount(), 1u);
 }
 
+// The sample data the service writes itself (a new schedule's, the demo's)
+// come from its own generator and are not read before they are stored: the
+// schedule that holds them opens in the module.
+TEST_P(DataModuleTest, SampleDataOpens)
+{
+    addUser("owner@example.org");
+    signIn("owner@example.org");
+    const std::string apiId = createSchedule(m_token, "Sample", true);
+    ASSERT_TRUE(open(apiId));
+    EXPECT_EQ(m_data->GetEmployees()->GetCount(), 20);
+    EXPECT_GT(m_data->GetGroups()->GetCount(), 0);
+    EXPECT_GT(m_data->GetShiftTypes()->GetCount(), 0);
+}
+
 // The roads by which an item reaches the store, as the table below takes them.
 enum class Road
 {

@@ -233,10 +233,10 @@ std::string ServiceFixture::login(const std::string& email, const std::string& p
     return answer.data().at("token").get<std::string>();
 }
 
-std::string ServiceFixture::createSchedule(const std::string& token, const std::string& name)
+std::string ServiceFixture::createSchedule(const std::string& token, const std::string& name, bool sampleData)
 {
-    Json body = {{"active", true}, {"change_log", false}, {"description", ""},   {"language_code", "en"},
-                 {"link", ""},     {"name", name},        {"sample_data", false}};
+    Json body = {{"active", true}, {"change_log", false}, {"description", ""},        {"language_code", "en"},
+                 {"link", ""},     {"name", name},        {"sample_data", sampleData}};
     if (storeKind() == StoreKind::SelfHosted)
         body.update(selfHostedSettings());
     auto answer = call("POST", "schedules", token, body);

@@ -119,9 +119,11 @@ protected:
     std::int64_t addUser(const std::string& email, const std::string& password = "secret-1");
     std::string login(const std::string& email, const std::string& password = "secret-1",
                       bool remember = false);
-    // Creates a schedule owned by the holder of `token`; returns its api id.
-    // On StoreKind::SelfHosted it keeps its data on the test MariaDB server.
-    std::string createSchedule(const std::string& token, const std::string& name = "Plan");
+    // Creates a schedule owned by the holder of `token`, with the service's
+    // sample data when `sampleData`; returns its api id. On
+    // StoreKind::SelfHosted it keeps its data on the test MariaDB server.
+    std::string createSchedule(const std::string& token, const std::string& name = "Plan",
+                               bool sampleData = false);
     // The settings members of a self-hosted schedule on the test MariaDB server.
     Json selfHostedSettings() const;
     // A session of the store that holds the data of the schedule `apiId`.
