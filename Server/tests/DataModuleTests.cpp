@@ -986,8 +986,14 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
             return answer;
         return call("POST", path + "/finish", m_token);
     };
-    const auto refusal = [](const Answer& answer) {
-        return answer.errorCode().empty() ? std::string() : answer.json["error"].value("message", "");
+    // A refusal with invalid_data whose message names `item` (its type, and
+    // its id unless it is new) and `member`.
+    const auto expectRefused = [](const Answer& answer, const std::string& item, const std::string& member) {
+        EXPECT_EQ(answer.errorCode(), "invalid_data") << answer.body;
+        const std::string message =
+            answer.errorCode().empty() ? std::string() : answer.json["error"].value("message", "");
+        EXPECT_NE(message.find(item), std::string::npos) << message;
+        EXPECT_NE(message.find(member), std::string::npos) << message;
     };
     std::set<std::string> covered;
     for (const auto& c : cases) {
@@ -1007,11 +1013,7 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
             ASSERT_EQ(found, 1) << "the backup holds the item";
             const Answer answer = restore(changed.dump());
             if (c.refused) {
-                EXPECT_EQ(answer.errorCode(), "invalid_data") << answer.body;
-                const std::string message = refusal(answer);
-                EXPECT_NE(message.find(std::string(c.key) + " " + std::to_string(id)), std::string::npos)
-                    << message;
-                EXPECT_NE(message.find(c.member), std::string::npos) << message;
+                expectRefused(answer, std::string(c.key) + " " + std::to_string(id), c.member);
                 ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
                 EXPECT_EQ(m_sdb, before) << "the refused restore replaced the schedule";
                 // The client starts again with a good backup.
@@ -1032,11 +1034,7 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
             plantBody(c.key, id, planted.dump());
             const Answer answer = undelete(c.key, id);
             if (c.refused) {
-                EXPECT_EQ(answer.errorCode(), "invalid_data") << answer.body;
-                const std::string message = refusal(answer);
-                EXPECT_NE(message.find(std::string(c.key) + " " + std::to_string(id)), std::string::npos)
-                    << message;
-                EXPECT_NE(message.find(c.member), std::string::npos) << message;
+                expectRefused(answer, std::string(c.key) + " " + std::to_string(id), c.member);
                 ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
                 EXPECT_EQ(m_sdb, before) << "the refused undelete stored something";
                 // As it was, the item comes back.
@@ -1059,11 +1057,7 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
                                        Json{{"schedule_data", {{c.key, {{list, {item}}}}}},
                                             {"update_query", updateQuery()}});
             if (c.refused) {
-                EXPECT_EQ(answer.errorCode(), "invalid_data") << answer.body;
-                const std::string message =
-                    answer.errorCode().empty() ? "" : answer.json["error"].value("message", "");
-                EXPECT_NE(message.find(c.key), std::string::npos) << message;
-                EXPECT_NE(message.find(c.member), std::string::npos) << message;
+                expectRefused(answer, c.key, c.member);
             } else {
                 EXPECT_NE(apply(answer), nullptr);
             }
