@@ -495,14 +495,15 @@ private:
         checkNamedItems(type, stored->body);
         std::vector<ItemKey> restored;
         if (stored->root) {
-            auto row = m_c.query("SELECT type, id, body FROM items WHERE schedule_id = ? AND deletion_batch = ? "
-                                 "AND deleted = 1");
+            auto row =
+                m_c.query("SELECT type, id, body FROM items WHERE schedule_id = ? AND deletion_batch = ? "
+                          "AND deleted = 1");
             row.bind(1, m_schedule).bind(2, stored->batch);
             while (row.step()) {
                 const auto& key = restored.emplace_back(static_cast<DataType>(row.getInt(0)), row.getInt(1));
                 // Stored by a service that did not read items first, perhaps.
-                m_reader.add(key.first, key.second, nlohmann::json::parse(row.getTextView(2)),
-                             row.getText(2), ClientReader::Origin::Undeleted);
+                m_reader.add(key.first, key.second, nlohmann::json::parse(row.getTextView(2)), row.getText(2),
+                             ClientReader::Origin::Undeleted);
             }
         } else {
             restored.emplace_back(type, id);

@@ -18,7 +18,8 @@ constexpr std::int64_t kAssignmentHolder = 1;
 std::string standInText(DataType type, std::int64_t id)
 {
     if (type == type::ShiftCycleAssignment)
-        return "{\"employee_id\":" + std::to_string(kAssignmentHolder) + ",\"id\":" + std::to_string(id) + "}";
+        return "{\"employee_id\":" + std::to_string(kAssignmentHolder) + ",\"id\":" + std::to_string(id) +
+               "}";
     return "{\"id\":" + std::to_string(id) + "}";
 }
 
@@ -88,7 +89,8 @@ bool ClientReader::load(std::span<const Entry> items, std::string& reason)
 {
     // Stand-ins only for what the document does not hold itself.
     const auto holds = [&](const Key& key) {
-        return std::ranges::binary_search(items, key, {}, [](Entry item) -> const Key& { return item->first; });
+        return std::ranges::binary_search(items, key, {},
+                                          [](Entry item) -> const Key& { return item->first; });
     };
     std::vector<Key> standIns;
     for (const auto* item : items)

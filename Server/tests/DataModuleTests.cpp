@@ -745,9 +745,10 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
                            {"working_time_model", {{"c", {{{"name", "Full time"}}}}}},
                            {"workplace", {{"c", {{{"name", "Desk"}}}}}}}),
               nullptr);
-    ASSERT_NE(post(apiId, {{"shift_cycle_assignment",
-                            {{"c", {{{"employee_id", 1}, {"shift_cycle_id", 1}, {"start", "2026-01-05"}}}}}}}),
-              nullptr);
+    ASSERT_NE(
+        post(apiId, {{"shift_cycle_assignment",
+                      {{"c", {{{"employee_id", 1}, {"shift_cycle_id", 1}, {"start", "2026-01-05"}}}}}}}),
+        nullptr);
     // A readable item of every type; each is stored once, for the updates.
     const std::map<std::string, Json> readable = {
         {"user_specification", {{"collaborator_id", owner}, {"rights", "full"}}},
@@ -763,7 +764,8 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
         {"working_time_model", {{"name", "Part time"}, {"weekly_hours", 20}}},
         {"group_access", {{"collaborator_id", owner}, {"group_id", 1}, {"permissions", "read-only"}}},
         {"employee_access", {{"collaborator_id", owner}, {"employee_id", 1}, {"permissions", "read-only"}}},
-        {"special_period", {{"end", "2026-01-31"}, {"group_id", 1}, {"name", "Audit"}, {"start", "2026-01-01"}}},
+        {"special_period",
+         {{"end", "2026-01-31"}, {"group_id", 1}, {"name", "Audit"}, {"start", "2026-01-01"}}},
         {"shift_requirement", {{"group_id", 1}, {"minimum", 2}, {"shift_type_id", 1}, {"weekday", 1}}},
         {"special_shift_requirement", {{"date", "2026-02-02"}, {"group_id", 1}, {"shift_type_id", 1}}},
         {"special_weekday_requirement", {{"end", "2026-03-01"}, {"group_id", 1}, {"start", "2026-02-01"}}},
@@ -771,16 +773,20 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
         {"membership", {{"employee_id", 1}, {"group_id", 1}, {"start", "2026-01-01"}}},
         {"absence", {{"date", "2026-03-02"}, {"employee_id", 1}, {"leave_type_id", 1}}},
         {"fixed_shift", {{"date", "2026-03-03"}, {"employee_id", 1}, {"shift_type_id", 1}}},
-        {"modified_shift", {{"actual_hours", 6.5}, {"date", "2026-03-04"}, {"employee_id", 1}, {"shift_type_id", 1}}},
-        {"custom_shift", {{"actual_hours", 8}, {"date", "2026-03-05"}, {"employee_id", 1}, {"name", "Course"}}},
+        {"modified_shift",
+         {{"actual_hours", 6.5}, {"date", "2026-03-04"}, {"employee_id", 1}, {"shift_type_id", 1}}},
+        {"custom_shift",
+         {{"actual_hours", 8}, {"date", "2026-03-05"}, {"employee_id", 1}, {"name", "Course"}}},
         {"note", {{"date", "2026-03-06"}, {"employee_id", 1}, {"text", "Call back"}}},
         {"booking", {{"account", 2}, {"date", "2026-03-07"}, {"employee_id", 1}, {"value", 2.5}}},
         {"overtime", {{"date", "2026-03-08"}, {"employee_id", 1}, {"value", 1.5}}},
         {"shift_cycle_assignment", {{"employee_id", 1}, {"shift_cycle_id", 1}, {"start", "2027-01-04"}}},
-        {"leave_entitlement", {{"employee_id", 1}, {"entitlement", 30}, {"leave_type_id", 1}, {"year", 2026}}},
+        {"leave_entitlement",
+         {{"employee_id", 1}, {"entitlement", 30}, {"leave_type_id", 1}, {"year", 2026}}},
         {"shift_type_restriction", {{"employee_id", 1}, {"shift_type_id", 1}, {"weekday", 2}}},
         {"employment_period", {{"employee_id", 1}, {"start", "2026-01-01"}}},
-        {"individual_working_time", {{"date", "2026-01-01"}, {"employee_id", 1}, {"working_time_model_id", 1}}},
+        {"individual_working_time",
+         {{"date", "2026-01-01"}, {"employee_id", 1}, {"working_time_model_id", 1}}},
         {"shift_cycle_element", {{"position", 1}, {"shift_cycle_id", 1}, {"shift_type_id", 1}}},
         {"shift_cycle_exception", {{"date", "2026-01-07"}, {"shift_cycle_assignment_id", 1}}},
     };
@@ -1053,9 +1059,9 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
         for (const auto& [list, item] : {std::pair{"c", created}, std::pair{"u", updated}}) {
             SCOPED_TRACE(std::string(list) + " " + c.key + "." + c.member + " = " + c.value.dump());
             const std::string before = m_sdb;
-            const Answer answer = call("POST", "schedules/" + apiId + "/data", m_token,
-                                       Json{{"schedule_data", {{c.key, {{list, {item}}}}}},
-                                            {"update_query", updateQuery()}});
+            const Answer answer =
+                call("POST", "schedules/" + apiId + "/data", m_token,
+                     Json{{"schedule_data", {{c.key, {{list, {item}}}}}}, {"update_query", updateQuery()}});
             if (c.refused) {
                 expectRefused(answer, c.key, c.member);
             } else {

@@ -194,8 +194,8 @@ TEST(TestClient, WaitsForAServiceSlowerThanTheLibrarysDefault)
         const int fd = accept(listener, nullptr, nullptr);
         std::string request;
         char buffer[1024];
-        for (ssize_t got; request.find("\r\n\r\n") == std::string::npos &&
-                          (got = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        for (ssize_t got;
+             request.find("\r\n\r\n") == std::string::npos && (got = recv(fd, buffer, sizeof buffer, 0)) > 0;)
             request.append(buffer, static_cast<std::size_t>(got));
         std::this_thread::sleep_for(std::chrono::seconds(6));
         const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\n6.0.0";

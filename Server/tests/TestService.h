@@ -6,8 +6,8 @@
 #include "Service.h"
 #include "Store.h"
 
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <map>
