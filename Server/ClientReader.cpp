@@ -169,7 +169,7 @@ void ClientReader::check()
         const auto& [type, id] = item->first;
         throw invalidData(refusalOf(item->second.origin, type, id) + reason);
     }
-    throw invalidData("The changed items cannot be stored: " + together);
+    throw invalidData("The items cannot be stored together: " + together);
 }
 
 } // namespace vm::server

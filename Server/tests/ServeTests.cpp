@@ -108,7 +108,7 @@ protected:
     {
         // A sanitizer build on a busy machine starts slowly; the wait ends
         // as soon as the port is printed.
-        for (int attempt = 0; attempt < 6000; ++attempt) {
+        for (const auto end = Clock::now() + std::chrono::seconds(kHangLimitSeconds); Clock::now() < end;) {
             const auto out = read(name + ".out");
             const auto at = out.find("http://127.0.0.1:");
             if (at != std::string::npos)
@@ -243,7 +243,7 @@ TEST_F(ServeTest, TerminationWithASlowReaderEndsWithinTheGrace)
 {
     const auto db = (m_folder / "demo.db").string();
     const auto demo = start({"demo", "--db", db, "--employees", "500"}, "demo");
-    ASSERT_EQ(waitFor(demo, 120), 0) << read("demo.err");
+    ASSERT_EQ(waitFor(demo, kHangLimitSeconds), 0) << read("demo.err");
     const auto printed = read("demo.out");
     const auto field = [&printed](const std::string& name) {
         const auto at = printed.find(name + ": ");
