@@ -41,7 +41,7 @@ public:
             for (const auto& item : m_changes[t].updated)
                 update(t, item);
         }
-        // Every item created or updated, read as clients will read it.
+        // Every item undeleted, created or updated, read as clients will read it.
         m_reader.check();
         // Children before parents, so that an item the user deleted himself is
         // marked as his deletion rather than swallowed by a parent's cascade.
@@ -143,14 +143,9 @@ private:
 
     void checkDates(DataType type, const nlohmann::json& item)
     {
-        for (const auto member : dataType(type).dates) {
-            auto found = item.find(member);
-            if (found == item.end() || found->is_null())
-                continue;
-            if (!found->is_string() || !isCalendarDate(found->get_ref<const std::string&>()))
-                throw invalidData("The " + std::string(member) + " of " + std::string(dataType(type).key) +
-                                  " is not a date (YYYY-MM-DD).");
-        }
+        if (const auto member = memberNotADate(type, item))
+            throw invalidData("The " + std::string(*member) + " of " + std::string(dataType(type).key) +
+                              " is not a date (YYYY-MM-DD).");
     }
 
     void checkParent(DataType type, nlohmann::json& item)
@@ -362,7 +357,7 @@ private:
                     type == type::Employee ? id : ownerOf(m_c, m_schedule, type, id, item));
         checkNamedItems(type, item);
         item["id"] = id;
-        m_reader.add(type, id, item, false);
+        m_reader.add(type, id, item, ClientReader::Origin::Created);
         storeItem(m_c, m_schedule, type, id, item, m_revision);
         logChange(type, id, "create");
         if (type == type::Employee)
@@ -397,7 +392,7 @@ private:
         checkNamedItems(type, merged);
         merged["id"] = *id;
         // What is stored is the merged item, and that is what clients read.
-        m_reader.add(type, *id, merged, true);
+        m_reader.add(type, *id, merged, ClientReader::Origin::Updated);
         storeItem(m_c, m_schedule, type, *id, merged, m_revision);
         logChange(type, *id, "update");
         m_requested.emplace(type, *id);
@@ -500,13 +495,19 @@ private:
         checkNamedItems(type, stored->body);
         std::vector<ItemKey> restored;
         if (stored->root) {
-            auto row = m_c.query("SELECT type, id FROM items WHERE schedule_id = ? AND deletion_batch = ? "
-                                 "AND deleted = 1");
+            auto row =
+                m_c.query("SELECT type, id, body FROM items WHERE schedule_id = ? AND deletion_batch = ? "
+                          "AND deleted = 1");
             row.bind(1, m_schedule).bind(2, stored->batch);
-            while (row.step())
-                restored.emplace_back(static_cast<DataType>(row.getInt(0)), row.getInt(1));
+            while (row.step()) {
+                const auto& key = restored.emplace_back(static_cast<DataType>(row.getInt(0)), row.getInt(1));
+                // Stored by a service that did not read items first, perhaps.
+                m_reader.add(key.first, key.second, nlohmann::json::parse(row.getTextView(2)), row.getText(2),
+                             ClientReader::Origin::Undeleted);
+            }
         } else {
             restored.emplace_back(type, id);
+            m_reader.add(type, id, stored->body, ClientReader::Origin::Undeleted);
         }
         for (const auto& [restoredType, restoredId] : restored) {
             m_c.query("UPDATE items SET deleted = 0, deleted_at = 0, deletion_batch = 0, deletion_root = 0, "
@@ -550,7 +551,7 @@ private:
     std::map<ItemKey, std::int64_t> m_categories; // of shift and leave types, as loaded
     std::map<std::int64_t, std::vector<std::int64_t>>
         m_cycleShiftTypes; // shift cycle -> its elements' shift types
-    ClientReader m_reader; // the created and updated items, as clients read them
+    ClientReader m_reader; // the undeleted, created and updated items, as clients read them
 };
 
 } // namespace

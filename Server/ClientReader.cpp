@@ -5,7 +5,6 @@
 #include "Unicode.h"
 
 #include <algorithm>
-#include <set>
 
 namespace vm::server {
 
@@ -19,8 +18,30 @@ constexpr std::int64_t kAssignmentHolder = 1;
 std::string standInText(DataType type, std::int64_t id)
 {
     if (type == type::ShiftCycleAssignment)
-        return "{\"employee_id\":" + std::to_string(kAssignmentHolder) + ",\"id\":" + std::to_string(id) + "}";
+        return "{\"employee_id\":" + std::to_string(kAssignmentHolder) + ",\"id\":" + std::to_string(id) +
+               "}";
     return "{\"id\":" + std::to_string(id) + "}";
+}
+
+std::string describe(DataType type, std::int64_t id)
+{
+    return std::string(dataType(type).key) + " " + std::to_string(id);
+}
+
+// How a refusal of an item begins: its data type and, unless it is new, its id.
+std::string refusalOf(ClientReader::Origin origin, DataType type, std::int64_t id)
+{
+    switch (origin) {
+    case ClientReader::Origin::Created:
+        return "The new " + std::string(dataType(type).key) + " item cannot be stored: ";
+    case ClientReader::Origin::Updated:
+        return "The update of " + describe(type, id) + " cannot be stored: ";
+    case ClientReader::Origin::Undeleted:
+        return "The " + describe(type, id) + " cannot be undeleted: ";
+    case ClientReader::Origin::Restored:
+        break;
+    }
+    return "The restored " + describe(type, id) + " cannot be stored: ";
 }
 
 } // namespace
@@ -28,11 +49,22 @@ std::string standInText(DataType type, std::int64_t id)
 ClientReader::ClientReader() = default;
 ClientReader::~ClientReader() = default;
 
-void ClientReader::add(DataType type, std::int64_t id, const nlohmann::json& item, bool updated)
+void ClientReader::add(DataType type, std::int64_t id, const nlohmann::json& item, Origin origin)
 {
+    add(type, id, item, item.dump(), origin);
+}
+
+void ClientReader::add(DataType type, std::int64_t id, const nlohmann::json& item, std::string text,
+                       Origin origin)
+{
+    // A change's own items had their dates checked as it was applied.
+    if (origin == Origin::Undeleted || origin == Origin::Restored)
+        if (const auto member = memberNotADate(type, item))
+            throw invalidData(refusalOf(origin, type, id) + "\"" + std::string(*member) +
+                              "\" is not a date (YYYY-MM-DD).");
     Item& taken = m_items[{type, id}];
-    taken.text = item.dump();
-    taken.updated = updated;
+    taken.text = std::move(text);
+    taken.origin = origin;
     taken.standIns.clear();
     const auto& info = dataType(type);
     if (info.parent) {
@@ -53,11 +85,20 @@ void ClientReader::add(DataType type, std::int64_t id, const nlohmann::json& ite
     }
 }
 
-bool ClientReader::load(const std::vector<const std::pair<const Key, Item>*>& items, std::string& reason)
+bool ClientReader::load(std::span<const Entry> items, std::string& reason)
 {
-    std::set<Key> standIns;
+    // Stand-ins only for what the document does not hold itself.
+    const auto holds = [&](const Key& key) {
+        return std::ranges::binary_search(items, key, {},
+                                          [](Entry item) -> const Key& { return item->first; });
+    };
+    std::vector<Key> standIns;
     for (const auto* item : items)
-        standIns.insert(item->second.standIns.begin(), item->second.standIns.end());
+        for (const auto& key : item->second.standIns)
+            if (!holds(key))
+                standIns.push_back(key);
+    std::sort(standIns.begin(), standIns.end());
+    standIns.erase(std::unique(standIns.begin(), standIns.end()), standIns.end());
     // A sorted document: data types in processing order, where parents and
     // referenced types come first; within a type the stand-ins first.
     m_document = "{";
@@ -94,31 +135,41 @@ bool ClientReader::load(const std::vector<const std::pair<const Key, Item>*>& it
     return loaded;
 }
 
+ClientReader::Entry ClientReader::refused(std::span<const Entry> items, std::string& reason)
+{
+    while (items.size() > 1) {
+        const auto first = items.first(items.size() / 2);
+        const auto second = items.subspan(items.size() / 2);
+        if (!load(first, reason))
+            items = first;
+        else if (!load(second, reason))
+            items = second;
+        else
+            return nullptr;
+    }
+    return items.front();
+}
+
 void ClientReader::check()
 {
     if (m_items.empty())
         return;
     const std::map<Key, Item> items = std::move(m_items);
     m_items.clear();
-    std::vector<const std::pair<const Key, Item>*> all;
+    std::vector<Entry> all;
     all.reserve(items.size());
     for (const auto& item : items)
         all.push_back(&item);
     std::string reason;
     if (load(all, reason))
         return;
-    // The document was refused: the first item refused on its own is named.
-    for (const auto* item : all) {
-        std::string own;
-        if (load({item}, own))
-            continue;
+    // The document was refused: an item refused on its own is named.
+    const std::string together = reason;
+    if (const Entry item = refused(all, reason)) {
         const auto& [type, id] = item->first;
-        const std::string key(dataType(type).key);
-        throw invalidData(item->second.updated
-                              ? "The update of " + key + " " + std::to_string(id) + " cannot be stored: " + own
-                              : "The new " + key + " item cannot be stored: " + own);
+        throw invalidData(refusalOf(item->second.origin, type, id) + reason);
     }
-    throw invalidData("The changed items cannot be stored: " + reason);
+    throw invalidData("The items cannot be stored together: " + together);
 }
 
 } // namespace vm::server

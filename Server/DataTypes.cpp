@@ -168,6 +168,18 @@ bool isCalendarDate(std::string_view text)
     return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
+std::optional<std::string_view> memberNotADate(DataType type, const nlohmann::json& item)
+{
+    for (const auto member : dataType(type).dates) {
+        auto found = item.find(member);
+        if (found == item.end() || found->is_null())
+            continue;
+        if (!found->is_string() || !isCalendarDate(found->get_ref<const std::string&>()))
+            return member;
+    }
+    return std::nullopt;
+}
+
 std::optional<long long> referencedId(const Reference& reference, const nlohmann::json& value)
 {
     if (value.is_null())

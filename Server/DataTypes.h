@@ -84,6 +84,10 @@ std::optional<long long> readId(const nlohmann::json& value);
 // Whether `text` is a real calendar date "YYYY-MM-DD".
 bool isCalendarDate(std::string_view text);
 
+// The first dated member of `item` that holds neither null nor a real
+// calendar date; nullopt when every one present does.
+std::optional<std::string_view> memberNotADate(DataType type, const nlohmann::json& item);
+
 // The id a reference member names, or nullopt when it names none (per mode).
 // `value` is the member's JSON value.
 std::optional<long long> referencedId(const Reference& reference, const nlohmann::json& value);

@@ -1,5 +1,6 @@
 // Restores: items of a backup are staged under the restore's id slice by
 // slice and replace the schedule's data in one transaction at the finish.
+#include "ClientReader.h"
 #include "Endpoints.h"
 #include "RestoreStaging.h"
 #include "StoredItems.h"
@@ -179,39 +180,39 @@ void Service::uploadRestoreData(Call& call, const std::string& apiId, const std:
     const Json slice = sliceOfBody(call.request.body);
     if (!slice.is_null() && !slice.is_object())
         throw invalidData("A restore slice must be an object of data types.");
-    DataSession session(*this, call, apiId, Transaction::Kind::Write, Inactive::NobodyMay, true,
-                        DataSession::Require::OwnerOrAdmin);
-    auto& data = *session.data;
-    const auto staged = findRestore(data, session.access.schedule.id, id, now());
-    if (slice.is_null()) {
-        session.commit();
-        sendData(call.response, Json::object());
-        return;
-    }
-    // A repeated id replaces the staged item: within the slice the last one
-    // counts, and the slice's number marks which references are its own.
-    // The items are staged in the order of the schedule's keys, in which
-    // the finish writes them best.
+    // The slice is checked and read as clients will read it before the
+    // store is touched, so that no writer waits for it. A repeated id
+    // replaces the staged item: within the slice the last one counts, and
+    // the slice's number marks which references are its own. The items are
+    // staged in the order of the schedule's keys, in which the finish writes
+    // them best.
     std::vector<StagedItem> staging;
-    for (const auto& [key, lists] : slice.items()) {
-        const auto type = dataTypeByKey(key);
-        if (!type)
-            throw invalidData("Unknown data type key in a restore slice: " + key);
-        if (!lists.is_object() || lists.size() != 1 || !lists.contains("c") || !lists["c"].is_array())
-            throw invalidData("The restore slice of " + key + " must hold only c with an array.");
-        for (const auto& item : lists["c"]) {
-            if (!item.is_object())
-                throw invalidData("The items of " + key + " in a restore slice must be objects.");
-            const auto itemId = item.contains("id") ? readId(item["id"]) : std::nullopt;
-            if (!itemId || *itemId <= 0)
-                throw invalidData("An item of " + key + " in a restore slice has no valid id.");
-            StagedItem entry{*type,          *itemId,
-                             dumpJson(item), ownerByMembers(*type, *itemId, item),
-                             std::nullopt,   cascadingTargets(*type, item)};
-            if (const Json* end = endOf(*type, item); end && end->is_string())
-                entry.end = end->get<std::string>();
-            staging.push_back(std::move(entry));
+    if (!slice.is_null()) {
+        ClientReader reader;
+        for (const auto& [key, lists] : slice.items()) {
+            const auto type = dataTypeByKey(key);
+            if (!type)
+                throw invalidData("Unknown data type key in a restore slice: " + key);
+            if (!lists.is_object() || lists.size() != 1 || !lists.contains("c") || !lists["c"].is_array())
+                throw invalidData("The restore slice of " + key + " must hold only c with an array.");
+            for (const auto& item : lists["c"]) {
+                if (!item.is_object())
+                    throw invalidData("The items of " + key + " in a restore slice must be objects.");
+                const auto itemId = item.contains("id") ? readId(item["id"]) : std::nullopt;
+                if (!itemId || *itemId <= 0)
+                    throw invalidData("An item of " + key + " in a restore slice has no valid id.");
+                StagedItem entry{*type,          *itemId,
+                                 dumpJson(item), ownerByMembers(*type, *itemId, item),
+                                 std::nullopt,   cascadingTargets(*type, item)};
+                if (const Json* end = endOf(*type, item); end && end->is_string())
+                    entry.end = end->get<std::string>();
+                reader.add(*type, *itemId, item, entry.body, ClientReader::Origin::Restored);
+                staging.push_back(std::move(entry));
+            }
         }
+        // A slice refused here stages nothing: the client sends no finish
+        // after it, and the schedule stays as it was.
+        reader.check();
     }
     const auto keyOf = [](const StagedItem& item) { return ItemKey{item.type, item.id}; };
     std::stable_sort(staging.begin(), staging.end(),
@@ -221,6 +222,15 @@ void Service::uploadRestoreData(Call& call, const std::string& apiId, const std:
         std::unique(staging.rbegin(), staging.rend(),
                     [&](const StagedItem& a, const StagedItem& b) { return keyOf(a) == keyOf(b); });
     staging.erase(staging.begin(), last.base());
+    DataSession session(*this, call, apiId, Transaction::Kind::Write, Inactive::NobodyMay, true,
+                        DataSession::Require::OwnerOrAdmin);
+    auto& data = *session.data;
+    const auto staged = findRestore(data, session.access.schedule.id, id, now());
+    if (slice.is_null()) {
+        session.commit();
+        sendData(call.response, Json::object());
+        return;
+    }
     const auto sliceNumber = staged.slices + 1;
     data.query("UPDATE restores SET slices = ? WHERE id = ?").bind(1, sliceNumber).bind(2, staged.id).run();
     if (data.kind() == Connection::Kind::Sqlite)

@@ -270,7 +270,7 @@ TEST_P(AccountTest, NotificationReachesEveryTokenOnce)
 
 TEST_P(AccountTest, VersionTextAndAccountPages)
 {
-    httplib::Client client("127.0.0.1", m_port);
+    httplib::Client client = serviceClient(m_port);
     auto version = client.Get("/version");
     ASSERT_TRUE(version);
     EXPECT_EQ(version->status, 200);
@@ -347,6 +347,7 @@ TEST(TlsTest, ServesHttpsWithTheGivenCertificate)
         std::thread thread([&server] { server.run(); });
 
         httplib::SSLClient client("127.0.0.1", port);
+        waitingForTheService(client);
         client.set_ca_cert_path(cert.c_str());
         client.enable_server_certificate_verification(true);
         auto version = client.Get("/version");

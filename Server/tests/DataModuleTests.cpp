@@ -3,6 +3,7 @@
 // host feeds them (UTF-8 body turned into UTF-16, the sorted header honoured,
 // the information members read by a meta-data handler, the current user set
 // from the schedule record, the markers sent back in the next update query).
+#include "DataTypes.h"
 #include "TestService.h"
 #include "Unicode.h"
 #include "qmt_data.h"
@@ -686,6 +687,40 @@ TEST_P(DataModuleTest, NewEmployeeWithMembershipsAndPeriodsLoads)
     EXPECT_EQ(m_data->GetEmployees()->GetByID(1)->GetMemberships()->GetCount(), 1u);
 }
 
+// The sample data the service writes itself (a new schedule's, the demo's)
+// come from its own generator and are not read before they are stored: the
+// schedule that holds them opens in the module.
+TEST_P(DataModuleTest, SampleDataOpens)
+{
+    addUser("owner@example.org");
+    signIn("owner@example.org");
+    const std::string apiId = createSchedule(m_token, "Sample", true);
+    ASSERT_TRUE(open(apiId));
+    EXPECT_EQ(m_data->GetEmployees()->GetCount(), 20);
+    EXPECT_GT(m_data->GetGroups()->GetCount(), 0);
+    EXPECT_GT(m_data->GetShiftTypes()->GetCount(), 0);
+}
+
+// The roads by which an item reaches the store, as the table below takes them.
+enum class Road
+{
+    Change,   // created, then as the only member of an update
+    Restore,  // a restore of the whole schedule, the item changed in its slice
+    Undelete, // a deleted item that holds the value (as a service that did not
+              // read items before storing them left it), brought back
+};
+
+// The full document of the schedule as one restore slice: every item as the
+// client holds it.
+Json restoreSliceOf(const Json& document)
+{
+    Json slice = Json::object();
+    for (const auto& [type, lists] : document.items())
+        if (lists.is_object() && lists.contains("cu")) // not an information member
+            slice[type] = {{"c", lists["cu"]}};
+    return slice;
+}
+
 // The service stores only what the module reads back. A member of each kind
 // of every item type, given a value of the wrong kind, created and then as
 // the only member of an update (merged into the stored item): what the
@@ -694,6 +729,9 @@ TEST_P(DataModuleTest, NewEmployeeWithMembershipsAndPeriodsLoads)
 // refused with invalid_data naming the type and the member, and nothing is
 // stored; what the module reads as some value (an integer of a text, a flag
 // of a text, a text of a number) is stored. Either way the schedule loads.
+// The same holds for an item that comes back by a restore (refused by its
+// slice, with the id of the item, and the schedule stays as it was until a
+// restore of a good backup) or by an undelete.
 TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
 {
     const std::string apiId = openNewSchedule();
@@ -707,9 +745,10 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
                            {"working_time_model", {{"c", {{{"name", "Full time"}}}}}},
                            {"workplace", {{"c", {{{"name", "Desk"}}}}}}}),
               nullptr);
-    ASSERT_NE(post(apiId, {{"shift_cycle_assignment",
-                            {{"c", {{{"employee_id", 1}, {"shift_cycle_id", 1}, {"start", "2026-01-05"}}}}}}}),
-              nullptr);
+    ASSERT_NE(
+        post(apiId, {{"shift_cycle_assignment",
+                      {{"c", {{{"employee_id", 1}, {"shift_cycle_id", 1}, {"start", "2026-01-05"}}}}}}}),
+        nullptr);
     // A readable item of every type; each is stored once, for the updates.
     const std::map<std::string, Json> readable = {
         {"user_specification", {{"collaborator_id", owner}, {"rights", "full"}}},
@@ -725,7 +764,8 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
         {"working_time_model", {{"name", "Part time"}, {"weekly_hours", 20}}},
         {"group_access", {{"collaborator_id", owner}, {"group_id", 1}, {"permissions", "read-only"}}},
         {"employee_access", {{"collaborator_id", owner}, {"employee_id", 1}, {"permissions", "read-only"}}},
-        {"special_period", {{"end", "2026-01-31"}, {"group_id", 1}, {"name", "Audit"}, {"start", "2026-01-01"}}},
+        {"special_period",
+         {{"end", "2026-01-31"}, {"group_id", 1}, {"name", "Audit"}, {"start", "2026-01-01"}}},
         {"shift_requirement", {{"group_id", 1}, {"minimum", 2}, {"shift_type_id", 1}, {"weekday", 1}}},
         {"special_shift_requirement", {{"date", "2026-02-02"}, {"group_id", 1}, {"shift_type_id", 1}}},
         {"special_weekday_requirement", {{"end", "2026-03-01"}, {"group_id", 1}, {"start", "2026-02-01"}}},
@@ -733,16 +773,20 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
         {"membership", {{"employee_id", 1}, {"group_id", 1}, {"start", "2026-01-01"}}},
         {"absence", {{"date", "2026-03-02"}, {"employee_id", 1}, {"leave_type_id", 1}}},
         {"fixed_shift", {{"date", "2026-03-03"}, {"employee_id", 1}, {"shift_type_id", 1}}},
-        {"modified_shift", {{"actual_hours", 6.5}, {"date", "2026-03-04"}, {"employee_id", 1}, {"shift_type_id", 1}}},
-        {"custom_shift", {{"actual_hours", 8}, {"date", "2026-03-05"}, {"employee_id", 1}, {"name", "Course"}}},
+        {"modified_shift",
+         {{"actual_hours", 6.5}, {"date", "2026-03-04"}, {"employee_id", 1}, {"shift_type_id", 1}}},
+        {"custom_shift",
+         {{"actual_hours", 8}, {"date", "2026-03-05"}, {"employee_id", 1}, {"name", "Course"}}},
         {"note", {{"date", "2026-03-06"}, {"employee_id", 1}, {"text", "Call back"}}},
         {"booking", {{"account", 2}, {"date", "2026-03-07"}, {"employee_id", 1}, {"value", 2.5}}},
         {"overtime", {{"date", "2026-03-08"}, {"employee_id", 1}, {"value", 1.5}}},
         {"shift_cycle_assignment", {{"employee_id", 1}, {"shift_cycle_id", 1}, {"start", "2027-01-04"}}},
-        {"leave_entitlement", {{"employee_id", 1}, {"entitlement", 30}, {"leave_type_id", 1}, {"year", 2026}}},
+        {"leave_entitlement",
+         {{"employee_id", 1}, {"entitlement", 30}, {"leave_type_id", 1}, {"year", 2026}}},
         {"shift_type_restriction", {{"employee_id", 1}, {"shift_type_id", 1}, {"weekday", 2}}},
         {"employment_period", {{"employee_id", 1}, {"start", "2026-01-01"}}},
-        {"individual_working_time", {{"date", "2026-01-01"}, {"employee_id", 1}, {"working_time_model_id", 1}}},
+        {"individual_working_time",
+         {{"date", "2026-01-01"}, {"employee_id", 1}, {"working_time_model_id", 1}}},
         {"shift_cycle_element", {{"position", 1}, {"shift_cycle_id", 1}, {"shift_type_id", 1}}},
         {"shift_cycle_exception", {{"date", "2026-01-07"}, {"shift_cycle_assignment_id", 1}}},
     };
@@ -767,6 +811,7 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
         const char* member;
         Json value;
         bool refused;
+        Road road = Road::Change;
     } cases[] = {
         // Numbers with a fraction: a text that is no number fails the module.
         {"leave_type", "charge_hours", "eight", kRefused},
@@ -877,25 +922,148 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
         {"individual_working_time", "description", 5, kStored},
         {"shift_cycle_element", "position", "x", kStored},
         {"shift_cycle_exception", "plan_type", "x", kStored},
+        // A restore's slice: numbers with a fraction and dates refused, the
+        // others stored.
+        {"leave_type", "charge_hours", "eight", kRefused, Road::Restore},
+        {"shift_type", "monday_actual_hours", "eight", kRefused, Road::Restore},
+        {"working_time_model", "weekly_hours", "forty", kRefused, Road::Restore},
+        {"modified_shift", "actual_hours", "eight", kRefused, Road::Restore},
+        {"custom_shift", "actual_hours", "eight", kRefused, Road::Restore},
+        {"booking", "value", "two", kRefused, Road::Restore},
+        {"overtime", "value", "", kRefused, Road::Restore},
+        {"leave_entitlement", "remaining_from_previous_year", "some", kRefused, Road::Restore},
+        {"holiday", "date", 20261225, kRefused, Road::Restore},
+        {"shift_cycle_exception", "date", "today", kRefused, Road::Restore},
+        {"custom_shift", "actual_hours", "7.5", kStored, Road::Restore},
+        {"employee", "firstname", 5, kStored, Road::Restore},
+        {"shift_cycle_element", "position", "x", kStored, Road::Restore},
+        // An undelete: the same.
+        {"leave_type", "default_entitlement_in_days", "thirty", kRefused, Road::Undelete},
+        {"shift_type", "holiday_actual_hours", "x7", kRefused, Road::Undelete},
+        {"working_time_model", "daily_hours", "eight", kRefused, Road::Undelete},
+        {"custom_shift", "actual_hours", "eight", kRefused, Road::Undelete},
+        {"booking", "value", "two", kRefused, Road::Undelete},
+        {"leave_entitlement", "entitlement", "thirty", kRefused, Road::Undelete},
+        {"absence", "date", "today", kRefused, Road::Undelete},
+        {"custom_shift", "actual_hours", "7.5", kStored, Road::Undelete},
+        {"note", "text", 5, kStored, Road::Undelete},
+    };
+    // The schedule's id in the store of its data, where the undeleted items
+    // are given their values.
+    std::int64_t scheduleId = 0;
+    {
+        auto records = m_database->acquire();
+        auto row = records->query("SELECT id FROM schedules WHERE api_id = ?");
+        row.bind(1, apiId);
+        ASSERT_TRUE(row.step());
+        scheduleId = row.getInt(0);
+    }
+    const auto storedBody = [&](const std::string& key, std::int64_t id) {
+        auto c = dataOf(apiId);
+        auto row = c->query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND id = ?");
+        row.bind(1, scheduleId).bind(2, *dataTypeByKey(key)).bind(3, id);
+        return row.step() ? row.getText(0) : std::string();
+    };
+    const auto plantBody = [&](const std::string& key, std::int64_t id, const std::string& body) {
+        auto c = dataOf(apiId);
+        c->query("UPDATE items SET body = ? WHERE schedule_id = ? AND type = ? AND id = ?")
+            .bind(1, body)
+            .bind(2, scheduleId)
+            .bind(3, *dataTypeByKey(key))
+            .bind(4, id)
+            .run();
+    };
+    const auto undelete = [&](const std::string& key, std::int64_t id) {
+        return call("POST", "schedules/" + apiId + "/data", m_token,
+                    Json{{"schedule_data", {{key, {{"ud", {id}}}}}}, {"update_query", updateQuery()}});
+    };
+    // A restore of `slice`: the answer to the slice, and the finish's when
+    // the slice is taken.
+    const auto restore = [&](const std::string& slice) {
+        const Answer started = call("POST", "schedules/" + apiId + "/restore/start", m_token,
+                                    Json{{"backed_up_schedule_id", nullptr}, {"creator", "vm6"}}.dump(4));
+        EXPECT_EQ(started.qmtStatus, "success") << started.body;
+        if (started.qmtStatus != "success")
+            return Answer();
+        const std::string path =
+            "schedules/" + apiId + "/restore/" + std::to_string(started.data().at("id").get<std::int64_t>());
+        Answer answer = call("POST", path + "/data", m_token, "{\n\"schedule_data\":" + slice + "\n}");
+        if (answer.qmtStatus != "success")
+            return answer;
+        return call("POST", path + "/finish", m_token);
+    };
+    // A refusal with invalid_data whose message names `item` (its type, and
+    // its id unless it is new) and `member`.
+    const auto expectRefused = [](const Answer& answer, const std::string& item, const std::string& member) {
+        EXPECT_EQ(answer.errorCode(), "invalid_data") << answer.body;
+        const std::string message =
+            answer.errorCode().empty() ? std::string() : answer.json["error"].value("message", "");
+        EXPECT_NE(message.find(item), std::string::npos) << message;
+        EXPECT_NE(message.find(member), std::string::npos) << message;
     };
     std::set<std::string> covered;
     for (const auto& c : cases) {
+        const std::int64_t id = stored.at(c.key);
+        if (c.road == Road::Restore) {
+            SCOPED_TRACE(std::string("restore ") + c.key + "." + c.member + " = " + c.value.dump());
+            const std::string before = m_sdb;
+            const Json backup =
+                restoreSliceOf(Json::parse(call("GET", "schedules/" + apiId + "/data", m_token).body));
+            Json changed = backup;
+            int found = 0;
+            for (auto& item : changed.at(c.key).at("c"))
+                if (item.value("id", std::int64_t(0)) == id) {
+                    item[c.member] = c.value;
+                    ++found;
+                }
+            ASSERT_EQ(found, 1) << "the backup holds the item";
+            const Answer answer = restore(changed.dump());
+            if (c.refused) {
+                expectRefused(answer, std::string(c.key) + " " + std::to_string(id), c.member);
+                ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
+                EXPECT_EQ(m_sdb, before) << "the refused restore replaced the schedule";
+                // The client starts again with a good backup.
+                EXPECT_EQ(restore(backup.dump()).qmtStatus, "success");
+            } else {
+                EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
+            }
+            ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
+            continue;
+        }
+        if (c.road == Road::Undelete) {
+            SCOPED_TRACE(std::string("undelete ") + c.key + "." + c.member + " = " + c.value.dump());
+            ASSERT_NE(post(apiId, {{c.key, {{"d", {id}}}}}), nullptr);
+            const std::string before = m_sdb;
+            const std::string body = storedBody(c.key, id);
+            Json planted = Json::parse(body);
+            planted[c.member] = c.value;
+            plantBody(c.key, id, planted.dump());
+            const Answer answer = undelete(c.key, id);
+            if (c.refused) {
+                expectRefused(answer, std::string(c.key) + " " + std::to_string(id), c.member);
+                ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
+                EXPECT_EQ(m_sdb, before) << "the refused undelete stored something";
+                // As it was, the item comes back.
+                plantBody(c.key, id, body);
+                EXPECT_NE(apply(undelete(c.key, id)), nullptr);
+            } else {
+                EXPECT_NE(apply(answer), nullptr);
+            }
+            ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
+            continue;
+        }
         covered.insert(c.key);
         Json created = readable.at(c.key);
         created[c.member] = c.value;
-        const Json updated = {{"id", stored.at(c.key)}, {c.member, c.value}};
+        const Json updated = {{"id", id}, {c.member, c.value}};
         for (const auto& [list, item] : {std::pair{"c", created}, std::pair{"u", updated}}) {
             SCOPED_TRACE(std::string(list) + " " + c.key + "." + c.member + " = " + c.value.dump());
             const std::string before = m_sdb;
-            const Answer answer = call("POST", "schedules/" + apiId + "/data", m_token,
-                                       Json{{"schedule_data", {{c.key, {{list, {item}}}}}},
-                                            {"update_query", updateQuery()}});
+            const Answer answer =
+                call("POST", "schedules/" + apiId + "/data", m_token,
+                     Json{{"schedule_data", {{c.key, {{list, {item}}}}}}, {"update_query", updateQuery()}});
             if (c.refused) {
-                EXPECT_EQ(answer.errorCode(), "invalid_data") << answer.body;
-                const std::string message =
-                    answer.errorCode().empty() ? "" : answer.json["error"].value("message", "");
-                EXPECT_NE(message.find(c.key), std::string::npos) << message;
-                EXPECT_NE(message.find(c.member), std::string::npos) << message;
+                expectRefused(answer, c.key, c.member);
             } else {
                 EXPECT_NE(apply(answer), nullptr);
             }

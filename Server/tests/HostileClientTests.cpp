@@ -527,7 +527,7 @@ TEST_F(HostileStoreTest, StoreThatCannotBeReachedAnswersRetryLater)
         for (auto id : sessions)
             root->exec(("KILL " + std::to_string(id)).c_str());
     }
-    httplib::Client client("127.0.0.1", m_port);
+    httplib::Client client = serviceClient(m_port);
     const auto result = client.Get("/v1/user?rok=1", {{"Authorization", "Bearer " + token}});
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200) << "an envelope the client reads";

@@ -34,6 +34,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using vm::server::test::kHangLimitSeconds;
+using vm::server::test::serviceClient;
 
 class ServeTest : public ::testing::Test
 {
@@ -106,7 +108,7 @@ protected:
     {
         // A sanitizer build on a busy machine starts slowly; the wait ends
         // as soon as the port is printed.
-        for (int attempt = 0; attempt < 6000; ++attempt) {
+        for (const auto end = Clock::now() + std::chrono::seconds(kHangLimitSeconds); Clock::now() < end;) {
             const auto out = read(name + ".out");
             const auto at = out.find("http://127.0.0.1:");
             if (at != std::string::npos)
@@ -174,6 +176,40 @@ int connectTo(int port)
     return fd;
 }
 
+// The tests' client waits for a service that answers later than the
+// library's default time-out of five seconds (a login on a loaded machine):
+// only a hang ends its wait. The service here answers its one request after
+// six seconds.
+TEST(TestClient, WaitsForAServiceSlowerThanTheLibrarysDefault)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::thread slowService([listener] {
+        const int fd = accept(listener, nullptr, nullptr);
+        std::string request;
+        char buffer[1024];
+        for (ssize_t got;
+             request.find("\r\n\r\n") == std::string::npos && (got = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            request.append(buffer, static_cast<std::size_t>(got));
+        std::this_thread::sleep_for(std::chrono::seconds(6));
+        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\n6.0.0";
+        send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+        close(fd);
+    });
+    httplib::Client client = serviceClient(ntohs(address.sin_port));
+    const auto version = client.Get("/version");
+    slowService.join();
+    close(listener);
+    ASSERT_TRUE(version) << httplib::to_string(version.error());
+    EXPECT_EQ(version->body, "6.0.0");
+}
+
 TEST_F(ServeTest, SecondServiceOnABusyAddressFailsAndLeavesNoDatabase)
 {
     const auto db = (m_folder / "first.db").string();
@@ -207,7 +243,7 @@ TEST_F(ServeTest, TerminationWithASlowReaderEndsWithinTheGrace)
 {
     const auto db = (m_folder / "demo.db").string();
     const auto demo = start({"demo", "--db", db, "--employees", "500"}, "demo");
-    ASSERT_EQ(waitFor(demo, 120), 0) << read("demo.err");
+    ASSERT_EQ(waitFor(demo, kHangLimitSeconds), 0) << read("demo.err");
     const auto printed = read("demo.out");
     const auto field = [&printed](const std::string& name) {
         const auto at = printed.find(name + ": ");
@@ -222,7 +258,7 @@ TEST_F(ServeTest, TerminationWithASlowReaderEndsWithinTheGrace)
         pid = start({"serve", "--db", db, "--listen", "127.0.0.1:0", "--shutdown-grace", grace}, name);
         const int port = listeningPort(name);
         ASSERT_GT(port, 0) << read(name + ".err");
-        httplib::Client client("127.0.0.1", port);
+        httplib::Client client = serviceClient(port);
         const auto login = client.Post(
             "/v1/login",
             nlohmann::json{{"email", field("Demo e-mail")}, {"password", field("Demo password")}}.dump(),
@@ -257,7 +293,7 @@ TEST_F(ServeTest, TerminationWithASlowReaderEndsWithinTheGrace)
             return;
         const int port = listeningPort("reading");
         // Not a limit on the service: only ends the test if the answer never ends.
-        const timeval hung{60, 0};
+        const timeval hung{kHangLimitSeconds, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &hung, sizeof hung);
         kill(pid, SIGTERM);
         // The stop has closed the listener before the reader reads on.
@@ -332,7 +368,7 @@ TEST_F(ServeTest, AcknowledgedChangesSurviveAKill)
     const auto db = (m_folder / "service.db").string();
     const auto [apiId, pid, port] = serveAnnasPlan(db);
     ASSERT_GT(port, 0) << read("serve.err");
-    httplib::Client client("127.0.0.1", port);
+    httplib::Client client = serviceClient(port);
     client.set_keep_alive(true);
     const auto token = loginAnna(client);
     ASSERT_FALSE(token.empty());
@@ -380,7 +416,7 @@ TEST_F(ServeTest, AcknowledgedRestoreSlicesSurviveAKill)
     ASSERT_GT(port, 0) << read("serve.err");
     std::string restore;
     {
-        httplib::Client client("127.0.0.1", port);
+        httplib::Client client = serviceClient(port);
         client.set_keep_alive(true);
         const auto token = loginAnna(client);
         ASSERT_FALSE(token.empty());
@@ -408,7 +444,7 @@ TEST_F(ServeTest, AcknowledgedRestoreSlicesSurviveAKill)
     const auto next = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "again");
     const auto nextPort = listeningPort("again");
     ASSERT_GT(nextPort, 0) << read("again.err");
-    httplib::Client client("127.0.0.1", nextPort);
+    httplib::Client client = serviceClient(nextPort);
     const auto token = loginAnna(client);
     ASSERT_FALSE(token.empty());
     auto finished =
@@ -458,9 +494,8 @@ TEST_F(ServeTest, ConcurrentWritersKeepEveryAcknowledgedChangeWholeAcrossAKill)
     std::vector<std::thread> clients;
     for (int c = 0; c < kClients; ++c)
         clients.emplace_back([&, c] {
-            httplib::Client client("127.0.0.1", port);
+            httplib::Client client = serviceClient(port);
             client.set_keep_alive(true);
-            client.set_read_timeout(120, 0); // only ends a client whose answer never comes
             struct Ended
             {
                 std::atomic<int>& count;
@@ -547,7 +582,7 @@ TEST_F(ServeTest, DatabasePasswordIsNeitherAnsweredNorLogged)
     const auto pid = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "serve");
     const int port = listeningPort("serve");
     ASSERT_GT(port, 0) << read("serve.err");
-    httplib::Client client("127.0.0.1", port);
+    httplib::Client client = serviceClient(port);
     const auto token = loginAnna(client);
     ASSERT_FALSE(token.empty());
     const std::string password = "Db-Pw-41c7-never-shown";
@@ -601,11 +636,10 @@ TEST_F(ServeTest, SelfHostedPasswordIsSealedAndNeitherAnsweredNorLogged)
         start({"serve", "--db", db, "--listen", "127.0.0.1:0", "--secret-key-file", keyFile}, "serve");
     const int port = listeningPort("serve");
     ASSERT_GT(port, 0) << read("serve.err");
-    httplib::Client client("127.0.0.1", port);
     // Creating the schedule fills a remote schema with sample data: on a
     // busy machine under the sanitizers that takes far longer than the
-    // client's default five seconds.
-    client.set_read_timeout(300, 0);
+    // library's default five seconds.
+    httplib::Client client = serviceClient(port);
     const auto token = loginAnna(client);
     ASSERT_FALSE(token.empty());
     const httplib::Headers headers = {{"Authorization", "Bearer " + token}};

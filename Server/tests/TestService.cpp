@@ -14,6 +14,13 @@ std::string Answer::errorCode() const
     return json.at("error").at("code").get<std::string>();
 }
 
+httplib::Client serviceClient(int port)
+{
+    httplib::Client client("127.0.0.1", port);
+    waitingForTheService(client);
+    return client;
+}
+
 std::string storeName(const ::testing::TestParamInfo<StoreKind>& info)
 {
     switch (info.param) {
@@ -184,8 +191,7 @@ PooledConnection ServiceFixture::dataOf(const std::string& apiId)
 Answer ServiceFixture::call(const std::string& method, const std::string& path, const std::string& token,
                             const std::string& body)
 {
-    httplib::Client client("127.0.0.1", m_port);
-    client.set_read_timeout(60, 0);
+    httplib::Client client = serviceClient(m_port);
     httplib::Headers headers = {
         {"X-Anti-CSRF", "1"}, {"X-Client-Version", "1.0.0"}, {"Accept", "application/json"}};
     if (!token.empty())
@@ -227,10 +233,10 @@ std::string ServiceFixture::login(const std::string& email, const std::string& p
     return answer.data().at("token").get<std::string>();
 }
 
-std::string ServiceFixture::createSchedule(const std::string& token, const std::string& name)
+std::string ServiceFixture::createSchedule(const std::string& token, const std::string& name, bool sampleData)
 {
-    Json body = {{"active", true}, {"change_log", false}, {"description", ""},   {"language_code", "en"},
-                 {"link", ""},     {"name", name},        {"sample_data", false}};
+    Json body = {{"active", true}, {"change_log", false}, {"description", ""},        {"language_code", "en"},
+                 {"link", ""},     {"name", name},        {"sample_data", sampleData}};
     if (storeKind() == StoreKind::SelfHosted)
         body.update(selfHostedSettings());
     auto answer = call("POST", "schedules", token, body);

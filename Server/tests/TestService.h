@@ -6,6 +6,7 @@
 #include "Service.h"
 #include "Store.h"
 
+#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -19,6 +20,25 @@
 namespace vm::server::test {
 
 using Json = nlohmann::json;
+
+// How long a test's client waits for a service: as long as the service takes
+// (a loaded machine, a sanitizer build, password hashes, a large demo), so
+// that no test depends on the machine's speed; only a service that never
+// answers ends the wait.
+constexpr std::time_t kHangLimitSeconds = 300;
+
+// Gives `client` (plain or TLS) the hang limit for connecting, reading and
+// writing, in place of the library's few seconds.
+template <class HttpClient> HttpClient& waitingForTheService(HttpClient& client)
+{
+    client.set_connection_timeout(kHangLimitSeconds, 0);
+    client.set_read_timeout(kHangLimitSeconds, 0);
+    client.set_write_timeout(kHangLimitSeconds, 0);
+    return client;
+}
+
+// A client of the service on loopback `port` that waits as long as it takes.
+httplib::Client serviceClient(int port);
 
 struct Answer
 {
@@ -99,9 +119,11 @@ protected:
     std::int64_t addUser(const std::string& email, const std::string& password = "secret-1");
     std::string login(const std::string& email, const std::string& password = "secret-1",
                       bool remember = false);
-    // Creates a schedule owned by the holder of `token`; returns its api id.
-    // On StoreKind::SelfHosted it keeps its data on the test MariaDB server.
-    std::string createSchedule(const std::string& token, const std::string& name = "Plan");
+    // Creates a schedule owned by the holder of `token`, with the service's
+    // sample data when `sampleData`; returns its api id. On
+    // StoreKind::SelfHosted it keeps its data on the test MariaDB server.
+    std::string createSchedule(const std::string& token, const std::string& name = "Plan",
+                               bool sampleData = false);
     // The settings members of a self-hosted schedule on the test MariaDB server.
     Json selfHostedSettings() const;
     // A session of the store that holds the data of the schedule `apiId`.
