@@ -33,6 +33,9 @@ using qmt_platform::CModalScript;
 
 namespace {
 
+// Shift cycle Week holds a shift type of category 3, Four and the hidden Gone
+// one of category 5; collaborators 21, 22 and 23 have restricted rights with
+// category 3, category 5 and no category.
 const char16_t* kStaff = uR"({
   "group": {"cu": [{"id": 1, "name": "All"}]},
   "working_time_model": {"cu": [{"id": 1, "name": "Full", "position": 1}, {"id": 2, "name": "Half", "position": 2},
@@ -50,9 +53,22 @@ const char16_t* kStaff = uR"({
     {"id": 32, "employee_id": 1, "leave_type_id": 3, "year": 2026, "entitlement": 3, "in_days": true},
     {"id": 33, "employee_id": 1, "leave_type_id": 4, "year": 2026, "entitlement": 7.5, "in_days": false,
      "remaining_from_previous_year": 0.25}]},
+  "shift_type": {"cu": [{"id": 1, "name": "Early", "short_name": "E", "category": 0},
+                        {"id": 2, "name": "Late", "short_name": "L", "category": 3},
+                        {"id": 3, "name": "Night", "short_name": "N", "category": 5}]},
   "shift_cycle": {"cu": [{"id": 1, "name": "Week", "position": 1, "length": 7, "unit": 0},
                          {"id": 2, "name": "Four", "position": 2, "length": 4, "unit": 0},
                          {"id": 3, "name": "Gone", "position": 3, "length": 2, "unit": 0, "hidden": true}]},
+  "shift_cycle_element": {"cu": [
+    {"id": 60, "shift_cycle_id": 1, "position": 0, "shift_type_id": 1},
+    {"id": 61, "shift_cycle_id": 1, "position": 1, "shift_type_id": 2},
+    {"id": 62, "shift_cycle_id": 2, "position": 0, "shift_type_id": 1},
+    {"id": 63, "shift_cycle_id": 2, "position": 1, "shift_type_id": 3},
+    {"id": 64, "shift_cycle_id": 3, "position": 0, "shift_type_id": 3}]},
+  "user_specification": {"cu": [
+    {"id": 1, "collaborator_id": 21, "rights": "restricted", "categories": "001"},
+    {"id": 2, "collaborator_id": 22, "rights": "restricted", "categories": "00001"},
+    {"id": 3, "collaborator_id": 23, "rights": "restricted", "categories": "0"}]},
   "employee": {"cu": [{"id": 1, "firstname": "Ada", "lastname": "Abel", "position": 1},
                       {"id": 2, "firstname": "Bo", "lastname": "Berg", "position": 2}]},
   "booking": {"cu": [
@@ -575,6 +591,91 @@ TEST_F(EmployeeChildPagesTest, AHiddenCycleIsOfferedOnlyForAnAssignmentThatUsesO
     CEmployeeDlg dialog(Services(), Employee(1), false, false);
     dialog.DoModal();
     EXPECT_EQ(script.Remaining(), 0u);
+}
+
+// A restricted user works only with the cycles whose shift types all carry
+// categories the user holds: the dialog offers only those, Add needs one of
+// them, and an assignment of another cycle can be neither edited, removed
+// nor copied.
+TEST_F(EmployeeChildPagesTest, ARestrictedUserWorksOnlyWithTheCyclesOfHisCategories)
+{
+    const struct
+    {
+        const char* user;
+        std::int32_t collaborator;
+        std::int32_t rights;
+        std::vector<std::string> offered; // the dialog's cycles; none: Add disabled
+        bool weekChangeable, fourChangeable;
+    } cases[] = {
+        {"full rights", 1, qmt_data::RightsFull, {"Week", "Four"}, true, true},
+        {"category 3", 21, qmt_data::RightsRestricted, {"Week"}, true, false},
+        {"category 5", 22, qmt_data::RightsRestricted, {"Four"}, false, true},
+        {"no category", 23, qmt_data::RightsRestricted, {}, false, false},
+    };
+    const auto offered = [](CDialog& assignment) {
+        std::vector<std::string> texts;
+        auto* cycle = assignment.Control<QComboBox>(CShiftCycleAssignmentDlg::CycleId);
+        for (int i = 0; i < cycle->count(); ++i)
+            texts.push_back(cycle->itemText(i).toStdString());
+        return texts;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        data.SetCurrentUser(c.collaborator, false, c.rights);
+        ASSERT_EQ(data.IsCurrentUserRestricted(), c.rights == qmt_data::RightsRestricted);
+        std::vector<CModalScript::Step> steps{[&](CDialog& dialog) {
+            auto* page = dynamic_cast<CEmployeeChildShiftCycleAssignmentsDlg*>(
+                static_cast<CEmployeeDlg&>(dialog).Page(PageShiftCycleAssignments));
+            EXPECT_EQ(page->GetDlgItem(CChildListPage::AddId)->isEnabled(), !c.offered.empty());
+            page->ClickControl(CChildListPage::AddId);
+            const int rows = page->List()->GetItemCount();
+            for (int row = 0; row < rows; ++row) {
+                auto* item = static_cast<qmt_data::IShiftCycleAssignment*>(page->List()->GetItemData(row));
+                const bool changeable = item->GetShiftCycle()->GetID() == 1 ? c.weekChangeable : c.fourChangeable;
+                page->SelectItem(item);
+                EXPECT_EQ(page->GetDlgItem(CChildListPage::EditId)->isEnabled(), changeable) << row;
+                EXPECT_EQ(page->GetDlgItem(CChildListPage::DeleteId)->isEnabled(), changeable) << row;
+                if (changeable)
+                    continue;
+                // Opens no dialog and removes nothing.
+                page->OnEdit();
+                page->OnDoubleClick(false);
+                page->OnDoubleClick(true);
+                page->OnDelete();
+                EXPECT_EQ(page->List()->GetItemCount(), rows);
+            }
+            dialog.ClickControl(qmt_platform::IDCANCEL);
+            return dialog.GetEndCode();
+        }};
+        if (!c.offered.empty()) {
+            steps.push_back([&](CDialog& assignment) {
+                EXPECT_EQ(offered(assignment), c.offered);
+                return int(qmt_platform::IDCANCEL);
+            });
+        }
+        {
+            CModalScript script(steps);
+            CEmployeeDlg dialog(Services(), Employee(1), false, false);
+            dialog.DoModal();
+            EXPECT_EQ(script.Remaining(), 0u);
+            EXPECT_EQ(script.Overruns(), 0);
+        }
+        // Without a cycle to offer, OK and the offset stay disabled and
+        // pressing OK keeps the dialog open.
+        CModalScript script({[&](CDialog& assignment) {
+            EXPECT_EQ(offered(assignment), c.offered);
+            for (int id : {int(qmt_platform::IDOK), CShiftCycleAssignmentDlg::OffsetId})
+                EXPECT_EQ(assignment.GetDlgItem(id)->isEnabled(), !c.offered.empty()) << id;
+            if (c.offered.empty()) {
+                assignment.RouteCommand(qmt_platform::IDOK, BN_CLICKED);
+                EXPECT_EQ(assignment.GetEndCode(), 0);
+            }
+            return int(qmt_platform::IDCANCEL);
+        }});
+        CShiftCycleAssignmentDlg dialog(true, Services().services);
+        dialog.DoModal();
+        EXPECT_EQ(script.Remaining(), 0u);
+    }
 }
 
 // The pages' item dialogs keep the width the user gave them under their own
