@@ -528,6 +528,16 @@ TEST_F(EmployeeChildPagesTest, AnAssignmentEditedUnchangedStoresItsOffsetWithinT
                 static_cast<CEmployeeDlg&>(dialog).Page(PageShiftCycleAssignments));
             EXPECT_EQ(Column(*page, 3), (std::vector<std::string>{"3", "2", "1"}));
             EXPECT_EQ(Column(*page, 4), (std::vector<std::string>{"Week", "Four", "Four"}));
+            // Start, end, offset and cycle; only the cycle's name left aligned.
+            for (int column = 1; column <= 4; ++column) {
+                const QTreeWidgetItem* header = page->List()->headerItem();
+                EXPECT_EQ(header->text(column).toStdString(),
+                          qmt_platform::LoadResString(8579 + column).toStdString())
+                    << column;
+                EXPECT_EQ(header->textAlignment(column) & Qt::AlignHorizontal_Mask,
+                          column == 4 ? Qt::AlignLeft : Qt::AlignRight)
+                    << column;
+            }
             page->SelectItem(page->List()->GetItemData(0));
             page->ClickControl(CChildListPage::EditId);
             page->ClickControl(CChildListPage::AddId);
@@ -535,6 +545,8 @@ TEST_F(EmployeeChildPagesTest, AnAssignmentEditedUnchangedStoresItsOffsetWithinT
             return dialog.GetEndCode();
         },
         [](CDialog& assignment) {
+            EXPECT_EQ(assignment.windowTitle().toStdString(),
+                      qmt_platform::LoadResString(9181).toStdString());
             EXPECT_EQ(assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->GetValue(), 3);
             EXPECT_EQ(assignment.Control<QComboBox>(CShiftCycleAssignmentDlg::CycleId)->count(), 2)
                 << "no hidden cycle";
@@ -542,6 +554,8 @@ TEST_F(EmployeeChildPagesTest, AnAssignmentEditedUnchangedStoresItsOffsetWithinT
             return assignment.GetEndCode();
         },
         [](CDialog& assignment) {
+            EXPECT_EQ(assignment.windowTitle().toStdString(),
+                      qmt_platform::LoadResString(9180).toStdString());
             auto* cycle = assignment.Control<QComboBox>(CShiftCycleAssignmentDlg::CycleId);
             EXPECT_EQ(cycle->currentText(), "Week");
             assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->SetValue(6);
