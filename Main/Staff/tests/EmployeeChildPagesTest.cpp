@@ -558,6 +558,10 @@ TEST_F(EmployeeChildPagesTest, AnAssignmentEditedUnchangedStoresItsOffsetWithinT
                       qmt_platform::LoadResString(9180).toStdString());
             auto* cycle = assignment.Control<QComboBox>(CShiftCycleAssignmentDlg::CycleId);
             EXPECT_EQ(cycle->currentText(), "Week");
+            // A new assignment runs from today to today, entering at 1.
+            EXPECT_EQ(assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::StartId)->GetDate(), GetToday());
+            EXPECT_EQ(assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::EndId)->GetDate(), GetToday());
+            EXPECT_EQ(assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->GetValue(), 1);
             assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->SetValue(6);
             cycle->setCurrentIndex(1); // Four
             assignment.RouteCommand(CShiftCycleAssignmentDlg::CycleId, CBN_SELCHANGE);
@@ -581,6 +585,7 @@ TEST_F(EmployeeChildPagesTest, AnAssignmentEditedUnchangedStoresItsOffsetWithinT
 
 TEST_F(EmployeeChildPagesTest, AHiddenCycleIsOfferedOnlyForAnAssignmentThatUsesOne)
 {
+    settings.SetString("DialogListItemDisplayNameFormat", u"%1 #%2!d!");
     data.GetEmployees()->GetByID(1)->GetShiftCycleAssignments()->GetByID(53)->SetShiftCycle(
         data.GetShiftCycles()->GetByID(3));
     CModalScript script({
@@ -597,7 +602,7 @@ TEST_F(EmployeeChildPagesTest, AHiddenCycleIsOfferedOnlyForAnAssignmentThatUsesO
         [](CDialog& assignment) {
             auto* cycle = assignment.Control<QComboBox>(CShiftCycleAssignmentDlg::CycleId);
             EXPECT_EQ(cycle->count(), 3);
-            EXPECT_EQ(cycle->currentText(), "Gone");
+            EXPECT_EQ(cycle->currentText(), "Gone #3");
             assignment.ClickControl(qmt_platform::IDCANCEL);
             return assignment.GetEndCode();
         },
