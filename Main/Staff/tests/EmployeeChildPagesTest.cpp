@@ -541,6 +541,13 @@ TEST_F(EmployeeChildPagesTest, AnAssignmentEditedUnchangedStoresItsOffsetWithinT
             page->SelectItem(page->List()->GetItemData(0));
             page->ClickControl(CChildListPage::EditId);
             page->ClickControl(CChildListPage::AddId);
+            // Removing the second of four rows selects the one that was third.
+            EXPECT_EQ(page->List()->GetItemCount(), 4);
+            void* third = page->List()->GetItemData(2);
+            page->SelectItem(page->List()->GetItemData(1));
+            page->ClickControl(CChildListPage::DeleteId);
+            EXPECT_EQ(page->List()->GetItemCount(), 3);
+            EXPECT_EQ(page->SelectedItem(), third);
             dialog.ClickControl(qmt_platform::IDOK);
             return dialog.GetEndCode();
         },
@@ -578,7 +585,7 @@ TEST_F(EmployeeChildPagesTest, AnAssignmentEditedUnchangedStoresItsOffsetWithinT
     }
     ASSERT_EQ(rest.posts.size(), 1u);
     const std::string post = LastPost();
-    EXPECT_NE(post.find(R"("shift_cycle_assignment":{"c":[{"employee_id":1,"end":"2025-02-28","shift_cycle_id":2,"start":"2025-02-01","start_offset":3}],"u":[{"employee_id":1,"end":"2025-01-01","id":50,"shift_cycle_id":1,"start":"2024-12-01","start_offset":2}]})"),
+    EXPECT_NE(post.find(R"("shift_cycle_assignment":{"c":[{"employee_id":1,"end":"2025-02-28","shift_cycle_id":2,"start":"2025-02-01","start_offset":3}],"d":[53],"u":[{"employee_id":1,"end":"2025-01-01","id":50,"shift_cycle_id":1,"start":"2024-12-01","start_offset":2}]})"),
               std::string::npos)
         << post;
 }
