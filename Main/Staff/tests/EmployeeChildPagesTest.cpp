@@ -603,6 +603,18 @@ TEST_F(EmployeeChildPagesTest, AHiddenCycleIsOfferedOnlyForAnAssignmentThatUsesO
                 if (item->GetShiftCycle() != nullptr && item->GetShiftCycle()->GetID() == 3)
                     page->SelectItem(item);
             page->ClickControl(CChildListPage::EditId);
+            // Ctrl with a double click: a new assignment with the row's values.
+            const std::size_t count = page->Assignments().Working().size();
+            page->OnDoubleClick(true);
+            EXPECT_EQ(page->Assignments().Working().size(), count + 1);
+            if (page->Assignments().Working().size() == count + 1) {
+                qmt_data::IShiftCycleAssignment* copy = page->Assignments().Working().back();
+                EXPECT_EQ(copy->GetID(), -1);
+                EXPECT_EQ(copy->GetShiftCycle()->GetID(), 3);
+                EXPECT_EQ(copy->GetStart(), DateToDayNumber(12, 1, 2024));
+                EXPECT_EQ(copy->GetEnd(), DateToDayNumber(1, 1, 2025));
+                EXPECT_EQ(copy->GetStartOffset(), 1);
+            }
             dialog.ClickControl(qmt_platform::IDCANCEL);
             return dialog.GetEndCode();
         },
@@ -612,6 +624,13 @@ TEST_F(EmployeeChildPagesTest, AHiddenCycleIsOfferedOnlyForAnAssignmentThatUsesO
             EXPECT_EQ(cycle->currentText(), "Gone #3");
             assignment.ClickControl(qmt_platform::IDCANCEL);
             return assignment.GetEndCode();
+        },
+        [](CDialog& copy) {
+            EXPECT_EQ(copy.windowTitle().toStdString(), qmt_platform::LoadResString(9180).toStdString());
+            EXPECT_EQ(copy.Control<QComboBox>(CShiftCycleAssignmentDlg::CycleId)->currentText(), "Gone #3");
+            EXPECT_EQ(copy.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->GetValue(), 2);
+            copy.ClickControl(qmt_platform::IDOK);
+            return copy.GetEndCode();
         },
     });
     CEmployeeDlg dialog(Services(), Employee(1), false, false);
