@@ -613,7 +613,7 @@ TEST_F(EmployeeChildPagesTest, AHiddenCycleIsOfferedOnlyForAnAssignmentThatUsesO
                 EXPECT_EQ(copy->GetShiftCycle()->GetID(), 3);
                 EXPECT_EQ(copy->GetStart(), DateToDayNumber(12, 1, 2024));
                 EXPECT_EQ(copy->GetEnd(), DateToDayNumber(1, 1, 2025));
-                EXPECT_EQ(copy->GetStartOffset(), 1);
+                EXPECT_EQ(copy->GetStartOffset(), 0);
             }
             dialog.ClickControl(qmt_platform::IDCANCEL);
             return dialog.GetEndCode();
@@ -629,6 +629,8 @@ TEST_F(EmployeeChildPagesTest, AHiddenCycleIsOfferedOnlyForAnAssignmentThatUsesO
             EXPECT_EQ(copy.windowTitle().toStdString(), qmt_platform::LoadResString(9180).toStdString());
             EXPECT_EQ(copy.Control<QComboBox>(CShiftCycleAssignmentDlg::CycleId)->currentText(), "Gone #3");
             EXPECT_EQ(copy.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->GetValue(), 2);
+            // An emptied offset counts as 1.
+            copy.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->SetWindowText(u"");
             copy.ClickControl(qmt_platform::IDOK);
             return copy.GetEndCode();
         },
