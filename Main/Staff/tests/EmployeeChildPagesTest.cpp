@@ -751,6 +751,10 @@ TEST_F(EmployeeChildPagesTest, TheItemDialogsRememberTheirWidthAlsoWhenCancelled
             std::u16string shown;
             CModalScript script({[&](CDialog& dialog) {
                 auto& resizable = static_cast<CResizeDialog&>(dialog);
+                // Only the width follows the user (the limits hold once the
+                // dialog shows).
+                resizable.show();
+                EXPECT_EQ(resizable.maximumHeight(), resizable.minimumHeight()) << d.key;
                 resizable.resize(resizable.MinimumWidth() + 37, resizable.height());
                 shown = resizable.GetSizeText();
                 dialog.ClickControl(end);
