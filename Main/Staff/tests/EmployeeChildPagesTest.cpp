@@ -573,6 +573,9 @@ TEST_F(EmployeeChildPagesTest, AnAssignmentEditedUnchangedStoresItsOffsetWithinT
             cycle->setCurrentIndex(1); // Four
             assignment.RouteCommand(CShiftCycleAssignmentDlg::CycleId, CBN_SELCHANGE);
             EXPECT_EQ(assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->GetValue(), 4);
+            // A start past the end takes the end along.
+            assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::StartId)->SetDate(GetToday() + 10);
+            EXPECT_EQ(assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::EndId)->GetDate(), GetToday() + 10);
             assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::StartId)->SetDate(DateToDayNumber(2, 1, 2025));
             assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::EndId)->SetDate(DateToDayNumber(2, 28, 2025));
             assignment.ClickControl(qmt_platform::IDOK);
