@@ -544,6 +544,8 @@ TEST_F(EmployeeChildPagesTest, AnAssignmentEditedUnchangedStoresItsOffsetWithinT
             // Removing the second of four rows selects the one that was third.
             EXPECT_EQ(page->List()->GetItemCount(), 4);
             void* third = page->List()->GetItemData(2);
+            EXPECT_EQ(third, page->Assignments().Working().back()) << "the new assignment";
+            EXPECT_EQ(page->SelectedItem(), third) << "selected once added";
             page->SelectItem(page->List()->GetItemData(1));
             page->ClickControl(CChildListPage::DeleteId);
             EXPECT_EQ(page->List()->GetItemCount(), 3);
