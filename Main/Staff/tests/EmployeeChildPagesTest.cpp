@@ -516,6 +516,13 @@ TEST_F(EmployeeChildPagesTest, AssignmentsTouchingAYearAreListedByStartEndCycleA
             ids.push_back(item->GetID());
         EXPECT_EQ(ids, c.ids) << c.filter.year;
     }
+    // In the same cycle over the same days the smaller start offset (1 against
+    // 9) comes first.
+    all->GetByID(53)->SetShiftCycle(data.GetShiftCycles()->GetByID(1));
+    std::vector<std::int32_t> ids;
+    for (qmt_data::IShiftCycleAssignment* item : AssignmentsToShow(items, {RangeOneYear, 2025}))
+        ids.push_back(item->GetID());
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{53, 50, 51}));
 }
 
 TEST_F(EmployeeChildPagesTest, AnAssignmentEditedUnchangedStoresItsOffsetWithinTheCycle)
