@@ -212,7 +212,9 @@ void CChildListPage::StoreFilter()
 {
     if (!m_initialised || m_setup.rangeKeyPrefix.empty())
         return;
-    int year = FilterYear(std::nullopt);
+    // An emptied year edit is kept as the current year (the list itself
+    // shows 1601 for it).
+    int year = FilterYear(CurrentYear());
     if (auto* edit = Control<CIntEdit>(YearId); edit != nullptr && !edit->IsBlank())
         year = FilterYear(edit->GetValue());
     StoreChildListFilter(m_setup.settings, m_keys, m_range, year);

@@ -65,8 +65,10 @@ ChildDoubleClick ActionForChildDoubleClick(const ChildListButtons& buttons, bool
 {
     if (!hasSelection)
         return ChildDoubleClick::Nothing;
+    // The copy takes the clicked row's values: only from a row the user may
+    // change, as for an edit.
     if (ctrlDown)
-        return buttons.add ? ChildDoubleClick::AddFromClicked : ChildDoubleClick::Nothing;
+        return buttons.add && buttons.edit ? ChildDoubleClick::AddFromClicked : ChildDoubleClick::Nothing;
     return buttons.edit ? ChildDoubleClick::Edit : ChildDoubleClick::Nothing;
 }
 

@@ -80,8 +80,9 @@ struct ChildListButtons
 ChildListButtons ChildListButtonStates(bool readOnly, bool hasSelection, int range, bool canAdd = true,
                                        bool selectionChangeable = true);
 
-// A double click: nothing on a read-only page or without a row; with Ctrl a
-// new item preset from the clicked one; else an edit of it.
+// A double click: nothing on a read-only page, without a row or on a row the
+// user may not change (Edit disabled); with Ctrl a new item preset from the
+// clicked one (when Add is enabled too); else an edit of it.
 enum class ChildDoubleClick
 {
     Nothing,

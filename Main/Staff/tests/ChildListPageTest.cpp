@@ -113,6 +113,18 @@ TEST_F(ChildListPageTest, StoredYearFilterIsShownAndKeptWhenThePageCloses)
     page.reset();
     EXPECT_EQ(settings.GetSetting("ExamplePageRange", true)->GetInt(-1), RangeAll);
     EXPECT_EQ(settings.GetSetting("ExamplePageRangeYear", true)->GetInt(-1), 2030);
+
+    // An emptied year edit lists the items touching 1601 but is kept as the
+    // current year.
+    settings.SetInt("ExamplePageRange", RangeOneYear);
+    page = MakePage(false);
+    page->Control<CIntEdit>(CChildListPage::YearId)->SetWindowText(u"");
+    page->RouteCommand(CChildListPage::YearId, EN_CHANGE);
+    EXPECT_EQ(page->CurrentFilter().year, 1601);
+    page.reset();
+    std::uint32_t month = 0, day = 0, year = 0;
+    DayNumberToDate(GetToday(), month, day, year);
+    EXPECT_EQ(settings.GetSetting("ExamplePageRangeYear", true)->GetInt(-1), int(year));
 }
 
 TEST_F(ChildListPageTest, DeletionSelectsTheRowTakingItsPlace)

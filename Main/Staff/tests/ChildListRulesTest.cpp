@@ -99,6 +99,8 @@ TEST(ChildListRules, ButtonsAndDoubleClickFollowTheRightsAndTheSelection)
         {true, true, RangeOneYear, true, true, false, false, true, C::Nothing, C::Nothing},
         {false, true, RangeAll, false, false, false, false, false, C::Nothing, C::Nothing},
         {false, true, RangeAll, false, true, false, true, false, C::Edit, C::Nothing},
+        // A row the user may not change is not copied either.
+        {false, true, RangeAll, true, false, true, false, false, C::Nothing, C::Nothing},
     };
     for (const Case& c : cases) {
         const ChildListButtons b =

@@ -33,6 +33,9 @@ using qmt_platform::CModalScript;
 
 namespace {
 
+// Shift cycle Week holds a shift type of category 3, Four and the hidden Gone
+// one of category 5; collaborators 21, 22 and 23 have restricted rights with
+// category 3, category 5 and no category.
 const char16_t* kStaff = uR"({
   "group": {"cu": [{"id": 1, "name": "All"}]},
   "working_time_model": {"cu": [{"id": 1, "name": "Full", "position": 1}, {"id": 2, "name": "Half", "position": 2},
@@ -50,9 +53,22 @@ const char16_t* kStaff = uR"({
     {"id": 32, "employee_id": 1, "leave_type_id": 3, "year": 2026, "entitlement": 3, "in_days": true},
     {"id": 33, "employee_id": 1, "leave_type_id": 4, "year": 2026, "entitlement": 7.5, "in_days": false,
      "remaining_from_previous_year": 0.25}]},
+  "shift_type": {"cu": [{"id": 1, "name": "Early", "short_name": "E", "category": 0},
+                        {"id": 2, "name": "Late", "short_name": "L", "category": 3},
+                        {"id": 3, "name": "Night", "short_name": "N", "category": 5}]},
   "shift_cycle": {"cu": [{"id": 1, "name": "Week", "position": 1, "length": 7, "unit": 0},
                          {"id": 2, "name": "Four", "position": 2, "length": 4, "unit": 0},
                          {"id": 3, "name": "Gone", "position": 3, "length": 2, "unit": 0, "hidden": true}]},
+  "shift_cycle_element": {"cu": [
+    {"id": 60, "shift_cycle_id": 1, "position": 0, "shift_type_id": 1},
+    {"id": 61, "shift_cycle_id": 1, "position": 1, "shift_type_id": 2},
+    {"id": 62, "shift_cycle_id": 2, "position": 0, "shift_type_id": 1},
+    {"id": 63, "shift_cycle_id": 2, "position": 1, "shift_type_id": 3},
+    {"id": 64, "shift_cycle_id": 3, "position": 0, "shift_type_id": 3}]},
+  "user_specification": {"cu": [
+    {"id": 1, "collaborator_id": 21, "rights": "restricted", "categories": "001"},
+    {"id": 2, "collaborator_id": 22, "rights": "restricted", "categories": "00001"},
+    {"id": 3, "collaborator_id": 23, "rights": "restricted", "categories": "0"}]},
   "employee": {"cu": [{"id": 1, "firstname": "Ada", "lastname": "Abel", "position": 1},
                       {"id": 2, "firstname": "Bo", "lastname": "Berg", "position": 2}]},
   "booking": {"cu": [
@@ -500,6 +516,13 @@ TEST_F(EmployeeChildPagesTest, AssignmentsTouchingAYearAreListedByStartEndCycleA
             ids.push_back(item->GetID());
         EXPECT_EQ(ids, c.ids) << c.filter.year;
     }
+    // In the same cycle over the same days the smaller start offset (1 against
+    // 9) comes first.
+    all->GetByID(53)->SetShiftCycle(data.GetShiftCycles()->GetByID(1));
+    std::vector<std::int32_t> ids;
+    for (qmt_data::IShiftCycleAssignment* item : AssignmentsToShow(items, {RangeOneYear, 2025}))
+        ids.push_back(item->GetID());
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{53, 50, 51}));
 }
 
 TEST_F(EmployeeChildPagesTest, AnAssignmentEditedUnchangedStoresItsOffsetWithinTheCycle)
@@ -512,13 +535,34 @@ TEST_F(EmployeeChildPagesTest, AnAssignmentEditedUnchangedStoresItsOffsetWithinT
                 static_cast<CEmployeeDlg&>(dialog).Page(PageShiftCycleAssignments));
             EXPECT_EQ(Column(*page, 3), (std::vector<std::string>{"3", "2", "1"}));
             EXPECT_EQ(Column(*page, 4), (std::vector<std::string>{"Week", "Four", "Four"}));
+            // Start, end, offset and cycle; only the cycle's name left aligned.
+            for (int column = 1; column <= 4; ++column) {
+                const QTreeWidgetItem* header = page->List()->headerItem();
+                EXPECT_EQ(header->text(column).toStdString(),
+                          qmt_platform::LoadResString(8579 + column).toStdString())
+                    << column;
+                EXPECT_EQ(header->textAlignment(column) & Qt::AlignHorizontal_Mask,
+                          column == 4 ? Qt::AlignLeft : Qt::AlignRight)
+                    << column;
+            }
             page->SelectItem(page->List()->GetItemData(0));
             page->ClickControl(CChildListPage::EditId);
             page->ClickControl(CChildListPage::AddId);
+            // Removing the second of four rows selects the one that was third.
+            EXPECT_EQ(page->List()->GetItemCount(), 4);
+            void* third = page->List()->GetItemData(2);
+            EXPECT_EQ(third, page->Assignments().Working().back()) << "the new assignment";
+            EXPECT_EQ(page->SelectedItem(), third) << "selected once added";
+            page->SelectItem(page->List()->GetItemData(1));
+            page->ClickControl(CChildListPage::DeleteId);
+            EXPECT_EQ(page->List()->GetItemCount(), 3);
+            EXPECT_EQ(page->SelectedItem(), third);
             dialog.ClickControl(qmt_platform::IDOK);
             return dialog.GetEndCode();
         },
         [](CDialog& assignment) {
+            EXPECT_EQ(assignment.windowTitle().toStdString(),
+                      qmt_platform::LoadResString(9181).toStdString());
             EXPECT_EQ(assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->GetValue(), 3);
             EXPECT_EQ(assignment.Control<QComboBox>(CShiftCycleAssignmentDlg::CycleId)->count(), 2)
                 << "no hidden cycle";
@@ -526,12 +570,21 @@ TEST_F(EmployeeChildPagesTest, AnAssignmentEditedUnchangedStoresItsOffsetWithinT
             return assignment.GetEndCode();
         },
         [](CDialog& assignment) {
+            EXPECT_EQ(assignment.windowTitle().toStdString(),
+                      qmt_platform::LoadResString(9180).toStdString());
             auto* cycle = assignment.Control<QComboBox>(CShiftCycleAssignmentDlg::CycleId);
             EXPECT_EQ(cycle->currentText(), "Week");
+            // A new assignment runs from today to today, entering at 1.
+            EXPECT_EQ(assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::StartId)->GetDate(), GetToday());
+            EXPECT_EQ(assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::EndId)->GetDate(), GetToday());
+            EXPECT_EQ(assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->GetValue(), 1);
             assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->SetValue(6);
             cycle->setCurrentIndex(1); // Four
             assignment.RouteCommand(CShiftCycleAssignmentDlg::CycleId, CBN_SELCHANGE);
             EXPECT_EQ(assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->GetValue(), 4);
+            // A start past the end takes the end along.
+            assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::StartId)->SetDate(GetToday() + 10);
+            EXPECT_EQ(assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::EndId)->GetDate(), GetToday() + 10);
             assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::StartId)->SetDate(DateToDayNumber(2, 1, 2025));
             assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::EndId)->SetDate(DateToDayNumber(2, 28, 2025));
             assignment.ClickControl(qmt_platform::IDOK);
@@ -544,13 +597,14 @@ TEST_F(EmployeeChildPagesTest, AnAssignmentEditedUnchangedStoresItsOffsetWithinT
     }
     ASSERT_EQ(rest.posts.size(), 1u);
     const std::string post = LastPost();
-    EXPECT_NE(post.find(R"("shift_cycle_assignment":{"c":[{"employee_id":1,"end":"2025-02-28","shift_cycle_id":2,"start":"2025-02-01","start_offset":3}],"u":[{"employee_id":1,"end":"2025-01-01","id":50,"shift_cycle_id":1,"start":"2024-12-01","start_offset":2}]})"),
+    EXPECT_NE(post.find(R"("shift_cycle_assignment":{"c":[{"employee_id":1,"end":"2025-02-28","shift_cycle_id":2,"start":"2025-02-01","start_offset":3}],"d":[53],"u":[{"employee_id":1,"end":"2025-01-01","id":50,"shift_cycle_id":1,"start":"2024-12-01","start_offset":2}]})"),
               std::string::npos)
         << post;
 }
 
 TEST_F(EmployeeChildPagesTest, AHiddenCycleIsOfferedOnlyForAnAssignmentThatUsesOne)
 {
+    settings.SetString("DialogListItemDisplayNameFormat", u"%1 #%2!d!");
     data.GetEmployees()->GetByID(1)->GetShiftCycleAssignments()->GetByID(53)->SetShiftCycle(
         data.GetShiftCycles()->GetByID(3));
     CModalScript script({
@@ -561,20 +615,126 @@ TEST_F(EmployeeChildPagesTest, AHiddenCycleIsOfferedOnlyForAnAssignmentThatUsesO
                 if (item->GetShiftCycle() != nullptr && item->GetShiftCycle()->GetID() == 3)
                     page->SelectItem(item);
             page->ClickControl(CChildListPage::EditId);
+            // Ctrl with a double click: a new assignment with the row's values.
+            const std::size_t count = page->Assignments().Working().size();
+            page->OnDoubleClick(true);
+            EXPECT_EQ(page->Assignments().Working().size(), count + 1);
+            if (page->Assignments().Working().size() == count + 1) {
+                qmt_data::IShiftCycleAssignment* copy = page->Assignments().Working().back();
+                EXPECT_EQ(copy->GetID(), -1);
+                EXPECT_EQ(copy->GetShiftCycle()->GetID(), 3);
+                EXPECT_EQ(copy->GetStart(), DateToDayNumber(12, 1, 2024));
+                EXPECT_EQ(copy->GetEnd(), DateToDayNumber(1, 1, 2025));
+                EXPECT_EQ(copy->GetStartOffset(), 0);
+            }
             dialog.ClickControl(qmt_platform::IDCANCEL);
             return dialog.GetEndCode();
         },
         [](CDialog& assignment) {
             auto* cycle = assignment.Control<QComboBox>(CShiftCycleAssignmentDlg::CycleId);
             EXPECT_EQ(cycle->count(), 3);
-            EXPECT_EQ(cycle->currentText(), "Gone");
+            EXPECT_EQ(cycle->currentText(), "Gone #3");
             assignment.ClickControl(qmt_platform::IDCANCEL);
             return assignment.GetEndCode();
+        },
+        [](CDialog& copy) {
+            EXPECT_EQ(copy.windowTitle().toStdString(), qmt_platform::LoadResString(9180).toStdString());
+            EXPECT_EQ(copy.Control<QComboBox>(CShiftCycleAssignmentDlg::CycleId)->currentText(), "Gone #3");
+            EXPECT_EQ(copy.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->GetValue(), 2);
+            // An emptied offset counts as 1.
+            copy.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->SetWindowText(u"");
+            copy.ClickControl(qmt_platform::IDOK);
+            return copy.GetEndCode();
         },
     });
     CEmployeeDlg dialog(Services(), Employee(1), false, false);
     dialog.DoModal();
     EXPECT_EQ(script.Remaining(), 0u);
+}
+
+// A restricted user works only with the cycles whose shift types all carry
+// categories the user holds: the dialog offers only those, Add needs one of
+// them, and an assignment of another cycle can be neither edited, removed
+// nor copied.
+TEST_F(EmployeeChildPagesTest, ARestrictedUserWorksOnlyWithTheCyclesOfHisCategories)
+{
+    const struct
+    {
+        const char* user;
+        std::int32_t collaborator;
+        std::int32_t rights;
+        std::vector<std::string> offered; // the dialog's cycles; none: Add disabled
+        bool weekChangeable, fourChangeable;
+    } cases[] = {
+        {"full rights", 1, qmt_data::RightsFull, {"Week", "Four"}, true, true},
+        {"category 3", 21, qmt_data::RightsRestricted, {"Week"}, true, false},
+        {"category 5", 22, qmt_data::RightsRestricted, {"Four"}, false, true},
+        {"no category", 23, qmt_data::RightsRestricted, {}, false, false},
+    };
+    const auto offered = [](CDialog& assignment) {
+        std::vector<std::string> texts;
+        auto* cycle = assignment.Control<QComboBox>(CShiftCycleAssignmentDlg::CycleId);
+        for (int i = 0; i < cycle->count(); ++i)
+            texts.push_back(cycle->itemText(i).toStdString());
+        return texts;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        data.SetCurrentUser(c.collaborator, false, c.rights);
+        ASSERT_EQ(data.IsCurrentUserRestricted(), c.rights == qmt_data::RightsRestricted);
+        std::vector<CModalScript::Step> steps{[&](CDialog& dialog) {
+            auto* page = dynamic_cast<CEmployeeChildShiftCycleAssignmentsDlg*>(
+                static_cast<CEmployeeDlg&>(dialog).Page(PageShiftCycleAssignments));
+            EXPECT_EQ(page->GetDlgItem(CChildListPage::AddId)->isEnabled(), !c.offered.empty());
+            page->ClickControl(CChildListPage::AddId);
+            const int rows = page->List()->GetItemCount();
+            for (int row = 0; row < rows; ++row) {
+                auto* item = static_cast<qmt_data::IShiftCycleAssignment*>(page->List()->GetItemData(row));
+                const bool changeable = item->GetShiftCycle()->GetID() == 1 ? c.weekChangeable : c.fourChangeable;
+                page->SelectItem(item);
+                EXPECT_EQ(page->GetDlgItem(CChildListPage::EditId)->isEnabled(), changeable) << row;
+                EXPECT_EQ(page->GetDlgItem(CChildListPage::DeleteId)->isEnabled(), changeable) << row;
+                if (changeable)
+                    continue;
+                // Opens no dialog and removes nothing.
+                page->OnEdit();
+                page->OnDoubleClick(false);
+                page->OnDoubleClick(true);
+                page->OnDelete();
+                EXPECT_EQ(page->List()->GetItemCount(), rows);
+            }
+            dialog.ClickControl(qmt_platform::IDCANCEL);
+            return dialog.GetEndCode();
+        }};
+        if (!c.offered.empty()) {
+            steps.push_back([&](CDialog& assignment) {
+                EXPECT_EQ(offered(assignment), c.offered);
+                return int(qmt_platform::IDCANCEL);
+            });
+        }
+        {
+            CModalScript script(steps);
+            CEmployeeDlg dialog(Services(), Employee(1), false, false);
+            dialog.DoModal();
+            EXPECT_EQ(script.Remaining(), 0u);
+            EXPECT_EQ(script.Overruns(), 0);
+        }
+        // Without a cycle to offer, OK and the offset stay disabled and
+        // pressing OK keeps the dialog open.
+        CModalScript script({[&](CDialog& assignment) {
+            EXPECT_EQ(offered(assignment), c.offered);
+            for (int id : {int(qmt_platform::IDOK), CShiftCycleAssignmentDlg::OffsetId})
+                EXPECT_EQ(assignment.GetDlgItem(id)->isEnabled(), !c.offered.empty()) << id;
+            if (c.offered.empty()) {
+                assignment.RouteCommand(qmt_platform::IDOK, BN_CLICKED);
+                EXPECT_EQ(assignment.GetEndCode(), 0);
+            }
+            return int(qmt_platform::IDCANCEL);
+        }});
+        CShiftCycleAssignmentDlg dialog(true, Services().services);
+        dialog.DoModal();
+        EXPECT_EQ(script.Remaining(), 0u);
+    }
 }
 
 // The pages' item dialogs keep the width the user gave them under their own
@@ -603,6 +763,10 @@ TEST_F(EmployeeChildPagesTest, TheItemDialogsRememberTheirWidthAlsoWhenCancelled
             std::u16string shown;
             CModalScript script({[&](CDialog& dialog) {
                 auto& resizable = static_cast<CResizeDialog&>(dialog);
+                // Only the width follows the user (the limits hold once the
+                // dialog shows).
+                resizable.show();
+                EXPECT_EQ(resizable.maximumHeight(), resizable.minimumHeight()) << d.key;
                 resizable.resize(resizable.MinimumWidth() + 37, resizable.height());
                 shown = resizable.GetSizeText();
                 dialog.ClickControl(end);
