@@ -35,9 +35,11 @@
 #include <Settings.h>
 #include <StringFormatter.h>
 #include <UserFormats.h>
+#include <UnattendedMessageBox.h>
 #include <WindowMessage.h>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <qmt_app_api.h>
 #include <qmt_app_api_host.h>
 #include <qmt_data.h>
@@ -587,6 +589,11 @@ void CMainFrame::ShowOnStartup()
     // The start-up login and schedule run once the event loop runs, after
     // start-up has sent the settings' change notification.
     QTimer::singleShot(0, this, [this] {
+        // An unattended job's start-up waits for nobody either: its
+        // messages go to standard error and into boxes that do not wait.
+        std::optional<CUnattendedRun> unattended;
+        if (AutomaticRunsUnattended())
+            unattended.emplace();
         StartupLogin();
         OpenScheduleOnStartup();
         EndAutomaticRunsWithoutSchedule();

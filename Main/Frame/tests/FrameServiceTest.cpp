@@ -1351,6 +1351,8 @@ TEST_F(FrameServiceTest, ViewSwitchingAndStartViews)
 
 int g_importRuns = 0;
 std::u16string g_importedInto;
+// The service's answer to the test import's post (0 when not set).
+std::function<int()> g_importPostAnswer;
 
 int RunTestImport(int* requestResult, bool automatic)
 {
@@ -1359,7 +1361,7 @@ int RunTestImport(int* requestResult, bool automatic)
     EXPECT_TRUE(qmt_platform::IsUnattendedRun()) << "nothing of an automatic import waits for a click";
     if (auto* app = CMainApp::Get(); app && app->GetRestAPI()->GetOpenSchedule())
         g_importedInto = app->GetRestAPI()->GetOpenSchedule()->GetApiId();
-    *requestResult = 0;
+    *requestResult = g_importPostAnswer ? g_importPostAnswer() : 0;
     return 0;
 }
 
@@ -1404,7 +1406,13 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
             app.InitInstance(TestUserSwitches({"-sid", qmt_platform::ToQString(scheduleId), "-i", config})));
         auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
         ASSERT_NE(frame, nullptr);
-        PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen() && dialogs.Remaining() == 0; });
+        PumpUntil([&] {
+            const auto& entries = app.GetMessageLog().GetEntries();
+            const bool notRun = std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
+                return entry.text.find(u"Automatic import not run") == 0;
+            });
+            return (app.GetRestAPI()->IsScheduleOpen() || notRun) && dialogs.Remaining() == 0;
+        });
         check(app, *frame);
         frame->close();
         EXPECT_EQ(app.ExitInstance(), exitCode) << "the exit code says whether the import did its work";
@@ -1425,18 +1433,17 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
         EXPECT_TRUE(boxes.ids.empty());
     }
 
-    // The named schedule is gone: the list comes, the user opens another
-    // one, and the import does not run there; the message says why.
+    // The named schedule is gone: no list comes in an automatic run; the
+    // user opens another schedule later, and the import does not run
+    // there; the message says why.
     {
         g_importRuns = 0;
         MessageRecorder boxes;
-        qmt_platform::CModalScript dialogs({[&](CDialog& dialog) {
-            auto& list = dynamic_cast<CSchedulesDlg&>(dialog);
-            ChooseScheduleRow(list, other);
-            list.ClickControl(qmt_platform::IDOK);
-            return list.GetEndCode();
-        }});
-        start(gone, dialogs, boxes, ExitCodeAutomaticRunFailed, [&](CMainApp& app, CMainFrame&) {
+        qmt_platform::CModalScript dialogs({});
+        start(gone, dialogs, boxes, ExitCodeAutomaticRunFailed, [&](CMainApp& app, CMainFrame& frame) {
+            EXPECT_EQ(dialogs.Overruns(), 0) << "no schedule list";
+            EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
+            EXPECT_EQ(frame.OpenSchedule(other), 0);
             ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
             EXPECT_EQ(std::u16string(app.GetRestAPI()->GetOpenSchedule()->GetApiId()), other);
             EXPECT_EQ(g_importRuns, 0);
@@ -1470,6 +1477,100 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
         EXPECT_NE(std::find(boxes.texts.begin(), boxes.texts.end(), "Unknown auto import name \"No such import\"."),
                   boxes.texts.end());
     }
+}
+
+// An automatic import has nobody to answer the login dialog or to choose
+// from the schedule list. A post that finds the login lost logs in again
+// with what start-up was given (the e-mail and password of the command line
+// or of the configuration) and opens the schedule again; when that gives no
+// login, a message says why. A schedule that cannot be opened brings no
+// list. No dialog is shown in either case, and the run did not do its work
+// (exit code 2), also when the program is not told to quit after it.
+TEST_F(FrameServiceTest, AutomaticImportNeverWaitsForTheLoginOrTheScheduleList)
+{
+    const std::u16string target = NewSchedule(u"Login lost meanwhile");
+    ASSERT_FALSE(target.empty());
+    qmt_app_api::DataImportRegistration registration{};
+    const std::u16string name = u"Test import";
+    std::copy(name.begin(), name.end(), registration.name);
+    registration.run = &RunTestImport;
+    const QString user = QString::fromStdString(kUser);
+    const QString quotedPassword = "\"" + QString::fromStdString(kPassword) + "\"";
+
+    struct Case
+    {
+        const char* what;
+        QStringList switches;
+        bool forgetPassword; // the configuration's password is gone by the time the login is lost
+        int importRuns;
+        bool loggedInAgain; // a new login, and the schedule open again
+        int message;        // the string id that says what did not happen, 0 for none
+    };
+    const QStringList named{"-sid", qmt_platform::ToQString(target)};
+    const Case cases[] = {
+        {"the command line's e-mail and password log in again", QStringList{"-u", user, "-p",
+                                                                            QString::fromStdString(kPassword)} + named,
+         false, 1, true, 0},
+        {"the configuration's password is gone: no login to renew",
+         QStringList{"-s", "AutoLoginEmail=" + user, "-s", "AutoLoginPassword=" + quotedPassword} + named, true, 1,
+         false, 3114},
+        {"the named schedule is gone: no list to choose from",
+         QStringList{"-u", user, "-p", QString::fromStdString(kPassword), "-sid", "gone-before-the-run"}, false, 0,
+         false, 3115},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString config = folder.path() + "/import.cfg";
+        {
+            QFile file(config);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("ImportAutoName=Test import\r\n");
+        }
+        g_importRuns = 0;
+        std::u16string tokenBefore;
+        g_importPostAnswer = [&] {
+            CMainApp* app = CMainApp::Get();
+            tokenBefore = app->GetRestAPI()->GetLogin()->GetToken();
+            if (c.forgetPassword)
+                app->GetSettings()->Remove("AutoLoginPassword");
+            return 1; // the service no longer knows the login
+        };
+        qmt_platform::CModalScript noDialog({});
+        MessageRecorder boxes;
+        StartupSeams seams = ProgramSeams(folder);
+        seams.createMainFrame = [&](CMainApp& app) {
+            app.GetRegistries().RegisterDataImport(&registration);
+            return CreateMainFrame(app);
+        };
+        CMainApp app(seams);
+        ASSERT_TRUE(app.InitInstance(QStringList{"-mu"} + c.switches + QStringList{"-i", config} + ServiceSwitches()));
+        auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+        ASSERT_NE(frame, nullptr);
+        PumpUntil([&] {
+            return std::any_of(app.GetMessageLog().GetEntries().begin(), app.GetMessageLog().GetEntries().end(),
+                               [](const auto& entry) { return entry.text.find(u"Automatic import") == 0; });
+        });
+        QApplication::processEvents();
+        EXPECT_EQ(noDialog.Overruns(), 0) << "a dialog of an automatic run waits for a click";
+        EXPECT_EQ(g_importRuns, c.importRuns) << "the import runs once, and not again in the reopened schedule";
+        qmt_rest_api::IApiLogin* login = app.GetRestAPI()->GetLogin();
+        const bool newLogin = login != nullptr && !tokenBefore.empty() && tokenBefore != login->GetToken();
+        EXPECT_EQ(newLogin, c.loggedInAgain);
+        if (c.loggedInAgain) {
+            // The new login closed the schedule; it is open again.
+            EXPECT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+            if (app.GetRestAPI()->IsScheduleOpen()) {
+                EXPECT_EQ(std::u16string(app.GetRestAPI()->GetOpenSchedule()->GetApiId()), target);
+            }
+        }
+        if (c.message != 0) {
+            EXPECT_NE(std::find(boxes.ids.begin(), boxes.ids.end(), c.message), boxes.ids.end());
+        }
+        frame->close();
+        EXPECT_EQ(app.ExitInstance(), ExitCodeAutomaticRunFailed) << "the import did not do its work";
+    }
+    g_importPostAnswer = nullptr;
 }
 
 int g_reportRuns = 0;
