@@ -470,8 +470,9 @@ void CMainFrame::RestoreWindowPlacement()
 {
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                           : QRect(0, 0, 1280, 800);
+    // The rectangle's right and bottom lie outside it, as the stored ones do.
     const QRect fallback(QPoint(int(screen.width() * 0.1), int(screen.height() * 0.1)),
-                         QPoint(int(screen.width() * 0.9), int(screen.height() * 0.9)));
+                         QPoint(int(screen.width() * 0.9) - 1, int(screen.height() * 0.9) - 1));
     QRect normal;
     const QStringList parts = ToQString(Text(m_settings, "MainWindowRect")).split(' ', Qt::SkipEmptyParts);
     if (parts.size() == 4) {
@@ -483,6 +484,17 @@ void CMainFrame::RestoreWindowPlacement()
     }
     if (normal.isEmpty())
         normal = fallback;
+    // A rectangle that no screen shows (saved on a monitor that is gone) is
+    // moved onto the primary screen, as large as it fits there: the window
+    // is never restored where nobody can reach it.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const bool shown = std::any_of(screens.begin(), screens.end(),
+                                   [&normal](const QScreen* s) { return s->availableGeometry().intersects(normal); });
+    if (!shown && QGuiApplication::primaryScreen() != nullptr) {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        normal.setSize(normal.size().boundedTo(area.size()));
+        normal.moveCenter(area.center());
+    }
     setGeometry(normal);
     const int topHeight =
         m_settings ? m_settings->GetSetting("MainWindowTopHeight", false)

@@ -1187,6 +1187,85 @@ TEST_F(FrameServiceTest, PlacementSavedIsThePlacementRestored)
     }
 }
 
+// Where the window opens and what closing stores: a rectangle that is empty,
+// unreadable or of no size gives 10 % to 90 % of the screen; one on no
+// screen is moved onto it; "-max" wins over "MainWindowMaximized"; a window
+// minimised while maximised opens minimised, to be restored maximised, and
+// stores both; started hidden ("-h") it stays hidden and stores nothing.
+// The placement's keys, the evaluation period and the employee order are
+// marked to be written.
+TEST_F(FrameServiceTest, PlacementFollowsTheSettingsAndTheCommandLine)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QString fallback = QStringLiteral("%1 %2 %3 %4")
+                                 .arg(int(screen.width() * 0.1))
+                                 .arg(int(screen.height() * 0.1))
+                                 .arg(int(screen.width() * 0.9))
+                                 .arg(int(screen.height() * 0.9));
+    struct Case
+    {
+        const char* what;
+        QStringList switches;
+        QString rect; // stored "MainWindowRect"; empty: not compared
+        bool iconic;
+        bool maximized;
+        bool hidden = false;
+    };
+    const QStringList normal{"-s", "MainWindowMaximized=0"};
+    const Case cases[] = {
+        {"no rectangle", normal, fallback, false, false},
+        {"an unreadable rectangle", normal + QStringList{"-s", "MainWindowRect=left top right bottom"}, fallback,
+         false, false},
+        {"three numbers", normal + QStringList{"-s", "MainWindowRect=10 10 500"}, fallback, false, false},
+        {"a rectangle of no width", normal + QStringList{"-s", "MainWindowRect=100 100 100 400"}, fallback, false,
+         false},
+        {"a rectangle on no screen", normal + QStringList{"-s", "MainWindowRect=5000 4000 5400 4300"}, {}, false,
+         false},
+        {"-max wins over the setting", normal + QStringList{"-max"}, {}, false, true},
+        {"minimised while maximised", {"-s", "MainWindowIconic=1", "-s", "MainWindowMaximized=1"}, {}, true, true},
+        {"minimised", normal + QStringList{"-s", "MainWindowIconic=1"}, {}, true, false},
+        {"hidden: nothing stored",
+         {"-h", "-s", "MainWindowMaximized=1", "-s", "MainWindowRect=11 22 333 444", "-s", "MainWindowTopHeight=123"},
+         "11 22 333 444", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qmt_platform::CModalScript dialogs({}); // the start-up login's dialog is cancelled
+        OfflineProgram program(QStringList{"-nos"} + c.switches);
+        ASSERT_NE(program.frame, nullptr);
+        CMainFrame& frame = *program.frame;
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(frame.isVisible(), !c.hidden);
+        if (!c.hidden) {
+            EXPECT_EQ(frame.isMinimized(), c.iconic);
+            EXPECT_EQ(bool(frame.windowState() & Qt::WindowMaximized), c.maximized);
+        }
+        CSettings& settings = program.app.GetSettingsStore();
+        settings.ClearKeysToSave();
+        for (SaveSettingsCallback callback : GetSaveSettingsCallbacks())
+            callback(&settings);
+        const std::set<std::string> marked = settings.GetKeysToSave();
+        for (const char* key : {"MainWindowIconic", "MainWindowMaximized", "MainWindowRect", "MainWindowTopHeight",
+                                "SortEmployeesCriteria", "ViewEvaluationPeriodStart", "ViewEvaluationPeriodEnd"})
+            EXPECT_EQ(marked.count(key), 1u) << key;
+        const QString rect =
+            qmt_platform::ToQString(std::u16string(settings.GetSetting("MainWindowRect", false)->GetString(u"")));
+        if (!c.rect.isEmpty()) {
+            EXPECT_EQ(rect.toStdString(), c.rect.toStdString());
+        }
+        const QStringList parts = rect.split(' ');
+        ASSERT_EQ(parts.size(), 4) << rect.toStdString();
+        const QRect stored(QPoint(parts[0].toInt(), parts[1].toInt()), QPoint(parts[2].toInt() - 1, parts[3].toInt() - 1));
+        EXPECT_TRUE(screen.intersects(stored)) << "the window can be reached: " << rect.toStdString();
+        EXPECT_EQ(settings.GetSetting("MainWindowIconic", false)->GetBool(false), c.iconic);
+        EXPECT_EQ(settings.GetSetting("MainWindowMaximized", false)->GetBool(false), c.maximized);
+        if (c.hidden) {
+            EXPECT_EQ(settings.GetSetting("MainWindowTopHeight", false)->GetInt(0), 123);
+        }
+    }
+}
+
 // Views of plug-ins in both panes: their order, menus, digit shortcuts,
 // tool bar buttons, start views and switching; the search goes from the
 // lower pane's view to the upper one's.
