@@ -9,7 +9,9 @@
 #include <LoginDlg.h>
 #include <LoginHistory.h>
 #include <MessageBox.h>
+#include <PasswordConfirmationDlgs.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -205,6 +207,28 @@ TEST(LoginDialog, ShowPasswordButtonShowsTheImageOfTheState)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
+// The keep-as-collaborator option of the transfer is offered only when the
+// owner has a collaborator record in the schedule; without it the option is
+// hidden and off, whatever the caller set.
+TEST(TransferDialog, KeepsTheOwnerAsCollaboratorOnlyWhenOffered)
+{
+    EnsureApplication();
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered);
+        CTransferScheduleOwnershipDlg dialog(nullptr);
+        dialog.m_offerKeepOwner = offered;
+        dialog.m_keepOwner = 1;
+        CModalScript script({[&](CDialog& shown) {
+            for (int id : {1461, 1466})
+                EXPECT_EQ(shown.GetDlgItem(id)->isHidden(), !offered) << id;
+            EXPECT_EQ(shown.Control<QCheckBox>(1466)->isChecked(), offered);
+            return IDCANCEL;
+        }});
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(dialog.m_keepOwner, offered ? 1 : 0);
+    }
+}
+
 ScheduleRow Row(std::int32_t id, std::u16string name, std::u16string state = u"Active",
                 std::u16string owner = u"", std::optional<LastOpened> opened = std::nullopt)
 {
@@ -313,6 +337,10 @@ TEST(SchedulesDialog, SelectionSortingAndActivation)
              EXPECT_EQ(names(dialog),
                        (std::vector<std::u16string>{u"Annex", u"Clinic", u"Ward A", u"Ward B"}));
              EXPECT_EQ(dialog.SelectedApiId(), u"api1") << "the preselected schedule";
+             // The owner column: string 845 for the user's own schedules,
+             // the owner's name and address for another's.
+             for (const ScheduleRow& row : dialog.Rows())
+                 EXPECT_EQ(row.ownerText, row.id == 4 ? u"Olga (o@x.test)" : ResString(845)) << row.id;
              auto* rows = dialog.Control<CCustomListCtrl>(1019);
              EXPECT_EQ(dialog.focusWidget(), rows) << "Enter opens the preselected schedule";
              EXPECT_TRUE(rows->HasGridLines());
