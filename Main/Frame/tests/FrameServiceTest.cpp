@@ -33,6 +33,7 @@
 #include <QPrinter>
 #include <QPrintDialog>
 #include <QColorDialog>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -426,6 +427,21 @@ TEST_F(FrameServiceTest, StartupLoginPrecedence)
         EXPECT_EQ(dialogEmail, c.dialogEmail) << c.name;
     }
 
+    // A failed start-up login hands the dialog the "reme" value, so that
+    // "reme" 0 starts its box unchecked whatever the last dialog login kept.
+    for (int reme : {-1, 0, 1}) {
+        auto rig = NewClient();
+        rig->settings->SetBool("LoginDlgRememberMe", true);
+        int dialogRemember = -2;
+        StartupLoginServices services;
+        services.login = [&](const std::u16string& e, const std::u16string&, bool remember) {
+            return rig->client->Login(e.c_str(), u"wrong", remember);
+        };
+        services.showDialog = [&](const std::u16string&, int remember) { dialogRemember = remember; };
+        RunStartupLogin(In(false, false, user, password, {}, reme), *rig->settings, services);
+        EXPECT_EQ(dialogRemember, reme);
+    }
+
     // The remember flag: "reme" 0 wins over "AutoLoginRememberMe".
     for (int reme : {0, 1}) {
         auto rig = NewClient();
@@ -709,8 +725,14 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         // Logging in again after a lost login opens the schedule that was
         // open (the new login closes it).
         {
+            // The address is filled in, so the password edit has the focus;
+            // a login in the dialog goes to the front of the history and
+            // keeps the remember-me box.
+            app.GetSettings()->SetString("LastLoginEmail", u"first@velmora.test");
             qmt_platform::CModalScript relogin({[&](CDialog& dialog) {
+                EXPECT_EQ(dialog.focusWidget(), dialog.GetDlgItem(1017));
                 dialog.Control<QLineEdit>(1017)->setText(QString::fromStdString(kPassword));
+                dialog.Control<QCheckBox>(1009)->setChecked(true);
                 dialog.ClickControl(qmt_platform::IDOK);
                 return dialog.GetEndCode();
             }});
@@ -718,7 +740,19 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
             EXPECT_EQ(relogin.Remaining(), 0u);
             ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen()) << "the schedule open before the login opens again";
             EXPECT_EQ(std::u16string(app.GetRestAPI()->GetOpenSchedule()->GetApiId()), apiId);
+            EXPECT_EQ(std::u16string(app.GetSettings()->GetSetting("LastLoginEmail", false)->GetString(u"")),
+                      Wide(kUser) + u"\uE000" + u"first@velmora.test");
+            EXPECT_TRUE(app.GetSettings()->GetSetting("LoginDlgRememberMe", false)->GetBool(false));
         }
+        // The user part of the title follows its template; one that cannot
+        // be read falls back to the default.
+        for (const auto& [format, part] : {std::pair<const char16_t*, const char*>{u"%{email} #%{id}", "planner@velmora.test #"},
+                                           {u"${name!=", "Planner (planner@velmora.test)"}}) {
+            app.GetSettings()->SetString("ViewMainWindowTitleUserDisplayNameFormat", format);
+            frame->UpdateTitle();
+            EXPECT_TRUE(frame->windowTitle().contains(part)) << frame->windowTitle().toStdString();
+        }
+        app.GetSettings()->Remove("ViewMainWindowTitleUserDisplayNameFormat");
 
         // The show-view message: by window handle for the empty view; an
         // identifier that no view has answers 0 and changes nothing.
@@ -920,6 +954,31 @@ TEST_F(FrameServiceTest, WithoutALoginNoScheduleOpensAndTheListOffersTheLogin)
     EXPECT_TRUE(loginOffered);
     EXPECT_EQ(dialogs.Overruns(), 0) << "the list itself is not shown";
     EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
+
+    // The login command: the dialog with no address, and after a login
+    // the list of the account's schedules.
+    {
+        ASSERT_FALSE(NewSchedule(u"Listed after the login").empty());
+        std::vector<const char*> shown;
+        qmt_platform::CModalScript login({[&](CDialog& dialog) {
+                                              shown.push_back("login");
+                                              EXPECT_TRUE(dynamic_cast<CLoginDlg&>(dialog).m_email.empty());
+                                              dialog.Control<QComboBox>(1011)->setEditText(QString::fromStdString(kUser));
+                                              dialog.Control<QLineEdit>(1017)->setText(QString::fromStdString(kPassword));
+                                              dialog.ClickControl(qmt_platform::IDOK);
+                                              return dialog.GetEndCode();
+                                          },
+                                          [&](CDialog& dialog) {
+                                              if (dynamic_cast<CSchedulesDlg*>(&dialog) != nullptr)
+                                                  shown.push_back("list");
+                                              return int(qmt_platform::IDCANCEL);
+                                          }});
+        EXPECT_TRUE(frame->RunCommand(CommandLogin));
+        EXPECT_EQ(shown, (std::vector<const char*>{"login", "list"}));
+        EXPECT_TRUE(app.GetRestAPI()->IsLoggedIn());
+        frame->RunCommand(CommandLogout);
+        EXPECT_FALSE(app.GetRestAPI()->IsLoggedIn());
+    }
 
     // Logged in to an account without schedules: the list says there are
     // none, and shows no dialog.
