@@ -10,6 +10,7 @@
 #include <ControlHelpers.h>
 #include <CustomListCtrl.h>
 #include <Dialog.h>
+#include <LoginDlg.h>
 #include <PasswordConfirmationDlgs.h>
 #include <ProposedFolder.h>
 #include <QCheckBox>
@@ -454,6 +455,8 @@ TEST_F(AccountServiceTest, DeleteCommandDeletesOrLeavesAndClosesTheSchedule)
         EXPECT_TRUE(leaving) << "another's schedule is left, not deleted";
     }
     EXPECT_EQ(answers.ids, std::vector<int>{11300});
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_TRUE(answers.texts[0].contains("Left by a collaborator")) << "the question names the schedule left";
     EXPECT_FALSE(other->client->IsScheduleOpen());
     qmt_rest_api::IApiSchedule* gone = nullptr;
     EXPECT_NE(other->client->GetSchedule(shared.c_str(), false, false, false, &gone), 0) << "no longer shared";
@@ -464,14 +467,33 @@ TEST_F(AccountServiceTest, DeleteCommandDeletesOrLeavesAndClosesTheSchedule)
 
     ASSERT_EQ(owner->client->OpenSchedule(own.c_str(), u"", -1), 0);
     answers.ids.clear();
+    answers.texts.clear();
     CModalScript script({[&](CDialog& dialog) {
         EXPECT_NE(dynamic_cast<CDeleteScheduleDlg*>(&dialog), nullptr);
         return confirm(dialog);
     }});
     EXPECT_EQ(Run(qmt_account::kCommandDeleteSchedule, *owner).endCode, IDOK);
     EXPECT_EQ(answers.ids, std::vector<int>{11210});
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_TRUE(answers.texts[0].contains("Deleted by its owner")) << "the question names the schedule deleted";
     EXPECT_FALSE(owner->client->IsScheduleOpen()) << "the deleted schedule is closed";
     EXPECT_EQ(Read(*owner, own), nullptr);
+}
+
+// The login dialog's two links lead to the web application's pages for a
+// forgotten password and for signing up; another control has no address.
+TEST_F(AccountServiceTest, LoginDialogLinksLeadToTheirPages)
+{
+    ClientRig rig(s_service->Url(), s_service->CaFile());
+    CLoginDlg dialog(rig.client.get(), rig.settings.get(), {}, -1);
+    const std::u16string forgotten = dialog.LinkAddress(1465);
+    const std::u16string signUp = dialog.LinkAddress(1466);
+    ASSERT_FALSE(forgotten.empty());
+    EXPECT_TRUE(forgotten.size() > 16 && forgotten.ends_with(u"/forgot-password")) << Narrow(forgotten);
+    EXPECT_TRUE(signUp.size() > 7 && signUp.ends_with(u"/signup")) << Narrow(signUp);
+    EXPECT_EQ(forgotten.substr(0, forgotten.size() - 15), signUp.substr(0, signUp.size() - 6))
+        << "both on the same web application";
+    EXPECT_TRUE(dialog.LinkAddress(1).empty());
 }
 
 // Picking an own inactive schedule asks first; Yes activates it on the
