@@ -28,6 +28,7 @@
 #include <SchedulesDlg.h>
 #include <Settings.h>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using namespace qmt_account;
@@ -226,6 +227,49 @@ TEST(TransferDialog, KeepsTheOwnerAsCollaboratorOnlyWhenOffered)
         }});
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
         EXPECT_EQ(dialog.m_keepOwner, offered ? 1 : 0);
+    }
+}
+
+// The password-confirmed dialogs refuse missing input before anything is
+// sent: each its own message, the focus on the control to mend, the dialog
+// left open.
+TEST(PasswordConfirmedDialogs, MissingInputIsRefusedWithTheControlToMend)
+{
+    EnsureApplication();
+    struct Case
+    {
+        const char* what;
+        std::function<std::unique_ptr<CPasswordConfirmationBaseDlg>()> make;
+        const char* email; // for the transfer, nullptr otherwise
+        int stringId;
+        int focus;
+    } cases[] = {
+        {"delete schedule", [] { return std::make_unique<CDeleteScheduleDlg>(nullptr); }, nullptr, 11220, 1017},
+        {"leave schedule", [] { return std::make_unique<CDeleteScheduleCollaborationDlg>(nullptr); }, nullptr, 11301,
+         1017},
+        {"delete account", [] { return std::make_unique<CDeleteUserDlg>(nullptr); }, nullptr, 11820, 1017},
+        {"transfer without an address", [] { return std::make_unique<CTransferScheduleOwnershipDlg>(nullptr); }, "  ",
+         6910, 1095},
+        {"transfer to no address", [] { return std::make_unique<CTransferScheduleOwnershipDlg>(nullptr); }, "nobody",
+         6911, 1095},
+        {"transfer without a password", [] { return std::make_unique<CTransferScheduleOwnershipDlg>(nullptr); },
+         "new.owner@velmora.test", 6912, 1017},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CPasswordConfirmationBaseDlg> dialog = c.make();
+        qmt_rest::test::MessageRecorder boxes;
+        CModalScript script({[&](CDialog& shown) {
+            if (c.email != nullptr)
+                shown.Control<QLineEdit>(1095)->setText(QString::fromUtf8(c.email));
+            shown.GetDlgItem(1429)->setFocus(); // away from both edits
+            shown.ClickControl(IDOK);
+            EXPECT_EQ(boxes.ids, std::vector<int>{c.stringId});
+            EXPECT_EQ(shown.focusWidget(), shown.GetDlgItem(c.focus));
+            EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog stays open";
+            return IDCANCEL;
+        }});
+        EXPECT_EQ(dialog->DoModal(), IDCANCEL);
     }
 }
 
