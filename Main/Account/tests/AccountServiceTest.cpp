@@ -119,6 +119,14 @@ protected:
         return apiId;
     }
 
+    // Invites the other user into a schedule with the given initial rights.
+    static bool InviteOther(ClientRig& rig, const std::u16string& apiId, const std::u16string& rights)
+    {
+        const std::u16string invitation = u"[{\"email\": \"" + Wide(kOther) +
+                                          u"\",\"initial_user_rights\": \"" + rights + u"\",\"note\": \"\"}]";
+        return rig.client->AddCollaborators(apiId.c_str(), invitation.c_str()) == 0;
+    }
+
     // The service's record of a schedule (released by the caller).
     static qmt_rest_api::IApiSchedule* Read(ClientRig& rig, const std::u16string& apiId)
     {
@@ -432,9 +440,7 @@ TEST_F(AccountServiceTest, DeleteCommandDeletesOrLeavesAndClosesTheSchedule)
 {
     auto owner = LoggedIn(kOwner);
     const std::u16string shared = Create(*owner, u"Left by a collaborator");
-    const std::u16string invitation =
-        u"[{\"email\": \"" + Wide(kOther) + u"\",\"initial_user_rights\": \"full\",\"note\": \"\"}]";
-    ASSERT_EQ(owner->client->AddCollaborators(shared.c_str(), invitation.c_str()), 0);
+    ASSERT_TRUE(InviteOther(*owner, shared, u"full"));
     const std::u16string own = Create(*owner, u"Deleted by its owner");
     Answers answers(IDYES);
     const auto confirm = [&](CDialog& dialog) {
@@ -715,9 +721,7 @@ TEST_F(AccountServiceTest, BackupRemembersTheFolderAndSaysWhatItLacks)
 {
     auto owner = LoggedIn(kOwner);
     const std::u16string apiId = Create(*owner, u"Backed up");
-    const std::u16string invitation =
-        u"[{\"email\": \"" + Wide(kOther) + u"\",\"initial_user_rights\": \"full\",\"note\": \"\"}]";
-    ASSERT_EQ(owner->client->AddCollaborators(apiId.c_str(), invitation.c_str()), 0);
+    ASSERT_TRUE(InviteOther(*owner, apiId, u"full"));
     ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
     const std::string folder = s_service->Folder() + "/backups/";
     std::filesystem::create_directories(folder);
@@ -883,9 +887,7 @@ TEST_F(AccountServiceTest, UserRightsAreChangedByTheOwnerOnlyAndPostedWhole)
 {
     auto owner = LoggedIn(kOwner);
     const std::u16string apiId = Create(*owner, u"Rights plan");
-    const std::u16string invitation =
-        u"[{\"email\": \"" + Wide(kOther) + u"\",\"initial_user_rights\": \"read-only\",\"note\": \"\"}]";
-    ASSERT_EQ(owner->client->AddCollaborators(apiId.c_str(), invitation.c_str()), 0);
+    ASSERT_TRUE(InviteOther(*owner, apiId, u"read-only"));
     ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
     Answers answers;
     std::int32_t otherId = -1;
@@ -969,9 +971,7 @@ TEST_F(AccountServiceTest, RestrictedAccessIsSetThroughThePagesAndReadBack)
 {
     auto owner = LoggedIn(kOwner);
     const std::u16string apiId = Create(*owner, u"Access plan");
-    const std::u16string invitation =
-        u"[{\"email\": \"" + Wide(kOther) + u"\",\"initial_user_rights\": \"restricted\",\"note\": \"\"}]";
-    ASSERT_EQ(owner->client->AddCollaborators(apiId.c_str(), invitation.c_str()), 0);
+    ASSERT_TRUE(InviteOther(*owner, apiId, u"restricted"));
     ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
     std::u16string staff = uR"({"employee": {"c": [{"id": -2, "lastname": "Lee", "position": 1}]}})";
     if (owner->data->GetGroups()->GetRootGroup() == nullptr)
