@@ -244,16 +244,18 @@ TEST(PasswordConfirmedDialogs, MissingInputIsRefusedWithTheControlToMend)
         int stringId;
         int focus;
     } cases[] = {
-        {"delete schedule", [] { return std::make_unique<CDeleteScheduleDlg>(nullptr); }, nullptr, 11220, 1017},
-        {"leave schedule", [] { return std::make_unique<CDeleteScheduleCollaborationDlg>(nullptr); }, nullptr, 11301,
+        {"delete schedule", [] { return std::make_unique<CDeleteScheduleDlg>(nullptr); }, nullptr, 11220,
          1017},
+        {"leave schedule", [] { return std::make_unique<CDeleteScheduleCollaborationDlg>(nullptr); }, nullptr,
+         11301, 1017},
         {"delete account", [] { return std::make_unique<CDeleteUserDlg>(nullptr); }, nullptr, 11820, 1017},
-        {"transfer without an address", [] { return std::make_unique<CTransferScheduleOwnershipDlg>(nullptr); }, "  ",
-         6910, 1095},
-        {"transfer to no address", [] { return std::make_unique<CTransferScheduleOwnershipDlg>(nullptr); }, "nobody",
-         6911, 1095},
-        {"transfer without a password", [] { return std::make_unique<CTransferScheduleOwnershipDlg>(nullptr); },
-         "new.owner@velmora.test", 6912, 1017},
+        {"transfer without an address",
+         [] { return std::make_unique<CTransferScheduleOwnershipDlg>(nullptr); }, "  ", 6910, 1095},
+        {"transfer to no address", [] { return std::make_unique<CTransferScheduleOwnershipDlg>(nullptr); },
+         "nobody", 6911, 1095},
+        {"transfer without a password",
+         [] { return std::make_unique<CTransferScheduleOwnershipDlg>(nullptr); }, "new.owner@velmora.test",
+         6912, 1017},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
