@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
@@ -474,7 +475,9 @@ void CMainFrame::RestoreWindowPlacement()
     const QRect fallback(QPoint(int(screen.width() * 0.1), int(screen.height() * 0.1)),
                          QPoint(int(screen.width() * 0.9) - 1, int(screen.height() * 0.9) - 1));
     QRect normal;
-    const QStringList parts = ToQString(Text(m_settings, "MainWindowRect")).split(' ', Qt::SkipEmptyParts);
+    // Left, top, right and bottom, parted by any white space.
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const QStringList parts = ToQString(Text(m_settings, "MainWindowRect")).split(space, Qt::SkipEmptyParts);
     if (parts.size() == 4) {
         bool ok[4] = {};
         const int left = parts[0].toInt(&ok[0]), top = parts[1].toInt(&ok[1]);

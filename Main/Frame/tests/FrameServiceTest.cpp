@@ -1280,6 +1280,8 @@ TEST_F(FrameServiceTest, PlacementFollowsTheSettingsAndTheCommandLine)
          false},
         {"a rectangle on no screen", normal + QStringList{"-s", "MainWindowRect=5000 4000 5400 4300"}, {}, false,
          false},
+        {"a rectangle parted by tabs and runs of blanks",
+         normal + QStringList{"-s", "MainWindowRect=20\t30  520 \t430"}, "20 30 520 430", false, false},
         {"-max wins over the setting", normal + QStringList{"-max"}, {}, false, true},
         {"minimised while maximised", {"-s", "MainWindowIconic=1", "-s", "MainWindowMaximized=1"}, {}, true, true},
         {"minimised", normal + QStringList{"-s", "MainWindowIconic=1"}, {}, true, false},
