@@ -36,24 +36,28 @@ constexpr int NoSchedulesStringId = 6820;
 constexpr int RetryTokenStringId = 750;
 constexpr int NoAutoImportStringId = 3110;
 constexpr int NoNamedScheduleStringId = 3112;
+// An automatic run shows neither the login dialog nor the schedule list.
+constexpr int NoUnattendedLoginStringId = 3114;
+constexpr int NoUnattendedScheduleListStringId = 3115;
 
 } // namespace
 
 // ---- login and schedules
 
-void CMainFrame::StartupLogin()
+StartupLoginInput CMainFrame::CommandLineLogin() const
 {
-    if (m_rest == nullptr || m_settings == nullptr)
-        return;
     const CCommandLineInfoEx& line = *m_services.commandLine;
     StartupLoginInput input;
-    const Qt::KeyboardModifiers modifiers = keyboardModifiers();
-    input.shiftAndCtrlDown = (modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier);
     input.noLoginSwitch = line.m_noLogin;
     input.userSwitch = line.m_user;
     input.passwordSwitch = line.m_password;
     input.tokenSwitch = line.m_token;
     input.rememberSwitch = line.m_rememberMe;
+    return input;
+}
+
+StartupLoginServices CMainFrame::LoginRequests()
+{
     StartupLoginServices services;
     services.loginWithToken = [this](const std::u16string& token) {
         qmt_rest::CWaitCursor wait;
@@ -69,11 +73,28 @@ void CMainFrame::StartupLogin()
             return std::u16string();
         return token;
     };
+    return services;
+}
+
+void CMainFrame::StartupLogin()
+{
+    if (m_rest == nullptr || m_settings == nullptr)
+        return;
+    StartupLoginInput input = CommandLineLogin();
+    const Qt::KeyboardModifiers modifiers = keyboardModifiers();
+    input.shiftAndCtrlDown = (modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier);
+    StartupLoginServices services = LoginRequests();
     services.askRetryToken = [this] {
         return MessageBoxById(RetryTokenStringId, MessageIcon::Question, MessageButtons::YesNo, this) ==
                IDYES;
     };
     services.showDialog = [this](const std::u16string& email, int remember) {
+        // Nobody is there to type a password: the run goes on without a
+        // login, and says why.
+        if (IsUnattendedRun()) {
+            MessageBoxById(NoUnattendedLoginStringId, MessageIcon::Error, MessageButtons::Ok, this);
+            return;
+        }
         CLoginDlg dialog(m_rest, m_settings, email, remember, this);
         dialog.DoModal();
     };
@@ -163,6 +184,11 @@ int CMainFrame::ReopenSchedule()
 
 void CMainFrame::SelectSchedule(const std::u16string& preselect)
 {
+    if (IsUnattendedRun()) {
+        // Nobody is there to choose from the list (or to log in first).
+        MessageBoxById(NoUnattendedScheduleListStringId, MessageIcon::Error, MessageButtons::Ok, this);
+        return;
+    }
     if (m_rest == nullptr || !m_rest->IsLoggedIn()) {
         MessageBoxById(NotLoggedInStringId, MessageIcon::Error, MessageButtons::Ok, this);
         OnLogin();
@@ -198,10 +224,27 @@ void CMainFrame::SelectSchedule(const std::u16string& preselect)
 void CMainFrame::Relogin()
 {
     const std::u16string apiId = ScheduleApiId(m_rest);
-    qmt_rest_api::IApiUser* user = m_rest ? m_rest->GetUser() : nullptr;
-    const std::u16string email = user && user->GetEmail() ? user->GetEmail() : u"";
-    CLoginDlg dialog(m_rest, m_settings, email, -1, this);
-    if (dialog.DoModal() == IDOK && !apiId.empty())
+    bool loggedIn = false;
+    if (IsUnattendedRun()) {
+        // Nobody is there to answer the login dialog: the login that
+        // start-up was given is tried again as start-up tried it (the
+        // token, or the e-mail and password of the command line or the
+        // configuration), without the dialog and without a question.
+        loggedIn = m_rest != nullptr && m_settings != nullptr &&
+                   !RunStartupLogin(CommandLineLogin(), *m_settings, LoginRequests()).has_value();
+        if (loggedIn)
+            m_services.messageLog->Log(u"Logged in again with the login given at start-up.");
+        else
+            MessageBoxById(NoUnattendedLoginStringId, MessageIcon::Error, MessageButtons::Ok, this);
+        UpdateTitle();
+        UpdateCommandStates();
+    } else {
+        qmt_rest_api::IApiUser* user = m_rest ? m_rest->GetUser() : nullptr;
+        const std::u16string email = user && user->GetEmail() ? user->GetEmail() : u"";
+        CLoginDlg dialog(m_rest, m_settings, email, -1, this);
+        loggedIn = dialog.DoModal() == IDOK;
+    }
+    if (loggedIn && !apiId.empty())
         OpenSchedule(apiId);
 }
 
@@ -310,17 +353,20 @@ void CMainFrame::EndAutomaticRunsWithoutSchedule()
     // for somebody.
     if (!m_firstScheduleOpening)
         return;
+    // The runs did not do their work, whether or not the program is told
+    // to end: its exit code says so when it ends (unless a schedule opened
+    // later by hand runs them after all).
     const CCommandLineInfoEx& line = *m_services.commandLine;
     bool quit = false;
-    if (!line.m_importConfig.empty() && Flag(m_settings, "ImportAutomaticQuit", false)) {
+    if (!line.m_importConfig.empty()) {
         NoteAutomaticRun(AutomaticRun::Import, u"Automatic import not run: no schedule is open.", false);
-        quit = true;
+        quit = Flag(m_settings, "ImportAutomaticQuit", false);
     }
-    if (!line.m_reportConfig.empty() && ReportCreation().QuitAfterAutomaticReport()) {
+    if (!line.m_reportConfig.empty()) {
         NoteAutomaticRun(AutomaticRun::Report,
                          u"Automatic report \"" + Text(m_settings, "ReportName") + u"\" not run: no schedule is open.",
                          false);
-        quit = true;
+        quit = quit || ReportCreation().QuitAfterAutomaticReport();
     }
     if (quit)
         QTimer::singleShot(0, this, [this] { close(); });
@@ -344,6 +390,12 @@ void CMainFrame::NoteAutomaticRun(AutomaticRun run, const std::u16string& line, 
     m_automaticRunFailed[static_cast<int>(run)] = !done;
     m_services.messageLog->Log(line);
     WriteToStandardError(ToQString(line));
+}
+
+bool CMainFrame::AutomaticRunsUnattended()
+{
+    const CCommandLineInfoEx& line = *m_services.commandLine;
+    return !line.m_importConfig.empty() || (!line.m_reportConfig.empty() && !ReportCreation().OutputIsPreview());
 }
 
 int CMainFrame::AutomaticRunsExitCode() const

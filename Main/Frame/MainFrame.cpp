@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
@@ -35,9 +36,11 @@
 #include <Settings.h>
 #include <StringFormatter.h>
 #include <UserFormats.h>
+#include <UnattendedMessageBox.h>
 #include <WindowMessage.h>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <qmt_app_api.h>
 #include <qmt_app_api_host.h>
 #include <qmt_data.h>
@@ -468,10 +471,13 @@ void CMainFrame::RestoreWindowPlacement()
 {
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                           : QRect(0, 0, 1280, 800);
+    // The rectangle's right and bottom lie outside it, as the stored ones do.
     const QRect fallback(QPoint(int(screen.width() * 0.1), int(screen.height() * 0.1)),
-                         QPoint(int(screen.width() * 0.9), int(screen.height() * 0.9)));
+                         QPoint(int(screen.width() * 0.9) - 1, int(screen.height() * 0.9) - 1));
     QRect normal;
-    const QStringList parts = ToQString(Text(m_settings, "MainWindowRect")).split(' ', Qt::SkipEmptyParts);
+    // Left, top, right and bottom, parted by any white space.
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const QStringList parts = ToQString(Text(m_settings, "MainWindowRect")).split(space, Qt::SkipEmptyParts);
     if (parts.size() == 4) {
         bool ok[4] = {};
         const int left = parts[0].toInt(&ok[0]), top = parts[1].toInt(&ok[1]);
@@ -481,6 +487,17 @@ void CMainFrame::RestoreWindowPlacement()
     }
     if (normal.isEmpty())
         normal = fallback;
+    // A rectangle that no screen shows (saved on a monitor that is gone) is
+    // moved onto the primary screen, as large as it fits there: the window
+    // is never restored where nobody can reach it.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const bool shown = std::any_of(screens.begin(), screens.end(),
+                                   [&normal](const QScreen* s) { return s->availableGeometry().intersects(normal); });
+    if (!shown && QGuiApplication::primaryScreen() != nullptr) {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        normal.setSize(normal.size().boundedTo(area.size()));
+        normal.moveCenter(area.center());
+    }
     setGeometry(normal);
     const int topHeight =
         m_settings ? m_settings->GetSetting("MainWindowTopHeight", false)
@@ -587,6 +604,11 @@ void CMainFrame::ShowOnStartup()
     // The start-up login and schedule run once the event loop runs, after
     // start-up has sent the settings' change notification.
     QTimer::singleShot(0, this, [this] {
+        // An unattended job's start-up waits for nobody either: its
+        // messages go to standard error and into boxes that do not wait.
+        std::optional<CUnattendedRun> unattended;
+        if (AutomaticRunsUnattended())
+            unattended.emplace();
         StartupLogin();
         OpenScheduleOnStartup();
         EndAutomaticRunsWithoutSchedule();

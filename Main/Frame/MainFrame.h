@@ -161,6 +161,11 @@ public:
     // After start-up opened no schedule: the automatic runs that cannot run
     // are logged, and the program ends when their quit settings say so.
     void EndAutomaticRunsWithoutSchedule();
+    // Whether the command line's automatic runs have nobody at the screen:
+    // an import, or a report that does not go to the print preview. Their
+    // start-up then asks nothing either (no login dialog, no schedule list,
+    // no question waits), nor does a login lost during them.
+    bool AutomaticRunsUnattended();
     // The exit code that the automatic runs so far give the program: 2
     // (ExitCodeAutomaticRunFailed) when the last automatic import or the
     // last automatic report did not do its work, else 0.
@@ -187,6 +192,10 @@ protected:
 
 private:
     void AddSaveCallback(FrameSaveSettingsCallback callback);
+    // The login that start-up was given on the command line (the keyboard
+    // left out), and the requests that log in with it.
+    qmt_frame::StartupLoginInput CommandLineLogin() const;
+    qmt_frame::StartupLoginServices LoginRequests();
     // Refreshes the open schedule's data when it is too old for a data
     // dialog; true when the refresh's result ends the command there.
     bool StaleRefreshEndsCommand();

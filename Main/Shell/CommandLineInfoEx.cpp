@@ -80,13 +80,18 @@ std::string CCommandLineInfoEx::HelpText()
     }
     text += "Automatic runs (\"-i\", \"-r\") never wait for a click: every message goes to standard\n"
             "error and to a box that does not wait; \"ImportAutomaticQuit\" and \"ReportsAutomaticQuit\"\n"
-            "end the program after the run.\n"
+            "end the program after the run. They log in only with \"-u\" and \"-p\", \"-ts\" or the\n"
+            "configuration's automatic login (never with the login dialog), also when the login is\n"
+            "lost during the run, and never show the schedule list. Two roads wait on purpose: a\n"
+            "report sent to the print preview, and a report printed without \"ReportsPrintDirect\",\n"
+            "which opens the print dialog first.\n"
             "Exit codes:\n"
             "  " + std::to_string(ExitCodeDone) + "  ended normally; every automatic run did its work\n"
             "  " + std::to_string(ExitCodeFailed) + "  could not start, or ended by an error\n"
             "  " + std::to_string(ExitCodeAutomaticRunFailed) +
-            "  an automatic import or report did not do its work (refused, a file missing or\n"
-            "     not written, rows refused, the change not taken); the reason is on standard error\n";
+            "  an automatic import or report did not do its work (refused, not run because no\n"
+            "     schedule opened, a file missing or not written, rows refused, the change not\n"
+            "     taken); the reason is on standard error\n";
     return text;
 }
 

@@ -80,6 +80,12 @@ TEST(ScheduleInput, ChecksInOrderWithTheControlToMend)
          },
          false, 11420, 1041},
         {"no address", [](ScheduleSettings& s) { s.server.address.clear(); }, false, 11450, 1438},
+        {"no address before no user",
+         [](ScheduleSettings& s) {
+             s.server.address.clear();
+             s.server.userName.clear();
+         },
+         false, 11450, 1438},
         {"no user before no password",
          [](ScheduleSettings& s) {
              s.server.userName.clear();

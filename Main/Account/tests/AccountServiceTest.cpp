@@ -10,6 +10,7 @@
 #include <ControlHelpers.h>
 #include <CustomListCtrl.h>
 #include <Dialog.h>
+#include <LoginDlg.h>
 #include <PasswordConfirmationDlgs.h>
 #include <ProposedFolder.h>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <ResourceLibrary.h>
 #include <RestTestSupport.h>
 #include <ScheduleDlg.h>
+#include <SchedulesDlg.h>
 #include <ScheduleBackupDlg.h>
 #include <ScheduleChangeLogDlg.h>
 #include <QFile>
@@ -117,6 +119,14 @@ protected:
         return apiId;
     }
 
+    // Invites the other user into a schedule with the given initial rights.
+    static bool InviteOther(ClientRig& rig, const std::u16string& apiId, const std::u16string& rights)
+    {
+        const std::u16string invitation = u"[{\"email\": \"" + Wide(kOther) +
+                                          u"\",\"initial_user_rights\": \"" + rights + u"\",\"note\": \"\"}]";
+        return rig.client->AddCollaborators(apiId.c_str(), invitation.c_str()) == 0;
+    }
+
     // The service's record of a schedule (released by the caller).
     static qmt_rest_api::IApiSchedule* Read(ClientRig& rig, const std::u16string& apiId)
     {
@@ -171,6 +181,23 @@ TEST_F(AccountServiceTest, ScheduleDialogCreatesChecksAndEditsALongDescriptionWh
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(std::u16string(record->GetName()), u"Ward C");
     EXPECT_EQ(std::u16string(record->GetDescription()), u"first\nsecond") << "line feeds only";
+    record->Release();
+
+    // Created inactive: a message says so, nobody is asked to open it.
+    answers.ids.clear();
+    CModalScript inactiveScript({[&](CDialog& dialog) {
+        SetText(dialog, 1041, "Ward D");
+        dialog.Control<QCheckBox>(1431)->setChecked(true);
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CScheduleDlg inactive(rig->client.get(), {});
+    ASSERT_EQ(inactive.DoModal(), IDOK);
+    EXPECT_EQ(answers.ids, std::vector<int>{11460});
+    EXPECT_FALSE(inactive.m_openCreatedSchedule);
+    record = Read(*rig, inactive.m_createdApiId);
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->IsActive());
     record->Release();
 
     // Editing: a stored description longer than the typing limit stays whole.
@@ -364,6 +391,17 @@ TEST_F(AccountServiceTest, TransferReportsAnUnknownOwnerOnceAndKeepsTheSchedule)
     const std::u16string apiId = Create(*owner, u"Handed over");
     ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
     Answers answers(IDYES);
+    // To the user's own address: no question, the message that it stays
+    // the user's.
+    CModalScript own({[&](CDialog& dialog) {
+        SetText(dialog, 1095, QString::fromStdString(kOwner));
+        SetText(dialog, 1017, QString::fromStdString(kPassword));
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    EXPECT_EQ(Run(qmt_account::kCommandTransferSchedule, *owner).endCode, IDOK);
+    EXPECT_EQ(answers.ids, std::vector<int>{6920});
+    answers.ids.clear();
     CModalScript script({[&](CDialog& dialog) {
         EXPECT_FALSE(dialog.GetDlgItem(1466)->isHidden()) << "the owner's collaborator record may stay";
         EXPECT_TRUE(dialog.Control<QCheckBox>(1466)->isChecked());
@@ -393,6 +431,118 @@ TEST_F(AccountServiceTest, TransferReportsAnUnknownOwnerOnceAndKeepsTheSchedule)
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(record->IsOwnedByCurrentUser());
     record->Release();
+}
+
+// The delete command ends the open schedule either way: the owner deletes
+// it, a collaborator leaves it (only the own collaborator record goes); the
+// schedule is closed afterwards.
+TEST_F(AccountServiceTest, DeleteCommandDeletesOrLeavesAndClosesTheSchedule)
+{
+    auto owner = LoggedIn(kOwner);
+    const std::u16string shared = Create(*owner, u"Left by a collaborator");
+    ASSERT_TRUE(InviteOther(*owner, shared, u"full"));
+    const std::u16string own = Create(*owner, u"Deleted by its owner");
+    Answers answers(IDYES);
+    const auto confirm = [&](CDialog& dialog) {
+        SetText(dialog, 1017, QString::fromStdString(kPassword));
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    };
+
+    auto other = LoggedIn(kOther);
+    ASSERT_EQ(other->client->OpenSchedule(shared.c_str(), u"", -1), 0);
+    {
+        bool leaving = false;
+        CModalScript script({[&](CDialog& dialog) {
+            leaving = dynamic_cast<CDeleteScheduleCollaborationDlg*>(&dialog) != nullptr;
+            return confirm(dialog);
+        }});
+        EXPECT_EQ(Run(qmt_account::kCommandDeleteSchedule, *other).endCode, IDOK);
+        EXPECT_TRUE(leaving) << "another's schedule is left, not deleted";
+    }
+    EXPECT_EQ(answers.ids, std::vector<int>{11300});
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_TRUE(answers.texts[0].contains("Left by a collaborator")) << "the question names the schedule left";
+    EXPECT_FALSE(other->client->IsScheduleOpen());
+    qmt_rest_api::IApiSchedule* gone = nullptr;
+    EXPECT_NE(other->client->GetSchedule(shared.c_str(), false, false, false, &gone), 0) << "no longer shared";
+    CollaboratorList stayed;
+    ASSERT_EQ(owner->client->GetCollaborators(shared, stayed, true, -1), 0);
+    ASSERT_EQ(stayed.items.size(), 1u);
+    EXPECT_EQ(Narrow(stayed.items[0]->GetEmail()), kOwner);
+
+    ASSERT_EQ(owner->client->OpenSchedule(own.c_str(), u"", -1), 0);
+    answers.ids.clear();
+    answers.texts.clear();
+    CModalScript script({[&](CDialog& dialog) {
+        EXPECT_NE(dynamic_cast<CDeleteScheduleDlg*>(&dialog), nullptr);
+        return confirm(dialog);
+    }});
+    EXPECT_EQ(Run(qmt_account::kCommandDeleteSchedule, *owner).endCode, IDOK);
+    EXPECT_EQ(answers.ids, std::vector<int>{11210});
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_TRUE(answers.texts[0].contains("Deleted by its owner")) << "the question names the schedule deleted";
+    EXPECT_FALSE(owner->client->IsScheduleOpen()) << "the deleted schedule is closed";
+    EXPECT_EQ(Read(*owner, own), nullptr);
+}
+
+// The login dialog's two links lead to the web application's pages for a
+// forgotten password and for signing up; another control has no address.
+TEST_F(AccountServiceTest, LoginDialogLinksLeadToTheirPages)
+{
+    ClientRig rig(s_service->Url(), s_service->CaFile());
+    CLoginDlg dialog(rig.client.get(), rig.settings.get(), {}, -1);
+    const std::u16string forgotten = dialog.LinkAddress(1465);
+    const std::u16string signUp = dialog.LinkAddress(1466);
+    ASSERT_FALSE(forgotten.empty());
+    EXPECT_TRUE(forgotten.size() > 16 && forgotten.ends_with(u"/forgot-password")) << Narrow(forgotten);
+    EXPECT_TRUE(signUp.size() > 7 && signUp.ends_with(u"/signup")) << Narrow(signUp);
+    EXPECT_EQ(forgotten.substr(0, forgotten.size() - 15), signUp.substr(0, signUp.size() - 6))
+        << "both on the same web application";
+    EXPECT_TRUE(dialog.LinkAddress(1).empty());
+}
+
+// Picking an own inactive schedule asks first; Yes activates it on the
+// service and the dialog ends with it. When the service no longer has the
+// schedule, the dialog ends with 1002 (choose a schedule again).
+TEST_F(AccountServiceTest, SchedulesDialogActivatesAnOwnInactiveSchedule)
+{
+    auto owner = LoggedIn(kOwner);
+    const std::u16string resting = Create(*owner, u"Resting plan");
+    const std::u16string vanishing = Create(*owner, u"Vanishing plan");
+    for (const std::u16string& apiId : {resting, vanishing})
+        ASSERT_EQ(owner->client->UpdateSchedule(apiId.c_str(), u"{\"active\": false}"), 0);
+    Answers answers(IDYES);
+    for (const std::u16string& apiId : {resting, vanishing}) {
+        SCOPED_TRACE(Narrow(apiId));
+        qmt_rest::ApiObjectList list;
+        ASSERT_EQ(owner->client->GetSchedules(list, false, false), 0);
+        if (apiId == vanishing) {
+            // Another client of the owner takes it back into use and deletes it.
+            auto other = LoggedIn(kOwner);
+            ASSERT_EQ(other->client->UpdateSchedule(apiId.c_str(), u"{\"active\": true}"), 0);
+            ASSERT_EQ(other->client->DeleteSchedule(apiId.c_str(), Wide(kPassword).c_str()), 0);
+        }
+        answers.ids.clear();
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        }});
+        CSchedulesDlg dialog(owner->client.get(), owner->settings.get(), list.items);
+        dialog.m_selectedApiId = apiId;
+        const int endCode = dialog.DoModal();
+        EXPECT_EQ(answers.ids.front(), 6830);
+        if (apiId == resting) {
+            EXPECT_EQ(endCode, IDOK);
+            EXPECT_EQ(dialog.m_selectedApiId, resting);
+            qmt_rest_api::IApiSchedule* record = Read(*owner, resting);
+            ASSERT_NE(record, nullptr);
+            EXPECT_TRUE(record->IsActive()) << "activated on the service";
+            record->Release();
+        } else {
+            EXPECT_EQ(endCode, 1002) << "the schedule is gone: choose again";
+        }
+    }
 }
 
 TEST_F(AccountServiceTest, PasswordUpdateKeepsBlanksAndRefusesShortOnes)
@@ -571,9 +721,7 @@ TEST_F(AccountServiceTest, BackupRemembersTheFolderAndSaysWhatItLacks)
 {
     auto owner = LoggedIn(kOwner);
     const std::u16string apiId = Create(*owner, u"Backed up");
-    const std::u16string invitation =
-        u"[{\"email\": \"" + Wide(kOther) + u"\",\"initial_user_rights\": \"full\",\"note\": \"\"}]";
-    ASSERT_EQ(owner->client->AddCollaborators(apiId.c_str(), invitation.c_str()), 0);
+    ASSERT_TRUE(InviteOther(*owner, apiId, u"full"));
     ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
     const std::string folder = s_service->Folder() + "/backups/";
     std::filesystem::create_directories(folder);
@@ -739,9 +887,7 @@ TEST_F(AccountServiceTest, UserRightsAreChangedByTheOwnerOnlyAndPostedWhole)
 {
     auto owner = LoggedIn(kOwner);
     const std::u16string apiId = Create(*owner, u"Rights plan");
-    const std::u16string invitation =
-        u"[{\"email\": \"" + Wide(kOther) + u"\",\"initial_user_rights\": \"read-only\",\"note\": \"\"}]";
-    ASSERT_EQ(owner->client->AddCollaborators(apiId.c_str(), invitation.c_str()), 0);
+    ASSERT_TRUE(InviteOther(*owner, apiId, u"read-only"));
     ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
     Answers answers;
     std::int32_t otherId = -1;
@@ -825,9 +971,7 @@ TEST_F(AccountServiceTest, RestrictedAccessIsSetThroughThePagesAndReadBack)
 {
     auto owner = LoggedIn(kOwner);
     const std::u16string apiId = Create(*owner, u"Access plan");
-    const std::u16string invitation =
-        u"[{\"email\": \"" + Wide(kOther) + u"\",\"initial_user_rights\": \"restricted\",\"note\": \"\"}]";
-    ASSERT_EQ(owner->client->AddCollaborators(apiId.c_str(), invitation.c_str()), 0);
+    ASSERT_TRUE(InviteOther(*owner, apiId, u"restricted"));
     ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
     std::u16string staff = uR"({"employee": {"c": [{"id": -2, "lastname": "Lee", "position": 1}]}})";
     if (owner->data->GetGroups()->GetRootGroup() == nullptr)

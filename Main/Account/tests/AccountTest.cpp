@@ -9,7 +9,9 @@
 #include <LoginDlg.h>
 #include <LoginHistory.h>
 #include <MessageBox.h>
+#include <PasswordConfirmationDlgs.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +28,7 @@
 #include <SchedulesDlg.h>
 #include <Settings.h>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using namespace qmt_account;
@@ -205,6 +208,73 @@ TEST(LoginDialog, ShowPasswordButtonShowsTheImageOfTheState)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
+// The keep-as-collaborator option of the transfer is offered only when the
+// owner has a collaborator record in the schedule; without it the option is
+// hidden and off, whatever the caller set.
+TEST(TransferDialog, KeepsTheOwnerAsCollaboratorOnlyWhenOffered)
+{
+    EnsureApplication();
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered);
+        CTransferScheduleOwnershipDlg dialog(nullptr);
+        dialog.m_offerKeepOwner = offered;
+        dialog.m_keepOwner = 1;
+        CModalScript script({[&](CDialog& shown) {
+            for (int id : {1461, 1466})
+                EXPECT_EQ(shown.GetDlgItem(id)->isHidden(), !offered) << id;
+            EXPECT_EQ(shown.Control<QCheckBox>(1466)->isChecked(), offered);
+            return IDCANCEL;
+        }});
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(dialog.m_keepOwner, offered ? 1 : 0);
+    }
+}
+
+// The password-confirmed dialogs refuse missing input before anything is
+// sent: each its own message, the focus on the control to mend, the dialog
+// left open.
+TEST(PasswordConfirmedDialogs, MissingInputIsRefusedWithTheControlToMend)
+{
+    EnsureApplication();
+    struct Case
+    {
+        const char* what;
+        std::function<std::unique_ptr<CPasswordConfirmationBaseDlg>()> make;
+        const char* email; // for the transfer, nullptr otherwise
+        int stringId;
+        int focus;
+    } cases[] = {
+        {"delete schedule", [] { return std::make_unique<CDeleteScheduleDlg>(nullptr); }, nullptr, 11220,
+         1017},
+        {"leave schedule", [] { return std::make_unique<CDeleteScheduleCollaborationDlg>(nullptr); }, nullptr,
+         11301, 1017},
+        {"delete account", [] { return std::make_unique<CDeleteUserDlg>(nullptr); }, nullptr, 11820, 1017},
+        {"transfer without an address",
+         [] { return std::make_unique<CTransferScheduleOwnershipDlg>(nullptr); }, "  ", 6910, 1095},
+        {"transfer to no address", [] { return std::make_unique<CTransferScheduleOwnershipDlg>(nullptr); },
+         "nobody", 6911, 1095},
+        {"transfer without a password",
+         [] { return std::make_unique<CTransferScheduleOwnershipDlg>(nullptr); }, "new.owner@velmora.test",
+         6912, 1017},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CPasswordConfirmationBaseDlg> dialog = c.make();
+        qmt_rest::test::MessageRecorder boxes;
+        CModalScript script({[&](CDialog& shown) {
+            if (c.email != nullptr)
+                shown.Control<QLineEdit>(1095)->setText(QString::fromUtf8(c.email));
+            shown.GetDlgItem(1429)->setFocus(); // away from both edits
+            shown.ClickControl(IDOK);
+            EXPECT_EQ(boxes.ids, std::vector<int>{c.stringId});
+            EXPECT_EQ(shown.focusWidget(), shown.GetDlgItem(c.focus));
+            EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog stays open";
+            return IDCANCEL;
+        }});
+        EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+    }
+}
+
 ScheduleRow Row(std::int32_t id, std::u16string name, std::u16string state = u"Active",
                 std::u16string owner = u"", std::optional<LastOpened> opened = std::nullopt)
 {
@@ -313,6 +383,10 @@ TEST(SchedulesDialog, SelectionSortingAndActivation)
              EXPECT_EQ(names(dialog),
                        (std::vector<std::u16string>{u"Annex", u"Clinic", u"Ward A", u"Ward B"}));
              EXPECT_EQ(dialog.SelectedApiId(), u"api1") << "the preselected schedule";
+             // The owner column: string 845 for the user's own schedules,
+             // the owner's name and address for another's.
+             for (const ScheduleRow& row : dialog.Rows())
+                 EXPECT_EQ(row.ownerText, row.id == 4 ? u"Olga (o@x.test)" : ResString(845)) << row.id;
              auto* rows = dialog.Control<CCustomListCtrl>(1019);
              EXPECT_EQ(dialog.focusWidget(), rows) << "Enter opens the preselected schedule";
              EXPECT_TRUE(rows->HasGridLines());

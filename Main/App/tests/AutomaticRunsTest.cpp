@@ -286,6 +286,13 @@ TEST(AutomaticRuns, EveryRoadOnAScreenEndsWithoutAClick)
          named, ExitCodeAutomaticRunFailed, "The report file " + missing + "/groups.txt could not be written."},
         {"a report that is written", "-r", groups + written.toStdString() + "\r\n", named, ExitCodeDone,
          "Automatic report \"VM6ReportGroupsGroupStructure\" done."},
+        // Start-up itself asks nobody: neither the login dialog after a
+        // refused login nor the schedule list after a schedule that did
+        // not open.
+        {"an import whose login the service refuses", "-i", holidays + good.toStdString() + "\r\n",
+         named + QStringList{"-p", "not the password"}, ExitCodeAutomaticRunFailed, "does not show the login dialog"},
+        {"a report whose schedule is gone", "-r", groups + written.toStdString() + "\r\n",
+         {"-sid", "gone-before-the-run"}, ExitCodeAutomaticRunFailed, "does not show the schedule list"},
     };
     for (const Case& c : cases) {
         QTemporaryDir home;

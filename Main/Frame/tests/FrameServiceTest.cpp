@@ -33,6 +33,7 @@
 #include <QPrinter>
 #include <QPrintDialog>
 #include <QColorDialog>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -426,6 +427,21 @@ TEST_F(FrameServiceTest, StartupLoginPrecedence)
         EXPECT_EQ(dialogEmail, c.dialogEmail) << c.name;
     }
 
+    // A failed start-up login hands the dialog the "reme" value, so that
+    // "reme" 0 starts its box unchecked whatever the last dialog login kept.
+    for (int reme : {-1, 0, 1}) {
+        auto rig = NewClient();
+        rig->settings->SetBool("LoginDlgRememberMe", true);
+        int dialogRemember = -2;
+        StartupLoginServices services;
+        services.login = [&](const std::u16string& e, const std::u16string&, bool remember) {
+            return rig->client->Login(e.c_str(), u"wrong", remember);
+        };
+        services.showDialog = [&](const std::u16string&, int remember) { dialogRemember = remember; };
+        RunStartupLogin(In(false, false, user, password, {}, reme), *rig->settings, services);
+        EXPECT_EQ(dialogRemember, reme);
+    }
+
     // The remember flag: "reme" 0 wins over "AutoLoginRememberMe".
     for (int reme : {0, 1}) {
         auto rig = NewClient();
@@ -709,8 +725,14 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         // Logging in again after a lost login opens the schedule that was
         // open (the new login closes it).
         {
+            // The address is filled in, so the password edit has the focus;
+            // a login in the dialog goes to the front of the history and
+            // keeps the remember-me box.
+            app.GetSettings()->SetString("LastLoginEmail", u"first@velmora.test");
             qmt_platform::CModalScript relogin({[&](CDialog& dialog) {
+                EXPECT_EQ(dialog.focusWidget(), dialog.GetDlgItem(1017));
                 dialog.Control<QLineEdit>(1017)->setText(QString::fromStdString(kPassword));
+                dialog.Control<QCheckBox>(1009)->setChecked(true);
                 dialog.ClickControl(qmt_platform::IDOK);
                 return dialog.GetEndCode();
             }});
@@ -718,7 +740,19 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
             EXPECT_EQ(relogin.Remaining(), 0u);
             ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen()) << "the schedule open before the login opens again";
             EXPECT_EQ(std::u16string(app.GetRestAPI()->GetOpenSchedule()->GetApiId()), apiId);
+            EXPECT_EQ(std::u16string(app.GetSettings()->GetSetting("LastLoginEmail", false)->GetString(u"")),
+                      Wide(kUser) + u"\uE000" + u"first@velmora.test");
+            EXPECT_TRUE(app.GetSettings()->GetSetting("LoginDlgRememberMe", false)->GetBool(false));
         }
+        // The user part of the title follows its template; one that cannot
+        // be read falls back to the default.
+        for (const auto& [format, part] : {std::pair<const char16_t*, const char*>{u"%{email} #%{id}", "planner@velmora.test #"},
+                                           {u"${name!=", "Planner (planner@velmora.test)"}}) {
+            app.GetSettings()->SetString("ViewMainWindowTitleUserDisplayNameFormat", format);
+            frame->UpdateTitle();
+            EXPECT_TRUE(frame->windowTitle().contains(part)) << frame->windowTitle().toStdString();
+        }
+        app.GetSettings()->Remove("ViewMainWindowTitleUserDisplayNameFormat");
 
         // The show-view message: by window handle for the empty view; an
         // identifier that no view has answers 0 and changes nothing.
@@ -920,6 +954,31 @@ TEST_F(FrameServiceTest, WithoutALoginNoScheduleOpensAndTheListOffersTheLogin)
     EXPECT_TRUE(loginOffered);
     EXPECT_EQ(dialogs.Overruns(), 0) << "the list itself is not shown";
     EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
+
+    // The login command: the dialog with no address, and after a login
+    // the list of the account's schedules.
+    {
+        ASSERT_FALSE(NewSchedule(u"Listed after the login").empty());
+        std::vector<const char*> shown;
+        qmt_platform::CModalScript login({[&](CDialog& dialog) {
+                                              shown.push_back("login");
+                                              EXPECT_TRUE(dynamic_cast<CLoginDlg&>(dialog).m_email.empty());
+                                              dialog.Control<QComboBox>(1011)->setEditText(QString::fromStdString(kUser));
+                                              dialog.Control<QLineEdit>(1017)->setText(QString::fromStdString(kPassword));
+                                              dialog.ClickControl(qmt_platform::IDOK);
+                                              return dialog.GetEndCode();
+                                          },
+                                          [&](CDialog& dialog) {
+                                              if (dynamic_cast<CSchedulesDlg*>(&dialog) != nullptr)
+                                                  shown.push_back("list");
+                                              return int(qmt_platform::IDCANCEL);
+                                          }});
+        EXPECT_TRUE(frame->RunCommand(CommandLogin));
+        EXPECT_EQ(shown, (std::vector<const char*>{"login", "list"}));
+        EXPECT_TRUE(app.GetRestAPI()->IsLoggedIn());
+        frame->RunCommand(CommandLogout);
+        EXPECT_FALSE(app.GetRestAPI()->IsLoggedIn());
+    }
 
     // Logged in to an account without schedules: the list says there are
     // none, and shows no dialog.
@@ -1187,6 +1246,87 @@ TEST_F(FrameServiceTest, PlacementSavedIsThePlacementRestored)
     }
 }
 
+// Where the window opens and what closing stores: a rectangle that is empty,
+// unreadable or of no size gives 10 % to 90 % of the screen; one on no
+// screen is moved onto it; "-max" wins over "MainWindowMaximized"; a window
+// minimised while maximised opens minimised, to be restored maximised, and
+// stores both; started hidden ("-h") it stays hidden and stores nothing.
+// The placement's keys, the evaluation period and the employee order are
+// marked to be written.
+TEST_F(FrameServiceTest, PlacementFollowsTheSettingsAndTheCommandLine)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QString fallback = QStringLiteral("%1 %2 %3 %4")
+                                 .arg(int(screen.width() * 0.1))
+                                 .arg(int(screen.height() * 0.1))
+                                 .arg(int(screen.width() * 0.9))
+                                 .arg(int(screen.height() * 0.9));
+    struct Case
+    {
+        const char* what;
+        QStringList switches;
+        QString rect; // stored "MainWindowRect"; empty: not compared
+        bool iconic;
+        bool maximized;
+        bool hidden = false;
+    };
+    const QStringList normal{"-s", "MainWindowMaximized=0"};
+    const Case cases[] = {
+        {"no rectangle", normal, fallback, false, false},
+        {"an unreadable rectangle", normal + QStringList{"-s", "MainWindowRect=left top right bottom"}, fallback,
+         false, false},
+        {"three numbers", normal + QStringList{"-s", "MainWindowRect=10 10 500"}, fallback, false, false},
+        {"a rectangle of no width", normal + QStringList{"-s", "MainWindowRect=100 100 100 400"}, fallback, false,
+         false},
+        {"a rectangle on no screen", normal + QStringList{"-s", "MainWindowRect=5000 4000 5400 4300"}, {}, false,
+         false},
+        {"a rectangle parted by tabs and runs of blanks",
+         normal + QStringList{"-s", "MainWindowRect=20\t30  520 \t430"}, "20 30 520 430", false, false},
+        {"-max wins over the setting", normal + QStringList{"-max"}, {}, false, true},
+        {"minimised while maximised", {"-s", "MainWindowIconic=1", "-s", "MainWindowMaximized=1"}, {}, true, true},
+        {"minimised", normal + QStringList{"-s", "MainWindowIconic=1"}, {}, true, false},
+        {"hidden: nothing stored",
+         {"-h", "-s", "MainWindowMaximized=1", "-s", "MainWindowRect=11 22 333 444", "-s", "MainWindowTopHeight=123"},
+         "11 22 333 444", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qmt_platform::CModalScript dialogs({}); // the start-up login's dialog is cancelled
+        OfflineProgram program(QStringList{"-nos"} + c.switches);
+        ASSERT_NE(program.frame, nullptr);
+        CMainFrame& frame = *program.frame;
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(frame.isVisible(), !c.hidden);
+        if (!c.hidden) {
+            EXPECT_EQ(frame.isMinimized(), c.iconic);
+            EXPECT_EQ(bool(frame.windowState() & Qt::WindowMaximized), c.maximized);
+        }
+        CSettings& settings = program.app.GetSettingsStore();
+        settings.ClearKeysToSave();
+        for (SaveSettingsCallback callback : GetSaveSettingsCallbacks())
+            callback(&settings);
+        const std::set<std::string> marked = settings.GetKeysToSave();
+        for (const char* key : {"MainWindowIconic", "MainWindowMaximized", "MainWindowRect", "MainWindowTopHeight",
+                                "SortEmployeesCriteria", "ViewEvaluationPeriodStart", "ViewEvaluationPeriodEnd"})
+            EXPECT_EQ(marked.count(key), 1u) << key;
+        const QString rect =
+            qmt_platform::ToQString(std::u16string(settings.GetSetting("MainWindowRect", false)->GetString(u"")));
+        if (!c.rect.isEmpty()) {
+            EXPECT_EQ(rect.toStdString(), c.rect.toStdString());
+        }
+        const QStringList parts = rect.split(' ');
+        ASSERT_EQ(parts.size(), 4) << rect.toStdString();
+        const QRect stored(QPoint(parts[0].toInt(), parts[1].toInt()), QPoint(parts[2].toInt() - 1, parts[3].toInt() - 1));
+        EXPECT_TRUE(screen.intersects(stored)) << "the window can be reached: " << rect.toStdString();
+        EXPECT_EQ(settings.GetSetting("MainWindowIconic", false)->GetBool(false), c.iconic);
+        EXPECT_EQ(settings.GetSetting("MainWindowMaximized", false)->GetBool(false), c.maximized);
+        if (c.hidden) {
+            EXPECT_EQ(settings.GetSetting("MainWindowTopHeight", false)->GetInt(0), 123);
+        }
+    }
+}
+
 // Views of plug-ins in both panes: their order, menus, digit shortcuts,
 // tool bar buttons, start views and switching; the search goes from the
 // lower pane's view to the upper one's.
@@ -1351,6 +1491,8 @@ TEST_F(FrameServiceTest, ViewSwitchingAndStartViews)
 
 int g_importRuns = 0;
 std::u16string g_importedInto;
+// The service's answer to the test import's post (0 when not set).
+std::function<int()> g_importPostAnswer;
 
 int RunTestImport(int* requestResult, bool automatic)
 {
@@ -1359,7 +1501,7 @@ int RunTestImport(int* requestResult, bool automatic)
     EXPECT_TRUE(qmt_platform::IsUnattendedRun()) << "nothing of an automatic import waits for a click";
     if (auto* app = CMainApp::Get(); app && app->GetRestAPI()->GetOpenSchedule())
         g_importedInto = app->GetRestAPI()->GetOpenSchedule()->GetApiId();
-    *requestResult = 0;
+    *requestResult = g_importPostAnswer ? g_importPostAnswer() : 0;
     return 0;
 }
 
@@ -1404,7 +1546,13 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
             app.InitInstance(TestUserSwitches({"-sid", qmt_platform::ToQString(scheduleId), "-i", config})));
         auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
         ASSERT_NE(frame, nullptr);
-        PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen() && dialogs.Remaining() == 0; });
+        PumpUntil([&] {
+            const auto& entries = app.GetMessageLog().GetEntries();
+            const bool notRun = std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
+                return entry.text.find(u"Automatic import not run") == 0;
+            });
+            return (app.GetRestAPI()->IsScheduleOpen() || notRun) && dialogs.Remaining() == 0;
+        });
         check(app, *frame);
         frame->close();
         EXPECT_EQ(app.ExitInstance(), exitCode) << "the exit code says whether the import did its work";
@@ -1425,18 +1573,17 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
         EXPECT_TRUE(boxes.ids.empty());
     }
 
-    // The named schedule is gone: the list comes, the user opens another
-    // one, and the import does not run there; the message says why.
+    // The named schedule is gone: no list comes in an automatic run; the
+    // user opens another schedule later, and the import does not run
+    // there; the message says why.
     {
         g_importRuns = 0;
         MessageRecorder boxes;
-        qmt_platform::CModalScript dialogs({[&](CDialog& dialog) {
-            auto& list = dynamic_cast<CSchedulesDlg&>(dialog);
-            ChooseScheduleRow(list, other);
-            list.ClickControl(qmt_platform::IDOK);
-            return list.GetEndCode();
-        }});
-        start(gone, dialogs, boxes, ExitCodeAutomaticRunFailed, [&](CMainApp& app, CMainFrame&) {
+        qmt_platform::CModalScript dialogs({});
+        start(gone, dialogs, boxes, ExitCodeAutomaticRunFailed, [&](CMainApp& app, CMainFrame& frame) {
+            EXPECT_EQ(dialogs.Overruns(), 0) << "no schedule list";
+            EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
+            EXPECT_EQ(frame.OpenSchedule(other), 0);
             ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
             EXPECT_EQ(std::u16string(app.GetRestAPI()->GetOpenSchedule()->GetApiId()), other);
             EXPECT_EQ(g_importRuns, 0);
@@ -1470,6 +1617,100 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
         EXPECT_NE(std::find(boxes.texts.begin(), boxes.texts.end(), "Unknown auto import name \"No such import\"."),
                   boxes.texts.end());
     }
+}
+
+// An automatic import has nobody to answer the login dialog or to choose
+// from the schedule list. A post that finds the login lost logs in again
+// with what start-up was given (the e-mail and password of the command line
+// or of the configuration) and opens the schedule again; when that gives no
+// login, a message says why. A schedule that cannot be opened brings no
+// list. No dialog is shown in either case, and the run did not do its work
+// (exit code 2), also when the program is not told to quit after it.
+TEST_F(FrameServiceTest, AutomaticImportNeverWaitsForTheLoginOrTheScheduleList)
+{
+    const std::u16string target = NewSchedule(u"Login lost meanwhile");
+    ASSERT_FALSE(target.empty());
+    qmt_app_api::DataImportRegistration registration{};
+    const std::u16string name = u"Test import";
+    std::copy(name.begin(), name.end(), registration.name);
+    registration.run = &RunTestImport;
+    const QString user = QString::fromStdString(kUser);
+    const QString quotedPassword = "\"" + QString::fromStdString(kPassword) + "\"";
+
+    struct Case
+    {
+        const char* what;
+        QStringList switches;
+        bool forgetPassword; // the configuration's password is gone by the time the login is lost
+        int importRuns;
+        bool loggedInAgain; // a new login, and the schedule open again
+        int message;        // the string id that says what did not happen, 0 for none
+    };
+    const QStringList named{"-sid", qmt_platform::ToQString(target)};
+    const Case cases[] = {
+        {"the command line's e-mail and password log in again", QStringList{"-u", user, "-p",
+                                                                            QString::fromStdString(kPassword)} + named,
+         false, 1, true, 0},
+        {"the configuration's password is gone: no login to renew",
+         QStringList{"-s", "AutoLoginEmail=" + user, "-s", "AutoLoginPassword=" + quotedPassword} + named, true, 1,
+         false, 3114},
+        {"the named schedule is gone: no list to choose from",
+         QStringList{"-u", user, "-p", QString::fromStdString(kPassword), "-sid", "gone-before-the-run"}, false, 0,
+         false, 3115},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString config = folder.path() + "/import.cfg";
+        {
+            QFile file(config);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("ImportAutoName=Test import\r\n");
+        }
+        g_importRuns = 0;
+        std::u16string tokenBefore;
+        g_importPostAnswer = [&] {
+            CMainApp* app = CMainApp::Get();
+            tokenBefore = app->GetRestAPI()->GetLogin()->GetToken();
+            if (c.forgetPassword)
+                app->GetSettings()->Remove("AutoLoginPassword");
+            return 1; // the service no longer knows the login
+        };
+        qmt_platform::CModalScript noDialog({});
+        MessageRecorder boxes;
+        StartupSeams seams = ProgramSeams(folder);
+        seams.createMainFrame = [&](CMainApp& app) {
+            app.GetRegistries().RegisterDataImport(&registration);
+            return CreateMainFrame(app);
+        };
+        CMainApp app(seams);
+        ASSERT_TRUE(app.InitInstance(QStringList{"-mu"} + c.switches + QStringList{"-i", config} + ServiceSwitches()));
+        auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+        ASSERT_NE(frame, nullptr);
+        PumpUntil([&] {
+            return std::any_of(app.GetMessageLog().GetEntries().begin(), app.GetMessageLog().GetEntries().end(),
+                               [](const auto& entry) { return entry.text.find(u"Automatic import") == 0; });
+        });
+        QApplication::processEvents();
+        EXPECT_EQ(noDialog.Overruns(), 0) << "a dialog of an automatic run waits for a click";
+        EXPECT_EQ(g_importRuns, c.importRuns) << "the import runs once, and not again in the reopened schedule";
+        qmt_rest_api::IApiLogin* login = app.GetRestAPI()->GetLogin();
+        const bool newLogin = login != nullptr && !tokenBefore.empty() && tokenBefore != login->GetToken();
+        EXPECT_EQ(newLogin, c.loggedInAgain);
+        if (c.loggedInAgain) {
+            // The new login closed the schedule; it is open again.
+            EXPECT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+            if (app.GetRestAPI()->IsScheduleOpen()) {
+                EXPECT_EQ(std::u16string(app.GetRestAPI()->GetOpenSchedule()->GetApiId()), target);
+            }
+        }
+        if (c.message != 0) {
+            EXPECT_NE(std::find(boxes.ids.begin(), boxes.ids.end(), c.message), boxes.ids.end());
+        }
+        frame->close();
+        EXPECT_EQ(app.ExitInstance(), ExitCodeAutomaticRunFailed) << "the import did not do its work";
+    }
+    g_importPostAnswer = nullptr;
 }
 
 int g_reportRuns = 0;

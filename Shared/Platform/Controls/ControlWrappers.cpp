@@ -64,7 +64,9 @@ void SetApplicationDecimalRange(qmt_settings::ISettings* settings)
         return;
     }
     const auto minimum = read("DialogDoubleValueMin");
-    DecimalRange() = {true, minimum != nullptr ? minimum->GetDouble(-999999.0) : -999999.0, 999999.0};
+    const auto maximum = read("DialogDoubleValueMax");
+    DecimalRange() = {true, minimum != nullptr ? minimum->GetDouble(-999999.0) : -999999.0,
+                      maximum != nullptr ? maximum->GetDouble(999999.0) : 999999.0};
 }
 
 void ResetApplicationControlTexts()

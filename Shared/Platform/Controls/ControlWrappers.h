@@ -55,7 +55,7 @@ void SetApplicationControlTexts(qmt_settings::ISettings* settings);
 
 // Sets the decimal range as the main frame does at its construction: when
 // "DialogDoubleSetRange" (default true) is on, from "DialogDoubleValueMin"
-// (default -999999) to 999999.
+// (default -999999) to "DialogDoubleValueMax" (default 999999).
 void SetApplicationDecimalRange(qmt_settings::ISettings* settings);
 
 // Back to the state before the main frame (all ids 0, no range).

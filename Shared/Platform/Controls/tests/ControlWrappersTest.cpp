@@ -140,7 +140,7 @@ TEST_F(ControlWrappers, DoubleEditSeparatorAndRange)
 }
 
 // The main frame's range from the settings: on by default from -999999 to
-// 999999; the minimum is the setting's, the maximum fixed; off when switched off.
+// 999999; both bounds are the settings'; off when switched off.
 TEST_F(ControlWrappers, DecimalRangeFromTheSettings)
 {
     SetApplicationDecimalRange(&settings);
@@ -151,6 +151,10 @@ TEST_F(ControlWrappers, DecimalRangeFromTheSettings)
     SetApplicationDecimalRange(&settings);
     EXPECT_EQ(DecimalRange().minimum, 0.0);
     EXPECT_EQ(DecimalRange().maximum, 999999.0);
+    settings.SetDouble("DialogDoubleValueMax", 2500.0);
+    SetApplicationDecimalRange(&settings);
+    EXPECT_EQ(DecimalRange().minimum, 0.0);
+    EXPECT_EQ(DecimalRange().maximum, 2500.0);
     settings.SetBool("DialogDoubleSetRange", false);
     SetApplicationDecimalRange(&settings);
     EXPECT_FALSE(DecimalRange().active);
