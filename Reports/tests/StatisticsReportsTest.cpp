@@ -410,11 +410,32 @@ TEST(StatisticsReports, SurchargeHours)
     // to 12:30 = 4.5 h (minutes count: whole hours would give 4).
     // Bob. Night and Sunday: 4 Feb 22:00-24:00 = 2 h each. The Meeting on the
     // inventory day is free of surcharges: 0.
-    Fixture f("ReportStatisticsSurchargeTimes");
-    CReportStatisticsSurchargeTimesBase report(qmt_app_api::ReportOutputPrint, f.Host());
-    ExpectFigures(f, report, {{8, 0, 6, 4.5, 18.5}, {0, 4, 8, 0, 12}, {8, 4, 14, 4.5, 30.5}},
-                  {{0, 0, 0, 0, 0}, {2, 2, 0, 0, 4}, {2, 2, 0, 0, 4}},
-                  {{8, 0, 6, 4.5, 18.5}, {2, 6, 8, 0, 16}, {10, 6, 14, 4.5, 34.5}});
+    // With the holiday's time of day taken into account, the key the
+    // surcharge times list shares turned off, the holiday of 31 January counts
+    // only in its second half: Ann's 6 night hours of that morning drop out.
+    struct Case
+    {
+        const char* what;
+        std::optional<bool> ignoreHolidayTimeOfDay; // the list's key, when stored
+        Table ann, totals;
+    };
+    const Case cases[] = {
+        {"by default", std::nullopt, {{8, 0, 6, 4.5, 18.5}, {0, 4, 8, 0, 12}, {8, 4, 14, 4.5, 30.5}},
+         {{8, 0, 6, 4.5, 18.5}, {2, 6, 8, 0, 16}, {10, 6, 14, 4.5, 34.5}}},
+        {"the list's key on", true, {{8, 0, 6, 4.5, 18.5}, {0, 4, 8, 0, 12}, {8, 4, 14, 4.5, 30.5}},
+         {{8, 0, 6, 4.5, 18.5}, {2, 6, 8, 0, 16}, {10, 6, 14, 4.5, 34.5}}},
+        {"the list's key off", false, {{8, 0, 0, 4.5, 12.5}, {0, 4, 8, 0, 12}, {8, 4, 8, 4.5, 24.5}},
+         {{8, 0, 0, 4.5, 12.5}, {2, 6, 8, 0, 16}, {10, 6, 8, 4.5, 28.5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f("ReportStatisticsSurchargeTimes");
+        if (c.ignoreHolidayTimeOfDay)
+            f.environment.settings.SetBool("ReportScheduleItemsSurchargeTimesIgnoreHolidayTimeOfDay",
+                                           *c.ignoreHolidayTimeOfDay);
+        CReportStatisticsSurchargeTimesBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        ExpectFigures(f, report, c.ann, {{0, 0, 0, 0, 0}, {2, 2, 0, 0, 4}, {2, 2, 0, 0, 4}}, c.totals);
+    }
 }
 
 TEST(StatisticsReports, SurchargeHoursEqualTheSurchargeTimesList)
@@ -862,7 +883,9 @@ TEST(StatisticsPeriods, TheDefaultBoundFollowsTheStaff)
 
 // A staff of 100 by day: a year is 36,600 rows, so the run covers 300 days
 // and says so; printed stacked, each day of each employee takes nine lines
-// (its caption and eight figures), so 33 days; by month the year stays whole.
+// (its caption and eight figures), so 33 days; by week stacked 33 weeks; by
+// month the year stays whole. An export writes a row a period whatever the
+// layout stored for print: by week the year stays whole.
 TEST(StatisticsReports, ALargeStaffByDayCoversFewerDays)
 {
     CFixtureSchedule s;
@@ -890,6 +913,8 @@ TEST(StatisticsReports, ALargeStaffByDayCoversFewerDays)
                          Case{StatisticsDays, print, false, true, 33},
                          Case{StatisticsDays, qmt_app_api::ReportOutputHtml, false, true, 33},
                          Case{StatisticsDays, qmt_app_api::ReportOutputExport, false, true, 300},
+                         Case{StatisticsWeeks, print, false, true, 33 * 7},
+                         Case{StatisticsWeeks, qmt_app_api::ReportOutputExport, false, false, 366},
                          Case{StatisticsMonths, print, false, false, 366}}) {
         environment.settings.SetInt("ReportStatisticsGeneralSubdivision", c.subdivision);
         environment.settings.SetBool("ReportStatisticsGeneralLayoutSideBySide", c.sideBySide);
