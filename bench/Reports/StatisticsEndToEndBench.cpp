@@ -23,8 +23,9 @@
 // before it, the report's own share, what a user waits for with the schedule
 // open.
 //
-// Goal: every run of the issue at most 2 s, and report_s at most 2 s for
-// every run. pages counts the PDF's pages.
+// Each is run five times, one run a repetition, and reported as the median
+// (and mean and spread) of the five. Goal: every run of the issue at most
+// 2 s, and report_s at most 2 s for every run. pages counts the PDF's pages.
 
 #include <benchmark/benchmark.h>
 
@@ -221,7 +222,9 @@ const bool kRegistered = [] {
                                      schedule)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
-            ->Iterations(3);
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
     const char* const reports[] = {"VM6ReportStatisticsAbsences", "VM6ReportStatisticsShifts",
                                    "VM6ReportStatisticsGeneral", "VM6ReportStatisticsLeaveEntitlements",
                                    "VM6ReportStatisticsSurchargeTimes"};
@@ -231,7 +234,9 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark(name.c_str(), BM_Statistics, report, output, schedule, layout)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
-            ->Iterations(3);
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
     };
     for (const Schedule& schedule : {kIssue, kGenerated})
         for (const char* report : reports)
