@@ -167,10 +167,8 @@ std::vector<std::pair<DayNumber, DayNumber>> MergeDateIntervals(std::vector<std:
     for (const auto& period : periods) {
         if (!merged.empty()) {
             auto& current = merged.back();
-            // An open period already covers everything after its start.
-            if (IsOpenEnd(current.second))
-                continue;
-            if (period.first <= current.second + 1) {
+            // After an open period every period begins one of its own.
+            if (!IsOpenEnd(current.second) && period.first <= current.second + 1) {
                 if (IsOpenEnd(period.second) || period.second > current.second)
                     current.second = period.second;
                 continue;
@@ -235,18 +233,25 @@ LeaveRequestRow CReportEmployeesLeaveRequestBase::BuildRow(qmt_data::IEmployee* 
     row.birthday = FormatOptionalDate(employee->GetBirthday(), GetDateFormat().c_str());
     row.employmentPeriods = FormatEmploymentPeriods(employee);
 
+    // The request counts in the unit of the year's entitlement (days over a
+    // year's end), whether the user may see the entitlement or not; nothing
+    // is read of an employee he has no access to.
     double entitlement = 0, remaining = 0, total = 0, taken = 0;
     bool inDays = true;
-    if (row.sameYear && row.statisticsVisible) {
-        const std::int32_t year = YearOf(m_values.requestStart);
+    const std::int32_t year = YearOf(m_values.requestStart);
+    if (row.sameYear && employee->GetAccessLevel() > qmt_data::AccessNone)
         total = employee->GetLeaveEntitlement(m_leaveType, year, &entitlement, &remaining, &inDays);
+    const double requested = GetRequestedAmount(employee, inDays);
+    row.requested = FormatLeaveAmount(requested, inDays);
+    // The figures only where he may see them.
+    if (!row.statisticsVisible)
+        return row;
+    if (row.sameYear) {
         const DayNumber first = DateToDayNumber(1, 1, std::uint32_t(year));
         const DayNumber last = DateToDayNumber(12, 31, std::uint32_t(year));
         taken = inDays ? employee->GetLeaveTakenInDays(m_leaveType, first, last, 0)
                        : employee->GetLeaveTakenInHours(m_leaveType, first, last, 0);
     }
-    const double requested = GetRequestedAmount(employee, inDays);
-    row.requested = FormatLeaveAmount(requested, inDays);
     row.remainingFromPreviousYear = FormatLeaveAmount(remaining, inDays);
     row.entitlement = FormatLeaveAmount(entitlement, inDays);
     row.totalEntitlement = FormatLeaveAmount(total, inDays);
@@ -306,6 +311,21 @@ std::u16string CReportEmployeesLeaveRequestBase::FormatLeaveAmount(double amount
 CReportEmployeesLeaveRequestPrint::CReportEmployeesLeaveRequestPrint(CReportsApp& app)
     : CReportEmployeesLeaveRequestBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
       CReportPrintBase(app)
+{
+    ReadLayoutSettings();
+}
+
+CReportEmployeesLeaveRequestPrint::CReportEmployeesLeaveRequestPrint(const ReportHost& host,
+                                                                     qmt_app_api::IResourceModule* resources,
+                                                                     const ReportResourceIds* ids,
+                                                                     PrintSession session)
+    : CReportEmployeesLeaveRequestBase(qmt_app_api::ReportOutputPrint, host),
+      CReportPrintBase(host.settings, resources, ids, std::move(session))
+{
+    ReadLayoutSettings();
+}
+
+void CReportEmployeesLeaveRequestPrint::ReadLayoutSettings()
 {
     m_print.footer.show = ReadInt("Footer", 0) != 0;
     m_headingFontSize = ReadInt("PrintHeadingTextFontSize", m_headingFontSize);

@@ -31,6 +31,8 @@ struct LeaveRequestRow
     bool masterDataVisible = false;
     bool statisticsVisible = false;
     bool sameYear = false; // the request starts and ends in one calendar year
+    // The texts, the figures of the entitlement empty unless the statistics
+    // are visible, the amounts empty unless the master data is.
     std::u16string displayName;
     std::u16string birthday;
     std::u16string employmentPeriods;
@@ -46,9 +48,8 @@ struct LeaveRequestRow
 
 // Periods as (start, end), an end of 0 or 1 open. Sorted by start, then end
 // (an open end after every date); a period that starts more than one day
-// after the end of the current merged one begins a new one, any other
-// extends it to the later end. An open merged period takes in every period
-// that starts after it.
+// after the end of the current merged one, or after an open one, begins a
+// new one, any other extends it to the later end.
 std::vector<std::pair<DayNumber, DayNumber>> MergeDateIntervals(std::vector<std::pair<DayNumber, DayNumber>> periods);
 
 enum LeaveRequestDecision : int
@@ -121,12 +122,16 @@ class CReportEmployeesLeaveRequestPrint final : public CReportEmployeesLeaveRequ
 {
 public:
     explicit CReportEmployeesLeaveRequestPrint(CReportsApp& app);
+    CReportEmployeesLeaveRequestPrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                                      const ReportResourceIds* ids, PrintSession session);
 
     int PrintContents(qmt_print_lib::IReport& document) override;
     std::u16string GetTitle() override { return CReportEmployeesLeaveRequestBase::GetTitle(); }
     std::u16string GetExtraText(bool& onEachPage) override;
 
 private:
+    // The layout settings of the form.
+    void ReadLayoutSettings();
     using FormLines = std::vector<std::pair<int, std::u16string>>; // label id (0: spacer), value
     int AddHeading(qmt_print_lib::IReport& document, int stringId, int y);
     int AddFormTable(qmt_print_lib::IReport& document, const FormLines& lines, const std::vector<bool>& boldValues,

@@ -410,11 +410,32 @@ TEST(StatisticsReports, SurchargeHours)
     // to 12:30 = 4.5 h (minutes count: whole hours would give 4).
     // Bob. Night and Sunday: 4 Feb 22:00-24:00 = 2 h each. The Meeting on the
     // inventory day is free of surcharges: 0.
-    Fixture f("ReportStatisticsSurchargeTimes");
-    CReportStatisticsSurchargeTimesBase report(qmt_app_api::ReportOutputPrint, f.Host());
-    ExpectFigures(f, report, {{8, 0, 6, 4.5, 18.5}, {0, 4, 8, 0, 12}, {8, 4, 14, 4.5, 30.5}},
-                  {{0, 0, 0, 0, 0}, {2, 2, 0, 0, 4}, {2, 2, 0, 0, 4}},
-                  {{8, 0, 6, 4.5, 18.5}, {2, 6, 8, 0, 16}, {10, 6, 14, 4.5, 34.5}});
+    // With the holiday's time of day taken into account, the key the
+    // surcharge times list shares turned off, the holiday of 31 January counts
+    // only in its second half: Ann's 6 night hours of that morning drop out.
+    struct Case
+    {
+        const char* what;
+        std::optional<bool> ignoreHolidayTimeOfDay; // the list's key, when stored
+        Table ann, totals;
+    };
+    const Case cases[] = {
+        {"by default", std::nullopt, {{8, 0, 6, 4.5, 18.5}, {0, 4, 8, 0, 12}, {8, 4, 14, 4.5, 30.5}},
+         {{8, 0, 6, 4.5, 18.5}, {2, 6, 8, 0, 16}, {10, 6, 14, 4.5, 34.5}}},
+        {"the list's key on", true, {{8, 0, 6, 4.5, 18.5}, {0, 4, 8, 0, 12}, {8, 4, 14, 4.5, 30.5}},
+         {{8, 0, 6, 4.5, 18.5}, {2, 6, 8, 0, 16}, {10, 6, 14, 4.5, 34.5}}},
+        {"the list's key off", false, {{8, 0, 0, 4.5, 12.5}, {0, 4, 8, 0, 12}, {8, 4, 8, 4.5, 24.5}},
+         {{8, 0, 0, 4.5, 12.5}, {2, 6, 8, 0, 16}, {10, 6, 8, 4.5, 28.5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f("ReportStatisticsSurchargeTimes");
+        if (c.ignoreHolidayTimeOfDay)
+            f.environment.settings.SetBool("ReportScheduleItemsSurchargeTimesIgnoreHolidayTimeOfDay",
+                                           *c.ignoreHolidayTimeOfDay);
+        CReportStatisticsSurchargeTimesBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        ExpectFigures(f, report, c.ann, {{0, 0, 0, 0, 0}, {2, 2, 0, 0, 4}, {2, 2, 0, 0, 4}}, c.totals);
+    }
 }
 
 TEST(StatisticsReports, SurchargeHoursEqualTheSurchargeTimesList)
@@ -792,7 +813,8 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
          kDefaultStatisticsMaximumDaysByDay},
         {"days as CSV", exported, qmt_app_api::ReportExportCsv, StatisticsDays, false, 0,
          kDefaultStatisticsMaximumDaysByDay},
-        {"days printed", print, 0, StatisticsDays, false, 0, kDefaultStatisticsMaximumDaysByDay},
+        // Stacked, each day of the two employees takes nine lines: 5,000 / 18.
+        {"days printed", print, 0, StatisticsDays, false, 0, 277},
         {"years printed", print, 0, StatisticsYears, false, 0, kDefaultMaximumReportDays},
         {"months as xlsx", exported, qmt_app_api::ReportExportXlsx, StatisticsMonths, false, 0,
          kDefaultMaximumReportDays},
@@ -839,17 +861,17 @@ TEST(StatisticsPeriods, TheDefaultBoundFollowsTheStaff)
     };
     const Case cases[] = {
         {StatisticsDays, 0, kDefaultStatisticsMaximumDaysByDay},
-        {StatisticsDays, 500, 6, 9},   // 4,500 lines a day
-        {StatisticsDays, 10, 333, 9},  // 90 lines a day
-        {StatisticsWeeks, 500, 42, 9}, // 6 weeks
+        {StatisticsDays, 500, 1, 9},   // 4,500 lines a day
+        {StatisticsDays, 10, 55, 9},   // 90 lines a day
+        {StatisticsWeeks, 500, 7, 9},  // a week
         {StatisticsDays, 4000, 1, 9},  // at least a day
         {StatisticsMonths, 500, kDefaultMaximumReportDays, 9},
         {StatisticsDays, 2, kDefaultStatisticsMaximumDaysByDay},
-        {StatisticsDays, 81, kDefaultStatisticsMaximumDaysByDay}, // 370 days of rows
-        {StatisticsDays, 82, 365},
-        {StatisticsDays, 500, 60},
+        {StatisticsDays, 13, kDefaultStatisticsMaximumDaysByDay}, // 384 days of rows
+        {StatisticsDays, 14, 357},
+        {StatisticsDays, 500, 10},
         {StatisticsDays, 40000, 1},
-        {StatisticsWeeks, 500, 60 * 7},
+        {StatisticsWeeks, 500, 10 * 7},
         {StatisticsWeeks, 10, kDefaultMaximumReportDays},
         {StatisticsMonths, 500, kDefaultMaximumReportDays},
         {StatisticsYears, 100000, kDefaultMaximumReportDays},
@@ -860,9 +882,11 @@ TEST(StatisticsPeriods, TheDefaultBoundFollowsTheStaff)
             << c.subdivision << " " << c.employees << " " << c.linesPerPeriod;
 }
 
-// A staff of 100 by day: a year is 36,600 rows, so the run covers 300 days
+// A staff of 100 by day: a year is 36,600 rows, so the run covers 50 days
 // and says so; printed stacked, each day of each employee takes nine lines
-// (its caption and eight figures), so 33 days; by month the year stays whole.
+// (its caption and eight figures), so 5 days; by week stacked 5 weeks; by
+// month the year stays whole. An export writes a row a period whatever the
+// layout stored for print: by week 50 weeks.
 TEST(StatisticsReports, ALargeStaffByDayCoversFewerDays)
 {
     CFixtureSchedule s;
@@ -886,10 +910,12 @@ TEST(StatisticsReports, ALargeStaffByDayCoversFewerDays)
         std::int32_t days;
     };
     const auto print = qmt_app_api::ReportOutputPrint;
-    for (const Case c : {Case{StatisticsDays, print, true, true, 300},
-                         Case{StatisticsDays, print, false, true, 33},
-                         Case{StatisticsDays, qmt_app_api::ReportOutputHtml, false, true, 33},
-                         Case{StatisticsDays, qmt_app_api::ReportOutputExport, false, true, 300},
+    for (const Case c : {Case{StatisticsDays, print, true, true, 50},
+                         Case{StatisticsDays, print, false, true, 5},
+                         Case{StatisticsDays, qmt_app_api::ReportOutputHtml, false, true, 5},
+                         Case{StatisticsDays, qmt_app_api::ReportOutputExport, false, true, 50},
+                         Case{StatisticsWeeks, print, false, true, 5 * 7},
+                         Case{StatisticsWeeks, qmt_app_api::ReportOutputExport, false, true, 50 * 7},
                          Case{StatisticsMonths, print, false, false, 366}}) {
         environment.settings.SetInt("ReportStatisticsGeneralSubdivision", c.subdivision);
         environment.settings.SetBool("ReportStatisticsGeneralLayoutSideBySide", c.sideBySide);

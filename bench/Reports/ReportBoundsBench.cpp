@@ -15,8 +15,9 @@
 // printed; the range is cut to "ReportsEmployeeStatisticsMaximumDays".
 // Beside it BM_GeneralYearsPrintCutRange: the cut range given directly.
 // BM_GeneralDaysPrintWholeCalendar: the general statistics in days printed,
-// cut to its bound (for 500 employees 60 days, the rows a year and a day of a
-// smaller staff makes), the largest print a bound leaves.
+// cut to its bound (for 500 employees 10 days, the rows a year and a day of a
+// smaller staff makes), the largest print a bound leaves; laid out only:
+// StatisticsEndToEndBench.cpp runs the statistics end to end to a file.
 // BM_WholeCalendar/<report>: every other report over a free range, its data
 // class as each of its outputs builds it (the rows, figures or roster of the
 // range): the other statistics by day, the roster, the schedule-item lists,

@@ -51,8 +51,9 @@ inline std::string WeekdayShiftType()
     return members;
 }
 
-// The staff with the user's master-data visibility restriction.
-inline CFixtureSchedule StaffSchedule(int visibility)
+// The staff with the user's master-data visibility and statistics
+// restrictions.
+inline CFixtureSchedule StaffSchedule(int visibility, int statistics = 0)
 {
     CFixtureSchedule s;
     s.Group(1, "Root")
@@ -83,6 +84,8 @@ inline CFixtureSchedule StaffSchedule(int visibility)
         .LeaveType(1, "Vacation", "V", "\"entitled\": true")
         .Add("leave_entitlement", "\"id\": 1, \"employee_id\": 12, \"leave_type_id\": 1, \"year\": 2024, "
                                   "\"entitlement\": 25, \"remaining_from_previous_year\": 5, \"in_days\": true")
+        .Add("leave_entitlement", "\"id\": 2, \"employee_id\": 15, \"leave_type_id\": 1, \"year\": 2024, "
+                                  "\"entitlement\": 200, \"remaining_from_previous_year\": 0, \"in_days\": false")
         .Absence(1, kAnn, 1, Day(2024, 3, 4))
         .Absence(2, kAnn, 1, Day(2024, 3, 5))
         .Add("shift_type_restriction", "\"id\": 1, \"employee_id\": 12, \"shift_type_id\": 2, \"weekday\": 0, "
@@ -93,7 +96,7 @@ inline CFixtureSchedule StaffSchedule(int visibility)
                                        "\"restriction\": 5")
         .User(1, 7, "restricted",
               "\"employee_master_data_visibility_restriction\": " + std::to_string(visibility) +
-                  ", \"statistics_restriction\": 0")
+                  ", \"statistics_restriction\": " + std::to_string(statistics))
         .EmployeeAccess(1, 7, kAnn, "read-and-write")
         .EmployeeAccess(2, 7, kBob, "read-only");
     return s;
@@ -102,7 +105,8 @@ inline CFixtureSchedule StaffSchedule(int visibility)
 class CEmployeeReportTest : public ::testing::Test
 {
 protected:
-    explicit CEmployeeReportTest(int visibility = 0) : m_environment(StaffSchedule(visibility))
+    explicit CEmployeeReportTest(int visibility = 0, int statistics = 0)
+        : m_environment(StaffSchedule(visibility, statistics))
     {
         EXPECT_TRUE(m_environment.Loaded());
         m_environment.LogIn(7, 2);

@@ -1,10 +1,15 @@
 // The leave request form's data on the small staff: merged employment
 // periods, the requested amount over a year end and on days without
-// employment, the entitlement figures, hidden master data and a missing
-// leave type.
+// employment, the entitlement figures, hidden master data and statistics, a
+// missing leave type and a request too long to count; the printed form
+// where rights hide its lines.
 
 #include "EmployeeSheetFixture.h"
 #include "EmployeesLeaveRequest.h"
+#include "../../tests/ReportTestKit.h"
+
+#include <RecordingDC.h>
+#include <Report.h>
 
 #include <algorithm>
 #include <optional>
@@ -17,7 +22,7 @@ namespace {
 class LeaveRequestForm : public CEmployeeReportTest
 {
 protected:
-    explicit LeaveRequestForm(int visibility = 0) : CEmployeeReportTest(visibility) {}
+    explicit LeaveRequestForm(int visibility = 0, int statistics = 0) : CEmployeeReportTest(visibility, statistics) {}
     void Request(DayNumber first, DayNumber last, int leaveType = 1)
     {
         SetDay("ReportEmployeesLeaveRequestRequestStartDate", first);
@@ -52,7 +57,10 @@ TEST(LeaveRequestPeriods, TouchingPeriodsMergeAndGapsSeparate)
         {"touching", {{d + 10, d + 20}, {d, d + 9}}, {{d, d + 20}}},
         {"one free day", {{d, d + 9}, {d + 11, d + 20}}, {{d, d + 9}, {d + 11, d + 20}}},
         {"overlap keeps the later end", {{d, d + 30}, {d + 5, d + 10}}, {{d, d + 30}}},
-        {"open end", {{d, 0}, {d + 40, d + 50}}, {{d, 0}}},
+        // A period after an open one begins a period of its own.
+        {"after an open end", {{d, 0}, {d + 40, d + 50}}, {{d, 0}, {d + 40, d + 50}}},
+        {"open after open", {{d + 40, 1}, {d, 0}}, {{d, 0}, {d + 40, 0}}},
+        {"touching an open end", {{d, 0}, {d + 1, d + 9}}, {{d, 0}, {d + 1, d + 9}}},
         {"open end of the later one", {{d, d + 9}, {d + 10, 1}}, {{d, 0}}},
         {"same start, open end last", {{d, 0}, {d, d + 3}}, {{d, 0}}},
         {"none", {}, {}},
@@ -172,4 +180,77 @@ TEST_F(LeaveRequestOfHiddenEmployee, ShowsNameAndNumberOnly)
     EXPECT_EQ(row.employmentPeriods, u"");
     EXPECT_EQ(row.requested, u"");
     EXPECT_EQ(row.entitlement, u"");
+}
+
+namespace {
+
+// The user sees the statistics of the employees he may write only: Bob's
+// master data shows, his statistics do not; his entitlement is in hours.
+class LeaveRequestOfHiddenStatistics : public LeaveRequestForm
+{
+protected:
+    LeaveRequestOfHiddenStatistics() : LeaveRequestForm(0, 1) {}
+
+    // The texts of the printed form's pages, page by page.
+    std::vector<std::vector<std::u16string>> PrintedPages()
+    {
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportEmployeesLeaveRequestPrint print(Host(), &m_resources, nullptr, PrintSession{});
+        EXPECT_EQ(print.Print(&document, &dc, nullptr), 0);
+        document.BeginDC(&dc, nullptr);
+        std::vector<std::vector<std::u16string>> pages;
+        for (int page = 0; page < document.GetPageCount(); ++page)
+            pages.push_back(report_test::PageTexts(document, page));
+        return pages;
+    }
+};
+
+bool Shows(const std::vector<std::u16string>& texts, const std::u16string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+} // namespace
+
+// The requested amount is counted in the unit of the year's entitlement,
+// whether the user may see the entitlement or not; figures he may not see
+// stay out of the form, in its data and on its page.
+TEST_F(LeaveRequestOfHiddenStatistics, CountsInTheEntitlementsUnitAndShowsNoFigures)
+{
+    Request(Day(2024, 3, 11), Day(2024, 3, 15));
+    const LeaveRequestRow bob = Row(kBob);
+    EXPECT_TRUE(bob.masterDataVisible);
+    EXPECT_FALSE(bob.statisticsVisible);
+    EXPECT_EQ(bob.requested, u"40.00 h");
+    for (const std::u16string* figure : {&bob.remainingFromPreviousYear, &bob.entitlement, &bob.totalEntitlement,
+                                         &bob.taken, &bob.remainingAfterRequest})
+        EXPECT_EQ(*figure, u"");
+    EXPECT_TRUE(Row(kAnn).statisticsVisible);
+    EXPECT_EQ(Row(kAnn).entitlement, u"25.00 d");
+
+    // Ann's form first, Bob's on the next page.
+    const auto pages = PrintedPages();
+    ASSERT_EQ(pages.size(), 2u);
+    for (int label = 53856; label <= 53860; ++label) {
+        const std::string digits = std::to_string(label);
+        const std::u16string text = u"text " + std::u16string(digits.begin(), digits.end()) + u":";
+        EXPECT_TRUE(Shows(pages[0], text)) << label;
+        EXPECT_FALSE(Shows(pages[1], text)) << label;
+    }
+    EXPECT_TRUE(Shows(pages[0], u"25.00 d"));
+    EXPECT_TRUE(Shows(pages[1], u"text 53855:"));
+    EXPECT_TRUE(Shows(pages[1], u"40.00 h"));
+}
+
+// A request over more days than the bound prints the message that names the
+// bound, not the text of an empty selection.
+TEST_F(LeaveRequestOfHiddenStatistics, ATooLongRequestPrintsItsMessage)
+{
+    Request(Day(2024, 3, 11), Day(2024, 3, 18));
+    Set("ReportEmployeesLeaveRequestMaximumDays", 7);
+    const auto pages = PrintedPages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(Shows(pages[0], u"More than 7 days"));
+    EXPECT_FALSE(Shows(pages[0], u"text 50901"));
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace qmt_print_lib {
 
@@ -41,6 +43,94 @@ void AddFrame(std::vector<FrameLine>& lines, const SideValues& pens, int left, i
         lines.push_back({pens[2], right, top, right, bottom, layer});
     if (pens[3] >= 0)
         lines.push_back({pens[3], left, bottom, right, bottom, layer});
+}
+
+// Whether the frame lines of one layer may be drawn in any order: every one
+// solid and of one colour, so that whichever comes last at a crossing draws
+// the same pixels.
+bool AnyOrderDrawsTheSame(std::vector<FrameLine>::const_iterator first, std::vector<FrameLine>::const_iterator last,
+                          const CReport& report)
+{
+    const LOGPEN* model = first != last ? report.Pen(first->pen) : nullptr;
+    return std::all_of(first, last, [&report, model](const FrameLine& line) {
+        const LOGPEN* pen = report.Pen(line.pen);
+        return pen != nullptr && pen->lopnStyle == PS_SOLID && pen->lopnColor == model->lopnColor;
+    });
+}
+
+// The lines of each layer (in layer order), each border once where the
+// layer's order does not matter: a border that neighbours share (the right
+// of one cell and the left of the next, the bottom of a row and the top of
+// the next) is one line, and lines of one pen that continue each other along
+// a row or a column are one line, which covers the same pixels as its pieces
+// and stands where the first of them stood. A page of a large table holds a
+// thousand borders, and a PDF writes every line into the page. Other lines
+// (slanted, dashed, of several colours in a layer) stay as they are.
+std::vector<FrameLine> JoinFrameLines(const std::vector<FrameLine>& lines, const CReport& report)
+{
+    // A straight line as its pen, its direction and the coordinate it keeps,
+    // with the range it covers along the other and where it stood.
+    struct Piece
+    {
+        int pen;
+        bool vertical;
+        int at;
+        int from, to;
+        std::size_t index;
+        bool SameLine(const Piece& other) const
+        {
+            return pen == other.pen && vertical == other.vertical && at == other.at;
+        }
+    };
+    std::vector<FrameLine> joined;
+    joined.reserve(lines.size());
+    for (auto first = lines.begin(); first != lines.end();) {
+        const auto last = std::find_if(first, lines.end(),
+                                       [layer = first->layer](const FrameLine& line) { return line.layer != layer; });
+        if (!AnyOrderDrawsTheSame(first, last, report)) {
+            joined.insert(joined.end(), first, last);
+            first = last;
+            continue;
+        }
+        std::vector<Piece> pieces;
+        std::vector<std::pair<std::size_t, FrameLine>> runs; // where it stood, the line
+        std::vector<int> pens; // one index for each pen of the layer
+        for (auto line = first; line != last; ++line) {
+            const auto index = static_cast<std::size_t>(line - first);
+            const auto same = std::find_if(pens.begin(), pens.end(), [&report, &line](int pen) {
+                return *report.Pen(pen) == *report.Pen(line->pen);
+            });
+            const int pen = same != pens.end() ? *same : pens.emplace_back(line->pen);
+            if (line->y1 == line->y2)
+                pieces.push_back(
+                    {pen, false, line->y1, std::min(line->x1, line->x2), std::max(line->x1, line->x2), index});
+            else if (line->x1 == line->x2)
+                pieces.push_back(
+                    {pen, true, line->x1, std::min(line->y1, line->y2), std::max(line->y1, line->y2), index});
+            else
+                runs.emplace_back(index, *line);
+        }
+        std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+            return std::tie(a.pen, a.vertical, a.at, a.from) < std::tie(b.pen, b.vertical, b.at, b.from);
+        });
+        for (std::size_t i = 0; i < pieces.size();) {
+            Piece run = pieces[i];
+            for (++i; i < pieces.size() && pieces[i].SameLine(run) && pieces[i].from <= run.to; ++i) {
+                run.to = std::max(run.to, pieces[i].to);
+                run.index = std::min(run.index, pieces[i].index);
+            }
+            // Drawn in the direction of the pieces: down and to the right.
+            if (run.vertical)
+                runs.emplace_back(run.index, FrameLine{run.pen, run.at, run.to, run.at, run.from, first->layer});
+            else
+                runs.emplace_back(run.index, FrameLine{run.pen, run.from, run.at, run.to, run.at, first->layer});
+        }
+        std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [index, line] : runs)
+            joined.push_back(line);
+        first = last;
+    }
+    return joined;
 }
 
 CReport& ReportOf(CTableCell& cell)
@@ -670,11 +760,12 @@ void CPageTable::Draw(CDC& dc)
 
     std::stable_sort(lines.begin(), lines.end(),
                      [](const FrameLine& a, const FrameLine& b) { return a.layer < b.layer; });
+    // An index that names no pen draws no line.
+    std::erase_if(lines, [&report](const FrameLine& line) { return report.Pen(line.pen) == nullptr; });
+    lines = JoinFrameLines(lines, report);
     const LOGPEN previous = dc.SelectPen(NullPen());
     for (const FrameLine& line : lines) {
         const LOGPEN* pen = report.Pen(line.pen);
-        if (!pen)
-            continue; // an index that names no pen draws no line
         dc.SelectPen(*pen);
         dc.MoveTo(line.x1, line.y1);
         dc.LineTo(line.x2, line.y2);

@@ -120,7 +120,7 @@ std::shared_ptr<CPainterDC::TextCache> CPainterDC::MakeTextCache()
 }
 
 CPainterDC::CPainterDC(QPainter& painter, std::shared_ptr<TextCache> cache)
-    : CDeviceContextBase(MetricsOf(*painter.device())), m_painter(painter),
+    : CDeviceContextBase(MetricsOf(*painter.device())), m_painter(painter), m_callerPen(painter.pen()),
       m_cache(cache ? std::move(cache) : MakeTextCache()), m_fontCache(m_cache->fonts),
       m_nextFontId(m_cache->nextFontId), m_shapedTexts(m_cache->shapedTexts), m_lookupKey{0, {}},
       m_lastShapedKey{0, {}}
@@ -137,6 +137,12 @@ CPainterDC::CPainterDC(QPainter& painter, std::shared_ptr<TextCache> cache)
     // No font of the cache is current yet: FontChanged looks the state's up.
     m_currentFont = m_fontCache.size();
     FontChanged();
+}
+
+CPainterDC::~CPainterDC()
+{
+    if (m_painter.isActive())
+        m_painter.setPen(m_callerPen);
 }
 
 namespace {
@@ -351,18 +357,17 @@ void CPainterDC::DeviceLine(double x1, double y1, double x2, double y2)
     qpen.setWidthF(width);
     qpen.setStyle(ToQPenStyle(pen.lopnStyle));
     qpen.setCapStyle(Qt::RoundCap);
-    // Grid lines lie inside their clip: no clipping then, and only the pen to
-    // put back (saving the whole painter state costs more than the line).
+    // Grid lines lie inside their clip: no clipping then, and the pen stays
+    // for the next line (saving the whole painter state costs more than the
+    // line).
     const double reach = width / 2 + 1;
     const QRectF box(QPointF(std::min(x1, x2) - reach, std::min(y1, y2) - reach),
                      QPointF(std::max(x1, x2) + reach, std::max(y1, y2) + reach));
     if (InsideClip(box)) {
         if (FillAsRect(x1, y1, x2, y2, width, pen))
             return;
-        const QPen previous = m_painter.pen();
         m_painter.setPen(qpen);
         m_painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
-        m_painter.setPen(previous);
         return;
     }
     m_painter.save();
@@ -469,14 +474,11 @@ void CPainterDC::DeviceText(double x, double y, std::u16string_view text, const 
             return;
     }
     if (transparent && !shaped.runs.isEmpty() && InsideClip(shaped.ink.translated(baseline), clip)) {
-        // All of the text inside its clip: drawn from the shaped glyphs with
-        // only the pen to put back.
-        const QColor colour = ToQColor(state.textColour);
-        const QPen previous = m_painter.pen();
-        m_painter.setPen(colour);
+        // All of the text inside its clip: drawn from the shaped glyphs in
+        // the text's pen, which stays for the next text.
+        m_painter.setPen(ToQColor(state.textColour));
         for (const QGlyphRun& run : shaped.runs)
             m_painter.drawGlyphRun(baseline, run);
-        m_painter.setPen(previous);
         return;
     }
     m_painter.save();

@@ -39,6 +39,12 @@ public:
     struct TextCache;
     static std::shared_ptr<TextCache> MakeTextCache();
     CPainterDC(QPainter& painter, std::shared_ptr<TextCache> cache);
+    // While the context lives the painter's pen is the context's: a line or a
+    // text sets the pen it draws with and leaves it there, so a run of them
+    // in one pen changes the painter's state once (a PDF writes each change
+    // of pen into the page, and a table's borders and texts alternate). The
+    // caller's pen is put back when the context ends.
+    ~CPainterDC() override;
 
     static DeviceMetrics MetricsOf(const QPaintDevice& device);
 
@@ -98,6 +104,7 @@ private:
                        const DeviceRect* clip);
 
     QPainter& m_painter;
+    const QPen m_callerPen;
     QFont m_font;
     // The fonts made lately: drawing code selects the same few descriptions
     // again and again (each cell saves and restores the context), and making

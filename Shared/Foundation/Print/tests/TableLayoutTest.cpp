@@ -364,7 +364,9 @@ TEST_F(TableLayoutTest, FramesDrawInLayersAfterTheCells)
         else
             EXPECT_TRUE(widths.empty()) << "frames come after every cell";
     }
-    const std::vector<int> expected = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4};
+    // The cells' borders once each: the left and right sides of the column
+    // and the four edges of the rows; a border that two rows share is one.
+    const std::vector<int> expected = {1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4};
     EXPECT_EQ(widths, expected);
 }
 
@@ -408,11 +410,11 @@ TEST_F(TableLayoutTest, FrameLinesRunAlongTheEdgesOfWhatTheyFrame)
         // The first row's frame, below its space and as wide as its cell.
         {2, {100, -50}, {100, -90}}, {2, {100, -50}, {300, -50}},
         {2, {300, -50}, {300, -90}}, {2, {100, -90}, {300, -90}},
-        // The header's frame, then the body's from the header's bottom on.
-        {3, {100, 0}, {100, -40}}, {3, {100, 0}, {600, 0}},
-        {3, {600, 0}, {600, -40}}, {3, {100, -40}, {600, -40}},
-        {3, {100, -40}, {100, -150}}, {3, {100, -40}, {600, -40}},
-        {3, {600, -40}, {600, -150}}, {3, {100, -150}, {600, -150}},
+        // The header's frame, then the body's from the header's bottom on:
+        // the sides of both one line each, the edge they share once.
+        {3, {100, 0}, {100, -150}}, {3, {100, 0}, {600, 0}},
+        {3, {600, 0}, {600, -150}}, {3, {100, -40}, {600, -40}},
+        {3, {100, -150}, {600, -150}},
         // The table's frame.
         {4, {100, 0}, {100, -150}}, {4, {100, 0}, {600, 0}},
         {4, {600, 0}, {600, -150}}, {4, {100, -150}, {600, -150}},
@@ -425,6 +427,68 @@ TEST_F(TableLayoutTest, FrameLinesRunAlongTheEdgesOfWhatTheyFrame)
         {310, -100, 590, -140},
     };
     EXPECT_EQ(textBoxes, boxes);
+}
+
+// A grid's borders drawn each once: the cells' sides that neighbours share
+// and the pieces of one line along a row or a column are one line, as long
+// as every border of the layer is solid and of one colour, so that no
+// crossing changes colour; rows apart keep their lines apart. Otherwise (a
+// second colour, a dashed pen) each cell draws its own four, in order.
+TEST_F(TableLayoutTest, SharedBordersOfOneColourAreDrawnOnce)
+{
+    struct Case
+    {
+        const char* what;
+        int style;
+        COLORREF secondColour; // of the second row's cells
+        int spaceAbove;        // of the second row
+        std::vector<DrawnLine> lines;
+    };
+    const std::vector<DrawnLine> grid = {
+        {1, {0, 0}, {0, -80}},      {1, {0, 0}, {300, 0}},      {1, {100, 0}, {100, -80}},
+        {1, {0, -40}, {300, -40}},  {1, {300, 0}, {300, -80}},  {1, {0, -80}, {300, -80}},
+    };
+    const std::vector<DrawnLine> apart = {
+        {1, {0, 0}, {0, -40}},       {1, {0, 0}, {300, 0}},       {1, {100, 0}, {100, -40}},
+        {1, {0, -40}, {300, -40}},   {1, {300, 0}, {300, -40}},   {1, {0, -50}, {0, -90}},
+        {1, {0, -50}, {300, -50}},   {1, {100, -50}, {100, -90}}, {1, {0, -90}, {300, -90}},
+        {1, {300, -50}, {300, -90}},
+    };
+    // Each cell's left, top, right and bottom side, cell by cell.
+    std::vector<DrawnLine> eachCell;
+    for (int row = 0; row < 2; ++row)
+        for (const auto& [left, right] : {std::pair{0, 100}, std::pair{100, 300}}) {
+            const int top = -40 * row, bottom = top - 40;
+            eachCell.push_back({1, {left, top}, {left, bottom}});
+            eachCell.push_back({1, {left, top}, {right, top}});
+            eachCell.push_back({1, {right, top}, {right, bottom}});
+            eachCell.push_back({1, {left, bottom}, {right, bottom}});
+        }
+    const Case cases[] = {
+        {"one colour", PS_SOLID, 0, 0, grid},
+        {"rows apart", PS_SOLID, 0, 10, apart},
+        {"two colours", PS_SOLID, 0x0000FF, 0, eachCell},
+        {"dashed", PS_DASH, 0, 0, eachCell},
+    };
+    for (const Case& c : cases) {
+        const int firstPen = report.AddPen(c.style, 1, 0);
+        const int secondPen = report.AddPen(c.style, 1, c.secondColour);
+        IPage* page = report.AddPage();
+        ITable* table = NewTable({100, 200});
+        for (int row = 0; row < 2; ++row) {
+            ITableRow* added = table->GetBody()->AddRow(-1);
+            if (row == 1)
+                added->SetSpaceAbove(c.spaceAbove);
+            for (const char16_t* text : {u"a", u"b"})
+                added->AddCell(text, -1)->GetStyle()->SetBorderPens(row == 0 ? firstPen : secondPen);
+        }
+        page->AddTable(table);
+        std::vector<DrawnLine> lines;
+        for (const RecordedCall& call : Drawn(page->GetIndex()))
+            if (call.kind == Kind::Line)
+                lines.push_back({call.pen.lopnWidth, call.from, call.to});
+        EXPECT_EQ(lines, c.lines) << c.what;
+    }
 }
 
 // A cell's text stands at its vertical alignment within the row's height

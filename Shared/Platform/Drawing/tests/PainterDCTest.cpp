@@ -114,6 +114,29 @@ TEST_F(PainterDCTest, DrawsLinesAndFramedRectangles)
     EXPECT_EQ(DarkPixels(image, QRect(0, 355, 400, 40)), 0);
 }
 
+// The context's lines and texts keep their pens on the painter while it
+// lives; the caller's pen is back when it ends.
+TEST(PainterDC, GivesTheCallersPenBackWhenItEnds)
+{
+    EnsureGuiApplication();
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QPen callers(QColor(255, 0, 0), 3, Qt::DashLine);
+    painter.setPen(callers);
+    {
+        CPainterDC dc(painter);
+        dc.SelectPen(LOGPEN{PS_SOLID, 0, RGB(0, 0, 255)});
+        dc.MoveTo(10, 10);
+        dc.LineTo(190, 10);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(0, 128, 0));
+        dc.TextOut(10, 50, u"text");
+        EXPECT_NE(painter.pen(), callers);
+    }
+    EXPECT_EQ(painter.pen(), callers);
+}
+
 TEST_F(PainterDCTest, TextMetricsFollowTheFontHeight)
 {
     Dc().SelectFont(PainterFontOfHeight(-100)); // 10 mm characters
