@@ -394,3 +394,84 @@ TEST_F(CalendarOutputs, PrintCaptionValuesStayOnOneLine)
     ASSERT_NE(caption, nullptr);
     report_test::ExpectCaptionOnOneLine(*caption);
 }
+
+// Showing every legend item, like a floating legend, takes the legend out of
+// the room the calendar height leaves for it.
+TEST_F(CalendarOutputs, ShowingAllLegendItemsMakesTheLegendFloat)
+{
+    struct Case
+    {
+        bool showAll;
+        bool floating;
+        bool expected;
+    };
+    const Case cases[] = {{false, false, false}, {false, true, true}, {true, false, true}};
+    int reservedHeight = 0;
+    for (const Case& c : cases) {
+        m.env.settings.SetBool("ReportCalendarLegend", true);
+        m.env.settings.SetBool("ReportCalendarPrinterCalendarFixedRatio", false);
+        m.env.settings.SetBool("ReportCalendarPrinterLegendShowAllItems", c.showAll);
+        m.env.settings.SetBool("ReportCalendarPrinterFloatingLegend", c.floating);
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        EXPECT_EQ(print.IsLegendFloating(), c.expected) << c.showAll << c.floating;
+        if (!c.expected)
+            reservedHeight = print.GetCalendarHeight();
+        else
+            EXPECT_GT(print.GetCalendarHeight(), reservedHeight) << c.showAll << c.floating;
+    }
+}
+
+// Every employee's block alike: the year heads its first page, the legend
+// follows its calendar (on a page of its own after a page break), and an
+// extra text not printed on each page follows the block.
+TEST(CalendarPrintBlocks, EveryEmployeeGetsItsYearLegendAndExtraText)
+{
+    plan_test::CFixtureSchedule schedule = CalendarSchedule();
+    schedule.FixedShift(2, 2, 1, Day(2024, 1, 4)); // Birch works too: both have a legend
+    struct Case
+    {
+        const char* name;
+        bool pageBreak;
+        std::vector<int> calendarPages;
+        std::vector<int> legendPages;
+    };
+    const Case cases[] = {
+        {"the legend under the calendar", false, {0, 1}, {0, 1}},
+        {"the legend after a page break", true, {0, 2}, {1, 3}},
+    };
+    for (const Case& c : cases) {
+        CalendarEnvironment m(schedule);
+        m.env.settings.SetBool("ReportCalendarLegend", true);
+        m.env.settings.SetBool("ReportCalendarPrinterPageBreakBeforeLegend", c.pageBreak);
+        m.env.settings.SetBool("ReportCalendarShowExtraText", true);
+        m.env.settings.SetString("ReportCalendarExtraText", u"Signed");
+        m.env.settings.SetBool("ReportCalendarShowExtraTextOnEachPage", false);
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0) << c.name;
+        document.BeginDC(&dc, nullptr);
+        std::vector<int> calendarPages, legendPages, extraTextPages, yearPages;
+        for (const auto& placement : print.GetPlacements())
+            calendarPages.push_back(placement.pageIndex);
+        for (int page = 0; page < document.GetPageCount(); ++page) {
+            const std::vector<std::u16string> texts = PageTexts(document, page);
+            const auto shows = [&texts](const char16_t* text) {
+                return std::find(texts.begin(), texts.end(), text) != texts.end();
+            };
+            if (shows(u"Early"))
+                legendPages.push_back(page);
+            if (shows(u"Signed"))
+                extraTextPages.push_back(page);
+            if (shows(u"2024"))
+                yearPages.push_back(page);
+        }
+        EXPECT_EQ(calendarPages, c.calendarPages) << c.name;
+        EXPECT_EQ(legendPages, c.legendPages) << c.name;
+        EXPECT_EQ(yearPages, c.calendarPages) << c.name;
+        EXPECT_EQ(extraTextPages, c.legendPages) << c.name;
+    }
+}
