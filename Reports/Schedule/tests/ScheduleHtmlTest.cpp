@@ -7,6 +7,7 @@
 
 #include <DialogTestApplication.h>
 #include <SchedulePeriodReports.h>
+#include <qmt_data_employees.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -233,6 +234,21 @@ TEST_F(ScheduleHtml, ARangeTooLongForTheImageIsShortened)
     EXPECT_EQ(report.m_endDate, Day(2024, 1, 1) + 123);
     EXPECT_EQ(report.GetDayCount(), 124);
     ASSERT_EQ(report.Run(), 0);
+
+    // What the report collects keeps to the days shown: 192 - 2 - 150 leaves
+    // 20 days, and the note of 1 February lies beyond them.
+    f.Set("ReportScheduleHalfYearHtmlImageWidth", 192);
+    f.Set("ReportScheduleHalfYearListNotes", true);
+    CReportScheduleHalfYearHtml shorter(f.Host(), &f.resources, nullptr);
+    EXPECT_EQ(shorter.GetDayCount(), 20);
+    std::vector<std::u16string> notes;
+    for (qmt_data::INote* note : shorter.GetNotes())
+        notes.emplace_back(note->GetText());
+    EXPECT_EQ(notes, (std::vector<std::u16string>{u"Ann first", u"Bob's", u"Cid's"}));
+    ASSERT_EQ(shorter.Run(), 0);
+    const std::string page = Page();
+    EXPECT_NE(page.find("Ann first"), std::string::npos);
+    EXPECT_EQ(page.find("Ann later"), std::string::npos);
 }
 
 } // namespace
