@@ -12,6 +12,7 @@ namespace fake_host {
 
 struct State
 {
+    qmt_data::IData* data = nullptr; // the open schedule, none by default
     qmt_settings::ISettings* settings = nullptr;
     qmt_app_api::IAppEvents* events = nullptr;
     std::vector<qmt_app_api::SettingSetRegistration*> viewSettingSets;
@@ -36,7 +37,7 @@ inline void Reset()
 
 inline qmt_data::IData* GetData()
 {
-    return nullptr;
+    return Host().data;
 }
 inline qmt_rest_api::IRestAPI* GetRestAPI()
 {
