@@ -12,7 +12,8 @@ namespace fake_host {
 
 struct State
 {
-    qmt_data::IData* data = nullptr; // the open schedule, none by default
+    qmt_data::IData* data = nullptr;          // the open schedule, none by default
+    qmt_rest_api::IRestAPI* rest = nullptr;    // the REST client, none by default
     qmt_settings::ISettings* settings = nullptr;
     qmt_app_api::IAppEvents* events = nullptr;
     std::vector<qmt_app_api::SettingSetRegistration*> viewSettingSets;
@@ -41,7 +42,7 @@ inline qmt_data::IData* GetData()
 }
 inline qmt_rest_api::IRestAPI* GetRestAPI()
 {
-    return nullptr;
+    return Host().rest;
 }
 inline qmt_settings::ISettings* GetSettings()
 {
