@@ -62,6 +62,7 @@ TEST_F(ReportBaseTest, CommonKeysAndTheEmptyTitle)
     EXPECT_EQ(defaults->GetShowExtraTextOnEachPage(), kDefaultShowExtraTextOnEachPage);
     EXPECT_EQ(defaults->GetColorBar(), u"\u2588\u2588\u2588\u2588");
     EXPECT_EQ(defaults->GetNumberFormatter().m_precision, 2);
+    EXPECT_EQ(defaults->GetHoursSuffix(), u"h");
 
     m_settings.SetString("ReportCalendarTitle", u"Calendar");
     m_settings.SetString("ReportCalendarExtraText", u"Notes");
@@ -69,6 +70,7 @@ TEST_F(ReportBaseTest, CommonKeysAndTheEmptyTitle)
     m_settings.SetBool("ReportCalendarShowExtraTextOnEachPage", true);
     m_settings.SetInt("ReportsCustomDecimalPrecision", 4);
     m_settings.SetString("ReportsValueNotAvailable", u"n/a");
+    m_settings.SetString("HoursSuffix", u" hrs");
     std::unique_ptr<CReportBase> stored = Load();
     EXPECT_EQ(stored->GetTitle(), u"Calendar");
     EXPECT_EQ(stored->GetExtraText(), u"Notes");
@@ -76,6 +78,7 @@ TEST_F(ReportBaseTest, CommonKeysAndTheEmptyTitle)
     EXPECT_TRUE(stored->GetShowExtraTextOnEachPage());
     EXPECT_EQ(stored->GetNumberFormatter().m_precision, 4);
     EXPECT_EQ(stored->GetValueNotAvailable(), u"n/a");
+    EXPECT_EQ(stored->GetHoursSuffix(), u" hrs");
 
     m_settings.SetBool("ReportCalendarEmptyTitle", true);
     EXPECT_EQ(Load()->GetTitle(), u"") << "an empty title wins over a stored one";
