@@ -126,6 +126,48 @@ TEST(ScheduleHalfYear, TitleDefaultsToTheReportsOwnAndSettingsAreRead)
     EXPECT_FALSE(exported.m_showGroupsInCaption); // the export's own caption key
     CReportScheduleHalfYearBase printed(qmt_app_api::ReportOutputPrint, f.Host());
     EXPECT_TRUE(printed.m_showGroupsInCaption);
+    // Each output kind reads its own pair of caption keys.
+    f.Set("ReportsHtmlPlanShowActiveFilterInCaption", false);
+    EXPECT_FALSE(CReportScheduleHalfYearBase(qmt_app_api::ReportOutputHtml, f.Host()).m_showFilterInCaption);
+    EXPECT_TRUE(CReportScheduleHalfYearBase(qmt_app_api::ReportOutputPrint, f.Host()).m_showFilterInCaption);
+    EXPECT_TRUE(CReportScheduleHalfYearBase(qmt_app_api::ReportOutputExport, f.Host()).m_showFilterInCaption);
+    EXPECT_EQ(printed.GetPeriodCaption(), u"2024-01-01 - 2024-06-30");
+}
+
+// The requirement line of the utilisation rows follows the schedule user's
+// value only while the utilisation list takes its settings from the schedule.
+TEST(ScheduleReportData, ShiftRequirementLineFromTheSchedulesUserWhileAsked)
+{
+    struct Case
+    {
+        int fromSchedule; // -1: not stored
+        bool expected;
+    } cases[] = {{-1, true}, {1, true}, {0, false}};
+    for (const Case& c : cases) {
+        Fixture f;
+        if (c.fromSchedule >= 0)
+            f.Set("StaffUtilizationListGetSettingsFromDatabase", c.fromSchedule == 1);
+        f.environment.settings.SetUserString("StaffUtilizationListShowShiftRequirement", u"1");
+        CReportScheduleHalfYearBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        EXPECT_EQ(report.m_showShiftRequirement, c.expected) << c.fromSchedule;
+    }
+}
+
+TEST(ScheduleReportData, ActiveMembersOnlyKeepsThoseInTheRange)
+{
+    plan_test::CFixtureSchedule schedule = Schedule("\"statistics_restriction\": 0");
+    schedule.Employee(30, "Early", "Eve", 0, "")
+        .Employment(5, 30, Day(2025, 1, 1))
+        .Membership(5, 30, 2)
+        .EmployeeAccess(4, 7, 30, "read-and-write");
+    for (const bool activeOnly : {false, true}) {
+        Fixture f(schedule);
+        f.Set("ReportsListActiveGroupMembersOnly", activeOnly);
+        PreparedReport run(qmt_app_api::ReportOutputPrint, f.Host());
+        const std::vector<int> ids = run.EmployeeIds();
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 30), activeOnly ? 0 : 1) << activeOnly;
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), kAnn), 1) << activeOnly;
+    }
 }
 
 TEST(ScheduleReportData, ListsEveryEmployeeTheUserHasAccessToWhateverTheMasterDataRestriction)
@@ -375,6 +417,13 @@ TEST(ScheduleReportData, StatisticsFollowTheStatisticsRestriction)
     EXPECT_EQ(table.rows[0][2], u"8.00");
     EXPECT_EQ(table.rows[0][3], u"0.00");
     EXPECT_EQ(table.rows[0][4], u"8.00");
+
+    // The planned hours are those of the chosen plan type: Ann's shift lies
+    // in the first plan only.
+    f.Set("ReportScheduleHalfYearStatisticsTablePlanType", 1);
+    PreparedReport other(qmt_app_api::ReportOutputPrint, f.Host());
+    ASSERT_FALSE(other.report.m_statisticsTableRows.rows.empty());
+    EXPECT_EQ(other.report.m_statisticsTableRows.rows[0][2], u"0.00");
 }
 
 TEST(ScheduleReportData, ExportCollectsButBuildsNoDisplayTables)
