@@ -194,6 +194,50 @@ TEST_F(ScheduleHtml, OneImageAndTheLegendBesideThePage)
     EXPECT_NE(page.find("class=\"legend\""), std::string::npos);
 }
 
+// The page: the title as a heading with its line breaks, the plan images
+// titled with it, the notes and statistics tables under their headings and
+// classes, the extra text, and the report's style sheet in the head.
+TEST_F(ScheduleHtml, ThePageHoldsTheTitleImagesTablesAndExtraText)
+{
+    SetPath();
+    f.Set("ReportScheduleHalfYearTitle", u"Ward plan\r\nfirst half");
+    f.Set("ReportScheduleHalfYearListNotes", true);
+    f.Set("ReportScheduleHalfYearStatisticsTable", true);
+    f.Set("ReportScheduleHalfYearExtraText", u"Signed off");
+    f.Set("ReportScheduleHalfYearShowExtraText", true);
+    CReportScheduleHalfYearHtml report(f.Host(), &f.resources, nullptr);
+    ASSERT_EQ(report.Run(), 0);
+    const std::string page = Page();
+    EXPECT_NE(page.find("Ward plan<br>\nfirst half\n</h1>"), std::string::npos) << page;
+    EXPECT_NE(page.find("alt=\"Ward plan"), std::string::npos) << page;
+    EXPECT_NE(page.find("title=\"Ward plan"), std::string::npos) << page;
+    const std::size_t notesHeading = page.find("#51290:\n</h2>");
+    const std::size_t notes = page.find("class=\"notes");
+    const std::size_t statisticsHeading = page.find("2024-01-01 - 2024-06-30:\n</h2>");
+    const std::size_t statistics = page.find("class=\"statitics");
+    const std::size_t extra = page.find("Signed off");
+    ASSERT_NE(notesHeading, std::string::npos) << page;
+    ASSERT_NE(statisticsHeading, std::string::npos) << page;
+    ASSERT_NE(extra, std::string::npos) << page;
+    EXPECT_LT(notesHeading, notes);
+    EXPECT_LT(notes, statisticsHeading);
+    EXPECT_LT(statisticsHeading, statistics);
+    EXPECT_LT(statistics, extra);
+    EXPECT_NE(page.find("Ann first"), std::string::npos);
+    EXPECT_NE(page.find("div.schedule img {display: block;}"), std::string::npos) << "the report's style sheet";
+
+    // Without their options neither table nor the extra text is written.
+    f.Set("ReportScheduleHalfYearListNotes", false);
+    f.Set("ReportScheduleHalfYearStatisticsTable", false);
+    f.Set("ReportScheduleHalfYearShowExtraText", false);
+    CReportScheduleHalfYearHtml plain(f.Host(), &f.resources, nullptr);
+    ASSERT_EQ(plain.Run(), 0);
+    const std::string plainPage = Page();
+    EXPECT_EQ(plainPage.find("class=\"notes"), std::string::npos);
+    EXPECT_EQ(plainPage.find("class=\"statitics"), std::string::npos);
+    EXPECT_EQ(plainPage.find("Signed off"), std::string::npos);
+}
+
 // The schedule reports' own suffixes name their images; a suffix that names a
 // folder keeps the built-in one, so nothing is written outside the page's.
 TEST_F(ScheduleHtml, ImageSuffixesFromSettingsStayBesideThePage)
