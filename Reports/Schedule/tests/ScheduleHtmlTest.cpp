@@ -36,6 +36,8 @@ TEST(ScheduleHtmlColumns, DayWidthsAndTheDaysThatFit)
         {"a row header wider than the image", {1250, 5000, 2, 31, 2, 15}, 1246, 2, 1, false},
         {"an image width below 1 counts as 1", {0, 150, 0, 31, 2, 15}, 0, 2, 1, false},
         {"no days", {1250, 150, 2, 0, 2, 15}, 150, 1098, 0, true},
+        {"days exactly as wide as the bordered minimum", {302, 150, 2, 10, 2, 15}, 150, 15, 10, true},
+        {"days just narrower than the bordered minimum", {301, 150, 2, 10, 2, 15}, 150, 14.9, 10, false},
     };
     for (const auto& c : cases) {
         const ScheduleHtmlColumns columns = ComputeScheduleHtmlColumns(c.input);
@@ -192,6 +194,13 @@ TEST_F(ScheduleHtml, OneImageAndTheLegendBesideThePage)
     EXPECT_NE(page.find("src=\"plan-schedule.png\""), std::string::npos) << page;
     EXPECT_NE(page.find("class=\"schedule\""), std::string::npos);
     EXPECT_NE(page.find("class=\"legend\""), std::string::npos);
+
+    // A legend image of a fixed height is as wide as the width ratio makes it.
+    f.Set("ReportScheduleHtmlImageLegendItemFixedHeight", 20);
+    f.Set("ReportScheduleHtmlImageLegendItemWidthRatio", 150);
+    CReportScheduleHalfYearHtml fixed(f.Host(), &f.resources, nullptr);
+    ASSERT_EQ(fixed.Run(), 0);
+    EXPECT_NE(Page().find("height: 20px;width: 30px;"), std::string::npos) << Page();
 }
 
 // The page: the title as a heading with its line breaks, the plan images
