@@ -395,6 +395,74 @@ TEST_F(CalendarOutputs, PrintCaptionValuesStayOnOneLine)
     report_test::ExpectCaptionOnOneLine(*caption);
 }
 
+// The caption names the employee, and the selected groups only when asked;
+// its values from the third row on are in the caption's normal font. The
+// year is printed in its own colour.
+TEST_F(CalendarOutputs, PrintCaptionLinesAndTheYearsColour)
+{
+    m.SelectOnly(1);
+    m.env.settings.SetString("ReportCalendarPrinterYearColor", u"#0000FF");
+    m.env.settings.SetBool("ReportsPrintCaptionValueCellBoldText", true);
+    for (const bool groups : {false, true}) {
+        m.env.settings.SetBool("ReportCalendarShowGroupSelection", groups);
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        ASSERT_EQ(print.employees.size(), 1u);
+        CaptionItems items;
+        EXPECT_EQ(print.GetCaptionItems(items, false, &print.employees.front()), groups ? 3 : 2);
+        if (groups) {
+            ASSERT_EQ(items.size(), 3u);
+            EXPECT_EQ(items[2].second, print.GetGroupNames());
+            EXPECT_FALSE(items[2].second.empty());
+        }
+        document.BeginDC(&dc, nullptr);
+        std::unique_ptr<qmt_print_lib::ITable> caption(print.AddTable(document, false, &print.employees.front()));
+        ASSERT_NE(caption, nullptr);
+        const std::vector<qmt_print_lib::ITableCell*> values = report_test::ColumnCells(*caption, 1);
+        ASSERT_EQ(values.size(), groups ? 3u : 2u);
+        EXPECT_NE(report_test::ResolvedStyle(*values[0]).font, print.Resources().captionFont) << "bold as asked";
+        if (groups)
+            EXPECT_EQ(report_test::ResolvedStyle(*values[2]).font, print.Resources().captionFont);
+        const std::vector<qmt_draw::COLORREF> colours = report_test::TextColours(document, 0, u"2024");
+        ASSERT_FALSE(colours.empty());
+        EXPECT_EQ(colours.front(), qmt_draw::COLORREF(0xFF0000)) << "blue, as the setting's #0000FF";
+    }
+}
+
+// The printed calendar's fonts: its own keys, else the screen font, else
+// Arial for the cells.
+TEST_F(CalendarOutputs, PrintFontNamesFallBackToTheScreenFont)
+{
+    struct Case
+    {
+        const char16_t* screen;
+        const char16_t* header;
+        const char16_t* cell;
+        std::u16string expectedCell;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, u"Arial"},
+        {u"Screen Face", nullptr, nullptr, u"Screen Face"},
+        {u"Screen Face", u"Header Face", u"Cell Face", u"Cell Face"},
+    };
+    for (const Case& c : cases) {
+        for (const char* key : {"ScreenFontName", "ReportCalendarPrinterCalendarHeaderFontName",
+                                "ReportCalendarPrinterCalendarCellFontName"})
+            m.env.settings.Remove(key);
+        if (c.screen)
+            m.env.settings.SetString("ScreenFontName", c.screen);
+        if (c.header)
+            m.env.settings.SetString("ReportCalendarPrinterCalendarHeaderFontName", c.header);
+        if (c.cell)
+            m.env.settings.SetString("ReportCalendarPrinterCalendarCellFontName", c.cell);
+        CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+        EXPECT_EQ(print.m_drawer->fontName, c.expectedCell);
+        if (c.header || c.screen)
+            EXPECT_EQ(print.m_fontFace, std::u16string(c.header ? c.header : c.screen));
+    }
+}
+
 // Showing every legend item, like a floating legend, takes the legend out of
 // the room the calendar height leaves for it.
 TEST_F(CalendarOutputs, ShowingAllLegendItemsMakesTheLegendFloat)
