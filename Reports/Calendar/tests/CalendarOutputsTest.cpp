@@ -302,6 +302,10 @@ TEST(CalendarPrintHeight, RoomLeftFloatingLegendAndMinimum)
         EXPECT_EQ(height.floatingLegend, c.floating) << c.in.captionHeight << " " << c.in.leaveHeight;
         EXPECT_GT(height.height, 0);
     }
+    // The ratio is the stored one: 20 % of 2000.
+    CalendarHeightInput lower = input(100, 0, false, false, false, true);
+    lower.fixedRatioPercent = 20;
+    EXPECT_EQ(ComputeCalendarHeight(lower).height, 400);
     // A minimum taller than the page is cut to the page.
     CalendarHeightInput tall = input(0, 0, false, false, false, false);
     tall.minimumHeight = 5000;
