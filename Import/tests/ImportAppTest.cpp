@@ -36,9 +36,31 @@ TEST_F(ImportAppTest, InitRegistersTheNineKindsInOrder)
     EXPECT_EQ(std::u16string(info.description), u"text 40000");
     const auto& imports = fake_host::Host().dataImports;
     ASSERT_EQ(imports.size(), 9u);
-    EXPECT_EQ(std::u16string(imports[0]->name), u"DataImportActualHoursBookings");
-    EXPECT_EQ(std::u16string(imports[7]->name), u"DataImportScheduleNotes");
-    EXPECT_EQ(std::u16string(imports[8]->name), u"DataImportTargetHoursBookings");
+    // Name, the page's folder and title, and the description of the posted change.
+    const struct
+    {
+        const char16_t* name;
+        int category, title, description;
+    } expected[] = {
+        {u"DataImportActualHoursBookings", 43501, 44500, 44510},
+        {u"DataImportEmployees", 43501, 44301, 44350},
+        {u"DataImportGroups", 43500, 44200, 44220},
+        {u"DataImportHolidays", 43502, 44000, 44020},
+        {u"DataImportLeaveEntitlements", 43501, 44400, 44420},
+        {u"DataImportScheduleAbsences", 43503, 44800, 44810},
+        {u"DataImportScheduleFixedShifts", 43503, 44750, 44760},
+        {u"DataImportScheduleNotes", 43503, 44700, 44710},
+        {u"DataImportTargetHoursBookings", 43501, 44520, 44530},
+    };
+    ASSERT_EQ(GetImportKinds().size(), 9u);
+    for (std::size_t i = 0; i < 9; ++i) {
+        const ImportKind& kind = GetImportKinds()[i];
+        EXPECT_EQ(std::u16string(imports[i]->name), expected[i].name) << i;
+        EXPECT_EQ(std::u16string(kind.name), expected[i].name) << i;
+        EXPECT_EQ(kind.categoryStringId, expected[i].category) << i;
+        EXPECT_EQ(kind.titleStringId, expected[i].title) << i;
+        EXPECT_EQ(kind.descriptionStringId, expected[i].description) << i;
+    }
     EXPECT_EQ(app.GetSaveSettingsCallbackCount(), 11u);
     EXPECT_EQ(app.GetResourceIds().page[0], 1498);
     EXPECT_EQ(app.GetResourceIds().page[17], 42010);

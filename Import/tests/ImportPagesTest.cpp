@@ -559,6 +559,12 @@ TEST_F(ImportPagesTest, TheFactoryGivesAPageOnlyWithTheKindsRights)
         {qmt_data::RightsFull, u"DataImportActualHoursBookings", 43501, 44500},
         {qmt_data::RightsReadOnly, u"DataImportActualHoursBookings", 0, 0},
         {qmt_data::RightsFull, u"DataImportScheduleNotes", 43503, 44700},
+        {qmt_data::RightsFull, u"DataImportEmployees", 43501, 44301},
+        {qmt_data::RightsFull, u"DataImportHolidays", 43502, 44000},
+        {qmt_data::RightsFull, u"DataImportLeaveEntitlements", 43501, 44400},
+        {qmt_data::RightsFull, u"DataImportScheduleAbsences", 43503, 44800},
+        {qmt_data::RightsFull, u"DataImportScheduleFixedShifts", 43503, 44750},
+        {qmt_data::RightsFull, u"DataImportTargetHoursBookings", 43501, 44520},
     };
     for (const Case& c : cases) {
         const std::string name = qmt_platform::ToQString(c.kind).toStdString();
