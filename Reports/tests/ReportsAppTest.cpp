@@ -53,8 +53,17 @@ TEST_F(ReportsAppTest, InitRegistersAndFillsTheTables)
     EXPECT_EQ(g_registrations, 1);
     ReportResourceIds& ids = app.GetResourceIds();
     EXPECT_EQ(ids.reportTexts[0], 50300);
-    EXPECT_EQ(ids.captions[1], 50900);
-    EXPECT_EQ(ids.captions[15], 51014);
+    EXPECT_EQ(ids.reportTexts[3], 50962);
+    const int captions[] = {50901, 50900, 51200, 51201, 51100, 51101, 51250, 51251,
+                            51252, 51260, 50910, 51085, 51061, 51010, 51013, 51014};
+    for (int index = 0; index < 16; ++index)
+        EXPECT_EQ(ids.captions[index], captions[index]) << "caption " << index;
+    const int html[] = {50700, 51011, 51012, 51013, 51300};
+    for (int index = 0; index < 5; ++index)
+        EXPECT_EQ(ids.htmlStrings[index], html[index]) << "HTML text " << index;
+    const int extraText[] = {1512, 1332, 1022, 1333, 1334};
+    for (int index = 0; index < 5; ++index)
+        EXPECT_EQ(ids.extraTextDialog[index], extraText[index]) << "extra-text editor " << index;
     // The five texts of header and footer fields, then the continuation template.
     for (int index = 0; index < 5; ++index)
         EXPECT_EQ(ids.printStrings[index], 50720 + index) << "print text " << index;
