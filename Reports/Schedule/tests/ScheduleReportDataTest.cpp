@@ -227,7 +227,10 @@ public:
     class CFilter final : public qmt_filters::IFilter
     {
     public:
-        CFilter(bool hides, std::u16string name) : m_hides(hides), m_name(std::move(name)) {}
+        CFilter(bool hides, std::u16string name, std::int32_t id = -1)
+            : m_hides(hides), m_name(std::move(name)), m_id(id)
+        {
+        }
         bool TestItem(qmt_data::IScheduleItem*, bool) override { return m_hides; }
         bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return m_hides; }
         bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return m_hides; }
@@ -235,20 +238,26 @@ public:
         std::int32_t GetLeaveTypeRule() override { return m_hides ? 1 : 0; }
         std::int32_t GetOvertimeRule() override { return m_hides ? 1 : 0; }
         const char16_t* GetDisplayName() override { return m_name.c_str(); }
-        std::int32_t GetID() const override { return -1; }
+        std::int32_t GetID() const override { return m_id; }
         void Release() override {}
 
     private:
         bool m_hides;
         std::u16string m_name;
+        std::int32_t m_id;
     };
     qmt_filters::IFilter* GetActiveFilter() override { return &active; }
     qmt_filters::IFilter* GetReportsFilter() override { return &reports; }
-    qmt_filters::IFilter* GetByID(std::int32_t) override { return nullptr; }
-    qmt_filters::IFilter* GetByName(const char16_t*) override { return nullptr; }
+    // One saved filter, id 7, that hides everything.
+    qmt_filters::IFilter* GetByID(std::int32_t id) override { return id == 7 ? &saved : nullptr; }
+    qmt_filters::IFilter* GetByName(const char16_t* name) override
+    {
+        return name != nullptr && std::u16string_view(name) == u"Saved" ? &saved : nullptr;
+    }
 
     CFilter active{false, u"Everything"};
     CFilter reports{true, u"Nothing"};
+    CFilter saved{true, u"Saved", 7};
 };
 
 } // namespace
@@ -263,21 +272,32 @@ TEST(ScheduleReportData, TheGridRunsWithTheReportsFilter)
         int filterSelection;
         std::vector<int> expected;
         const char16_t* caption; // null: no filter entry
+        int savedId = 0;         // 0: none stored
+        const char16_t* savedName = nullptr;
     };
     const Case cases[] = {
         {0, {kAnn, kBob}, nullptr},
         {1, {}, u"Nothing"},
         {2, {kAnn, kBob}, u"Everything"},
+        {3, {}, u"Saved", 7},
+        // A stored id the filters no longer know: no filter, whatever the name says.
+        {3, {kAnn, kBob}, nullptr, 9, u"Saved"},
+        {3, {}, u"Saved", 0, u"Saved"},
+        {3, {kAnn, kBob}, nullptr, 0, u"Gone"},
     };
     for (const Case& c : cases) {
         Fixture f;
         CTestFilters filters;
         f.Set("ReportScheduleHalfYearHideEmptyEmployees", true);
         f.Set("ReportScheduleHalfYearFilterSelection", c.filterSelection);
+        if (c.savedId != 0)
+            f.Set("ReportScheduleHalfYearSavedFilterID", c.savedId);
+        if (c.savedName != nullptr)
+            f.Set("ReportScheduleHalfYearSavedFilterName", c.savedName);
         ReportHost host = f.Host();
         host.filters = &filters;
         PreparedReport run(qmt_app_api::ReportOutputPrint, host);
-        EXPECT_EQ(run.EmployeeIds(), c.expected) << "filter selection " << c.filterSelection;
+        EXPECT_EQ(run.EmployeeIds(), c.expected) << "filter selection " << c.filterSelection << " saved " << c.savedId;
         const auto caption = ScheduleCaptionEntries(run.report, &f.environment.settings);
         const auto filterEntry = std::find_if(caption.begin(), caption.end(),
                                               [](const auto& entry) { return entry.first == u"text 51260:"; });
