@@ -446,6 +446,25 @@ TEST(ScheduleReportData, StatisticsFollowTheStatisticsRestriction)
     EXPECT_EQ(other.report.m_statisticsTableRows.rows[0][2], u"0.00");
 }
 
+// The tables name employees by their own template, the plan's rows by theirs.
+TEST(ScheduleReportData, TablesAndRowsTakeTheirOwnNameTemplates)
+{
+    Fixture f;
+    f.Set("ReportScheduleHalfYearStatisticsTable", true);
+    f.Set("ReportScheduleTableEmployeeDisplayNameFormat", u"%{firstname}");
+    f.Set("ReportScheduleEmployeeDisplayNameFormat", u"%{lastname}!");
+    PreparedReport run(qmt_app_api::ReportOutputPrint, f.Host());
+    ASSERT_FALSE(run.report.m_statisticsTableRows.rows.empty());
+    EXPECT_EQ(run.report.m_statisticsTableRows.rows[0][0], u"Ann");
+    bool found = false;
+    for (const auto& row : run.report.GetSelection().m_rows)
+        if (row->employee != nullptr && row->employee->GetID() == kAnn) {
+            EXPECT_EQ(row->text, u"Adams!");
+            found = true;
+        }
+    EXPECT_TRUE(found);
+}
+
 TEST(ScheduleReportData, ExportCollectsButBuildsNoDisplayTables)
 {
     Fixture f;
