@@ -51,6 +51,38 @@ std::string Narrow(const char16_t* text)
     return out;
 }
 
+// A row of the table as the host's list must show it.
+struct ExpectedRow
+{
+    const char16_t* identifier;
+    int tag;
+    ReportSelection selection;
+    bool runsWithoutEmployees;
+    int exportFormats;
+    int pageTemplateId;
+    int groupStringId;
+    int pageStringId;
+    int orientation;
+};
+
+void ExpectRow(const ExpectedRow& e)
+{
+    const std::string name = Narrow(e.identifier);
+    const ReportTableRow* found = nullptr;
+    for (const ReportTableRow& row : kReportTable)
+        if (std::u16string_view(row.identifier) == e.identifier)
+            found = &row;
+    ASSERT_NE(found, nullptr) << name;
+    EXPECT_EQ(found->tag, e.tag) << name;
+    EXPECT_EQ(found->selection, e.selection) << name;
+    EXPECT_EQ(found->runsWithoutEmployees, e.runsWithoutEmployees) << name;
+    EXPECT_EQ(found->exportFormats, e.exportFormats) << name;
+    EXPECT_EQ(found->pageTemplateId, e.pageTemplateId) << name;
+    EXPECT_EQ(found->groupStringId, e.groupStringId) << name;
+    EXPECT_EQ(found->pageStringId, e.pageStringId) << name;
+    EXPECT_EQ(found->orientation, e.orientation) << name;
+}
+
 } // namespace
 
 TEST_F(ReportTableTest, FortyRecordsInTableOrder)
@@ -118,64 +150,28 @@ TEST_F(ReportTableTest, RowsOfTheTableThatDifferFromTheRest)
 
 TEST_F(ReportTableTest, PlanAndScheduleItemListRows)
 {
-    struct Expected
-    {
-        const char16_t* identifier;
-        bool runsWithoutEmployees;
-        int exportFormats;
-        int pageTemplateId;
-        int groupStringId;
-        int pageStringId;
-        int orientation;
+    const ExpectedRow rows[] = {
+        {u"VM6ReportScheduleHalfYear", 6, ReportSelection::GroupsAndEmployees, true, 7, 30933, 51500, 55940, 2},
+        {u"VM6ReportScheduleMonth", 6, ReportSelection::GroupsAndEmployees, true, 7, 30933, 51500, 55980, 2},
+        {u"VM6ReportScheduleQuarter", 6, ReportSelection::GroupsAndEmployees, true, 7, 30933, 51500, 55960, 2},
+        {u"VM6ReportScheduleYear", 6, ReportSelection::GroupsAndEmployees, true, 7, 30932, 51500, 55920, 2},
+        {u"VM6ReportScheduleSpecial", 6, ReportSelection::GroupsAndEmployees, true, 7, 30931, 51500, 56000, 2},
+        {u"VM6ReportScheduleMisc", 6, ReportSelection::GroupsAndEmployees, true, 7, 30930, 51500, 56020, 2},
+        {u"VM6ReportRosterMisc", 6, ReportSelection::GroupsAndEmployees, false, 7, 30924, 51501, 55800, 2},
+        {u"VM6ReportRosterSpecial", 6, ReportSelection::GroupsAndEmployees, false, 7, 30927, 51501, 55900, 2},
+        {u"VM6ReportCalendar", 8, ReportSelection::GroupsAndEmployees, false, 7, 30921, 51502, 55700, 2},
+        {u"VM6ReportScheduleItemsNotes", 6, ReportSelection::GroupsAndEmployees, false, 15, 30910, 51504, 54600, 1},
+        {u"VM6ReportScheduleItemsScheduleItems", 6, ReportSelection::GroupsAndEmployees, false, 15, 30914, 51504, 54900, 1},
+        {u"VM6ReportScheduleItemsSurchargeTimes", 6, ReportSelection::GroupsAndEmployees, false, 15, 30912, 51504, 54700, 1},
     };
-    const Expected rows[] = {
-        {u"VM6ReportScheduleHalfYear", true, 7, 30933, 51500, 55940, 2},
-        {u"VM6ReportScheduleMonth", true, 7, 30933, 51500, 55980, 2},
-        {u"VM6ReportScheduleQuarter", true, 7, 30933, 51500, 55960, 2},
-        {u"VM6ReportScheduleYear", true, 7, 30932, 51500, 55920, 2},
-        {u"VM6ReportScheduleSpecial", true, 7, 30931, 51500, 56000, 2},
-        {u"VM6ReportScheduleMisc", true, 7, 30930, 51500, 56020, 2},
-        {u"VM6ReportRosterMisc", false, 7, 30924, 51501, 55800, 2},
-        {u"VM6ReportRosterSpecial", false, 7, 30927, 51501, 55900, 2},
-        {u"VM6ReportCalendar", false, 7, 30921, 51502, 55700, 2},
-        {u"VM6ReportScheduleItemsNotes", false, 15, 30910, 51504, 54600, 1},
-        {u"VM6ReportScheduleItemsScheduleItems", false, 15, 30914, 51504, 54900, 1},
-        {u"VM6ReportScheduleItemsSurchargeTimes", false, 15, 30912, 51504, 54700, 1},
-    };
-    for (const Expected& e : rows) {
-        const ReportTableRow* found = nullptr;
-        for (const ReportTableRow& row : kReportTable)
-            if (std::u16string_view(row.identifier) == e.identifier)
-                found = &row;
-        const std::u16string id = e.identifier;
-        const std::string name(id.begin(), id.end());
-        ASSERT_NE(found, nullptr) << name;
-        EXPECT_EQ(found->selection, ReportSelection::GroupsAndEmployees) << name;
-        EXPECT_EQ(found->runsWithoutEmployees, e.runsWithoutEmployees) << name;
-        EXPECT_EQ(found->exportFormats, e.exportFormats) << name;
-        EXPECT_EQ(found->pageTemplateId, e.pageTemplateId) << name;
-        EXPECT_EQ(found->groupStringId, e.groupStringId) << name;
-        EXPECT_EQ(found->pageStringId, e.pageStringId) << name;
-        EXPECT_EQ(found->orientation, e.orientation) << name;
-    }
+    for (const ExpectedRow& e : rows)
+        ExpectRow(e);
 }
 
 // The master-data and statistics reports, each with every value of its row.
 TEST_F(ReportTableTest, MasterDataAndStatisticsRows)
 {
-    struct Expected
-    {
-        const char16_t* identifier;
-        int tag;
-        ReportSelection selection;
-        bool runsWithoutEmployees;
-        int exportFormats;
-        int pageTemplateId;
-        int groupStringId;
-        int pageStringId;
-        int orientation;
-    };
-    const Expected rows[] = {
+    const ExpectedRow rows[] = {
         {u"VM6ReportEmployeesAddresses", 6, ReportSelection::GroupsAndEmployees, false, 7, 30905, 51506, 53600, 2},
         {u"VM6ReportEmployeesBirthdays", 6, ReportSelection::GroupsAndEmployees, false, 15, 30908, 51506, 54000, 1},
         {u"VM6ReportEmployeesBookings0", 6, ReportSelection::GroupsAndEmployees, false, 15, 30911, 51506, 54300, 1},
@@ -205,30 +201,8 @@ TEST_F(ReportTableTest, MasterDataAndStatisticsRows)
         {u"VM6ReportStatisticsShifts", 6, ReportSelection::GroupsAndEmployees, false, 7, 30917, 51503, 55200, 1},
         {u"VM6ReportStatisticsSurchargeTimes", 6, ReportSelection::GroupsAndEmployees, false, 7, 30919, 51503, 55400, 1},
     };
-    for (const Expected& e : rows) {
-        const ReportTableRow* found = nullptr;
-        for (const ReportTableRow& row : kReportTable)
-            if (std::u16string_view(row.identifier) == e.identifier)
-                found = &row;
-        const std::u16string id = e.identifier;
-        const std::string name(id.begin(), id.end());
-        ASSERT_NE(found, nullptr) << name;
-        EXPECT_EQ(found->tag, e.tag) << name;
-        EXPECT_EQ(found->selection, e.selection) << name;
-        EXPECT_EQ(found->runsWithoutEmployees, e.runsWithoutEmployees) << name;
-        EXPECT_EQ(found->exportFormats, e.exportFormats) << name;
-        EXPECT_EQ(found->pageTemplateId, e.pageTemplateId) << name;
-        EXPECT_EQ(found->groupStringId, e.groupStringId) << name;
-        EXPECT_EQ(found->pageStringId, e.pageStringId) << name;
-        EXPECT_EQ(found->orientation, e.orientation) << name;
-    }
-    // Of the plan reports only the calendar has a tag of its own.
-    for (const ReportTableRow& row : kReportTable)
-        if (std::u16string_view(row.identifier).starts_with(u"VM6ReportSchedule") ||
-            std::u16string_view(row.identifier).starts_with(u"VM6ReportRoster"))
-            EXPECT_EQ(row.tag, 6) << row.settingsPrefix;
-        else if (std::u16string_view(row.identifier) == u"VM6ReportCalendar")
-            EXPECT_EQ(row.tag, 8);
+    for (const ExpectedRow& e : rows)
+        ExpectRow(e);
 }
 
 TEST_F(ReportTableTest, EachReportKeepsItsOwnOrientationAndKeys)
