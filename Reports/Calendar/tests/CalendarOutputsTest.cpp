@@ -435,6 +435,35 @@ TEST_F(CalendarOutputs, PrintCaptionLinesAndTheYearsColour)
     }
 }
 
+// The year's font: its size a ratio of the print font's, bold unless asked
+// otherwise.
+TEST_F(CalendarOutputs, PrintYearFontFollowsItsSettings)
+{
+    m.SelectOnly(1);
+    struct Case
+    {
+        int ratio;
+        bool bold;
+    } cases[] = {{175, true}, {350, false}};
+    std::vector<int> heights;
+    for (const Case& c : cases) {
+        m.env.settings.SetInt("ReportCalendarPrinterYearFontSizeRatio", c.ratio);
+        m.env.settings.SetBool("ReportCalendarPrinterYearBoldFont", c.bold);
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        document.BeginDC(&dc, nullptr);
+        const std::vector<qmt_draw::RecordedCall> calls = report_test::PageCalls(document, 0);
+        const auto year = std::find_if(calls.begin(), calls.end(),
+                                       [](const qmt_draw::RecordedCall& call) { return call.text == u"2024"; });
+        ASSERT_NE(year, calls.end()) << c.ratio;
+        EXPECT_EQ(year->font.lfWeight, c.bold ? 700 : 400) << c.ratio;
+        heights.push_back(std::abs(year->font.lfHeight));
+    }
+    EXPECT_NEAR(heights[1], 2 * heights[0], 2) << "twice the ratio, twice as high";
+}
+
 // The printed calendar's fonts: its own keys, else the screen font, else
 // Arial for the cells.
 TEST_F(CalendarOutputs, PrintFontNamesFallBackToTheScreenFont)
