@@ -438,12 +438,19 @@ TEST(ScheduleReportData, StatisticsFollowTheStatisticsRestriction)
     EXPECT_EQ(table.rows[0][3], u"0.00");
     EXPECT_EQ(table.rows[0][4], u"8.00");
 
+    // The figures keep to the user's decimal precision.
+    f.Set("ReportsCustomDecimalPrecision", 1);
+    PreparedReport shorter(qmt_app_api::ReportOutputPrint, f.Host());
+    ASSERT_FALSE(shorter.report.m_statisticsTableRows.rows.empty());
+    EXPECT_EQ(shorter.report.m_statisticsTableRows.rows[0][2], u"8.0");
+    EXPECT_EQ(shorter.report.m_statisticsTableRows.rows[0][4], u"8.0");
+
     // The planned hours are those of the chosen plan type: Ann's shift lies
     // in the first plan only.
     f.Set("ReportScheduleHalfYearStatisticsTablePlanType", 1);
     PreparedReport other(qmt_app_api::ReportOutputPrint, f.Host());
     ASSERT_FALSE(other.report.m_statisticsTableRows.rows.empty());
-    EXPECT_EQ(other.report.m_statisticsTableRows.rows[0][2], u"0.00");
+    EXPECT_EQ(other.report.m_statisticsTableRows.rows[0][2], u"0.0");
 }
 
 // The tables name employees by their own template, the plan's rows by theirs.
