@@ -247,6 +247,19 @@ TEST_F(ScheduleHtml, ThePageHoldsTheTitleImagesTablesAndExtraText)
     EXPECT_EQ(plainPage.find("Signed off"), std::string::npos);
 }
 
+// A half year without a shift shows nothing to explain: no legend table and
+// no legend image.
+TEST_F(ScheduleHtml, AnEmptyLegendWritesNothing)
+{
+    SetPath();
+    f.Set("ReportScheduleHalfYearLegend", true);
+    f.Set("ReportScheduleHalfYearHalfYear", 1);
+    CReportScheduleHalfYearHtml report(f.Host(), &f.resources, nullptr);
+    ASSERT_EQ(report.Run(), 0);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"plan-schedule.png", "plan.html"}));
+    EXPECT_EQ(Page().find("class=\"legend\""), std::string::npos);
+}
+
 // The schedule reports' own suffixes name their images; a suffix that names a
 // folder keeps the built-in one, so nothing is written outside the page's.
 TEST_F(ScheduleHtml, ImageSuffixesFromSettingsStayBesideThePage)
