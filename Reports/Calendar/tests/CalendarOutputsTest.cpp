@@ -86,6 +86,22 @@ protected:
         return names;
     }
 
+    // The report printed into a document of its own, ready to draw.
+    struct PrintRun
+    {
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        std::unique_ptr<CReportCalendarPrint> print;
+    };
+    std::unique_ptr<PrintRun> Print()
+    {
+        auto run = std::make_unique<PrintRun>();
+        run->print = std::make_unique<CReportCalendarPrint>(m.Host(), &m.resources, nullptr, PrintSession{});
+        EXPECT_EQ(run->print->Print(&run->document, &run->dc, nullptr), 0);
+        run->document.BeginDC(&run->dc, nullptr);
+        return run;
+    }
+
     CalendarEnvironment m;
     CScratchFolder folder;
 };
@@ -409,10 +425,8 @@ TEST_F(CalendarOutputs, PrintCaptionLinesAndTheYearsColour)
     m.env.settings.SetBool("ReportsPrintCaptionValueCellBoldText", true);
     for (const bool groups : {false, true}) {
         m.env.settings.SetBool("ReportCalendarShowGroupSelection", groups);
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
-        CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
-        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        const std::unique_ptr<PrintRun> run = Print();
+        CReportCalendarPrint& print = *run->print;
         ASSERT_EQ(print.employees.size(), 1u);
         CaptionItems items;
         EXPECT_EQ(print.GetCaptionItems(items, false, &print.employees.front()), groups ? 3 : 2);
@@ -421,15 +435,15 @@ TEST_F(CalendarOutputs, PrintCaptionLinesAndTheYearsColour)
             EXPECT_EQ(items[2].second, print.GetGroupNames());
             EXPECT_FALSE(items[2].second.empty());
         }
-        document.BeginDC(&dc, nullptr);
-        std::unique_ptr<qmt_print_lib::ITable> caption(print.AddTable(document, false, &print.employees.front()));
+        std::unique_ptr<qmt_print_lib::ITable> caption(
+            print.AddTable(run->document, false, &print.employees.front()));
         ASSERT_NE(caption, nullptr);
         const std::vector<qmt_print_lib::ITableCell*> values = report_test::ColumnCells(*caption, 1);
         ASSERT_EQ(values.size(), groups ? 3u : 2u);
         EXPECT_NE(report_test::ResolvedStyle(*values[0]).font, print.Resources().captionFont) << "bold as asked";
         if (groups)
             EXPECT_EQ(report_test::ResolvedStyle(*values[2]).font, print.Resources().captionFont);
-        const std::vector<qmt_draw::COLORREF> colours = report_test::TextColours(document, 0, u"2024");
+        const std::vector<qmt_draw::COLORREF> colours = report_test::TextColours(run->document, 0, u"2024");
         ASSERT_FALSE(colours.empty());
         EXPECT_EQ(colours.front(), qmt_draw::COLORREF(0xFF0000)) << "blue, as the setting's #0000FF";
     }
@@ -449,12 +463,7 @@ TEST_F(CalendarOutputs, PrintYearFontFollowsItsSettings)
     for (const Case& c : cases) {
         m.env.settings.SetInt("ReportCalendarPrinterYearFontSizeRatio", c.ratio);
         m.env.settings.SetBool("ReportCalendarPrinterYearBoldFont", c.bold);
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
-        CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
-        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
-        document.BeginDC(&dc, nullptr);
-        const std::vector<qmt_draw::RecordedCall> calls = report_test::PageCalls(document, 0);
+        const std::vector<qmt_draw::RecordedCall> calls = report_test::PageCalls(Print()->document, 0);
         const auto year = std::find_if(calls.begin(), calls.end(),
                                        [](const qmt_draw::RecordedCall& call) { return call.text == u"2024"; });
         ASSERT_NE(year, calls.end()) << c.ratio;
