@@ -1,7 +1,9 @@
 #include "ImportApp.h"
 
 #include <FakeHost.h>
+#include <MasterDataTestData.h>
 #include <MessageBox.h>
+#include <StandardErrorCapture.h>
 #include <ResourceLibrary.h>
 #include <Settings.h>
 #include <gtest/gtest.h>
@@ -34,9 +36,31 @@ TEST_F(ImportAppTest, InitRegistersTheNineKindsInOrder)
     EXPECT_EQ(std::u16string(info.description), u"text 40000");
     const auto& imports = fake_host::Host().dataImports;
     ASSERT_EQ(imports.size(), 9u);
-    EXPECT_EQ(std::u16string(imports[0]->name), u"DataImportActualHoursBookings");
-    EXPECT_EQ(std::u16string(imports[7]->name), u"DataImportScheduleNotes");
-    EXPECT_EQ(std::u16string(imports[8]->name), u"DataImportTargetHoursBookings");
+    // Name, the page's folder and title, and the description of the posted change.
+    const struct
+    {
+        const char16_t* name;
+        int category, title, description;
+    } expected[] = {
+        {u"DataImportActualHoursBookings", 43501, 44500, 44510},
+        {u"DataImportEmployees", 43501, 44301, 44350},
+        {u"DataImportGroups", 43500, 44200, 44220},
+        {u"DataImportHolidays", 43502, 44000, 44020},
+        {u"DataImportLeaveEntitlements", 43501, 44400, 44420},
+        {u"DataImportScheduleAbsences", 43503, 44800, 44810},
+        {u"DataImportScheduleFixedShifts", 43503, 44750, 44760},
+        {u"DataImportScheduleNotes", 43503, 44700, 44710},
+        {u"DataImportTargetHoursBookings", 43501, 44520, 44530},
+    };
+    ASSERT_EQ(GetImportKinds().size(), 9u);
+    for (std::size_t i = 0; i < 9; ++i) {
+        const ImportKind& kind = GetImportKinds()[i];
+        EXPECT_EQ(std::u16string(imports[i]->name), expected[i].name) << i;
+        EXPECT_EQ(std::u16string(kind.name), expected[i].name) << i;
+        EXPECT_EQ(kind.categoryStringId, expected[i].category) << i;
+        EXPECT_EQ(kind.titleStringId, expected[i].title) << i;
+        EXPECT_EQ(kind.descriptionStringId, expected[i].description) << i;
+    }
     EXPECT_EQ(app.GetSaveSettingsCallbackCount(), 11u);
     EXPECT_EQ(app.GetResourceIds().page[0], 1498);
     EXPECT_EQ(app.GetResourceIds().page[17], 42010);
@@ -108,4 +132,42 @@ TEST_F(ImportAppTest, KeysAndRunsOfAKind)
     EXPECT_EQ(shown, (std::vector<int>{qmt_import::ImportNotAllowedStringId, qmt_import::ImportNotAllowedStringId}));
     char16_t caption[512] = {};
     EXPECT_EQ(kind->createPage(nullptr, 0, 0, caption), nullptr);
+}
+
+// A kind's run as the host's import dialog and automatic import call it: a
+// fresh import object of the kind posts the file's rows as one change under
+// the kind's description and hands back the request's result.
+TEST_F(ImportAppTest, ARunPostsTheFileUnderTheKindsDescription)
+{
+    qmt_data::CData data;
+    ASSERT_TRUE(data.Load(u"{}", false, nullptr, nullptr));
+    data.SetCurrentUser(1, true, qmt_data::RightsFull);
+    masterdata_test::CRecordingRest rest;
+    fake_host::Host().data = &data;
+    fake_host::Host().rest = &rest;
+    m_settings.SetString("ImportHolidaysPath", u"data/holidays-de.csv");
+    m_settings.SetBool("ImportHolidaysColumnHeader", true);
+    m_settings.SetString("ImportHolidaysMapping", u"2,1");
+    m_settings.SetString("ImportFileDelimiter", u";");
+    m_settings.SetString("ImportDateFormat", u"d.m.Y");
+    ASSERT_EQ(CImportApp::Get().Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    DataImportRegistration* holidays = nullptr;
+    for (DataImportRegistration* record : fake_host::Host().dataImports)
+        if (std::u16string_view(record->name) == u"DataImportHolidays")
+            holidays = record;
+    ASSERT_NE(holidays, nullptr);
+    qmt_platform::CScopedMessageBoxHook hook([](const qmt_platform::MessageBoxRequest&) { return qmt_platform::IDOK; });
+    for (const bool automatic : {false, true}) {
+        rest.posts.clear();
+        int requestResult = -5;
+        CStandardErrorCapture standardError;
+        EXPECT_EQ(holidays->run(&requestResult, automatic), ImportSucceeded) << automatic;
+        // An automatic run has nobody to answer: its success goes to standard error.
+        EXPECT_EQ(standardError.Text().contains("text 4520"), automatic) << standardError.Text().toStdString();
+        EXPECT_EQ(requestResult, 0) << automatic;
+        ASSERT_EQ(rest.posts.size(), 1u) << automatic;
+        EXPECT_EQ(rest.posts[0].description, u"text 44020") << automatic;
+        EXPECT_NE(rest.posts[0].changes.find(u"Neujahr"), std::u16string::npos) << automatic;
+    }
+    fake_host::Reset();
 }

@@ -4,12 +4,17 @@
 // keys, clicks, wheel and its commit or cancel of an edit, and the error
 // list.
 
+#include "ImportApp.h"
 #include "Page/ImportKindPages.h"
 #include "Page/ImportListDlgs.h"
 #include "Page/ImportPageModel.h"
 
 #include <CustomListCtrl.h>
+#include <Data.h>
 #include <Dialog.h>
+#include <FakeHost.h>
+#include <QtText.h>
+#include <ResourceLibrary.h>
 #include <RestTestSupport.h>
 #include <Settings.h>
 #include <StandardErrorCapture.h>
@@ -523,4 +528,60 @@ TEST_F(ImportPagesTest, AnUnattendedErrorListSaysItsErrorsAndDoesNotWait)
     DeleteClosedWidgets();
     EXPECT_TRUE(shown.isNull());
     EXPECT_EQ(std::u16string(m_settings.GetSetting(CImportErrorDlg::SizeKey, true)->GetString(u"")), u"640 400");
+}
+
+// The host's import dialog asks every kind's registration for its page: a
+// user without the kind's rights gets none, and a page names its folder and
+// itself for the dialog's tree.
+TEST_F(ImportPagesTest, TheFactoryGivesAPageOnlyWithTheKindsRights)
+{
+    qmt_data::CData data;
+    ASSERT_TRUE(data.Load(u"{}", false, nullptr, nullptr));
+    fake_host::Reset();
+    fake_host::Host().settings = &m_settings;
+    fake_host::Host().data = &data;
+    ASSERT_EQ(CImportApp::Get().Init(qmt_platform::CurrentResources(), 0, nullptr, fake_host::Resolver()), 1);
+    const auto registration = [](std::u16string_view name) -> qmt_app_api::DataImportRegistration* {
+        for (qmt_app_api::DataImportRegistration* record : fake_host::Host().dataImports)
+            if (name == record->name)
+                return record;
+        return nullptr;
+    };
+    struct Case
+    {
+        std::int32_t rights;
+        const char16_t* kind;
+        int category, title; // 0: no page
+    };
+    const Case cases[] = {
+        {qmt_data::RightsFull, u"DataImportGroups", 43500, 44200},
+        {qmt_data::RightsReadOnly, u"DataImportGroups", 0, 0},
+        {qmt_data::RightsFull, u"DataImportActualHoursBookings", 43501, 44500},
+        {qmt_data::RightsReadOnly, u"DataImportActualHoursBookings", 0, 0},
+        {qmt_data::RightsFull, u"DataImportScheduleNotes", 43503, 44700},
+        {qmt_data::RightsFull, u"DataImportEmployees", 43501, 44301},
+        {qmt_data::RightsFull, u"DataImportHolidays", 43502, 44000},
+        {qmt_data::RightsFull, u"DataImportLeaveEntitlements", 43501, 44400},
+        {qmt_data::RightsFull, u"DataImportScheduleAbsences", 43503, 44800},
+        {qmt_data::RightsFull, u"DataImportScheduleFixedShifts", 43503, 44750},
+        {qmt_data::RightsFull, u"DataImportTargetHoursBookings", 43501, 44520},
+    };
+    for (const Case& c : cases) {
+        const std::string name = qmt_platform::ToQString(c.kind).toStdString();
+        data.SetCurrentUser(1, false, c.rights);
+        qmt_app_api::DataImportRegistration* record = registration(c.kind);
+        ASSERT_NE(record, nullptr) << name;
+        QWidget dialog;
+        char16_t names[512] = {};
+        QWidget* page = static_cast<QWidget*>(record->createPage(&dialog, 0, 0, names));
+        EXPECT_EQ(page != nullptr, c.category != 0) << name << " rights " << c.rights;
+        if (page == nullptr) {
+            EXPECT_EQ(names[0], 0) << name;
+            continue;
+        }
+        EXPECT_EQ(page->parentWidget(), &dialog) << name;
+        EXPECT_EQ(std::u16string(names), qmt_platform::ResString(c.category)) << name;
+        EXPECT_EQ(std::u16string(names + 256), qmt_platform::ResString(c.title)) << name;
+    }
+    fake_host::Reset();
 }

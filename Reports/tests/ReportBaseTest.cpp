@@ -8,6 +8,8 @@
 #include <ReportBase.h>
 #include <ResourceLibrary.h>
 #include <Settings.h>
+#include <SettingsHost.h>
+#include <QString>
 #include <UserFormats.h>
 #include <gtest/gtest.h>
 
@@ -62,6 +64,7 @@ TEST_F(ReportBaseTest, CommonKeysAndTheEmptyTitle)
     EXPECT_EQ(defaults->GetShowExtraTextOnEachPage(), kDefaultShowExtraTextOnEachPage);
     EXPECT_EQ(defaults->GetColorBar(), u"\u2588\u2588\u2588\u2588");
     EXPECT_EQ(defaults->GetNumberFormatter().m_precision, 2);
+    EXPECT_EQ(defaults->GetHoursSuffix(), u"h");
 
     m_settings.SetString("ReportCalendarTitle", u"Calendar");
     m_settings.SetString("ReportCalendarExtraText", u"Notes");
@@ -69,6 +72,9 @@ TEST_F(ReportBaseTest, CommonKeysAndTheEmptyTitle)
     m_settings.SetBool("ReportCalendarShowExtraTextOnEachPage", true);
     m_settings.SetInt("ReportsCustomDecimalPrecision", 4);
     m_settings.SetString("ReportsValueNotAvailable", u"n/a");
+    m_settings.SetString("HoursSuffix", u" hrs");
+    m_settings.SetString("ReportsColorBar", u"##");
+    m_settings.SetString("ReportsWeekdayNameHolidayFormat", u"%2 %1 [%3]");
     std::unique_ptr<CReportBase> stored = Load();
     EXPECT_EQ(stored->GetTitle(), u"Calendar");
     EXPECT_EQ(stored->GetExtraText(), u"Notes");
@@ -76,9 +82,41 @@ TEST_F(ReportBaseTest, CommonKeysAndTheEmptyTitle)
     EXPECT_TRUE(stored->GetShowExtraTextOnEachPage());
     EXPECT_EQ(stored->GetNumberFormatter().m_precision, 4);
     EXPECT_EQ(stored->GetValueNotAvailable(), u"n/a");
+    EXPECT_EQ(stored->GetHoursSuffix(), u" hrs");
+    EXPECT_EQ(stored->GetColorBar(), u"##");
+    EXPECT_EQ(stored->GetHolidayWeekdayNameFormat(), u"%2 %1 [%3]");
 
     m_settings.SetBool("ReportCalendarEmptyTitle", true);
     EXPECT_EQ(Load()->GetTitle(), u"") << "an empty title wins over a stored one";
+}
+
+// The open schedule's user settings take precedence over the local ones for
+// the report's own keys and the shared texts alike.
+TEST_F(ReportBaseTest, TheSchedulesUserValuesOverrideTheLocalOnes)
+{
+    class CUserValues final : public ISettingsHost
+    {
+    public:
+        bool FindUserValue(const char* key, std::u16string& value) override
+        {
+            const std::string name = QString::fromLatin1(key).toLower().toStdString();
+            if (name == "reportcalendartitle")
+                value = u"User title";
+            else if (name == "reportsperiodformat")
+                value = u"%s to %s";
+            else
+                return false;
+            return true;
+        }
+        bool GetOpenScheduleId(int&) override { return false; }
+    } user;
+    m_settings.SetString("ReportCalendarTitle", u"Local title");
+    m_settings.SetString("ReportsPeriodFormat", u"%s .. %s");
+    m_settings.SetHost(&user);
+    std::unique_ptr<CReportBase> report = Load();
+    m_settings.SetHost(nullptr);
+    EXPECT_EQ(report->GetTitle(), u"User title");
+    EXPECT_EQ(report->FormatPeriod(BaseDay(2024, 3, 1), BaseDay(2024, 3, 5), 0), u"2024-03-01 to 2024-03-05");
 }
 
 TEST_F(ReportBaseTest, PeriodsWeekdaysAndTimeSpans)

@@ -119,6 +119,16 @@ TEST(ReportSelection, GroupsByNameOrId)
         f.environment.settings.SetString("ReportsSelectedGroupsByID", c.ids);
         EXPECT_EQ(f.SelectedGroupIds(), c.expected) << "case " << (&c - cases);
     }
+    // Employees of any selected group unless all of them are asked for.
+    SelectionFixture f;
+    for (const int stored : {-1, 0, 1}) {
+        if (stored >= 0)
+            f.environment.settings.SetBool("ReportsSelectedGroupsUnion", stored == 1);
+        std::vector<qmt_data::IGroup*> groups;
+        bool unionMode = stored == 1;
+        f.Report()->GetSelectedGroups(groups, unionMode);
+        EXPECT_EQ(unionMode, stored != 0) << "stored " << stored;
+    }
 }
 
 TEST(ReportSelection, EmployeesOfTheGroupsLessThoseTakenOut)

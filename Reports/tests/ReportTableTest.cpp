@@ -51,6 +51,38 @@ std::string Narrow(const char16_t* text)
     return out;
 }
 
+// A row of the table as the host's list must show it.
+struct ExpectedRow
+{
+    const char16_t* identifier;
+    int tag;
+    ReportSelection selection;
+    bool runsWithoutEmployees;
+    int exportFormats;
+    int pageTemplateId;
+    int groupStringId;
+    int pageStringId;
+    int orientation;
+};
+
+void ExpectRow(const ExpectedRow& e)
+{
+    const std::string name = Narrow(e.identifier);
+    const ReportTableRow* found = nullptr;
+    for (const ReportTableRow& row : kReportTable)
+        if (std::u16string_view(row.identifier) == e.identifier)
+            found = &row;
+    ASSERT_NE(found, nullptr) << name;
+    EXPECT_EQ(found->tag, e.tag) << name;
+    EXPECT_EQ(found->selection, e.selection) << name;
+    EXPECT_EQ(found->runsWithoutEmployees, e.runsWithoutEmployees) << name;
+    EXPECT_EQ(found->exportFormats, e.exportFormats) << name;
+    EXPECT_EQ(found->pageTemplateId, e.pageTemplateId) << name;
+    EXPECT_EQ(found->groupStringId, e.groupStringId) << name;
+    EXPECT_EQ(found->pageStringId, e.pageStringId) << name;
+    EXPECT_EQ(found->orientation, e.orientation) << name;
+}
+
 } // namespace
 
 TEST_F(ReportTableTest, FortyRecordsInTableOrder)
@@ -118,46 +150,59 @@ TEST_F(ReportTableTest, RowsOfTheTableThatDifferFromTheRest)
 
 TEST_F(ReportTableTest, PlanAndScheduleItemListRows)
 {
-    struct Expected
-    {
-        const char16_t* identifier;
-        bool runsWithoutEmployees;
-        int exportFormats;
-        int pageTemplateId;
-        int groupStringId;
-        int pageStringId;
-        int orientation;
+    const ExpectedRow rows[] = {
+        {u"VM6ReportScheduleHalfYear", 6, ReportSelection::GroupsAndEmployees, true, 7, 30933, 51500, 55940, 2},
+        {u"VM6ReportScheduleMonth", 6, ReportSelection::GroupsAndEmployees, true, 7, 30933, 51500, 55980, 2},
+        {u"VM6ReportScheduleQuarter", 6, ReportSelection::GroupsAndEmployees, true, 7, 30933, 51500, 55960, 2},
+        {u"VM6ReportScheduleYear", 6, ReportSelection::GroupsAndEmployees, true, 7, 30932, 51500, 55920, 2},
+        {u"VM6ReportScheduleSpecial", 6, ReportSelection::GroupsAndEmployees, true, 7, 30931, 51500, 56000, 2},
+        {u"VM6ReportScheduleMisc", 6, ReportSelection::GroupsAndEmployees, true, 7, 30930, 51500, 56020, 2},
+        {u"VM6ReportRosterMisc", 6, ReportSelection::GroupsAndEmployees, false, 7, 30924, 51501, 55800, 2},
+        {u"VM6ReportRosterSpecial", 6, ReportSelection::GroupsAndEmployees, false, 7, 30927, 51501, 55900, 2},
+        {u"VM6ReportCalendar", 8, ReportSelection::GroupsAndEmployees, false, 7, 30921, 51502, 55700, 2},
+        {u"VM6ReportScheduleItemsNotes", 6, ReportSelection::GroupsAndEmployees, false, 15, 30910, 51504, 54600, 1},
+        {u"VM6ReportScheduleItemsScheduleItems", 6, ReportSelection::GroupsAndEmployees, false, 15, 30914, 51504, 54900, 1},
+        {u"VM6ReportScheduleItemsSurchargeTimes", 6, ReportSelection::GroupsAndEmployees, false, 15, 30912, 51504, 54700, 1},
     };
-    const Expected rows[] = {
-        {u"VM6ReportScheduleHalfYear", true, 7, 30933, 51500, 55940, 2},
-        {u"VM6ReportScheduleMonth", true, 7, 30933, 51500, 55980, 2},
-        {u"VM6ReportScheduleQuarter", true, 7, 30933, 51500, 55960, 2},
-        {u"VM6ReportScheduleYear", true, 7, 30932, 51500, 55920, 2},
-        {u"VM6ReportScheduleSpecial", true, 7, 30931, 51500, 56000, 2},
-        {u"VM6ReportScheduleMisc", true, 7, 30930, 51500, 56020, 2},
-        {u"VM6ReportRosterMisc", false, 7, 30924, 51501, 55800, 2},
-        {u"VM6ReportRosterSpecial", false, 7, 30927, 51501, 55900, 2},
-        {u"VM6ReportCalendar", false, 7, 30921, 51502, 55700, 2},
-        {u"VM6ReportScheduleItemsNotes", false, 15, 30910, 51504, 54600, 1},
-        {u"VM6ReportScheduleItemsScheduleItems", false, 15, 30914, 51504, 54900, 1},
-        {u"VM6ReportScheduleItemsSurchargeTimes", false, 15, 30912, 51504, 54700, 1},
+    for (const ExpectedRow& e : rows)
+        ExpectRow(e);
+}
+
+// The master-data and statistics reports, each with every value of its row.
+TEST_F(ReportTableTest, MasterDataAndStatisticsRows)
+{
+    const ExpectedRow rows[] = {
+        {u"VM6ReportEmployeesAddresses", 6, ReportSelection::GroupsAndEmployees, false, 7, 30905, 51506, 53600, 2},
+        {u"VM6ReportEmployeesBirthdays", 6, ReportSelection::GroupsAndEmployees, false, 15, 30908, 51506, 54000, 1},
+        {u"VM6ReportEmployeesBookings0", 6, ReportSelection::GroupsAndEmployees, false, 15, 30911, 51506, 54300, 1},
+        {u"VM6ReportEmployeesBookings1", 6, ReportSelection::GroupsAndEmployees, false, 15, 30911, 51506, 54302, 1},
+        {u"VM6ReportEmployeesEmploymentPeriods", 6, ReportSelection::GroupsAndEmployees, false, 15, 30910, 51506, 54400, 1},
+        {u"VM6ReportEmployeesIndividualWorkingTimes", 6, ReportSelection::GroupsAndEmployees, false, 15, 30910, 51506, 54500, 1},
+        {u"VM6ReportEmployeesLeaveRequest", 6, ReportSelection::GroupsAndEmployees, false, 0, 30907, 51506, 53800, 1},
+        {u"VM6ReportEmployeesMasterData", 6, ReportSelection::GroupsAndEmployees, false, 7, 30891, 51506, 52200, 1},
+        {u"VM6ReportEmployeesMemberships", 6, ReportSelection::GroupsAndEmployees, false, 15, 30909, 51506, 54100, 1},
+        {u"VM6ReportEmployeesShiftCycleAssignments", 6, ReportSelection::GroupsAndEmployees, false, 15, 30910, 51506, 54200, 1},
+        {u"VM6ReportEmployeesShiftTypeRestrictions", 6, ReportSelection::GroupsAndEmployees, false, 7, 30906, 51506, 53700, 1},
+        {u"VM6ReportGroupsLeaveBans", 6, ReportSelection::Groups, true, 15, 30904, 51507, 53500, 1},
+        {u"VM6ReportGroupsSpecialPeriods", 6, ReportSelection::Groups, true, 15, 30903, 51507, 53400, 1},
+        {u"VM6ReportGroupsGroupStructure", 7, ReportSelection::Groups, true, 7, 30890, 51507, 52100, 1},
+        {u"VM6ReportGroupsMembers", 7, ReportSelection::Groups, true, 7, 30898, 51507, 52900, 1},
+        {u"VM6ReportGroupsShiftRequirements", 6, ReportSelection::Groups, true, 7, 30899, 51507, 53000, 1},
+        {u"VM6ReportOrganizationHolidays", 8, ReportSelection::None, true, 15, 1511, 51508, 52000, 1},
+        {u"VM6ReportOrganizationLeaveTypes", 6, ReportSelection::None, true, 7, 30892, 51508, 52300, 2},
+        {u"VM6ReportOrganizationShiftCycles", 6, ReportSelection::None, true, 7, 30897, 51508, 52800, 1},
+        {u"VM6ReportOrganizationShiftTypes", 6, ReportSelection::None, true, 7, 30893, 51508, 52400, 2},
+        {u"VM6ReportOrganizationSurchargeTypes", 6, ReportSelection::None, true, 7, 30895, 51508, 52600, 1},
+        {u"VM6ReportOrganizationWorkingTimeModels", 6, ReportSelection::None, true, 7, 30896, 51508, 52700, 1},
+        {u"VM6ReportOrganizationWorkplaces", 6, ReportSelection::None, true, 7, 30894, 51508, 52500, 1},
+        {u"VM6ReportStatisticsAbsences", 6, ReportSelection::GroupsAndEmployees, false, 7, 30916, 51503, 55500, 1},
+        {u"VM6ReportStatisticsGeneral", 6, ReportSelection::GroupsAndEmployees, false, 7, 30920, 51503, 55600, 1},
+        {u"VM6ReportStatisticsLeaveEntitlements", 6, ReportSelection::GroupsAndEmployees, false, 7, 30915, 51503, 55100, 2},
+        {u"VM6ReportStatisticsShifts", 6, ReportSelection::GroupsAndEmployees, false, 7, 30917, 51503, 55200, 1},
+        {u"VM6ReportStatisticsSurchargeTimes", 6, ReportSelection::GroupsAndEmployees, false, 7, 30919, 51503, 55400, 1},
     };
-    for (const Expected& e : rows) {
-        const ReportTableRow* found = nullptr;
-        for (const ReportTableRow& row : kReportTable)
-            if (std::u16string_view(row.identifier) == e.identifier)
-                found = &row;
-        const std::u16string id = e.identifier;
-        const std::string name(id.begin(), id.end());
-        ASSERT_NE(found, nullptr) << name;
-        EXPECT_EQ(found->selection, ReportSelection::GroupsAndEmployees) << name;
-        EXPECT_EQ(found->runsWithoutEmployees, e.runsWithoutEmployees) << name;
-        EXPECT_EQ(found->exportFormats, e.exportFormats) << name;
-        EXPECT_EQ(found->pageTemplateId, e.pageTemplateId) << name;
-        EXPECT_EQ(found->groupStringId, e.groupStringId) << name;
-        EXPECT_EQ(found->pageStringId, e.pageStringId) << name;
-        EXPECT_EQ(found->orientation, e.orientation) << name;
-    }
+    for (const ExpectedRow& e : rows)
+        ExpectRow(e);
 }
 
 TEST_F(ReportTableTest, EachReportKeepsItsOwnOrientationAndKeys)

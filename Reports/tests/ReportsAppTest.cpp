@@ -1,6 +1,7 @@
 #include "ReportsApp.h"
 
 #include <AppEvents.h>
+#include <ControlWrappers.h>
 #include <FakeHost.h>
 #include <ResourceLibrary.h>
 #include <Settings.h>
@@ -52,8 +53,17 @@ TEST_F(ReportsAppTest, InitRegistersAndFillsTheTables)
     EXPECT_EQ(g_registrations, 1);
     ReportResourceIds& ids = app.GetResourceIds();
     EXPECT_EQ(ids.reportTexts[0], 50300);
-    EXPECT_EQ(ids.captions[1], 50900);
-    EXPECT_EQ(ids.captions[15], 51014);
+    EXPECT_EQ(ids.reportTexts[3], 50962);
+    const int captions[] = {50901, 50900, 51200, 51201, 51100, 51101, 51250, 51251,
+                            51252, 51260, 50910, 51085, 51061, 51010, 51013, 51014};
+    for (int index = 0; index < 16; ++index)
+        EXPECT_EQ(ids.captions[index], captions[index]) << "caption " << index;
+    const int html[] = {50700, 51011, 51012, 51013, 51300};
+    for (int index = 0; index < 5; ++index)
+        EXPECT_EQ(ids.htmlStrings[index], html[index]) << "HTML text " << index;
+    const int extraText[] = {1512, 1332, 1022, 1333, 1334};
+    for (int index = 0; index < 5; ++index)
+        EXPECT_EQ(ids.extraTextDialog[index], extraText[index]) << "extra-text editor " << index;
     // The five texts of header and footer fields, then the continuation template.
     for (int index = 0; index < 5; ++index)
         EXPECT_EQ(ids.printStrings[index], 50720 + index) << "print text " << index;
@@ -97,4 +107,33 @@ TEST_F(ReportsAppTest, ClosingAScheduleForgetsItsReportSelections)
     EXPECT_EQ(m_settings.GetCount(), 1);
     EXPECT_TRUE(m_settings.Exists("ReportsOutput", false));
     EXPECT_EQ(app.OnKeyDispatch(0x41, false, false, false), 0);
+}
+
+// The plug-in's own copy of the calendar and check-list controls (those of
+// the report pages) shows the texts the host's show: the month and weekday
+// names of the resources unless the system's localised names are asked for.
+TEST_F(ReportsAppTest, InitializedGivesThePagesControlsTheHostsTexts)
+{
+    struct Case
+    {
+        const char* localisedNames; // null: not set
+        int firstMonth, lastWeekday;
+    };
+    const Case cases[] = {{nullptr, 900, 1006}, {"0", 900, 1006}, {"1", 0, 0}};
+    for (const Case& c : cases) {
+        qmt_controls::ResetApplicationControlTexts();
+        m_settings.Remove("UseLocalizedNamesInCalendarControl");
+        if (c.localisedNames != nullptr)
+            m_settings.SetBool("UseLocalizedNamesInCalendarControl", *c.localisedNames == '1');
+        CReportsApp app;
+        ASSERT_EQ(app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+        ASSERT_EQ(app.OnInitialized(), 1);
+        const qmt_controls::ApplicationControlTexts& texts = qmt_controls::ApplicationTexts();
+        EXPECT_EQ(texts.calendarCaptions[0], 2500);
+        EXPECT_EQ(texts.checkListAll, 2555);
+        EXPECT_EQ(texts.monthNames[0], c.firstMonth) << (c.localisedNames ? c.localisedNames : "unset");
+        EXPECT_EQ(texts.monthNames[11], c.firstMonth ? 911 : 0);
+        EXPECT_EQ(texts.weekdayNames[6], c.lastWeekday);
+    }
+    qmt_controls::ResetApplicationControlTexts();
 }

@@ -86,6 +86,22 @@ protected:
         return names;
     }
 
+    // The report printed into a document of its own, ready to draw.
+    struct PrintRun
+    {
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        std::unique_ptr<CReportCalendarPrint> print;
+    };
+    std::unique_ptr<PrintRun> Print()
+    {
+        auto run = std::make_unique<PrintRun>();
+        run->print = std::make_unique<CReportCalendarPrint>(m.Host(), &m.resources, nullptr, PrintSession{});
+        EXPECT_EQ(run->print->Print(&run->document, &run->dc, nullptr), 0);
+        run->document.BeginDC(&run->dc, nullptr);
+        return run;
+    }
+
     CalendarEnvironment m;
     CScratchFolder folder;
 };
@@ -302,6 +318,10 @@ TEST(CalendarPrintHeight, RoomLeftFloatingLegendAndMinimum)
         EXPECT_EQ(height.floatingLegend, c.floating) << c.in.captionHeight << " " << c.in.leaveHeight;
         EXPECT_GT(height.height, 0);
     }
+    // The ratio is the stored one: 20 % of 2000.
+    CalendarHeightInput lower = input(100, 0, false, false, false, true);
+    lower.fixedRatioPercent = 20;
+    EXPECT_EQ(ComputeCalendarHeight(lower).height, 400);
     // A minimum taller than the page is cut to the page.
     CalendarHeightInput tall = input(0, 0, false, false, false, false);
     tall.minimumHeight = 5000;
@@ -393,4 +413,175 @@ TEST_F(CalendarOutputs, PrintCaptionValuesStayOnOneLine)
     std::unique_ptr<qmt_print_lib::ITable> caption(print.AddTable(document, false, &print.employees.front()));
     ASSERT_NE(caption, nullptr);
     report_test::ExpectCaptionOnOneLine(*caption);
+}
+
+// The caption names the employee, and the selected groups only when asked;
+// its values from the third row on are in the caption's normal font. The
+// year is printed in its own colour.
+TEST_F(CalendarOutputs, PrintCaptionLinesAndTheYearsColour)
+{
+    m.SelectOnly(1);
+    m.env.settings.SetString("ReportCalendarPrinterYearColor", u"#0000FF");
+    m.env.settings.SetBool("ReportsPrintCaptionValueCellBoldText", true);
+    for (const bool groups : {false, true}) {
+        m.env.settings.SetBool("ReportCalendarShowGroupSelection", groups);
+        const std::unique_ptr<PrintRun> run = Print();
+        CReportCalendarPrint& print = *run->print;
+        ASSERT_EQ(print.employees.size(), 1u);
+        CaptionItems items;
+        EXPECT_EQ(print.GetCaptionItems(items, false, &print.employees.front()), groups ? 3 : 2);
+        if (groups) {
+            ASSERT_EQ(items.size(), 3u);
+            EXPECT_EQ(items[2].second, print.GetGroupNames());
+            EXPECT_FALSE(items[2].second.empty());
+        }
+        std::unique_ptr<qmt_print_lib::ITable> caption(
+            print.AddTable(run->document, false, &print.employees.front()));
+        ASSERT_NE(caption, nullptr);
+        const std::vector<qmt_print_lib::ITableCell*> values = report_test::ColumnCells(*caption, 1);
+        ASSERT_EQ(values.size(), groups ? 3u : 2u);
+        EXPECT_NE(report_test::ResolvedStyle(*values[0]).font, print.Resources().captionFont) << "bold as asked";
+        if (groups)
+            EXPECT_EQ(report_test::ResolvedStyle(*values[2]).font, print.Resources().captionFont);
+        const std::vector<qmt_draw::COLORREF> colours = report_test::TextColours(run->document, 0, u"2024");
+        ASSERT_FALSE(colours.empty());
+        EXPECT_EQ(colours.front(), qmt_draw::COLORREF(0xFF0000)) << "blue, as the setting's #0000FF";
+    }
+}
+
+// The year's font: its size a ratio of the print font's, bold unless asked
+// otherwise.
+TEST_F(CalendarOutputs, PrintYearFontFollowsItsSettings)
+{
+    m.SelectOnly(1);
+    struct Case
+    {
+        int ratio;
+        bool bold;
+    } cases[] = {{175, true}, {350, false}};
+    std::vector<int> heights;
+    for (const Case& c : cases) {
+        m.env.settings.SetInt("ReportCalendarPrinterYearFontSizeRatio", c.ratio);
+        m.env.settings.SetBool("ReportCalendarPrinterYearBoldFont", c.bold);
+        const std::vector<qmt_draw::RecordedCall> calls = report_test::PageCalls(Print()->document, 0);
+        const auto year = std::find_if(calls.begin(), calls.end(),
+                                       [](const qmt_draw::RecordedCall& call) { return call.text == u"2024"; });
+        ASSERT_NE(year, calls.end()) << c.ratio;
+        EXPECT_EQ(year->font.lfWeight, c.bold ? 700 : 400) << c.ratio;
+        heights.push_back(std::abs(year->font.lfHeight));
+    }
+    EXPECT_NEAR(heights[1], 2 * heights[0], 2) << "twice the ratio, twice as high";
+}
+
+// The printed calendar's fonts: its own keys, else the screen font, else
+// Arial for the cells.
+TEST_F(CalendarOutputs, PrintFontNamesFallBackToTheScreenFont)
+{
+    struct Case
+    {
+        const char16_t* screen;
+        const char16_t* header;
+        const char16_t* cell;
+        std::u16string expectedCell;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, u"Arial"},
+        {u"Screen Face", nullptr, nullptr, u"Screen Face"},
+        {u"Screen Face", u"Header Face", u"Cell Face", u"Cell Face"},
+    };
+    for (const Case& c : cases) {
+        for (const char* key : {"ScreenFontName", "ReportCalendarPrinterCalendarHeaderFontName",
+                                "ReportCalendarPrinterCalendarCellFontName"})
+            m.env.settings.Remove(key);
+        if (c.screen)
+            m.env.settings.SetString("ScreenFontName", c.screen);
+        if (c.header)
+            m.env.settings.SetString("ReportCalendarPrinterCalendarHeaderFontName", c.header);
+        if (c.cell)
+            m.env.settings.SetString("ReportCalendarPrinterCalendarCellFontName", c.cell);
+        CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+        EXPECT_EQ(print.m_drawer->fontName, c.expectedCell);
+        if (c.header || c.screen)
+            EXPECT_EQ(print.m_fontFace, std::u16string(c.header ? c.header : c.screen));
+    }
+}
+
+// Showing every legend item, like a floating legend, takes the legend out of
+// the room the calendar height leaves for it.
+TEST_F(CalendarOutputs, ShowingAllLegendItemsMakesTheLegendFloat)
+{
+    struct Case
+    {
+        bool showAll;
+        bool floating;
+        bool expected;
+    };
+    const Case cases[] = {{false, false, false}, {false, true, true}, {true, false, true}};
+    int reservedHeight = 0;
+    for (const Case& c : cases) {
+        m.env.settings.SetBool("ReportCalendarLegend", true);
+        m.env.settings.SetBool("ReportCalendarPrinterCalendarFixedRatio", false);
+        m.env.settings.SetBool("ReportCalendarPrinterLegendShowAllItems", c.showAll);
+        m.env.settings.SetBool("ReportCalendarPrinterFloatingLegend", c.floating);
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        EXPECT_EQ(print.IsLegendFloating(), c.expected) << c.showAll << c.floating;
+        if (!c.expected)
+            reservedHeight = print.GetCalendarHeight();
+        else
+            EXPECT_GT(print.GetCalendarHeight(), reservedHeight) << c.showAll << c.floating;
+    }
+}
+
+// Every employee's block alike: the year heads its first page, the legend
+// follows its calendar (on a page of its own after a page break), and an
+// extra text not printed on each page follows the block.
+TEST(CalendarPrintBlocks, EveryEmployeeGetsItsYearLegendAndExtraText)
+{
+    plan_test::CFixtureSchedule schedule = CalendarSchedule();
+    schedule.FixedShift(2, 2, 1, Day(2024, 1, 4)); // Birch works too: both have a legend
+    struct Case
+    {
+        const char* name;
+        bool pageBreak;
+        std::vector<int> calendarPages;
+        std::vector<int> legendPages;
+    };
+    const Case cases[] = {
+        {"the legend under the calendar", false, {0, 1}, {0, 1}},
+        {"the legend after a page break", true, {0, 2}, {1, 3}},
+    };
+    for (const Case& c : cases) {
+        CalendarEnvironment m(schedule);
+        m.env.settings.SetBool("ReportCalendarLegend", true);
+        m.env.settings.SetBool("ReportCalendarPrinterPageBreakBeforeLegend", c.pageBreak);
+        m.env.settings.SetBool("ReportCalendarShowExtraText", true);
+        m.env.settings.SetString("ReportCalendarExtraText", u"Signed");
+        m.env.settings.SetBool("ReportCalendarShowExtraTextOnEachPage", false);
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0) << c.name;
+        document.BeginDC(&dc, nullptr);
+        std::vector<int> calendarPages, legendPages, extraTextPages, yearPages;
+        for (const auto& placement : print.GetPlacements())
+            calendarPages.push_back(placement.pageIndex);
+        for (int page = 0; page < document.GetPageCount(); ++page) {
+            const std::vector<std::u16string> texts = PageTexts(document, page);
+            const auto shows = [&texts](const char16_t* text) {
+                return std::find(texts.begin(), texts.end(), text) != texts.end();
+            };
+            if (shows(u"Early"))
+                legendPages.push_back(page);
+            if (shows(u"Signed"))
+                extraTextPages.push_back(page);
+            if (shows(u"2024"))
+                yearPages.push_back(page);
+        }
+        EXPECT_EQ(calendarPages, c.calendarPages) << c.name;
+        EXPECT_EQ(legendPages, c.legendPages) << c.name;
+        EXPECT_EQ(yearPages, c.calendarPages) << c.name;
+        EXPECT_EQ(extraTextPages, c.legendPages) << c.name;
+    }
 }

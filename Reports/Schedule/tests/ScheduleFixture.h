@@ -70,7 +70,11 @@ inline plan_test::CFixtureSchedule Schedule(const std::string& userRights)
 struct Fixture
 {
     explicit Fixture(const std::string& userRights = "\"statistics_restriction\": 0")
-        : environment(Schedule(userRights))
+        : Fixture(Schedule(userRights))
+    {
+    }
+    // The schedule of Schedule() with additions of the test's own.
+    explicit Fixture(const plan_test::CFixtureSchedule& schedule) : environment(schedule)
     {
         EXPECT_TRUE(environment.Loaded());
         environment.LogIn(7, 2);

@@ -7,6 +7,7 @@
 
 #include <DialogTestApplication.h>
 #include <SchedulePeriodReports.h>
+#include <qmt_data_employees.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -35,6 +36,8 @@ TEST(ScheduleHtmlColumns, DayWidthsAndTheDaysThatFit)
         {"a row header wider than the image", {1250, 5000, 2, 31, 2, 15}, 1246, 2, 1, false},
         {"an image width below 1 counts as 1", {0, 150, 0, 31, 2, 15}, 0, 2, 1, false},
         {"no days", {1250, 150, 2, 0, 2, 15}, 150, 1098, 0, true},
+        {"days exactly as wide as the bordered minimum", {302, 150, 2, 10, 2, 15}, 150, 15, 10, true},
+        {"days just narrower than the bordered minimum", {301, 150, 2, 10, 2, 15}, 150, 14.9, 10, false},
     };
     for (const auto& c : cases) {
         const ScheduleHtmlColumns columns = ComputeScheduleHtmlColumns(c.input);
@@ -191,6 +194,70 @@ TEST_F(ScheduleHtml, OneImageAndTheLegendBesideThePage)
     EXPECT_NE(page.find("src=\"plan-schedule.png\""), std::string::npos) << page;
     EXPECT_NE(page.find("class=\"schedule\""), std::string::npos);
     EXPECT_NE(page.find("class=\"legend\""), std::string::npos);
+
+    // A legend image of a fixed height is as wide as the width ratio makes it.
+    f.Set("ReportScheduleHtmlImageLegendItemFixedHeight", 20);
+    f.Set("ReportScheduleHtmlImageLegendItemWidthRatio", 150);
+    CReportScheduleHalfYearHtml fixed(f.Host(), &f.resources, nullptr);
+    ASSERT_EQ(fixed.Run(), 0);
+    EXPECT_NE(Page().find("height: 20px;width: 30px;"), std::string::npos) << Page();
+}
+
+// The page: the title as a heading with its line breaks, the plan images
+// titled with it, the notes and statistics tables under their headings and
+// classes, the extra text, and the report's style sheet in the head.
+TEST_F(ScheduleHtml, ThePageHoldsTheTitleImagesTablesAndExtraText)
+{
+    SetPath();
+    f.Set("ReportScheduleHalfYearTitle", u"Ward plan\r\nfirst half");
+    f.Set("ReportScheduleHalfYearListNotes", true);
+    f.Set("ReportScheduleHalfYearStatisticsTable", true);
+    f.Set("ReportScheduleHalfYearExtraText", u"Signed off");
+    f.Set("ReportScheduleHalfYearShowExtraText", true);
+    CReportScheduleHalfYearHtml report(f.Host(), &f.resources, nullptr);
+    ASSERT_EQ(report.Run(), 0);
+    const std::string page = Page();
+    EXPECT_NE(page.find("Ward plan<br>\nfirst half\n</h1>"), std::string::npos) << page;
+    EXPECT_NE(page.find("alt=\"Ward plan"), std::string::npos) << page;
+    EXPECT_NE(page.find("title=\"Ward plan"), std::string::npos) << page;
+    const std::size_t notesHeading = page.find("#51290:\n</h2>");
+    const std::size_t notes = page.find("class=\"notes");
+    const std::size_t statisticsHeading = page.find("2024-01-01 - 2024-06-30:\n</h2>");
+    const std::size_t statistics = page.find("class=\"statitics");
+    const std::size_t extra = page.find("Signed off");
+    ASSERT_NE(notesHeading, std::string::npos) << page;
+    ASSERT_NE(statisticsHeading, std::string::npos) << page;
+    ASSERT_NE(extra, std::string::npos) << page;
+    EXPECT_LT(notesHeading, notes);
+    EXPECT_LT(notes, statisticsHeading);
+    EXPECT_LT(statisticsHeading, statistics);
+    EXPECT_LT(statistics, extra);
+    EXPECT_NE(page.find("Ann first"), std::string::npos);
+    EXPECT_NE(page.find("div.schedule img {display: block;}"), std::string::npos) << "the report's style sheet";
+
+    // Without their options neither table nor the extra text is written.
+    f.Set("ReportScheduleHalfYearListNotes", false);
+    f.Set("ReportScheduleHalfYearStatisticsTable", false);
+    f.Set("ReportScheduleHalfYearShowExtraText", false);
+    CReportScheduleHalfYearHtml plain(f.Host(), &f.resources, nullptr);
+    ASSERT_EQ(plain.Run(), 0);
+    const std::string plainPage = Page();
+    EXPECT_EQ(plainPage.find("class=\"notes"), std::string::npos);
+    EXPECT_EQ(plainPage.find("class=\"statitics"), std::string::npos);
+    EXPECT_EQ(plainPage.find("Signed off"), std::string::npos);
+}
+
+// A half year without a shift shows nothing to explain: no legend table and
+// no legend image.
+TEST_F(ScheduleHtml, AnEmptyLegendWritesNothing)
+{
+    SetPath();
+    f.Set("ReportScheduleHalfYearLegend", true);
+    f.Set("ReportScheduleHalfYearHalfYear", 1);
+    CReportScheduleHalfYearHtml report(f.Host(), &f.resources, nullptr);
+    ASSERT_EQ(report.Run(), 0);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"plan-schedule.png", "plan.html"}));
+    EXPECT_EQ(Page().find("class=\"legend\""), std::string::npos);
 }
 
 // The schedule reports' own suffixes name their images; a suffix that names a
@@ -233,6 +300,21 @@ TEST_F(ScheduleHtml, ARangeTooLongForTheImageIsShortened)
     EXPECT_EQ(report.m_endDate, Day(2024, 1, 1) + 123);
     EXPECT_EQ(report.GetDayCount(), 124);
     ASSERT_EQ(report.Run(), 0);
+
+    // What the report collects keeps to the days shown: 192 - 2 - 150 leaves
+    // 20 days, and the note of 1 February lies beyond them.
+    f.Set("ReportScheduleHalfYearHtmlImageWidth", 192);
+    f.Set("ReportScheduleHalfYearListNotes", true);
+    CReportScheduleHalfYearHtml shorter(f.Host(), &f.resources, nullptr);
+    EXPECT_EQ(shorter.GetDayCount(), 20);
+    std::vector<std::u16string> notes;
+    for (qmt_data::INote* note : shorter.GetNotes())
+        notes.emplace_back(note->GetText());
+    EXPECT_EQ(notes, (std::vector<std::u16string>{u"Ann first", u"Bob's", u"Cid's"}));
+    ASSERT_EQ(shorter.Run(), 0);
+    const std::string page = Page();
+    EXPECT_NE(page.find("Ann first"), std::string::npos);
+    EXPECT_EQ(page.find("Ann later"), std::string::npos);
 }
 
 } // namespace

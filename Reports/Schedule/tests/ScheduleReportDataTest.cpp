@@ -6,10 +6,12 @@
 
 #include <Clock.h>
 
+#include <ReportPlanLegend.h>
 #include <ScheduleDrawers.h>
 #include <SchedulePeriodReports.h>
 #include <qmt_data_accounts.h>
 #include <qmt_data_employees.h>
+#include <qmt_filters.h>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,48 @@ TEST(ScheduleHalfYear, TitleDefaultsToTheReportsOwnAndSettingsAreRead)
     EXPECT_FALSE(exported.m_showGroupsInCaption); // the export's own caption key
     CReportScheduleHalfYearBase printed(qmt_app_api::ReportOutputPrint, f.Host());
     EXPECT_TRUE(printed.m_showGroupsInCaption);
+    // Each output kind reads its own pair of caption keys.
+    f.Set("ReportsHtmlPlanShowActiveFilterInCaption", false);
+    EXPECT_FALSE(CReportScheduleHalfYearBase(qmt_app_api::ReportOutputHtml, f.Host()).m_showFilterInCaption);
+    EXPECT_TRUE(CReportScheduleHalfYearBase(qmt_app_api::ReportOutputPrint, f.Host()).m_showFilterInCaption);
+    EXPECT_TRUE(CReportScheduleHalfYearBase(qmt_app_api::ReportOutputExport, f.Host()).m_showFilterInCaption);
+    EXPECT_EQ(printed.GetPeriodCaption(), u"2024-01-01 - 2024-06-30");
+}
+
+// The requirement line of the utilisation rows follows the schedule user's
+// value only while the utilisation list takes its settings from the schedule.
+TEST(ScheduleReportData, ShiftRequirementLineFromTheSchedulesUserWhileAsked)
+{
+    struct Case
+    {
+        int fromSchedule; // -1: not stored
+        bool expected;
+    } cases[] = {{-1, true}, {1, true}, {0, false}};
+    for (const Case& c : cases) {
+        Fixture f;
+        if (c.fromSchedule >= 0)
+            f.Set("StaffUtilizationListGetSettingsFromDatabase", c.fromSchedule == 1);
+        f.environment.settings.SetUserString("StaffUtilizationListShowShiftRequirement", u"1");
+        CReportScheduleHalfYearBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        EXPECT_EQ(report.m_showShiftRequirement, c.expected) << c.fromSchedule;
+    }
+}
+
+TEST(ScheduleReportData, ActiveMembersOnlyKeepsThoseInTheRange)
+{
+    plan_test::CFixtureSchedule schedule = Schedule("\"statistics_restriction\": 0");
+    schedule.Employee(30, "Early", "Eve", 0, "")
+        .Employment(5, 30, Day(2025, 1, 1))
+        .Membership(5, 30, 2)
+        .EmployeeAccess(4, 7, 30, "read-and-write");
+    for (const bool activeOnly : {false, true}) {
+        Fixture f(schedule);
+        f.Set("ReportsListActiveGroupMembersOnly", activeOnly);
+        PreparedReport run(qmt_app_api::ReportOutputPrint, f.Host());
+        const std::vector<int> ids = run.EmployeeIds();
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 30), activeOnly ? 0 : 1) << activeOnly;
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), kAnn), 1) << activeOnly;
+    }
 }
 
 TEST(ScheduleReportData, ListsEveryEmployeeTheUserHasAccessToWhateverTheMasterDataRestriction)
@@ -171,6 +215,147 @@ TEST(ScheduleReportData, HidingEmptyEmployeesKeepsGroupHeadingsAndDropsTheirNote
     // Ward B keeps its heading without employees.
     EXPECT_EQ(rows, (std::vector<std::string>{"group 2", "employee 12", "employee 15", "group 3"}));
     EXPECT_EQ(run.NoteTexts(), (std::vector<std::string>{"Ann first", "Ann later", "Bob's"}));
+}
+
+namespace {
+
+// The host's filters of the tests: the reports filter hides every schedule
+// item, the active filter none.
+class CTestFilters final : public qmt_filters::IFilters
+{
+public:
+    class CFilter final : public qmt_filters::IFilter
+    {
+    public:
+        CFilter(bool hides, std::u16string name, std::int32_t id = -1)
+            : m_hides(hides), m_name(std::move(name)), m_id(id)
+        {
+        }
+        bool TestItem(qmt_data::IScheduleItem*, bool) override { return m_hides; }
+        bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return m_hides; }
+        bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return m_hides; }
+        std::int32_t GetShiftTypeRule() override { return m_hides ? 1 : 0; }
+        std::int32_t GetLeaveTypeRule() override { return m_hides ? 1 : 0; }
+        std::int32_t GetOvertimeRule() override { return m_hides ? 1 : 0; }
+        const char16_t* GetDisplayName() override { return m_name.c_str(); }
+        std::int32_t GetID() const override { return m_id; }
+        void Release() override {}
+
+    private:
+        bool m_hides;
+        std::u16string m_name;
+        std::int32_t m_id;
+    };
+    qmt_filters::IFilter* GetActiveFilter() override { return &active; }
+    qmt_filters::IFilter* GetReportsFilter() override { return &reports; }
+    // One saved filter, id 7, that hides everything.
+    qmt_filters::IFilter* GetByID(std::int32_t id) override { return id == 7 ? &saved : nullptr; }
+    qmt_filters::IFilter* GetByName(const char16_t* name) override
+    {
+        return name != nullptr && std::u16string_view(name) == u"Saved" ? &saved : nullptr;
+    }
+
+    CFilter active{false, u"Everything"};
+    CFilter reports{true, u"Nothing"};
+    CFilter saved{true, u"Saved", 7};
+};
+
+} // namespace
+
+// The grid of every output draws with the report's filter: what the filter
+// hides leaves the cells, so employees whose items are all hidden count as
+// empty, and the caption names the filter.
+TEST(ScheduleReportData, TheGridRunsWithTheReportsFilter)
+{
+    struct Case
+    {
+        int filterSelection;
+        std::vector<int> expected;
+        const char16_t* caption; // null: no filter entry
+        int savedId = 0;         // 0: none stored
+        const char16_t* savedName = nullptr;
+    };
+    const Case cases[] = {
+        {0, {kAnn, kBob}, nullptr},
+        {1, {}, u"Nothing"},
+        {2, {kAnn, kBob}, u"Everything"},
+        {3, {}, u"Saved", 7},
+        // A stored id the filters no longer know: no filter, whatever the name says.
+        {3, {kAnn, kBob}, nullptr, 9, u"Saved"},
+        {3, {}, u"Saved", 0, u"Saved"},
+        {3, {kAnn, kBob}, nullptr, 0, u"Gone"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        CTestFilters filters;
+        f.Set("ReportScheduleHalfYearHideEmptyEmployees", true);
+        f.Set("ReportScheduleHalfYearFilterSelection", c.filterSelection);
+        if (c.savedId != 0)
+            f.Set("ReportScheduleHalfYearSavedFilterID", c.savedId);
+        if (c.savedName != nullptr)
+            f.Set("ReportScheduleHalfYearSavedFilterName", c.savedName);
+        ReportHost host = f.Host();
+        host.filters = &filters;
+        PreparedReport run(qmt_app_api::ReportOutputPrint, host);
+        EXPECT_EQ(run.EmployeeIds(), c.expected) << "filter selection " << c.filterSelection << " saved " << c.savedId;
+        const auto caption = ScheduleCaptionEntries(run.report, &f.environment.settings);
+        const auto filterEntry = std::find_if(caption.begin(), caption.end(),
+                                              [](const auto& entry) { return entry.first == u"text 51260:"; });
+        if (c.caption == nullptr)
+            EXPECT_EQ(filterEntry, caption.end()) << "filter selection " << c.filterSelection;
+        else if (filterEntry == caption.end())
+            ADD_FAILURE() << "no filter in the caption, filter selection " << c.filterSelection;
+        else
+            EXPECT_EQ(filterEntry->second, c.caption);
+    }
+}
+
+// The legend's flags of a rectangle of the report: understaffed and
+// overstaffed utilisation days, a leave ban of a group heading; only the
+// days asked for count, and 0 and 0 stand for the report's range.
+TEST(ScheduleReportData, LegendFlagsComeFromTheDaysOfTheRectangle)
+{
+    // Ward A needs 2 to 4 Early on Mondays and none on Tuesdays: Ann's
+    // Monday 8 January is understaffed, Bob's Tuesday 9 January overstaffed.
+    // Ward C, a heading without employees, bans leave from Tuesday 5 to
+    // Friday 8 March.
+    plan_test::CFixtureSchedule schedule = Schedule("\"statistics_restriction\": 0");
+    schedule.Group(4, "Ward C", 1, 3)
+        .Add("shift_requirement",
+             "\"id\": 1, \"group_id\": 2, \"shift_type_id\": 1, \"weekday\": 0, \"minimum\": 2, \"maximum\": 4")
+        .Add("shift_requirement",
+             "\"id\": 2, \"group_id\": 2, \"shift_type_id\": 1, \"weekday\": 1, \"minimum\": 0, \"maximum\": 0")
+        .LeaveBan(1, 4, Day(2024, 3, 5), Day(2024, 3, 8));
+    struct Case
+    {
+        const char* name;
+        DayNumber first, last;
+        bool markStaffing; // "StaffUtilizationListShowUnderOverStaffing"
+        bool understaffed, overstaffed, leaveBan;
+    };
+    const Case cases[] = {
+        {"the whole range", 0, 0, true, true, true, true},
+        {"the Monday", Day(2024, 1, 8), Day(2024, 1, 8), true, true, false, false},
+        {"the Tuesday", Day(2024, 1, 9), Day(2024, 1, 9), true, false, true, false},
+        {"the days of the ban", Day(2024, 3, 5), Day(2024, 3, 8), true, false, false, true},
+        {"staffing not marked", 0, 0, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        Fixture f(schedule);
+        f.Set("ViewGroupEmployees", 1);
+        f.Set("ReportsSelectedGroupsByID", u"2,3,4");
+        f.Set("ReportScheduleHalfYearUtilization", true);
+        f.Set("StaffUtilizationListShowUnderOverStaffing", c.markStaffing);
+        PreparedReport run(qmt_app_api::ReportOutputExport, f.Host());
+        CReportScheduleUtilizationGrid utilization(run.report);
+        const std::unique_ptr<CReportPlanLegend> legend =
+            run.report.CollectLegend(run.grid, &utilization, true, c.first, c.last, 0, CReportScheduleBase::kAllRows,
+                                     0, CReportScheduleBase::kAllRows);
+        ASSERT_NE(legend, nullptr) << c.name;
+        EXPECT_EQ(legend->m_understaffed, c.understaffed) << c.name;
+        EXPECT_EQ(legend->m_overstaffed, c.overstaffed) << c.name;
+        EXPECT_EQ(legend->m_leaveBan, c.leaveBan) << c.name;
+    }
 }
 
 TEST(ScheduleReportData, NotesFollowTheReadOnlyNotesRight)
@@ -252,6 +437,39 @@ TEST(ScheduleReportData, StatisticsFollowTheStatisticsRestriction)
     EXPECT_EQ(table.rows[0][2], u"8.00");
     EXPECT_EQ(table.rows[0][3], u"0.00");
     EXPECT_EQ(table.rows[0][4], u"8.00");
+
+    // The figures keep to the user's decimal precision.
+    f.Set("ReportsCustomDecimalPrecision", 1);
+    PreparedReport shorter(qmt_app_api::ReportOutputPrint, f.Host());
+    ASSERT_FALSE(shorter.report.m_statisticsTableRows.rows.empty());
+    EXPECT_EQ(shorter.report.m_statisticsTableRows.rows[0][2], u"8.0");
+    EXPECT_EQ(shorter.report.m_statisticsTableRows.rows[0][4], u"8.0");
+
+    // The planned hours are those of the chosen plan type: Ann's shift lies
+    // in the first plan only.
+    f.Set("ReportScheduleHalfYearStatisticsTablePlanType", 1);
+    PreparedReport other(qmt_app_api::ReportOutputPrint, f.Host());
+    ASSERT_FALSE(other.report.m_statisticsTableRows.rows.empty());
+    EXPECT_EQ(other.report.m_statisticsTableRows.rows[0][2], u"0.0");
+}
+
+// The tables name employees by their own template, the plan's rows by theirs.
+TEST(ScheduleReportData, TablesAndRowsTakeTheirOwnNameTemplates)
+{
+    Fixture f;
+    f.Set("ReportScheduleHalfYearStatisticsTable", true);
+    f.Set("ReportScheduleTableEmployeeDisplayNameFormat", u"%{firstname}");
+    f.Set("ReportScheduleEmployeeDisplayNameFormat", u"%{lastname}!");
+    PreparedReport run(qmt_app_api::ReportOutputPrint, f.Host());
+    ASSERT_FALSE(run.report.m_statisticsTableRows.rows.empty());
+    EXPECT_EQ(run.report.m_statisticsTableRows.rows[0][0], u"Ann");
+    bool found = false;
+    for (const auto& row : run.report.GetSelection().m_rows)
+        if (row->employee != nullptr && row->employee->GetID() == kAnn) {
+            EXPECT_EQ(row->text, u"Adams!");
+            found = true;
+        }
+    EXPECT_TRUE(found);
 }
 
 TEST(ScheduleReportData, ExportCollectsButBuildsNoDisplayTables)

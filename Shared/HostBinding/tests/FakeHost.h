@@ -12,6 +12,8 @@ namespace fake_host {
 
 struct State
 {
+    qmt_data::IData* data = nullptr;          // the open schedule, none by default
+    qmt_rest_api::IRestAPI* rest = nullptr;    // the REST client, none by default
     qmt_settings::ISettings* settings = nullptr;
     qmt_app_api::IAppEvents* events = nullptr;
     std::vector<qmt_app_api::SettingSetRegistration*> viewSettingSets;
@@ -36,11 +38,11 @@ inline void Reset()
 
 inline qmt_data::IData* GetData()
 {
-    return nullptr;
+    return Host().data;
 }
 inline qmt_rest_api::IRestAPI* GetRestAPI()
 {
-    return nullptr;
+    return Host().rest;
 }
 inline qmt_settings::ISettings* GetSettings()
 {

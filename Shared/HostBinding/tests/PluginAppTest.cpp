@@ -92,6 +92,13 @@ TEST_F(PluginAppTest, AppNameTakenFromTheHostUnlessEmpty)
     m_settings.SetString("AppName", u"Roster Planner");
     app.OnStart();
     EXPECT_EQ(app.GetName(), u"Roster Planner");
+    m_settings.SetString("AppName", u"");
+    app.OnStart();
+    EXPECT_EQ(app.GetName(), u"Roster Planner") << "an empty name changes nothing";
+    // The main frame handed over at start-up is kept.
+    int frame = 0;
+    EXPECT_EQ(app.OnMainWindowInit(&frame, nullptr, nullptr), 1);
+    EXPECT_EQ(app.GetMainWindow(), &frame);
 }
 
 TEST_F(PluginAppTest, CalendarNamesOnlyWithoutLocalisedNames)

@@ -81,14 +81,28 @@ public:
         return Exists(key, userSpecific) ? GetSetting(key, userSpecific)
                                          : GetSetting(fallbackKey, userSpecific);
     }
-    qmt_settings::ISetting* GetSetting(const char* key, bool) override
+    qmt_settings::ISetting* GetSetting(const char* key, bool userSpecific) override
     {
+        if (userSpecific) {
+            const auto user = m_userValues.find(Upper(key));
+            if (user != m_userValues.end())
+                return user->second.get();
+        }
         const auto found = m_values.find(Upper(key));
         return found != m_values.end() ? found->second.get() : &m_missing;
     }
+    // A value of the open schedule's user: it wins for readers that let a
+    // user's value override the local one.
+    void SetUserString(const char* key, const char16_t* value)
+    {
+        m_userValues[Upper(key)] = std::make_unique<CFakeSetting>(key, value, true);
+    }
     int GetCount() const override { return int(m_values.size()); }
     int GetAll(qmt_settings::ISetting**) const override { return GetCount(); }
-    bool Exists(const char* key, bool) override { return m_values.count(Upper(key)) != 0; }
+    bool Exists(const char* key, bool userSpecific) override
+    {
+        return m_values.count(Upper(key)) != 0 || (userSpecific && m_userValues.count(Upper(key)) != 0);
+    }
     bool ListContains(const char*, const char16_t*) override { return false; }
     qmt_settings::ISetting* SetDouble(const char* key, double value) override
     {
@@ -143,5 +157,6 @@ private:
         return key;
     }
     std::map<std::string, std::unique_ptr<CFakeSetting>> m_values;
+    std::map<std::string, std::unique_ptr<CFakeSetting>> m_userValues;
     CFakeSetting m_missing{"", u"", false};
 };
