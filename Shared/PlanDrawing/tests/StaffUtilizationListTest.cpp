@@ -49,24 +49,35 @@ TEST_F(UtilizationList, GeneratedRowsPerGroupInTreeOrderThenPerType)
                                            u"Vacation - Ward", u"Early - Office", u"late - Office",
                                            u"Night - Office", u"Sick - Office", u"Vacation - Office"}));
 
-    // Only shift types, only leave types; without the types the filter hides.
+    // Only shift types, only leave types; without the types the filter hides;
+    // the schedule user's choice, which wins only while the list takes the user's values.
     const struct
     {
         int dataTypes;
         bool filtered;
         std::vector<std::u16string> rows;
+        const char16_t* userDataTypes = nullptr;
+        bool fromDatabase = true;
     } cases[] = {
         {0, false, {u"Early - Ward", u"late - Ward", u"Night - Ward", u"Early - Office", u"late - Office",
                     u"Night - Office"}},
         {1, false, {u"Sick - Ward", u"Vacation - Ward", u"Sick - Office", u"Vacation - Office"}},
         {2, true, {u"Early - Ward", u"Night - Ward", u"Vacation - Ward", u"Early - Office", u"Night - Office",
                    u"Vacation - Office"}},
+        {0, false, {u"Sick - Ward", u"Vacation - Ward", u"Sick - Office", u"Vacation - Office"}, u"1"},
+        {0, false, {u"Early - Ward", u"late - Ward", u"Night - Ward", u"Early - Office", u"late - Office",
+                    u"Night - Office"}, u"1", false},
     };
     CItemFilter lateAndSick([](qmt_data::IScheduleItem*, bool) { return false; }, {2}, {2});
     for (const auto& c : cases) {
         env.settings.SetInt("StaffUtilizationListDataTypes", c.dataTypes);
+        if (c.userDataTypes != nullptr)
+            env.settings.SetUserString("StaffUtilizationListDataTypes", c.userDataTypes);
+        env.settings.SetBool("StaffUtilizationListGetSettingsFromDatabase", c.fromDatabase);
         list.Load(c.filtered ? &lateAndSick : nullptr);
-        EXPECT_EQ(Rows(), c.rows) << c.dataTypes << (c.filtered ? " filtered" : "");
+        EXPECT_EQ(Rows(), c.rows) << c.dataTypes << (c.filtered ? " filtered" : "")
+                                  << (c.userDataTypes != nullptr ? " user" : "")
+                                  << (c.fromDatabase ? "" : " local only");
     }
 
     env.settings.SetInt("StaffUtilizationListDataTypes", 2);
@@ -339,6 +350,26 @@ TEST_F(StoredRows, TheUtilisationPaneShowsTheUsersOwnRows)
     for (const auto& item : list.items)
         rows.push_back(item->GetDisplayText());
     EXPECT_EQ(rows, (std::vector<std::u16string>{u"late + Night - Office", u"Vacation - Ward"}));
+
+    // The schedule user's row wins only while the list takes the user's values.
+    env.settings.SetUserString("CustomStaffUtilizationListItem_1",
+                               uR"({"meta": {"name": "c", "type": "l", "group_id": 3}, "id": [2]})");
+    const struct
+    {
+        bool fromDatabase;
+        std::vector<std::u16string> rows;
+    } layers[] = {
+        {true, {u"late + Night - Office", u"Sick - Office"}},
+        {false, {u"late + Night - Office", u"Vacation - Ward"}},
+    };
+    for (const auto& layer : layers) {
+        env.settings.SetBool("StaffUtilizationListGetSettingsFromDatabase", layer.fromDatabase);
+        list.Load(nullptr);
+        rows.clear();
+        for (const auto& item : list.items)
+            rows.push_back(item->GetDisplayText());
+        EXPECT_EQ(rows, layer.rows) << (layer.fromDatabase ? "user's values" : "local only");
+    }
 }
 
 } // namespace
