@@ -138,8 +138,8 @@ void CServiceProcess::BlockUser(const std::string& email)
     }
     sqlite3_busy_timeout(db, 30000);
     sqlite3_stmt* update = nullptr;
-    bool done = sqlite3_prepare_v2(db, "UPDATE users SET blocked = 1 WHERE email = ? COLLATE NOCASE", -1, &update,
-                                   nullptr) == SQLITE_OK &&
+    bool done = sqlite3_prepare_v2(db, "UPDATE users SET blocked = 1 WHERE email = ? COLLATE NOCASE", -1,
+                                   &update, nullptr) == SQLITE_OK &&
                 sqlite3_bind_text(update, 1, email.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
                 sqlite3_step(update) == SQLITE_DONE;
     done = done && sqlite3_changes(db) == 1;
