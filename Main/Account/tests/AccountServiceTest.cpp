@@ -53,6 +53,7 @@ namespace {
 
 const std::string kOwner = "account-owner@velmora.test";
 const std::string kOther = "account-other@velmora.test";
+const std::string kBlocked = "account-blocked@velmora.test";
 const std::string kPassword = "owner secret";
 
 // Answers every message box with a fixed button and records the ids.
@@ -99,6 +100,8 @@ protected:
         s_service = std::make_unique<CServiceProcess>(FindServer());
         s_service->AddUser(kOwner, kPassword, "Owner");
         s_service->AddUser(kOther, kPassword, "Other");
+        s_service->AddUser(kBlocked, kPassword, "Blocked");
+        s_service->BlockUser(kBlocked);
     }
     static void TearDownTestSuite() { s_service.reset(); }
 
@@ -385,7 +388,7 @@ TEST_F(AccountServiceTest, PasswordConfirmedActionsSendOnlyAfterYesAndSucceedOnl
     EXPECT_EQ(gone, nullptr);
 }
 
-TEST_F(AccountServiceTest, TransferReportsAnUnknownOwnerOnceAndKeepsTheSchedule)
+TEST_F(AccountServiceTest, TransferReportsAnUnknownOrBlockedOwnerOnceAndKeepsTheSchedule)
 {
     auto owner = LoggedIn(kOwner);
     const std::u16string apiId = Create(*owner, u"Handed over");
@@ -417,6 +420,23 @@ TEST_F(AccountServiceTest, TransferReportsAnUnknownOwnerOnceAndKeepsTheSchedule)
         EXPECT_EQ(answers.ids, (std::vector<int>{6900, 6914})) << "the dialog's own message, no second one";
         EXPECT_TRUE(HasFocus(dialog, 1095));
         EXPECT_EQ(owner->client->requestErrorHandler, nullptr) << "the hook ends with the request";
+
+        // The service refuses a blocked account as the new owner.
+        SetText(dialog, 1095, QString::fromStdString(kBlocked));
+        answers.ids.clear();
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(answers.ids, (std::vector<int>{6900, 6913})) << "the blocked address, not an unknown one";
+        EXPECT_TRUE(HasFocus(dialog, 1095));
+        EXPECT_EQ(dialog.GetEndCode(), 0);
+        {
+            auto check = LoggedIn(kOwner);
+            qmt_rest_api::IApiSchedule* kept = Read(*check, apiId);
+            EXPECT_NE(kept, nullptr);
+            if (kept != nullptr) {
+                EXPECT_TRUE(kept->IsOwnedByCurrentUser()) << "the schedule keeps its owner";
+                kept->Release();
+            }
+        }
 
         SetText(dialog, 1095, QString::fromStdString(kOther));
         answers.ids.clear();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sqlite3.h>
 #include <sys/prctl.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -126,6 +127,26 @@ void CServiceProcess::AddUser(const std::string& email, const std::string& passw
     std::fputs((password + "\n").c_str(), pipe);
     if (::pclose(pipe) != 0)
         throw std::runtime_error("user add failed for " + email);
+}
+
+void CServiceProcess::BlockUser(const std::string& email)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(m_database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("the service's store cannot be opened: " + m_database);
+    }
+    sqlite3_busy_timeout(db, 30000);
+    sqlite3_stmt* update = nullptr;
+    bool done = sqlite3_prepare_v2(db, "UPDATE users SET blocked = 1 WHERE email = ? COLLATE NOCASE", -1,
+                                   &update, nullptr) == SQLITE_OK &&
+                sqlite3_bind_text(update, 1, email.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+                sqlite3_step(update) == SQLITE_DONE;
+    done = done && sqlite3_changes(db) == 1;
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+    if (!done)
+        throw std::runtime_error("no account blocked for " + email);
 }
 
 CServiceProcess::DemoLogin CServiceProcess::AddDemo(int employees, int years)

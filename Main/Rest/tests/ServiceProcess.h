@@ -22,6 +22,10 @@ public:
     // Creates an account with "velmora-server user add".
     void AddUser(const std::string& email, const std::string& password, const std::string& name = "Tester");
 
+    // Blocks an account the way its operator does: no command of the
+    // service blocks one, so the flag is set in the service's store.
+    void BlockUser(const std::string& email);
+
     // The demo account and its generated schedule ("velmora-server demo"),
     // once per service; employees and years above 0 size the schedule (else
     // the service's own demo size).
