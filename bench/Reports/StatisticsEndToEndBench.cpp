@@ -27,6 +27,8 @@
 // (and mean and spread) of the five. Goal: every run of the issue at most
 // 2 s, and report_s at most 2 s for every run. pages counts the PDF's pages.
 
+#include "../Json/ChildProcess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -73,19 +75,12 @@ RunResult RunDriver(const std::vector<std::string>& arguments)
                                      "2024-03-15"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
+    const pid_t child = vm::bench::startChild(command, [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("FONTCONFIG_FILE", VM_SOURCE_DIR "/tools/fonts.conf", 1);
         std::freopen("/dev/null", "w", stdout);
         std::freopen("/dev/null", "w", stderr);
-        std::vector<char*> argv;
-        for (const std::string& part : command)
-            argv.push_back(const_cast<char*>(part.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    });
     if (child < 0)
         throw std::runtime_error("fork failed");
     int status = 0;

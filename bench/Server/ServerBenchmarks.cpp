@@ -5,6 +5,7 @@
 // MariaDB, for the MariaDB store and for a self-hosted schedule's schema) run
 // the same inserts directly, so that the service's own share of a change is
 // visible.
+#include "../Json/ChildProcess.h"
 #include "DataTypes.h"
 #include "Server.h"
 #include "Service.h"
@@ -1442,21 +1443,14 @@ ClientProcess startClient(const std::vector<std::string>& arguments)
     int in[2], out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0)
         return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    const pid_t pid = vm::bench::startChild(arguments, [&] {
         ::dup2(in[0], STDIN_FILENO);
         ::dup2(out[1], STDOUT_FILENO);
         ::close(in[0]);
         ::close(in[1]);
         ::close(out[0]);
         ::close(out[1]);
-        std::vector<char*> argv;
-        for (const auto& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    });
     ::close(in[0]);
     ::close(out[1]);
     return {pid, ::fdopen(in[1], "w"), ::fdopen(out[0], "r")};

@@ -13,6 +13,8 @@
 // the script starts the application under a virtual one, and every process
 // it started is stopped after each run.
 
+#include "../Json/ChildProcess.h"
+
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <cerrno>
@@ -78,19 +80,16 @@ bool Listening(int port)
 double SecondsToListening(const std::string& name, const std::vector<std::string>& command, int port)
 {
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        setpgid(0, 0);
-        setenv("VELMORA_PORT", std::to_string(port).c_str(), 1);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        std::vector<char*> argv;
-        for (const std::string& part : command)
-            argv.push_back(const_cast<char*>(part.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
+    const std::string portText = std::to_string(port);
+    const pid_t child = vm::bench::startChild(
+        command,
+        [&] {
+            setpgid(0, 0);
+            setenv("VELMORA_PORT", portText.c_str(), 1);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        },
+        true);
     if (child < 0)
         throw std::runtime_error("fork failed");
     setpgid(child, child);
