@@ -28,14 +28,15 @@ using namespace qmt_import;
 namespace {
 
 // Two employees, A1 with a working time of 8 hours a day since 2020 and
-// an entitlement for 2027 kept in hours; the leave type Vacation (VAC) and
-// the shift type Early (E).
+// an entitlement for 2027 kept in hours, and B2, listed after A1 but placed
+// before him (positions 5 and 2); the leave type Vacation (VAC) and the shift
+// type Early (E).
 const char16_t* kSchedule = uR"({
   "working_time_model": {"cu": [{"id": 1, "name": "Eight", "basic_type": 1, "daily_hours": 8, "position": 1}]},
   "leave_type": {"cu": [{"id": 1, "name": "Vacation", "short_name": "VAC", "entitled": true,
                          "default_entitlement_in_days": 24, "position": 1}]},
   "shift_type": {"cu": [{"id": 1, "name": "Early", "short_name": "E", "position": 1}]},
-  "employee": {"cu": [{"id": 1, "lastname": "Abel", "personnel_number": "A1", "position": 1},
+  "employee": {"cu": [{"id": 1, "lastname": "Abel", "personnel_number": "A1", "position": 5},
                       {"id": 2, "lastname": "Berg", "personnel_number": "B2", "position": 2}]},
   "individual_working_time": {"cu": [{"id": 1, "employee_id": 1, "date": "2020-01-01",
                                       "working_time_model_id": 1}]},
@@ -211,6 +212,20 @@ TEST_F(ImportKindsTest, AnUnattendedEmployeesImportRefusesNumbersTheScheduleHold
     CImportEmployees interactive(false, Services(rows));
     EXPECT_EQ(interactive.RunImport(u"employees", &request), ImportSucceeded);
     EXPECT_EQ(m_posts.size(), 2u);
+}
+
+// New employees are placed after the largest position of the schedule,
+// which is not the last listed employee's.
+TEST_F(ImportKindsTest, NewEmployeesArePlacedAfterTheLargestPosition)
+{
+    Configure("Employees", u"1,0,2");
+    CImportEmployees import(true, Services({{u"Cole", u"C3"}, {u"Dorn", u"D4"}}));
+    int request = 0;
+    ASSERT_EQ(import.RunImport(u"employees", &request), ImportSucceeded);
+    ASSERT_EQ(m_posts.size(), 1u);
+    const std::u16string& posted = m_posts[0];
+    EXPECT_NE(posted.find(u"\"position\": 6"), std::u16string::npos) << Narrow(posted);
+    EXPECT_NE(posted.find(u"\"position\": 7"), std::u16string::npos) << Narrow(posted);
 }
 
 TEST_F(ImportKindsTest, EntitlementsKeptInHoursAreConvertedToDays)

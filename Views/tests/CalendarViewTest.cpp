@@ -14,6 +14,11 @@
 #include "ViewRegistration.h"
 
 #include <CellContextMenu.h>
+#include <algorithm>
+#include "DataEntryTestSupport.h"
+#include <DialogBarComboController.h>
+#include <MainWindowControls.h>
+#include <QComboBox>
 #include <AppEvents.h>
 #include <Clock.h>
 #include <MessageBox.h>
@@ -393,6 +398,44 @@ TEST_F(CalendarViewTest, SelectionStartsOnlyOnEmployedDaysAndEndsInTheDataInput)
     EXPECT_FALSE(Wnd().HasSelection());
     EXPECT_EQ(menus, 1);
     EXPECT_EQ(boxes, 0);
+}
+
+// A drag enters the dialog bar's entry on every day of its range, in one
+// change: Early for Ash from Monday 16 to Wednesday 18 June 2025.
+TEST_F(CalendarViewTest, ADragEntersTheDialogBarEntryOnEveryDayOfTheRange)
+{
+    views_test::CRecordingRest rest;
+    rest.data = &env.data;
+    services.dataEntry.rest = &rest;
+    CDialogBarEx bar(&env.settings);
+    DialogBarComboController controller(&bar, services.dataEntry, &events, [] { return int(ViewCalendar); });
+    bar.show();
+    services.host.dialogBarController = [&controller] { return &controller; };
+    const auto& shiftTypes = controller.GetCombos().Combo(CDialogBarCombos::kShiftTypes).items;
+    const auto early = std::find_if(shiftTypes.begin(), shiftTypes.end(),
+                                    [](const DialogBarComboItem& item) { return item.itemId == 1; });
+    ASSERT_NE(early, shiftTypes.end());
+    const int index = int(early - shiftTypes.begin());
+    QComboBox* box = bar.GetComboBox(CDialogBarCombos::kShiftTypes);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    ASSERT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::ShiftType);
+
+    ShowEmployee(1);
+    Show();
+    Wnd().grab();
+    Click(Qt::LeftButton, QEvent::MouseButtonPress, PointOf(Day(2025, 6, 16)));
+    Click(Qt::NoButton, QEvent::MouseMove, PointOf(Day(2025, 6, 18)));
+    Click(Qt::LeftButton, QEvent::MouseButtonRelease, PointOf(Day(2025, 6, 18)));
+    ASSERT_EQ(rest.posts.size(), 1u);
+    const std::u16string& changes = rest.posts[0].changes;
+    for (int day = 16; day <= 18; ++day) {
+        const std::u16string date = u"\"date\": " + qmt_rest::test::Wide(CFixtureSchedule::Date(Day(2025, 6, day)));
+        EXPECT_EQ(views_test::CountOf(changes, date), 1u) << "June " << day;
+    }
+    EXPECT_EQ(views_test::CountOf(changes, u"\"shift_type_id\": 1"), 3u) << qmt_rest::test::Narrow(changes);
+    delete frame; // before the controller it was handed
+    frame = nullptr;
 }
 
 // The mouse taken away during a drag (another window grabs it, another

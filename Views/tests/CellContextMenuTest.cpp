@@ -68,6 +68,7 @@ TEST(CellContextMenu, EntriesOfAnEmployeeSelectionByUserAndCells)
         int from;
         int to;
         const char* menu;
+        std::u16string schedule = kCellSchedule;
     } cases[] = {
         {"two shift types, a workplace, a note with a link", 1, true, qmt_data::RightsFull, 1, 2, 2,
          "30070{30071,-,Late,Early,Night},30100{30101,-,Late,Early},-,30111{Early,Late},-,30170,30162,-,"
@@ -78,6 +79,9 @@ TEST(CellContextMenu, EntriesOfAnEmployeeSelectionByUserAndCells)
          "30001,"
          "30002,-,30004"},
         {"read-only user: only the link", 8, false, qmt_data::RightsReadOnly, 1, 2, 2, "30004"},
+        // The note is not his to see: not even its link.
+        {"read-only user without the notes of employees he may only read", 8, false, qmt_data::RightsReadOnly, 1,
+         2, 2, "", CellScheduleHidingReadOnlyNotes()},
         {"absences of two leave types", 1, true, qmt_data::RightsFull, 1, 3, 3,
          "30070{30071,-,Late,Early,Night},-,30040{30041,-,Sick,Vacation,Training},30044{30045,-,Sick,"
          "Vacation},-,"
@@ -111,7 +115,7 @@ TEST(CellContextMenu, EntriesOfAnEmployeeSelectionByUserAndCells)
          3, 4, 6, "30070{Early,Night},30100{Early},-,30162,-,30040{30041,-,Sick,Vacation},-,30000"},
     };
     for (const auto& c : cases) {
-        CCellRig rig(c.collaborator, c.admin, c.rights);
+        CCellRig rig(c.collaborator, c.admin, c.rights, c.schedule.c_str());
         CPromptRecorder prompts;
         EXPECT_EQ(EmployeeMenu(rig, c.employee, c.from, c.to), c.menu) << c.what;
         EXPECT_TRUE(rig.rest.posts.empty()) << c.what;
@@ -328,6 +332,7 @@ TEST(RosterCellMenu, EntriesByTheCellsItems)
         int day;
         const char* menu;
         std::int32_t collaborator = 1;
+        std::u16string schedule = kCellSchedule;
     } cases[] = {
         {"one fixed shift: add, delete, modify, workplace", qmt_plan::RosterShiftType, 1, 3, 4,
          "30300,30301,-,30110,-,30160{Ward A,B && C},-,30000"},
@@ -342,10 +347,14 @@ TEST(RosterCellMenu, EntriesByTheCellsItems)
         {"restricted: a shift type of a category not held", qmt_plan::RosterShiftType, 2, 1, 2,
          "30162,-,30000", 7},
         {"restricted: a leave type of a category not held", qmt_plan::RosterLeaveType, 3, 1, 5, "30000", 7},
+        // Cedar's Early on Jan 4, of no category: only his employee keeps
+        // collaborator 7 from deleting it.
+        {"restricted: no deleting the items of an employee he may only read", qmt_plan::RosterShiftType, 1, 3, 4,
+         "30300", 7, CellScheduleWithCedarReadOnly()},
+        {"read-only: nothing", qmt_plan::RosterShiftType, 1, 3, 4, "", 8},
     };
     for (const auto& c : cases) {
-        CCellRig rig(c.collaborator, c.collaborator == 1,
-                     c.collaborator == 1 ? qmt_data::RightsFull : qmt_data::RightsRestricted);
+        CCellRig rig(c.collaborator, c.collaborator == 1, RightsOfCollaborator(c.collaborator), c.schedule.c_str());
         CPromptRecorder prompts;
         CMenuRecorder menus;
         qmt_plan::CRosterListItem row;
@@ -472,6 +481,9 @@ TEST(RosterCellEntry, EachEntrySendsWhatItsCellsHold)
         int day;
         bool withItems;
         const char16_t* posted; // null: nothing is sent
+        std::int32_t collaborator = 1;
+        std::u16string schedule = kCellSchedule;
+        std::vector<int> boxes = {}; // the messages shown
     } cases[] = {
         {"delete items: both custom shifts in one change", DialogBarEntry::DeleteItems, 0, 8, true,
          u"\"custom_shift\": {\"d\": [1, 2]}"},
@@ -483,9 +495,14 @@ TEST(RosterCellEntry, EachEntrySendsWhatItsCellsHold)
         {"delete items on cells without items", DialogBarEntry::DeleteItems, 0, 4, false, nullptr},
         {"a shift type is not a roster entry", DialogBarEntry::ShiftType, 1, 4, true, nullptr},
         {"no entry", DialogBarEntry::None, 0, 4, true, nullptr},
+        // Nothing but the deletion's own check stands between these users
+        // and the items: the dialog bar offers "delete items" to everyone.
+        {"delete items of an employee the restricted user may only read", DialogBarEntry::DeleteItems, 0, 4, true,
+         nullptr, 7, CellScheduleWithCedarReadOnly(), {500}},
+        {"delete items as a read-only user", DialogBarEntry::DeleteItems, 0, 4, true, nullptr, 8},
     };
     for (const auto& c : cases) {
-        CCellRig rig;
+        CCellRig rig(c.collaborator, c.collaborator == 1, RightsOfCollaborator(c.collaborator), c.schedule.c_str());
         CPromptRecorder prompts;
         qmt_plan::CRosterListItem row;
         row.kind = qmt_plan::RosterShiftType;
@@ -503,10 +520,11 @@ TEST(RosterCellEntry, EachEntrySendsWhatItsCellsHold)
         const DataInputOutcome outcome =
             ApplyDialogBarEntryToRosterCells(rig.host, row, Pointers(cells), Jan(c.day), 0, selection, {});
         EXPECT_EQ(outcome, c.posted != nullptr ? DataInputOutcome::Sent : DataInputOutcome::Nothing) << c.what;
-        ASSERT_EQ(rig.rest.posts.size(), c.posted != nullptr ? 1u : 0u) << c.what;
-        if (c.posted != nullptr) {
+        EXPECT_EQ(rig.rest.posts.size(), c.posted != nullptr ? 1u : 0u) << c.what;
+        if (c.posted != nullptr && !rig.rest.posts.empty()) {
             EXPECT_EQ(CountOf(rig.rest.posts[0].changes, c.posted), 1u) << c.what;
         }
+        EXPECT_EQ(prompts.boxIds, c.boxes) << c.what;
     }
 }
 

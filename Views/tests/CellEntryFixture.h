@@ -7,6 +7,11 @@
 #include "CellMenuTestSupport.h"
 #include "DataEntryTestSupport.h"
 
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
 namespace views_test {
 
 // Leave types: 1 Vacation (entitled, position 2, 30 days by default), 2 Sick
@@ -126,13 +131,55 @@ inline const char16_t* kCellSchedule = uR"({
   ]}
 })";
 
-// A rig on that schedule.
+// kCellSchedule with texts of it replaced: each (text, replacement) pair
+// once, at the text's first place.
+inline std::u16string CellScheduleWith(
+    std::initializer_list<std::pair<std::u16string_view, std::u16string_view>> replacements)
+{
+    std::u16string schedule = kCellSchedule;
+    for (const auto& [text, replacement] : replacements) {
+        const std::size_t at = schedule.find(text);
+        EXPECT_NE(at, std::u16string::npos) << "not in the schedule: " << qmt_rest::test::Narrow(text);
+        if (at != std::u16string::npos)
+            schedule.replace(at, text.size(), replacement);
+    }
+    return schedule;
+}
+
+// Collaborator 7 may only read Cedar.
+inline std::u16string CellScheduleWithCedarReadOnly()
+{
+    return CellScheduleWith(
+        {{u"{\"id\": 3, \"collaborator_id\": 7, \"employee_id\": 3, \"permissions\": \"read-and-write\"}",
+          u"{\"id\": 3, \"collaborator_id\": 7, \"employee_id\": 3, \"permissions\": \"read-only\"}"},
+         {u"{\"id\": 3, \"permissions\": \"read-and-write\"}", u"{\"id\": 3, \"permissions\": \"read-only\"}"}});
+}
+
+// Collaborator 8, read-only, is not shown the notes of employees he may
+// only read.
+inline std::u16string CellScheduleHidingReadOnlyNotes()
+{
+    return CellScheduleWith({{u"\"schedule_custom_shifts\": false}",
+                              u"\"schedule_custom_shifts\": false},\n    {\"id\": 2, \"collaborator_id\": 8, "
+                              u"\"rights\": \"read-only\", \"show_read_only_notes\": false}"}});
+}
+
+// The rights the rigs give the schedule's collaborators: 1 is a full-rights
+// administrator, 7 is restricted, 8 read-only.
+inline std::int32_t RightsOfCollaborator(std::int32_t collaboratorId)
+{
+    return collaboratorId == 7   ? qmt_data::RightsRestricted
+           : collaboratorId == 8 ? qmt_data::RightsReadOnly
+                                 : qmt_data::RightsFull;
+}
+
+// A rig on that schedule (or on one of its variants).
 class CCellRig : public CScheduleRig
 {
 public:
     explicit CCellRig(std::int32_t collaboratorId = 1, bool isAdmin = true,
-                      std::int32_t rights = qmt_data::RightsFull)
-        : CScheduleRig(collaboratorId, isAdmin, rights, kCellSchedule)
+                      std::int32_t rights = qmt_data::RightsFull, const char16_t* schedule = kCellSchedule)
+        : CScheduleRig(collaboratorId, isAdmin, rights, schedule)
     {
     }
     qmt_data::ILeaveType* LeaveType(std::int32_t id) { return data.GetLeaveTypes()->GetByID(id); }

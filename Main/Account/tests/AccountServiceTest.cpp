@@ -22,6 +22,7 @@
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <RestTestSupport.h>
+#include <RestoreBackup6.h>
 #include <ScheduleDlg.h>
 #include <SchedulesDlg.h>
 #include <ScheduleBackupDlg.h>
@@ -772,6 +773,13 @@ TEST_F(AccountServiceTest, BackupRemembersTheFolderAndSaysWhatItLacks)
     EXPECT_EQ(offered, (std::vector<std::u16string>{proposed, proposed}));
     EXPECT_EQ(answers.ids, std::vector<int>{6408});
     EXPECT_TRUE(std::filesystem::exists(folder + "plan.bak"));
+    // The typed note is in the file, as a restore reads it.
+    qmt_backup_io::CRestoreBackup6 written(Wide(folder + "plan.bak"), u"6.0");
+    std::uint32_t date = 0;
+    std::int32_t minutes = 0;
+    std::u16string note;
+    EXPECT_NO_THROW(written.GetInfo(date, minutes, note));
+    EXPECT_EQ(note, u"before the holidays");
     EXPECT_EQ(std::u16string(owner->settings->GetSetting("LastBackupDirectory", true)->GetString(u"")), Wide(folder));
 
     // Without the success message a written backup says nothing.

@@ -1,7 +1,8 @@
 // The restore driver over the client's restore requests against a small
 // test server that records them: the bodies of start and slices, slices that
-// are never sent, a cancel in the middle, the outcomes before any request,
-// and a client without the driver.
+// are never sent, a cancel in the middle, the outcomes before any request
+// (also for a collaborator who is no administrator), and a client without
+// the driver.
 
 #include "PipelineAnswers.h"
 #include "RestTestSupport.h"
@@ -20,9 +21,11 @@ using namespace qmt_rest::test;
 
 namespace {
 
-// A restore fixture: a login, an open schedule of the caller's own and the
-// three restore requests of a service, all recorded; the client has the
-// driver handed in as the program hands it in.
+// A restore fixture: a login, an open schedule of the caller's own (two
+// schedules of another owner to open, "shared" with the caller as a plain
+// collaborator, "administered" as an administrator) and the three restore
+// requests of a service, all recorded; the client has the driver handed in
+// as the program hands it in.
 class RestoreDriverTest : public ::testing::Test
 {
 protected:
@@ -34,14 +37,16 @@ protected:
             res.set_content(LoginAnswer(Token(R"({"persistent": false})")), "application/json");
         });
         ServeOwnSchedule(server);
-        server.server().Post("/v1/schedules/abc/restore/start",
+        ServeSchedule(server, "shared", false, false);
+        ServeSchedule(server, "administered", false, true);
+        server.server().Post(R"(/v1/schedules/\w+/restore/start)",
                              [this](const httplib::Request& req, httplib::Response& res) {
                                  if (Refuse(req, res))
                                      return;
                                  res.set_header("QMT-Status", "success");
                                  res.set_content(R"({"data": {"id": 12}})", "application/json");
                              });
-        server.server().Post(R"(/v1/schedules/abc/restore/12/(data|finish))",
+        server.server().Post(R"(/v1/schedules/\w+/restore/12/(data|finish))",
                              [this](const httplib::Request& req, httplib::Response& res) {
                                  if (Refuse(req, res))
                                      return;
@@ -178,6 +183,17 @@ TEST_F(RestoreDriverTest, OutcomesBeforeAnyRequest)
     EXPECT_EQ(rig->client->RestoreBackup(Backup({"{}"}).c_str(), 0, &outcome), 5);
     EXPECT_EQ(outcome, 3);
     EXPECT_TRUE(RestoreRequests().empty());
+
+    // In a schedule of another owner only its administrators restore: any
+    // other collaborator gets 4 before the file is read or a request sent.
+    for (const bool admin : {false, true}) {
+        SCOPED_TRACE(admin ? "an administrator" : "a collaborator without the admin flag");
+        ASSERT_EQ(rig->client->OpenSchedule(admin ? u"administered" : u"shared", u"", -1), 0);
+        CTestBackupReader reader(Backup({R"({"group": {"c": []}})"}), 8);
+        const std::size_t before = RestoreRequests().size();
+        EXPECT_EQ(rig->client->RunRestore(reader, nullptr, nullptr, nullptr), admin ? 0 : 4);
+        EXPECT_EQ(RestoreRequests().size() - before, admin ? 3u : 0u) << "start, one slice and finish";
+    }
 }
 
 // A request of the restore that the service refuses ends the restore with

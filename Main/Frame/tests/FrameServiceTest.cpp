@@ -1269,6 +1269,7 @@ TEST_F(FrameServiceTest, PlacementFollowsTheSettingsAndTheCommandLine)
         bool iconic;
         bool maximized;
         bool hidden = false;
+        bool fitsScreen = false; // the stored rectangle is no larger than the primary screen
     };
     const QStringList normal{"-s", "MainWindowMaximized=0"};
     const Case cases[] = {
@@ -1280,6 +1281,8 @@ TEST_F(FrameServiceTest, PlacementFollowsTheSettingsAndTheCommandLine)
          false},
         {"a rectangle on no screen", normal + QStringList{"-s", "MainWindowRect=5000 4000 5400 4300"}, {}, false,
          false},
+        {"a rectangle on no screen, larger than the primary one",
+         normal + QStringList{"-s", "MainWindowRect=5000 4000 9000 8000"}, {}, false, false, false, true},
         {"a rectangle parted by tabs and runs of blanks",
          normal + QStringList{"-s", "MainWindowRect=20\t30  520 \t430"}, "20 30 520 430", false, false},
         {"-max wins over the setting", normal + QStringList{"-max"}, {}, false, true},
@@ -1319,6 +1322,11 @@ TEST_F(FrameServiceTest, PlacementFollowsTheSettingsAndTheCommandLine)
         ASSERT_EQ(parts.size(), 4) << rect.toStdString();
         const QRect stored(QPoint(parts[0].toInt(), parts[1].toInt()), QPoint(parts[2].toInt() - 1, parts[3].toInt() - 1));
         EXPECT_TRUE(screen.intersects(stored)) << "the window can be reached: " << rect.toStdString();
+        if (c.fitsScreen) {
+            const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+            EXPECT_LE(stored.width(), area.width()) << rect.toStdString();
+            EXPECT_LE(stored.height(), area.height()) << rect.toStdString();
+        }
         EXPECT_EQ(settings.GetSetting("MainWindowIconic", false)->GetBool(false), c.iconic);
         EXPECT_EQ(settings.GetSetting("MainWindowMaximized", false)->GetBool(false), c.maximized);
         if (c.hidden) {
@@ -1431,6 +1439,15 @@ TEST_F(FrameServiceTest, ViewSwitchingAndStartViews)
     EXPECT_EQ(lowerEvents, 1);
     // A position without a view does nothing.
     EXPECT_FALSE(frame->RunCommand(61560));
+    EXPECT_EQ(frame->GetActiveView(false), roster.window.data());
+
+    // Without an identifier the lower pane starts with the view at its own
+    // index, whatever the upper pane's index says.
+    app.GetSettings()->SetString("BottomStartViewName", u"");
+    app.GetSettings()->SetInt("BottomStartViewIndex", 0);
+    frame->RestoreStartView(false);
+    EXPECT_EQ(frame->GetActiveView(false), views[11]->window.data()) << "the view at \"BottomStartViewIndex\"";
+    ASSERT_TRUE(frame->RunCommand(61552));
     EXPECT_EQ(frame->GetActiveView(false), roster.window.data());
 
     // Ctrl+9 reaches the ninth upper view; the tenth has an item but no

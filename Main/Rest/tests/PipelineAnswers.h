@@ -1,7 +1,8 @@
 #pragma once
 // The answers of the recording test server that the pipeline tests and the
 // restore driver's tests share: a login answer with a token of a chosen
-// payload, and the full load of schedule "abc" owned by that login's user.
+// payload, and the full load of a schedule: "abc" owned by that login's
+// user, or one shared with that user.
 
 #include "TestServer.h"
 
@@ -30,19 +31,29 @@ inline std::string LoginAnswer(const std::string& token)
     return R"({"data": {"token": ")" + token + R"(", "user": )" + kUser + "}}";
 }
 
+// Answers the full load of the schedule with the api id: owned by the user
+// of LoginAnswer (7) or by another user, and with that user as a
+// collaborator, an administrator of the schedule or not.
+inline void ServeSchedule(TestServer& server, const std::string& apiId, bool ownSchedule, bool admin)
+{
+    const std::string owner = ownSchedule ? R"({"id": 7, "email": "a@b.test"})" : R"({"id": 8, "email": "o@b.test"})";
+    const std::string body =
+        R"({"timestamps": {"adb": "1:1", "sdb": "1:1"}, "user": {"id": 7, "email": "a@b.test"},)"
+        R"( "schedule": {"id": 4, "api_id": ")" +
+        apiId + R"(", "name": "P", "owner": )" + owner +
+        R"(, "collaborator": {"id": 1, "schedule_id": 4, "admin": )" + (admin ? "true" : "false") +
+        R"(, "initial_user_rights": "full", "user": {"id": 7, "email": "a@b.test"}}}})";
+    server.server().Post("/v1/schedules/" + apiId + "/data", [body](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_header("QMT-JSON-Sorted", "1");
+        res.set_content(body, "application/json");
+    });
+}
+
 // Answers the full load of schedule "abc", owned by the user of LoginAnswer.
 inline void ServeOwnSchedule(TestServer& server)
 {
-    server.server().Post("/v1/schedules/abc/data", [](const httplib::Request&, httplib::Response& res) {
-        res.set_header("QMT-Status", "success");
-        res.set_header("QMT-JSON-Sorted", "1");
-        res.set_content(
-            R"({"timestamps": {"adb": "1:1", "sdb": "1:1"}, "user": {"id": 7, "email": "a@b.test"},)"
-            R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b.test"},)"
-            R"( "collaborator": {"id": 1, "schedule_id": 4, "admin": true, "initial_user_rights": "full",)"
-            R"( "user": {"id": 7, "email": "a@b.test"}}}})",
-            "application/json");
-    });
+    ServeSchedule(server, "abc", true, true);
 }
 
 } // namespace qmt_rest::test
