@@ -1,9 +1,9 @@
 #include "DelimitedTextFile.h"
 
+#include <FileToolkit.h>
 #include <Unicode.h>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
@@ -14,92 +14,6 @@
 namespace qmt_import {
 
 namespace {
-
-// Decoded text in a buffer that is not zeroed first (the files are large).
-struct DecodedText
-{
-    std::unique_ptr<char16_t[]> data;
-    std::size_t size = 0;
-    std::u16string_view View() const { return {data.get(), size}; }
-};
-
-// Strict UTF-8 to UTF-16 without carriage returns: false at the first
-// invalid sequence (a stray continuation byte, a truncated or overlong
-// sequence, a surrogate, a value above U+10FFFF).
-bool DecodeUtf8Strict(std::string_view bytes, DecodedText& out)
-{
-    out.data.reset(new char16_t[bytes.size() + 1]); // never more code units than bytes
-    char16_t* target = out.data.get();
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* const end = p + bytes.size();
-    while (p < end) {
-        // ASCII runs, eight bytes at a time.
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            if (word & 0x8080808080808080ULL)
-                break;
-            for (int i = 0; i < 8; ++i) {
-                *target = p[i];
-                target += p[i] != '\r';
-            }
-            p += 8;
-        }
-        if (p == end)
-            break;
-        const unsigned lead = *p;
-        if (lead < 0x80) {
-            *target = static_cast<char16_t>(lead);
-            target += lead != '\r';
-            ++p;
-            continue;
-        }
-        int length;
-        std::uint32_t value;
-        std::uint32_t minimum;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, value = lead & 0x1F, minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, value = lead & 0x0F, minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, value = lead & 0x07, minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (end - p < length)
-            return false;
-        for (int i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            value = (value << 6) | (p[i] & 0x3F);
-        }
-        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        p += length;
-        if (value >= 0x10000) {
-            value -= 0x10000;
-            *target++ = static_cast<char16_t>(0xD800 + (value >> 10));
-            *target++ = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
-        } else {
-            *target++ = static_cast<char16_t>(value);
-        }
-    }
-    out.size = static_cast<std::size_t>(target - out.data.get());
-    return true;
-}
-
-DecodedText FromText(std::u16string_view text)
-{
-    DecodedText out;
-    out.data.reset(new char16_t[text.size() + 1]);
-    char16_t* target = out.data.get();
-    for (char16_t c : text) {
-        *target = c;
-        target += c != u'\r';
-    }
-    out.size = static_cast<std::size_t>(target - out.data.get());
-    return out;
-}
 
 // windows-1252, NUL bytes kept (the code page conversion stops at a NUL).
 std::u16string DecodeLegacy(std::string_view bytes)
@@ -119,42 +33,34 @@ std::u16string DecodeLegacy(std::string_view bytes)
     return text;
 }
 
-} // namespace
-
-CDelimitedTextFile::CDelimitedTextFile(char16_t delimiter, char16_t quotation, std::uint64_t maxFileSize)
-    : m_delimiter(delimiter), m_quotation(quotation), m_maxFileSize(maxFileSize)
+bool HasByteOrderMark(std::string_view bytes)
 {
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+           bytes.starts_with("\xEF\xBB\xBF");
 }
 
-namespace {
-
 // The text of the bytes by the encoding rules, carriage returns removed.
-DecodedText DecodeWithoutReturns(std::string_view bytes)
+std::u16string DecodeWithoutReturns(std::string_view bytes)
 {
-    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    if (bytes.size() >= 2 && ((byteAt(0) == 0xFF && byteAt(1) == 0xFE) || (byteAt(0) == 0xFE && byteAt(1) == 0xFF))) {
-        const bool bigEndian = byteAt(0) == 0xFE;
-        const std::size_t units = (bytes.size() - 2) / 2;
-        DecodedText out;
-        out.data.reset(new char16_t[units + 1]);
-        char16_t* target = out.data.get();
-        for (std::size_t i = 0; i < units; ++i) {
-            const unsigned first = byteAt(2 + 2 * i);
-            const unsigned second = byteAt(3 + 2 * i);
-            *target = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-            target += *target != u'\r';
-        }
-        out.size = static_cast<std::size_t>(target - out.data.get());
-        return out;
+    std::u16string text;
+    if (HasByteOrderMark(bytes)) {
+        // The file says what it is: a bad UTF-8 sequence becomes U+FFFD
+        // rather than a guess.
+        text = ftk::DecodeText(bytes);
+    } else {
+        // UTF-8 unless the bytes that belong to no valid sequence outnumber
+        // the valid sequences of two to four bytes: then the file is text in
+        // windows-1252, whose letters only now and then happen to form a
+        // valid sequence. In a UTF-8 file each such byte is the windows-1252
+        // character of its own, so one pasted character never turns the rest
+        // of the file over.
+        qmt_unicode_lib::Utf8Census census;
+        text = qmt_unicode_lib::Utf8WithAnsiBytesToWide(bytes, census);
+        if (census.strayBytes > census.sequences)
+            text = DecodeLegacy(bytes);
     }
-    if (bytes.size() >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF) {
-        // Declared UTF-8: a bad sequence becomes U+FFFD rather than a guess.
-        return FromText(qmt_unicode_lib::Utf8ToWide(bytes.data() + 3, bytes.size() - 3, false));
-    }
-    DecodedText out;
-    if (DecodeUtf8Strict(bytes, out))
-        return out;
-    return FromText(DecodeLegacy(bytes));
+    std::erase(text, u'\r');
+    return text;
 }
 
 // The whole file read into a buffer that is not zeroed first. False when
@@ -190,10 +96,14 @@ bool ReadWholeFile(const std::u16string& path, std::uint64_t maxSize, std::uniqu
 
 } // namespace
 
+CDelimitedTextFile::CDelimitedTextFile(char16_t delimiter, char16_t quotation, std::uint64_t maxFileSize)
+    : m_delimiter(delimiter), m_quotation(quotation), m_maxFileSize(maxFileSize)
+{
+}
+
 std::u16string CDelimitedTextFile::Decode(std::string_view bytes)
 {
-    const DecodedText text = DecodeWithoutReturns(bytes);
-    return std::u16string(text.View());
+    return DecodeWithoutReturns(bytes);
 }
 
 bool CDelimitedTextFile::Load(const std::u16string& path, std::size_t maxRows)
@@ -203,14 +113,14 @@ bool CDelimitedTextFile::Load(const std::u16string& path, std::size_t maxRows)
     std::size_t size = 0;
     if (!ReadWholeFile(path, m_maxFileSize, bytes, size))
         return false;
-    DecodedText text;
+    std::u16string text;
     try {
         text = DecodeWithoutReturns(std::string_view(bytes.get(), size));
     } catch (const std::bad_alloc&) {
         return false;
     }
     bytes.reset();
-    return ParseText(text.View(), maxRows);
+    return ParseText(text, maxRows);
 }
 
 bool CDelimitedTextFile::Parse(std::u16string_view text, std::size_t maxRows)

@@ -6,11 +6,15 @@
 //
 // The file format:
 // - Encoding by the first bytes: FF FE UTF-16 little-endian, FE FF UTF-16
-//   big-endian (an odd last byte is ignored), EF BB BF UTF-8; without a mark
-//   the bytes are UTF-8 when they are valid UTF-8, and otherwise text in the
-//   legacy code page (windows-1252) of the spreadsheets that wrote such
-//   files, so that no character is lost to U+FFFD. An empty file and a file
-//   that holds only a byte-order mark (of any encoding) read alike: no rows.
+//   big-endian (an odd last byte is ignored), EF BB BF UTF-8 (a bad sequence
+//   becomes U+FFFD). Without a mark the bytes are UTF-8 unless their stray
+//   bytes (bytes of no valid UTF-8 sequence) outnumber their valid sequences
+//   of two to four bytes: then they are text in the legacy code page
+//   (windows-1252) of the spreadsheets that wrote such files. A stray byte
+//   of a UTF-8 file is the windows-1252 character of its own, so no
+//   character is lost to U+FFFD and a pasted character never turns the rest
+//   of the file over. An empty file and a file that holds only a byte-order
+//   mark (of any encoding) read alike: no rows.
 // - Every carriage return is removed first; line feeds end rows.
 // - Fields are separated by the delimiter. A field that begins with the
 //   quotation character runs to the next quotation character that is not
@@ -45,7 +49,8 @@ public:
     static constexpr std::uint64_t DefaultMaxFileSize = std::uint64_t{200} << 20;
 
     // quotation 0: fields are never quoted.
-    CDelimitedTextFile(char16_t delimiter, char16_t quotation, std::uint64_t maxFileSize = DefaultMaxFileSize);
+    CDelimitedTextFile(char16_t delimiter, char16_t quotation,
+                       std::uint64_t maxFileSize = DefaultMaxFileSize);
 
     // Reads, decodes and parses the whole file; maxRows 0 is no limit. False
     // when the file cannot be opened or read, is larger than the limit, or

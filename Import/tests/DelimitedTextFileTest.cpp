@@ -151,18 +151,42 @@ TEST(DelimitedTextLoad, TheSameContentInEveryEncodingGivesTheSameRows)
     }
 }
 
-TEST(DelimitedTextLoad, BytesThatAreNotUtf8AreReadInTheLegacyCodePage)
+// Without a mark a file is UTF-8 unless its stray bytes (those of no valid
+// UTF-8 sequence) outnumber its valid sequences: then it is windows-1252,
+// whose letters form a valid sequence only by chance. A stray byte of a
+// UTF-8 file is the windows-1252 character of its own; it never turns the
+// rest of the file over, nor ends a field or a row.
+TEST(DelimitedTextLoad, AFileWithoutAMarkIsUtf8UnlessItsStrayBytesOutnumberItsSequences)
 {
-    // A spreadsheet's "text" export: windows-1252 without a mark.
-    ScratchFile scratch(std::string("M\xFCller\t\x80 12\n\x93q\x94\t\0\n", 18));
-    CDelimitedTextFile file(u'\t', u'"');
-    ASSERT_TRUE(file.Load(scratch.Path(), 0));
-    EXPECT_EQ(Show(file.Rows()), Show({{u"Müller", u"€ 12"}, {u"“q”", std::u16string(1, u'\0')}}));
+    using namespace std::string_literals;
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        Rows rows;
+    } cases[] = {
+        {"wholly UTF-8", "M\xC3\xBCller;A1\nGar\xC3\xA7on;B2\n", {{u"Müller", u"A1"}, {u"Garçon", u"B2"}}},
+        {"wholly windows-1252, a spreadsheet's text export",
+         "M\xFCller;\x80 12\n\x93q\x94;\0\n"s,
+         {{u"Müller", u"€ 12"}, {u"“q”", u"\0"s}}},
+        {"UTF-8 with one stray byte",
+         "M\xC3\xBCller;A1\nGar\xC3\xA7on\xA0;B2\n",
+         {{u"Müller", u"A1"}, {u"Garçon\u00A0", u"B2"}}},
+        {"windows-1252 with one pair that is valid UTF-8",
+         "M\xFCller;\xAB\xD6\xBB\nGar\xE7on;B2\n",
+         {{u"Müller", u"«Ö»"}, {u"Garçon", u"B2"}}},
+        {"as many stray bytes as sequences", "M\xC3\xBCller\xA0;A1\n", {{u"Müller\u00A0", u"A1"}}},
+        {"an overlong line feed among UTF-8", "x\xC0\x8Ay;\xC3\xA4\xC3\xB6\xC3\xBC\n", {{u"xÀŠy", u"äöü"}}},
+    };
+    for (const auto& c : cases) {
+        ScratchFile scratch(c.bytes);
+        CDelimitedTextFile file(u';', u'"');
+        ASSERT_TRUE(file.Load(scratch.Path(), 0)) << c.what;
+        EXPECT_EQ(Show(file.Rows()), Show(c.rows)) << c.what;
+    }
 
     // With a UTF-8 mark the file says what it is: a bad byte is replaced.
     EXPECT_EQ(CDelimitedTextFile::Decode("\xEF\xBB\xBF" "a\xFC"), u"a\uFFFD");
-    // Valid UTF-8 without a mark stays UTF-8.
-    EXPECT_EQ(CDelimitedTextFile::Decode("M\xC3\xBCller"), u"Müller");
 }
 
 TEST(DelimitedTextLoad, OverlongFormsAndSurrogatesAreNoUtf8)

@@ -221,10 +221,12 @@ void CTemporaryReportSettings::Apply()
         if (!m_settings->Exists(temporaryKey.c_str(), false))
             continue;
         // A key that had no value gets none back (an empty text would stand
-        // in for its default after the run).
-        m_saved[*key] = m_settings->Exists(key->c_str(), true)
-                            ? std::optional<std::u16string>(ReadString(m_settings, key->c_str(), u""))
-                            : std::nullopt;
+        // in for its default after the run). A key listed twice keeps the
+        // value it had before the first: by the second it holds the run's.
+        if (!m_saved.contains(*key))
+            m_saved[*key] = m_settings->Exists(key->c_str(), true)
+                                ? std::optional<std::u16string>(ReadString(m_settings, key->c_str(), u""))
+                                : std::nullopt;
         m_settings->SetString(key->c_str(), ReadString(m_settings, temporaryKey.c_str(), u"").c_str());
     }
 }

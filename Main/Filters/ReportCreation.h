@@ -128,8 +128,9 @@ private:
 // The temporary values of a report run: event 20 gives every key listed in
 // "ReportsTemporarySettingKeys" the value of its "R" key (keys without one
 // are left alone), event 21 puts the previous values back (a key that had no
-// value loses the temporary one again). The values stay kept until the next
-// event 20, so a second 21 restores the same.
+// value loses the temporary one again; a key listed twice gets back the value
+// it had before the run). The values stay kept until the next event 20, so a
+// second 21 restores the same.
 class CTemporaryReportSettings
 {
 public:

@@ -138,8 +138,10 @@ void CRestoreBackup23Base::ReadLeaveTypes(CLineTextStream& in, bool withCharge)
     ReportReadProgress(in.Position());
 }
 
-void CRestoreBackup23Base::ReadGroup(CLineTextStream& in, qmt_data::IGroup* group, bool withRequirements)
+void CRestoreBackup23Base::ReadGroup(CLineTextStream& in, CDetachedItem<qmt_data::IGroup>& guard,
+                                     bool withRequirements)
 {
+    qmt_data::IGroup* group = guard.get();
     in.SkipLine();
     const std::int32_t id = in.ReadInt();
     group->SetID(id);
@@ -152,7 +154,8 @@ void CRestoreBackup23Base::ReadGroup(CLineTextStream& in, qmt_data::IGroup* grou
         for (std::uint32_t day = 0; day < 8; ++day)
             group->SetRequirement(day, static_cast<std::int32_t>(in.ReadUnsigned()));
     }
-    AddGroup(group, id, parentId);
+    // The group list holds it from here; the tree steps add it at the end.
+    AddGroup(guard.release(), id, parentId);
 }
 
 void CRestoreBackup23Base::ReadGroups(CLineTextStream& in, bool withRequirements)
@@ -161,9 +164,7 @@ void CRestoreBackup23Base::ReadGroups(CLineTextStream& in, bool withRequirements
     qmt_data::IGroups* groups = Require(m_data->GetGroups());
     for (std::uint64_t i = 0; i < count; ++i) {
         CDetachedItem group(groups->CreateItem());
-        ReadGroup(in, group.get(), withRequirements);
-        // The group list holds it now; the tree steps add it at the end.
-        group.release();
+        ReadGroup(in, group, withRequirements);
     }
     ReportReadProgress(in.Position());
 }

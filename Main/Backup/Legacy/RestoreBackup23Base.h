@@ -91,7 +91,7 @@ protected:
 private:
     void ReadLeaveType(CLineTextStream& in, qmt_data::ILeaveType* leaveType, bool withCharge);
     // Registers the group with AddGroup.
-    void ReadGroup(CLineTextStream& in, qmt_data::IGroup* group, bool withRequirements);
+    void ReadGroup(CLineTextStream& in, CDetachedItem<qmt_data::IGroup>& group, bool withRequirements);
     void ReadEmploymentPeriod(CLineTextStream& in, qmt_data::IEmployee* employee);
 };
 

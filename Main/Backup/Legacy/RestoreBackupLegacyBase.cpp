@@ -11,6 +11,18 @@
 
 namespace qmt_backup {
 
+namespace {
+
+// The kinds whose records carry an id of their own in the older formats. The
+// service keeps one item of an id, so a second record with the id would
+// replace the first and take over everything that refers to it: such a file
+// is damaged. Every other kind is numbered by the reader's counters.
+constexpr std::u16string_view kKindsWithFileIds[] = {u"employee",       u"group",       u"holiday",
+                                                     u"leave_type",     u"shift_cycle", u"shift_type",
+                                                     u"surcharge_type", u"workplace"};
+
+} // namespace
+
 CRestoreBackupLegacyBase::CRestoreBackupLegacyBase(std::u16string backupPath, std::int32_t backupType,
                                                    const LegacyReaderContext& context)
     : CRestoreBackupBase(std::move(backupPath), backupType), m_context(context), m_data(context.data),
@@ -107,8 +119,32 @@ void CRestoreBackupLegacyBase::AddItem(qmt_data::IItem* item)
         item->ReleaseIfDetached();
         ThrowTooManyItems();
     }
+    if (!ClaimFileId(item)) {
+        const std::u16string_view kind = item->GetTypeKey();
+        const std::int32_t id = item->GetID();
+        item->ReleaseIfDetached();
+        ThrowRepeatedId(kind, id);
+    }
     qmt_rest::CScheduleDataChanges::AddItem(m_changes.created, item);
     ++m_itemCount;
+}
+
+bool CRestoreBackupLegacyBase::ClaimFileId(qmt_data::IItem* item)
+{
+    const std::u16string_view kind = item->GetTypeKey();
+    if (std::find(std::begin(kKindsWithFileIds), std::end(kKindsWithFileIds), kind) ==
+        std::end(kKindsWithFileIds))
+        return true;
+    // A group is claimed when it is read and again when the tree adds it.
+    const auto [at, added] = m_fileIds.try_emplace({kind, item->GetID()}, item);
+    return added || at->second == item;
+}
+
+void CRestoreBackupLegacyBase::ThrowRepeatedId(std::u16string_view kind, std::int32_t id)
+{
+    std::u16string name(kind);
+    std::replace(name.begin(), name.end(), u'_', u' ');
+    ThrowBackupFileError(u"Repeated " + name + u" ID: " + qmt_unicode_lib::Utf8ToWide(std::to_string(id)));
 }
 
 void CRestoreBackupLegacyBase::TakeId(qmt_data::IItem* item, RestoreBackupLegacyIdCounters counter)
@@ -225,6 +261,8 @@ void CRestoreBackupLegacyBase::AddGroup(qmt_data::IGroup* group, std::int32_t fi
                                         std::int32_t parentFileId)
 {
     m_groupList.push_back(group);
+    if (!ClaimFileId(group))
+        ThrowRepeatedId(group->GetTypeKey(), group->GetID());
     m_groups[fileId] = group;
     m_groupParents[group] = parentFileId;
 }
@@ -243,21 +281,18 @@ void CRestoreBackupLegacyBase::AddGroupsInTreeOrder()
 {
     if (m_groupList.empty())
         return;
-    // A group read twice under one id is in the list twice but in the map
-    // once: only the map's group takes part in the tree.
-    std::set<qmt_data::IGroup*> mapped;
-    for (const auto& entry : m_groups)
-        mapped.insert(entry.second);
+    // AddGroup refuses a second group of one id: the list holds each group
+    // of the map once.
     qmt_data::IGroup* root = nullptr;
     for (qmt_data::IGroup* group : m_groupList)
-        if (mapped.count(group) && !group->GetParentGroup())
+        if (!group->GetParentGroup())
             root = group;
     // Every group's parent chain must end at a group without a parent; one
     // that returns to itself can never be placed.
-    for (qmt_data::IGroup* group : mapped) {
+    for (qmt_data::IGroup* group : m_groupList) {
         std::size_t steps = 0;
         for (qmt_data::IGroup* up = group->GetParentGroup(); up; up = up->GetParentGroup())
-            if (++steps > mapped.size())
+            if (++steps > m_groupList.size())
                 ThrowBackupFileError(u"Invalid group structure in backup file.");
     }
     if (!root)
@@ -271,7 +306,7 @@ void CRestoreBackupLegacyBase::AddGroupsInTreeOrder()
         queue.pop_front();
         AddItem(group);
         for (qmt_data::IGroup* child : m_groupList)
-            if (mapped.count(child) && child->GetParentGroup() == group && placed.insert(child).second)
+            if (child->GetParentGroup() == group && placed.insert(child).second)
                 queue.push_back(child);
     }
     std::vector<qmt_data::IGroup*> leftOut;

@@ -152,7 +152,8 @@ protected:
         return raw;
     }
     // Adds a created item to the change document, which owns it from then on
-    // (past the item limit the item is released and DamagedFile raised).
+    // (past the item limit, or for an id that an earlier record of its kind
+    // gave its item, the item is released and DamagedFile raised).
     void AddItem(qmt_data::IItem* item);
     // Takes the next id of a kind and sets it on the item.
     void TakeId(qmt_data::IItem* item, RestoreBackupLegacyIdCounters counter);
@@ -191,7 +192,8 @@ protected:
         return minimumDate > 1 && day < static_cast<std::uint32_t>(minimumDate);
     }
 
-    // Registers a group read from the file with its parent's file id.
+    // Registers a group read from the file with its parent's file id; the
+    // reader owns it from here. A group id read before raises DamagedFile.
     void AddGroup(qmt_data::IGroup* group, std::int32_t fileId, std::int32_t parentFileId);
     // Sets every group's parent from its recorded parent id.
     void LinkGroupParents();
@@ -257,6 +259,10 @@ private:
         auto operator<=>(const ModelContent&) const = default;
     };
     static ModelContent ContentOf(qmt_data::IWorkingTimeModel* model);
+    // Records the id of an item whose kind takes its ids from the file;
+    // false when an earlier item of the kind holds it.
+    bool ClaimFileId(qmt_data::IItem* item);
+    [[noreturn]] static void ThrowRepeatedId(std::u16string_view kind, std::int32_t id);
     void LeaveOutGroups(const std::vector<qmt_data::IGroup*>& groups);
 
     std::map<qmt_data::IGroup*, std::int32_t> m_groupParents;
@@ -264,6 +270,8 @@ private:
     std::multimap<qmt_data::IGroup*, qmt_data::IItem*> m_groupDependants;
     std::map<ModelContent, qmt_data::IWorkingTimeModel*> m_models;
     std::vector<std::u16string> m_omissions;
+    // The items of the kinds that take their ids from the file, by kind and id.
+    std::map<std::pair<std::u16string_view, std::int32_t>, qmt_data::IItem*> m_fileIds;
     std::size_t m_itemCount = 0;
 };
 

@@ -338,14 +338,16 @@ TEST(ReportCreation, QuitAfterAnAutomaticReportUnlessPreviewing)
 
 // The temporary values hold while the output runs and are put back after a
 // success and after a failure; a key without an "R" value is not touched,
-// and a key that had no value has none again afterwards.
+// a key that had no value has none again afterwards, and a key listed twice
+// gets back the value it had before the run, not the run's.
 TEST(ReportCreation, TemporarySettingsHoldOnlyDuringTheRun)
 {
     for (const int answer : {0, 3}) {
         CreationRig rig;
         CTemporaryReportSettings temporary(&rig.settings, &rig.events);
         rig.settings.SetString("ReportsTemporarySettingKeys",
-                               u"ReportTestKey\xE000ReportTestNew\xE000ReportTestUntouched\xE000\xE000" u"Bad key");
+                               u"ReportTestKey\xE000ReportTestNew\xE000ReportTestUntouched\xE000\xE000" u"Bad key"
+                               u"\xE000ReportTestKey\xE000ReportTestNew");
         rig.settings.SetString("ReportTestKey", u"kept");
         rig.settings.SetString("RReportTestKey", u"for the run");
         rig.settings.SetString("RReportTestNew", u"new for the run");

@@ -1,6 +1,7 @@
 #include "Unicode.h"
 #include "Utf8Codec.h"
 
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -144,7 +145,35 @@ std::u16string_view UpToNul(std::u16string_view text)
     return text.substr(0, text.find(u'\0'));
 }
 
+// The characters of the bytes 0x80 to 0xFF in the ANSI code page, read once
+// through the code page's converter.
+const char16_t* AnsiHighBytes()
+{
+    static const std::array<char16_t, 128> table = [] {
+        std::array<char16_t, 128> characters{};
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            const char byte = static_cast<char>(0x80 + i);
+            const std::u16string character = MultiByteToWide(std::string_view(&byte, 1), kCodePageAnsi);
+            characters[i] = character.size() == 1 ? character[0] : qmt_unicode_detail::kReplacementCharacter;
+        }
+        return characters;
+    }();
+    return table.data();
+}
+
 } // namespace
+
+namespace qmt_unicode_lib {
+
+std::u16string Utf8WithAnsiBytesToWide(std::string_view bytes, Utf8Census& census)
+{
+    census = {};
+    std::u16string text;
+    qmt_unicode_detail::DecodeUtf8(bytes, text, AnsiHighBytes(), &census);
+    return text;
+}
+
+} // namespace qmt_unicode_lib
 
 std::string WideToAnsi(std::u16string_view text)
 {

@@ -48,6 +48,23 @@ std::u16string Utf8ToWide(const char* bytes, std::size_t count, bool throwOnFail
 // names); never fails.
 std::u16string Utf8ToWide(std::string_view bytes);
 
+// What a UTF-8 decoding met: valid sequences of two to four bytes, and bytes
+// that belong to no valid sequence (each byte of an invalid subpart counts).
+struct Utf8Census
+{
+    std::size_t sequences = 0;
+    std::size_t strayBytes = 0;
+};
+
+// The UTF-16 text of bytes that are UTF-8 but for some bytes of the ANSI code
+// page (windows-1252), as a file that gathered text from several sources:
+// every byte that belongs to no valid UTF-8 sequence is read on its own in
+// windows-1252 (a byte it does not define becomes U+FFFD), never a whole
+// invalid subpart as one U+FFFD. Every code unit is kept, NUL included.
+// `census` says what the bytes held, so that a caller can tell a file that is
+// wholly windows-1252.
+std::u16string Utf8WithAnsiBytesToWide(std::string_view bytes, Utf8Census& census);
+
 // The UTF-8 bytes of the whole text (its length decides, not its first NUL).
 // Unpaired surrogates are written as U+FFFD. An empty text gives an empty
 // result. Does not fail on any input; the flag is kept for the callers that

@@ -1,20 +1,10 @@
 #include "Utf8Codec.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace qmt_unicode_detail {
 namespace {
-
-void AppendCodePoint(std::u16string& out, std::uint32_t codePoint)
-{
-    if (codePoint < 0x10000) {
-        out.push_back(static_cast<char16_t>(codePoint));
-        return;
-    }
-    codePoint -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
-}
 
 void AppendUtf8(std::string& out, std::uint32_t codePoint)
 {
@@ -37,21 +27,41 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint)
 
 } // namespace
 
-void DecodeUtf8(std::string_view bytes, std::u16string& out)
+void DecodeUtf8(std::string_view bytes, std::u16string& out, const char16_t* strayBytes,
+                qmt_unicode_lib::Utf8Census* census)
 {
-    out.reserve(out.size() + bytes.size());
-    const std::size_t count = bytes.size();
-    std::size_t i = 0;
-    while (i < count) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
+    // Never more code units than bytes: the text is written in place and the
+    // string cut to its length at the end.
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size());
+    char16_t* target = out.data() + start;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    std::size_t sequences = 0;
+    std::size_t stray = 0;
+    while (p < end) {
+        // ASCII runs, eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            for (int k = 0; k < 8; ++k)
+                target[k] = p[k];
+            target += 8;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const unsigned lead = *p;
         if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
+            *target++ = static_cast<char16_t>(lead);
+            ++p;
             continue;
         }
         // The range of the first continuation byte excludes overlong forms
         // (E0, F0), encoded surrogates (ED) and values above U+10FFFF (F4).
-        int following = 0;
+        int following = -1;
         unsigned char low = 0x80;
         unsigned char high = 0xBF;
         std::uint32_t codePoint = 0;
@@ -72,32 +82,41 @@ void DecodeUtf8(std::string_view bytes, std::u16string& out)
                 low = 0x90;
             else if (lead == 0xF4)
                 high = 0x8F;
-        } else {
-            out.push_back(kReplacementCharacter);
-            ++i;
-            continue;
         }
-        std::size_t next = i + 1;
-        bool valid = true;
-        for (int k = 0; k < following; ++k, ++next) {
-            if (next >= count) {
+        const unsigned char* next = p + 1;
+        bool valid = following > 0;
+        for (int k = 0; valid && k < following; ++k, ++next) {
+            if (next == end || *next < low || *next > high) {
                 valid = false;
                 break;
             }
-            const auto byte = static_cast<unsigned char>(bytes[next]);
-            if (byte < low || byte > high) {
-                valid = false;
-                break;
-            }
-            codePoint = (codePoint << 6) | (byte & 0x3F);
+            codePoint = (codePoint << 6) | (*next & 0x3F);
             low = 0x80;
             high = 0xBF;
         }
-        if (valid)
-            AppendCodePoint(out, codePoint);
-        else
-            out.push_back(kReplacementCharacter);
-        i = next;
+        if (valid) {
+            if (codePoint < 0x10000) {
+                *target++ = static_cast<char16_t>(codePoint);
+            } else {
+                codePoint -= 0x10000;
+                *target++ = static_cast<char16_t>(0xD800 + (codePoint >> 10));
+                *target++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
+            }
+            ++sequences;
+        } else if (strayBytes) {
+            for (const unsigned char* byte = p; byte < next; ++byte)
+                *target++ = strayBytes[*byte - 0x80];
+        } else {
+            *target++ = kReplacementCharacter;
+        }
+        if (!valid)
+            stray += static_cast<std::size_t>(next - p);
+        p = next;
+    }
+    out.resize(static_cast<std::size_t>(target - out.data()));
+    if (census) {
+        census->sequences += sequences;
+        census->strayBytes += stray;
     }
 }
 

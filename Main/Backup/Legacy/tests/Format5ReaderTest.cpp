@@ -233,6 +233,18 @@ TEST(Format5Reader, RecordRulesGiveTheirMessages)
         {"<Holidays>", "<Holiday>", u"Element Holidays not found in CRestoreBackup5::MoveToElement."},
         {"<MS><D>2014-03-03</D><SID>5</SID><WID>1</WID>", "<MS><D>2014-03-03</D><SID>5</SID><WID>2</WID>",
          u"Invalid workplace ID for fixed shift."},
+        // A second record of a kind with an earlier record's id.
+        {"<ID>12</ID>", "<ID>13</ID>", u"Repeated group ID: 13"},
+        {"<ID>2</ID>\n      <Name>Christmas Eve", "<ID>1</ID>\n      <Name>Christmas Eve",
+         u"Repeated surcharge type ID: 1"},
+        {"</Cycles>",
+         "<Cycle><ID>3</ID><Name>Late week</Name><Position>2</Position><Size>1</Size><Unit>1</Unit>"
+         "<Entries/></Cycle></Cycles>",
+         u"Repeated shift cycle ID: 3"},
+        {"</Workplaces>",
+         "<Workplace><ID>1</ID><Name>Back office</Name><Shortname>BO</Shortname><Position>2</Position>"
+         "<Hidden>0</Hidden></Workplace></Workplaces>",
+         u"Repeated workplace ID: 1"},
     };
     for (const Case& c : cases) {
         const auto failure = ReadFailure(WriteTempFile("rule.bak", Utf16With(c.from, c.to)));

@@ -112,10 +112,18 @@ TEST_F(LegacyRestoreServiceTest, ADamagedBackupSendsNoRequest)
     const std::size_t at = text.find(parentOfClinic);
     ASSERT_NE(at, std::string::npos);
     text.replace(at, parentOfClinic.size(), "CL\n0\n-\n2\n");
-    const int outcome = Restore(legacy_test::WriteTempFile("cycle.bak", text), 0);
-    EXPECT_EQ(outcome, 11);
-    EXPECT_NE(LastLog().find("Invalid group structure in backup file."), std::string::npos) << LastLog();
-    EXPECT_EQ(m_owner->data->GetEmployees()->GetCount(), 0) << "the schedule is unchanged";
+    // Two employees of one id: the service would keep the second under the
+    // id, with the first one's period and entries, and report success.
+    const std::pair<std::string, const char*> cases[] = {
+        {text, "Invalid group structure in backup file."},
+        {legacy_test::Format4WithSecondEmployee(300), "Repeated employee ID: 300"},
+    };
+    for (const auto& [bytes, log] : cases) {
+        const int outcome = Restore(legacy_test::WriteTempFile("damaged.bak", bytes), 0);
+        EXPECT_EQ(outcome, 11) << log;
+        EXPECT_NE(LastLog().find(log), std::string::npos) << LastLog();
+        EXPECT_EQ(m_owner->data->GetEmployees()->GetCount(), 0) << "the schedule is unchanged: " << log;
+    }
 }
 
 } // namespace

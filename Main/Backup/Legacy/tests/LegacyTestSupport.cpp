@@ -59,6 +59,36 @@ std::string WriteTempFile(const std::string& name, const std::string& bytes)
     return path;
 }
 
+std::string WithLines(const std::string& fixture, const std::map<std::size_t, std::string>& replacements)
+{
+    const std::string text = ReadDataFile(fixture);
+    std::string out;
+    std::size_t line = 1, start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const auto replacement = replacements.find(line);
+        out += (replacement != replacements.end() ? replacement->second : text.substr(start, end - start)) +
+               "\n";
+        start = end == std::string::npos ? text.size() : end + 1;
+        ++line;
+    }
+    return out;
+}
+
+std::string Format4WithSecondEmployee(std::int32_t id)
+{
+    std::string record =
+        "-\n" + std::to_string(id) +
+        "\n2\nE-301\nOther\nOlive\nOO\nMs\nElm Road 1\n98766\nCapital\n555-0301\nClerk\n\n\n\n\n"
+        "1\n2446129\n2456000\n0\n1\n8\n40\n160\n1 1 1 1 1 0 0 0\n-";
+    for (const char* section :
+         {"Leave entitlements", "Memberships", "Restrictions", "Cycle assignments", "Changed shifts",
+          "Fixed shifts", "Absences", "Notes", "Bookings", "Overtimes"})
+        record += "\n" + std::string(section) + "\n0";
+    // Line 173 counts the employees, line 334 ends the first one's last record.
+    return WithLines("format4.bak", {{173, "2"}, {334, record}});
+}
+
 std::string Narrow(const std::u16string& text)
 {
     return qmt_unicode_lib::WideToUtf8(text, false);

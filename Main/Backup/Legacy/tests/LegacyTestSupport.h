@@ -6,6 +6,7 @@
 #include <Data.h>
 #include <LegacyReaders.h>
 #include <RestoreBackupLegacyBase.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,12 @@ std::vector<std::string> ItemsOf(const qmt_backup::CRestoreBackupBase& reader, c
 std::string ReadDataFile(const std::string& file);
 // A file in the test's temporary folder with these bytes; returns its path.
 std::string WriteTempFile(const std::string& name, const std::string& bytes);
+// The text of a file in tests/data with lines replaced (1-based numbers; a
+// replacement may hold several lines).
+std::string WithLines(const std::string& fixture, const std::map<std::size_t, std::string>& replacements);
+// The format 4 fixture with a second employee record, "Other" with nothing
+// nested, of the given id after the first one ("Brown", id 300).
+std::string Format4WithSecondEmployee(std::int32_t id);
 
 class CRecordingUploader final : public qmt_backup::IRestoreUploader
 {

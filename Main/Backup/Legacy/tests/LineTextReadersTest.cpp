@@ -16,6 +16,7 @@ using legacy_test::ItemsOf;
 using legacy_test::Narrow;
 using legacy_test::ReadDataFile;
 using legacy_test::Rig;
+using legacy_test::WithLines;
 using legacy_test::WriteTempFile;
 using qmt_backup::CRestoreBackupException;
 
@@ -39,17 +40,7 @@ void ExpectReadsTo(const std::string& fixture, std::int32_t type, std::uint32_t 
 // A copy of a fixture with one line replaced (1-based line number).
 std::string WithLine(const std::string& fixture, std::size_t number, const std::string& replacement)
 {
-    const std::string text = ReadDataFile(fixture);
-    std::string out;
-    std::size_t line = 1, start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        const std::string current = text.substr(start, end - start);
-        out += (line == number ? replacement : current) + "\n";
-        start = end == std::string::npos ? text.size() : end + 1;
-        ++line;
-    }
-    return out;
+    return WithLines(fixture, {{number, replacement}});
 }
 
 // A fixture line replaced, and the error the read then ends with.
@@ -313,6 +304,54 @@ TEST(Format4Reader, DamagedLinesGiveTheirErrors)
         {359, "Backup-Last-Line.", CRestoreBackupException::DamagedFile, "Invalid last line."},
     };
     ExpectLineErrors("format4.bak", 4, cases);
+}
+
+// A second record of a kind with the id of an earlier one: the service
+// keeps one item of an id, so the restore would merge the two records (the
+// second employee taking the first's period and entries) and succeed. Each
+// format refuses the file instead, whatever the kind.
+TEST(LineTextReaders, ARepeatedIdMakesTheFileDamaged)
+{
+    struct Case
+    {
+        const char* fixture;
+        std::int32_t type;
+        std::map<std::size_t, std::string> lines;
+        const char* detail;
+    } cases[] = {
+        {"format2.bak", 1, {{26, "10"}}, "Repeated holiday ID: 10"},
+        {"format2.bak", 1, {{44, "1"}}, "Repeated leave type ID: 1"},
+        {"format2.bak", 1, {{87, "2"}}, "Repeated group ID: 2"},
+        {"format2.bak", 1, {{130, "100"}}, "Repeated employee ID: 100"},
+        {"format3.bak", 2, {{78, "1"}}, "Repeated shift type ID: 1"},
+        {"format3.bak", 2, {{188, "2"}}, "Repeated group ID: 2"},
+        {"format4.bak", 4, {{28, "7"}}, "Repeated surcharge type ID: 7"},
+        {"format4.bak", 4, {{84, "2"}}, "Repeated group ID: 2"},
+        {"format4.bak",
+         4,
+         {{155, "2"}, {171, "-\n4\n2\nSecond rota\n0\n7\n-\nElements\n0"}},
+         "Repeated shift cycle ID: 4"},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        const std::string path = WriteTempFile("repeated.bak", WithLines(c.fixture, c.lines));
+        const auto failure = FailureOf([&] { rig.Reader(path, c.type)->Read(); });
+        EXPECT_EQ(failure.code, CRestoreBackupException::DamagedFile) << c.fixture << " " << c.detail;
+        EXPECT_EQ(Narrow(failure.text), c.detail) << c.fixture;
+    }
+    // A second employee of format 4 with the first one's id; under an id of
+    // its own the same record reads as a second employee.
+    Rig rig;
+    const auto failure = FailureOf([&] {
+        rig.Reader(WriteTempFile("repeated.bak", legacy_test::Format4WithSecondEmployee(300)), 4)->Read();
+    });
+    EXPECT_EQ(failure.code, CRestoreBackupException::DamagedFile);
+    EXPECT_EQ(Narrow(failure.text), "Repeated employee ID: 300");
+    auto reader = rig.Reader(WriteTempFile("two.bak", legacy_test::Format4WithSecondEmployee(301)), 4);
+    reader->Read();
+    const auto employees = ItemsOf(*reader, "employee");
+    ASSERT_EQ(employees.size(), 2u);
+    EXPECT_NE(employees[1].find("\"lastname\": \"Other\""), std::string::npos) << employees[1];
 }
 
 TEST(LineTextStream, NumbersTextsAndLineEnds)

@@ -59,6 +59,43 @@ TEST(Utf8ToWide, DecodesValidAndInvalidSequences)
     }
 }
 
+// Bytes that are UTF-8 but for a few: every byte outside a valid sequence
+// is a windows-1252 character of its own, and the census counts both.
+TEST(Utf8WithAnsiBytesToWide, ReadsStrayBytesOnTheirOwn)
+{
+    using namespace std::string_literals;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::u16string text;
+        std::size_t sequences, strayBytes;
+    } cases[] = {
+        {"UTF-8", "M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x98\x80", u"Müller € \U0001F600", 3, 0},
+        {"ASCII", "Miller", u"Miller", 0, 0},
+        {"one stray byte after valid sequences", "Gar\xC3\xA7on\xA0;M\xC3\xBCller", u"Garçon\u00A0;Müller", 2,
+         1},
+        {"windows-1252 only", "M\xFCller \x80 5", u"Müller € 5", 0, 2},
+        {"a windows-1252 pair that is valid UTF-8", "\xAB\xD6\xBB", u"«\u05BB", 1, 1},
+        {"a subpart is read byte by byte",
+         "\xE2\x82"
+         "A",
+         u"â‚A", 0, 2},
+        {"overlong form", "\xC0\xAC", u"À¬", 0, 2},
+        {"encoded surrogate", "\xED\xA0\x80", u"í\u00A0€", 0, 3},
+        {"a byte windows-1252 does not define", "\x81", u"\uFFFD", 0, 1},
+        {"NUL kept", "a\0\xE9"s, u"a\0é"s, 0, 1},
+        {"cut at the end", "\xC3\xA4\xC3", u"äÃ", 1, 1},
+    };
+    for (const auto& c : cases) {
+        qmt_unicode_lib::Utf8Census census;
+        census.strayBytes = 99; // every call counts afresh
+        EXPECT_EQ(qmt_unicode_lib::Utf8WithAnsiBytesToWide(c.bytes, census), c.text) << c.name;
+        EXPECT_EQ(census.sequences, c.sequences) << c.name;
+        EXPECT_EQ(census.strayBytes, c.strayBytes) << c.name;
+    }
+}
+
 TEST(Utf8ToWide, EmptyInputAndNullPointer)
 {
     EXPECT_EQ(Utf8ToWide(nullptr, 0, true), u"");
@@ -162,6 +199,15 @@ TEST(Utf8ToWide, GeneratedBytesDecodeToATextThatRoundTrips)
         const std::u16string text = Utf8ToWide(input);
         EXPECT_EQ(text, Utf8ToWide(input.data(), input.size(), true)) << i;
         EXPECT_EQ(Utf8ToWide(WideToUtf8(text, false)), text) << i;
+        // Without stray bytes the two readings agree; with them, each stray
+        // byte is one character of its own.
+        qmt_unicode_lib::Utf8Census census;
+        const std::u16string mixed = qmt_unicode_lib::Utf8WithAnsiBytesToWide(input, census);
+        if (census.strayBytes == 0) {
+            EXPECT_EQ(mixed, text) << i;
+        }
+        EXPECT_GE(mixed.size(), census.strayBytes) << i;
+        EXPECT_LE(mixed.size(), input.size()) << i;
     }
 }
 
