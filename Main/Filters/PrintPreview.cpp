@@ -1,5 +1,7 @@
 #include "PrintPreview.h"
 
+#include "ReportPrinting.h"
+
 #include <PainterDC.h>
 #include <PlanSettings.h>
 #include <QAbstractButton>
@@ -67,10 +69,13 @@ const QImage& CPrintPreviewWnd::PageImage(const QSizeF& pixelSize)
     if (m_imagePage == m_state.CurrentPage() && m_imageSize == size)
         return m_image;
     // The printable region of the page at this size: its resolution follows
-    // from its width in millimetres.
+    // from its width in millimetres. The page is drawn as laid out, with the
+    // fonts of the resolution it was composed at: a screen's few pixels
+    // would measure texts otherwise and cut or break them where the print
+    // does not.
     const QRectF paint = m_layout.paintRect(QPageLayout::Millimeter);
     const double dpi = size.width() / (paint.width() / 25.4);
-    qmt_draw::CImageDC image(size.width(), size.height(), dpi);
+    qmt_draw::CImageDC image(size.width(), size.height(), dpi, kPreviewResolution);
     image.DC().SetMapMode(qmt_draw::MM_LOMETRIC);
     m_document.DrawPage(m_state.CurrentPage() - 1, &image.DC(), nullptr);
     ++m_pagesDrawn;

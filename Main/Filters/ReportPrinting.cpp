@@ -81,6 +81,7 @@ std::unique_ptr<qmt_print_lib::IReport> ComposeForPreview(const QPageLayout& lay
     QBuffer sink;
     sink.open(QIODevice::WriteOnly);
     QPdfWriter writer(&sink);
+    writer.setResolution(kPreviewResolution);
     writer.setPageLayout(layout);
     QPainter painter(&writer);
     auto document = std::make_unique<qmt_print_lib::CReport>();

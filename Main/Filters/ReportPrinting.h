@@ -51,6 +51,11 @@ inline constexpr int kPrinterFailed = 3;
 int PrintReport(QPrinter& printer, const FillPrintDocument& fill, qmt_app_api::IAppEvents* events,
                 int fromPage = 1, int toPage = 0, int* pageCount = nullptr);
 
+// The resolution, in dots per inch, a preview's document is composed at; the
+// preview draws its pages with the fonts and text widths of that resolution
+// at every zoom, so that it shows what was laid out.
+inline constexpr int kPreviewResolution = 1200;
+
 // Composes a document for the page layout without printing it, for the
 // preview; null with the code in `result` when the print function failed.
 // Fires event 20; event 21 fires at once on failure, else when the caller's

@@ -94,6 +94,11 @@ bool CReportBase::IsStatisticsAllowedForEmployee(qmt_data::IEmployee* employee) 
     const std::int32_t level = employee->GetAccessLevel();
     if (level <= qmt_data::AccessNone)
         return false;
+    // A restriction of a value this program does not know (written by
+    // another client, or a later one) shows nobody's figures rather than
+    // everybody's: a limit on what a user may see is never widened on a
+    // guess. The plan views and the staff list read such a value as no
+    // restriction; the statistics reports stay on the safe side.
     switch (user->GetStatisticsRestriction()) {
     case 0:
         return true;

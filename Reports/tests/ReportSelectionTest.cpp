@@ -227,6 +227,8 @@ TEST(ReportSelection, StatisticsAllowedByRestrictionAndAccess)
         {"0", 12, true},  {"0", 15, true},  {"0", 20, false}, // level 0 is never shown
         {"1", 12, true},  {"1", 15, false}, {"1", 20, false},
         {"2", 12, false}, {"2", 15, false}, {"2", 20, false},
+        // A value no client writes counts nobody, not everybody.
+        {"3", 12, false}, {"-1", 12, false}, {"7", 15, false},
     };
     for (const Case& c : cases) {
         SelectionFixture f(c.restriction);

@@ -328,6 +328,7 @@ TEST(StatisticsEmployees, CountedByRestrictionAccessAndTheReport)
         {"0", {}, {12, 15}}, // 20: no access, never counted
         {"1", {}, {12}},     // only the employees the user may edit
         {"2", {}, {}},
+        {"3", {}, {}}, // a value no client writes: nobody, as 2
         {"0", {12}, {15}},
         {"1", {15}, {12}},
     };

@@ -31,9 +31,11 @@
 //           1 February (account 0), -4 h target on 30 January (account 1).
 //           Entitlements 2024: Vacation 25 days + 5 carried over; Time off
 //           16 hours.
+//           Target plan: Tue 30 Early; Thu 1 Vacation whole day (counted
+//           only where a report asks for the target plan).
 // Bob (15)  Mon 29 Meeting; Tue 30 Training 10:00-12:00; Thu 1 and Fri 2
-//           Early from a one-day cycle; Sun 4 Night (22:00 until the
-//           range ends). No entitlement records.
+//           Early from a one-day cycle (in either plan); Sun 4 Night (22:00
+//           until the range ends). No entitlement records.
 // Cid (20)  Mon 29 Early. Never counted.
 
 #include <Employee.h>
@@ -141,6 +143,8 @@ CFixtureSchedule StatisticsSchedule(const std::string& userRights = "")
         .Absence(4, kAnn, 3, Day(2024, 1, 15), 3, 780, 900)
         .Add("booking", "\"id\": 1, \"employee_id\": 12, \"date\": \"2024-02-01\", \"value\": 2, \"account\": 0")
         .Add("booking", "\"id\": 2, \"employee_id\": 12, \"date\": \"2024-01-30\", \"value\": -4, \"account\": 1")
+        .FixedShift(7, kAnn, 1, Day(2024, 1, 30), 1)
+        .Absence(6, kAnn, 1, Day(2024, 2, 1), 0, 0, 0, 1)
         .Add("leave_entitlement", "\"id\": 7, \"employee_id\": 12, \"leave_type_id\": 1, \"year\": 2024, "
                                   "\"entitlement\": 25, \"remaining_from_previous_year\": 5, \"in_days\": true")
         .Add("leave_entitlement", "\"id\": 8, \"employee_id\": 12, \"leave_type_id\": 3, \"year\": 2024, "
@@ -297,31 +301,57 @@ TEST(StatisticsReports, GeneralFiguresAndTargetsWithoutValue)
 {
     // Columns: actual, target, difference, shift, absence hours, Monday ...
     // Sunday and holidays with a shift.
-    // Ann. Shift hours: 29 Jan 8 + 30 Jan 8 = 16; 1 Feb 4 + 3 Feb 8 + 4 Feb
-    // 4 = 16. Absence hours (own hours): 4 and 8. Actual = shifts +
-    // absences + planned bookings (2 h on 1 Feb): 20, 26, 46. Target over the
-    // week: 4.5 working days (the half holiday on Wednesday) x 8 = 36, less
-    // the 4 h target booking = 32; difference 46 - 32 = 14. Target and
-    // difference have no value on the months.
-    // Bob. Shift hours: Meeting 2; cycle 2 x 8 + Night 8 = 24. Absence hours:
-    // Training 2. Actual 4, 24, 28. Target 36; difference -8.
     const double n = kNone;
-    Fixture f("ReportStatisticsGeneral");
-    f.Set("DataTypeSelection", u"0,1,2,3,4,5,6,7,8,9,10,11,12");
-    CReportStatisticsGeneralBase report(qmt_app_api::ReportOutputPrint, f.Host());
-    ExpectFigures(f, report,
-                  {{20, n, n, 16, 4, 1, 1, 0, 0, 0, 0, 0, 0},
-                   {26, n, n, 16, 8, 0, 0, 0, 1, 0, 1, 1, 1},
-                   {46, 32, 14, 32, 12, 1, 1, 0, 1, 0, 1, 1, 1}},
-                  {{4, n, n, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0},
-                   {24, n, n, 24, 0, 0, 0, 0, 1, 1, 0, 1, 0},
-                   {28, 36, -8, 26, 2, 1, 0, 0, 1, 1, 0, 1, 0}},
-                  // A total without a value wherever one employee has none.
-                  {{24, n, n, 18, 6, 2, 1, 0, 0, 0, 0, 0, 0},
-                   {50, n, n, 40, 8, 0, 0, 0, 2, 1, 1, 2, 1},
-                   {74, 68, 6, 58, 14, 2, 1, 0, 2, 1, 1, 2, 1}});
-    EXPECT_EQ(report.GetTotalCellTexts().at(0).at(1), std::vector<std::u16string>{u"--"});
-    EXPECT_EQ(report.GetTotalCellTexts().at(0).at(2), std::vector<std::u16string>{u"--"});
+    struct Case
+    {
+        const char* what;
+        int planType;
+        Table ann, bob, totals;
+    };
+    const Case cases[] = {
+        // Ann. Shift hours: 29 Jan 8 + 30 Jan 8 = 16; 1 Feb 4 + 3 Feb 8 +
+        // 4 Feb 4 = 16. Absence hours (own hours): 4 and 8. Actual = shifts +
+        // absences + planned bookings (2 h on 1 Feb): 20, 26, 46. Target over
+        // the week: 4.5 working days (the half holiday on Wednesday) x 8 =
+        // 36, less the 4 h target booking = 32; difference 46 - 32 = 14.
+        // Target and difference have no value on the months.
+        // Bob. Shift hours: Meeting 2; cycle 2 x 8 + Night 8 = 24. Absence
+        // hours: Training 2. Actual 4, 24, 28. Target 36; difference -8.
+        {"actual plan", 0,
+         {{20, n, n, 16, 4, 1, 1, 0, 0, 0, 0, 0, 0},
+          {26, n, n, 16, 8, 0, 0, 0, 1, 0, 1, 1, 1},
+          {46, 32, 14, 32, 12, 1, 1, 0, 1, 0, 1, 1, 1}},
+         {{4, n, n, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0},
+          {24, n, n, 24, 0, 0, 0, 0, 1, 1, 0, 1, 0},
+          {28, 36, -8, 26, 2, 1, 0, 0, 1, 1, 0, 1, 0}},
+         // A total without a value wherever one employee has none.
+         {{24, n, n, 18, 6, 2, 1, 0, 0, 0, 0, 0, 0},
+          {50, n, n, 40, 8, 0, 0, 0, 2, 1, 1, 2, 1},
+          {74, 68, 6, 58, 14, 2, 1, 0, 2, 1, 1, 2, 1}}},
+        // "PlanType" 1, the target plan. Ann: Early on Tue 30 Jan 8 h;
+        // Vacation on Thu 1 Feb 8 h; the planned booking of 2 h stays. Her
+        // target is the same 32. Bob: his cycle's Thu 1 and Fri 2, 16 h.
+        {"target plan", 1,
+         {{8, n, n, 8, 0, 0, 1, 0, 0, 0, 0, 0, 0},
+          {10, n, n, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0},
+          {18, 32, -14, 8, 8, 0, 1, 0, 0, 0, 0, 0, 0}},
+         {{0, n, n, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+          {16, n, n, 16, 0, 0, 0, 0, 1, 1, 0, 0, 0},
+          {16, 36, -20, 16, 0, 0, 0, 0, 1, 1, 0, 0, 0}},
+         {{8, n, n, 8, 0, 0, 1, 0, 0, 0, 0, 0, 0},
+          {26, n, n, 16, 8, 0, 0, 0, 1, 1, 0, 0, 0},
+          {34, 68, -34, 24, 8, 0, 1, 0, 1, 1, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f("ReportStatisticsGeneral");
+        f.Set("DataTypeSelection", u"0,1,2,3,4,5,6,7,8,9,10,11,12");
+        f.Set("PlanType", c.planType);
+        CReportStatisticsGeneralBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        ExpectFigures(f, report, c.ann, c.bob, c.totals);
+        EXPECT_EQ(report.GetTotalCellTexts().at(0).at(1), std::vector<std::u16string>{u"--"});
+        EXPECT_EQ(report.GetTotalCellTexts().at(0).at(2), std::vector<std::u16string>{u"--"});
+    }
 }
 
 TEST(StatisticsReports, GeneralTargetsOnEveryPeriodWhenAskedFor)

@@ -19,8 +19,11 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <qmt_app_api.h>
+#include <qmt_drawing.h>
 #include <qmt_print_lib.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,67 @@ FillPrintDocument Lines(int count, int result = 0)
                                                        100, font, 0));
         }
         return result;
+    };
+}
+
+// What a page's drawing context measures in a report's font: the widths of
+// a holiday list's and a birthday list's texts and the height of a line, in
+// tenths of a millimetre. Where they are what the page was laid out with, a
+// text is cut, wrapped and placed where the layout put it.
+struct TextMeasures
+{
+    std::vector<int> widths;
+    int lineHeight = 0;
+    bool operator==(const TextMeasures&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TextMeasures& measures)
+{
+    out << "line " << measures.lineHeight << ", widths";
+    for (int width : measures.widths)
+        out << ' ' << width;
+    return out;
+}
+
+TextMeasures MeasureTexts(qmt_draw::IDeviceContext& dc)
+{
+    qmt_draw::LOGFONT font = qmt_draw::DefaultFont();
+    const std::u16string_view face = u"Arial";
+    std::copy(face.begin(), face.end(), font.lfFaceName);
+    font.lfFaceName[face.size()] = 0;
+    font.lfHeight = -32; // 9 points
+    const qmt_draw::LOGFONT previous = dc.SelectFont(font);
+    TextMeasures measures;
+    for (const char16_t* text : {u"Thursday 2026-01-01", u"Friday 2026-12-25", u"Part of the day",
+                                 u"Berger, Anna", u"1987-07-01", u"Printed on 2026-01-15 at 12:00 PM"})
+        measures.widths.push_back(dc.GetTextExtent(text).cx);
+    const qmt_draw::TEXTMETRIC metrics = dc.GetTextMetrics();
+    measures.lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+    dc.SelectFont(previous);
+    return measures;
+}
+
+// A page that measures when it is composed and again each time it is drawn.
+struct MeasuredPage final : qmt_print_lib::IPageCallbackInfoBase
+{
+    TextMeasures composed;
+    std::vector<TextMeasures> drawn;
+};
+
+bool MeasureWhenDrawn(qmt_draw::IDeviceContext* dc, int, qmt_print_lib::IPageCallbackInfoBase* context)
+{
+    static_cast<MeasuredPage*>(context)->drawn.push_back(MeasureTexts(*dc));
+    return true;
+}
+
+FillPrintDocument Measured(MeasuredPage& page)
+{
+    return [&page](qmt_print_lib::IReport* document, qmt_draw::IDeviceContext* dc,
+                   qmt_draw::IDeviceContext* attributeDc) {
+        document->BeginDC(dc, attributeDc);
+        page.composed = MeasureTexts(*document->GetDC());
+        document->AddPage()->Add(document->CreatePageCallback(MeasureWhenDrawn, &page, false));
+        return 0;
     };
 }
 
@@ -243,4 +307,62 @@ TEST(PrintPreview, TheBarShowsIconsAndTheCursorFollowsTheZoom)
     CPrintPreviewDlg dialog(*document, A4(), nullptr, &events);
     ASSERT_TRUE(dialog.HasTemplate());
     dialog.DoModal();
+}
+
+// The preview draws a page with the fonts it was laid out with, at its
+// opening zoom as zoomed in and whatever the window's size: it shows the
+// print's texts, never one cut to "Thursday..." or a row running into the
+// footer because a screen's few pixels measure otherwise. The print draws
+// with the same measures.
+TEST(PrintPreview, APageIsDrawnWithTheMeasuresItWasLaidOutWith)
+{
+    ProgramResources();
+    MeasuredPage previewed;
+    int result = -1;
+    std::unique_ptr<qmt_print_lib::IReport> document =
+        ComposeForPreview(A4(), Measured(previewed), nullptr, result);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(previewed.composed.widths.size(), 6u);
+    EXPECT_GT(previewed.composed.lineHeight, 0);
+    {
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            CPrintPreviewWnd& window = static_cast<CPrintPreviewDlg&>(dialog).Preview();
+            (void)window.grab();
+            EXPECT_EQ(previewed.drawn.size(), 1u);
+            if (previewed.drawn.empty())
+                return dialog.GetEndCode();
+            EXPECT_EQ(previewed.drawn.back(), previewed.composed) << "at the opening zoom";
+            for (int zoom = 1; zoom <= 2; ++zoom) {
+                dialog.ClickControl(CPrintPreviewDlg::ZoomInId);
+                (void)window.grab();
+                EXPECT_EQ(previewed.drawn.back(), previewed.composed) << "zoom " << zoom;
+            }
+            dialog.ClickControl(CPrintPreviewDlg::ZoomOutId);
+            dialog.ClickControl(CPrintPreviewDlg::ZoomOutId);
+            for (const QSize& size : {QSize(420, 560), QSize(555, 700), QSize(777, 1020)}) {
+                dialog.resize(size);
+                (void)window.grab();
+                EXPECT_EQ(previewed.drawn.back(), previewed.composed)
+                    << size.width() << " x " << size.height();
+            }
+            EXPECT_EQ(previewed.drawn.size(), 6u) << "each zoom and size drawn once";
+            dialog.ClickControl(qmt_platform::IDCANCEL);
+            return dialog.GetEndCode();
+        }});
+        CPrintPreviewDlg dialog(*document, A4(), nullptr, nullptr);
+        ASSERT_TRUE(dialog.HasTemplate());
+        dialog.DoModal();
+    }
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    MeasuredPage printed;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(folder.path()).filePath("measured.pdf"));
+    printer.setPageLayout(A4());
+    ASSERT_EQ(PrintReport(printer, Measured(printed), nullptr), 0);
+    ASSERT_EQ(printed.drawn.size(), 1u);
+    EXPECT_EQ(printed.drawn.back(), printed.composed);
+    EXPECT_EQ(printed.composed, previewed.composed) << "the preview measures as the print";
 }

@@ -31,7 +31,9 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <tuple>
+#include <utility>
 
 using namespace qmt_reports;
 using namespace qmt_print_lib;
@@ -1511,7 +1513,9 @@ TEST_F(PrintBase, TableStylesResolveWrapAndEllipsisAsMeant)
 // Every colour, padding, font and pen of the three table styles lands where
 // its setting says, as the cells resolve it: a header colour never in the
 // body, a subheading's font never on an amount row, a statistics colour that
-// is not set leaving the cell's own in force.
+// is not set leaving the cell's own in force, a padding measured in its own
+// font (each font here has a height of its own), a statistics cell bold only
+// where its setting says, either way.
 TEST_F(PrintBase, TableStylesPutEachSettingWhereItBelongs)
 {
     const struct
@@ -1542,18 +1546,46 @@ TEST_F(PrintBase, TableStylesPutEachSettingWhereItBelongs)
     settings.SetInt("ReportsPrintListTableSubheadingPaddingTopRatio", 50);
     settings.SetInt("ReportsPrintListTableAmountPaddingTopRatio", 25);
     settings.SetInt("ReportsPrintListTableCellIndentationRatio", 200);
-    settings.SetBool("ReportsPrintStatisticsTableBoldPeriodText", true);
-    settings.SetBool("ReportsPrintStatisticsTableBoldTotalPeriodCellText", false);
-    settings.SetBool("ReportsPrintStatisticsTableBoldAmountText", true);
+    const struct
+    {
+        const char* key;
+        int ratio;
+    } sizes[] = {
+        {"ReportsPrintCaptionFontSizeRatio", 90},
+        {"ReportsPrintMessageTextFontSizeRatio", 105},
+        {"ReportsPrintDataTableHeaderFontSizeRatio", 85},
+        {"ReportsPrintDataTableBodyFontSizeRatio", 95},
+        {"ReportsPrintListTableHeaderFontSizeRatio", 110},
+        {"ReportsPrintListTableBodyFontSizeRatio", 100},
+        {"ReportsPrintListTableSubheadingFontSizeRatio", 130},
+        {"ReportsPrintListTableAmountFontSizeRatio", 150},
+    };
+    for (const auto& size : sizes)
+        settings.SetInt(size.key, size.ratio);
+    // The statistics table's bold, one way here and the other way round in
+    // a second document below.
+    CSettings otherBold;
+    for (const auto& [key, bold] : {std::pair{"ReportsPrintStatisticsTableBoldPeriodText", true},
+                                    std::pair{"ReportsPrintStatisticsTableBoldTotalPeriodCellText", false},
+                                    std::pair{"ReportsPrintStatisticsTableBoldAmountText", true}}) {
+        settings.SetBool(key, bold);
+        otherBold.SetBool(key, !bold);
+    }
     CTestTablePrint print(settings, resources);
     print.rows = 1;
     ASSERT_EQ(Print(print), 0);
     document.BeginDC(&dc, nullptr);
     const PrintResources& r = print.Resources();
+    CReport otherDocument;
+    CTestTablePrint otherPrint(otherBold, resources);
+    otherPrint.rows = 1;
+    ASSERT_EQ(otherPrint.Print(&otherDocument, &dc, nullptr), 0);
+    otherDocument.BeginDC(&dc, nullptr);
+    const PrintResources& other = otherPrint.Resources();
 
     // A table of two columns: a header row and the body rows tagged as given.
-    auto makeTable = [&](std::vector<const char16_t*> rowTags) {
-        ITable* table = document.CreateTable(0, 0, 2000, 0);
+    auto makeTable = [&](std::vector<const char16_t*> rowTags, IReport& in) {
+        ITable* table = in.CreateTable(0, 0, 2000, 0);
         table->SetColumnCount(2);
         ITableRow* header = table->GetHeader()->AddRow(-1);
         header->AddCell(u"Name", -1);
@@ -1567,16 +1599,21 @@ TEST_F(PrintBase, TableStylesPutEachSettingWhereItBelongs)
         }
         return table;
     };
-    ITable* data = makeTable({u""});
+    ITable* data = makeTable({u""}, document);
     print.ApplyTableStyle(*data);
-    ITable* list = makeTable({u"subheading", u"", u"amount"});
+    ITable* list = makeTable({u"subheading", u"", u"amount"}, document);
     list->GetBody()->GetRow(1)->GetCell(0)->AddTag(u"indented");
     print.ApplyListTableStyle(*list);
-    ITable* statistics = makeTable({u"", u""});
-    statistics->GetBody()->GetRow(0)->GetCell(0)->AddTag(u"period");
-    statistics->GetBody()->GetRow(0)->GetCell(1)->AddTag(u"amount");
-    statistics->GetBody()->GetRow(1)->GetCell(0)->AddTag(u"total-period");
-    print.ApplyStatisticsTableStyle(*statistics);
+    auto makeStatistics = [&](CTestTablePrint& by, IReport& in) {
+        ITable* table = makeTable({u"", u""}, in);
+        table->GetBody()->GetRow(0)->GetCell(0)->AddTag(u"period");
+        table->GetBody()->GetRow(0)->GetCell(1)->AddTag(u"amount");
+        table->GetBody()->GetRow(1)->GetCell(0)->AddTag(u"total-period");
+        by.ApplyStatisticsTableStyle(*table);
+        return table;
+    };
+    ITable* statistics = makeStatistics(print, document);
+    ITable* otherStatistics = makeStatistics(otherPrint, otherDocument);
 
     auto resolved = [](ITable* table, bool header, int row, int column) {
         ITablePart* part = header ? table->GetHeader() : table->GetBody();
@@ -1591,6 +1628,9 @@ TEST_F(PrintBase, TableStylesPutEachSettingWhereItBelongs)
     const EffectiveStyle amount = resolved(list, false, 2, 1);
     const EffectiveStyle period = resolved(statistics, false, 0, 0), statAmount = resolved(statistics, false, 0, 1);
     const EffectiveStyle totalPeriod = resolved(statistics, false, 1, 0), plain = resolved(statistics, false, 1, 1);
+    const EffectiveStyle otherPeriod = resolved(otherStatistics, false, 0, 0);
+    const EffectiveStyle otherAmount = resolved(otherStatistics, false, 0, 1);
+    const EffectiveStyle otherTotalPeriod = resolved(otherStatistics, false, 1, 0);
     const struct
     {
         const char* what;
@@ -1640,11 +1680,23 @@ TEST_F(PrintBase, TableStylesPutEachSettingWhereItBelongs)
         {"amount text not set", statAmount.textColour, 0x000013},
         {"amount background", statAmount.backgroundColour, 0x000034},
         {"amount bold", statAmount.font, r.dataTableBodyBoldFont},
+        {"period not bold", otherPeriod.font, other.dataTableBodyFont},
+        {"total period bold", otherTotalPeriod.font, other.dataTableBodyBoldFont},
+        {"amount not bold", otherAmount.font, other.dataTableBodyFont},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.what;
+    // Each font its own height: an indentation or a padding measured in
+    // another font would not come out as above.
+    const std::set<int> heights = {subheadingHeight, amountHeight, bodyHeight,
+                                   document.GetFontHeight(r.listTableHeaderFont),
+                                   document.GetFontHeight(r.dataTableBodyFont),
+                                   document.GetFontHeight(r.dataTableHeaderFont),
+                                   document.GetFontHeight(r.captionFont), document.GetFontHeight(r.messageFont)};
+    EXPECT_EQ(heights.size(), 8u);
     for (ITable* table : {data, list, statistics})
         table->Remove();
+    otherStatistics->Remove();
 }
 
 // A width setting replaces the defaults in order with its numbers above 0;

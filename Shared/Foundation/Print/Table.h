@@ -141,6 +141,14 @@ public:
     // a continued row, the repeated text on a repeated row, where set.
     const std::u16string& TextFor(bool continued, bool repeated) const;
     const std::u16string& OwnText() const { return m_text; }
+    // Every text the cell can show, as TextFor chooses them: its own, the
+    // continued and the repeated text (empty where not set). The columns
+    // are fitted to all of them: a name continued on a new page is as whole
+    // as the name.
+    std::array<std::u16string_view, 3> ShownTexts() const
+    {
+        return {m_text, m_continuedText, m_repeatedText};
+    }
 
 private:
     CTableRow& m_row;

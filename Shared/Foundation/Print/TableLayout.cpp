@@ -399,7 +399,8 @@ bool CTable::MeasureRows(CDC& dc, std::size_t headerFrom, std::size_t bodyFrom)
                 const int span = std::clamp(cell->GetColumnSpan(), 0, columns);
                 if (cell->GetCallback()) {
                     m_hasDrawnCells = true;
-                } else if (span == 1 && column < columns && !cell->OwnText().empty()) {
+                } else if (const auto texts = cell->ShownTexts(); span == 1 && column < columns &&
+                           std::any_of(texts.begin(), texts.end(), [](auto text) { return !text.empty(); })) {
                     const EffectiveStyle style = cell->Style().Resolve();
                     if (const std::optional<LOGFONT> font = FontOf(*cell, style)) {
                         // The height of the font itself, whatever the scale.
@@ -410,11 +411,13 @@ bool CTable::MeasureRows(CDC& dc, std::size_t headerFrom, std::size_t bodyFrom)
                         const LOGFONT previous = dc.SelectFont(*font);
                         const int margins = style.innerMargins[0] + style.innerMargins[2];
                         const auto slot = static_cast<std::size_t>(column);
-                        if (style.wordWrap)
-                            widen(body ? m_wordWidths : m_headerWordWidths, slot,
-                                  WidestWord(dc.Attribute(), cell->OwnText()) + margins);
                         std::vector<std::u16string> lines;
-                        WrapTextLines(lines, cell->OwnText(), dc.Attribute(), 0, false);
+                        for (const std::u16string_view text : texts) {
+                            if (style.wordWrap && !text.empty())
+                                widen(body ? m_wordWidths : m_headerWordWidths, slot,
+                                      WidestWord(dc.Attribute(), text) + margins);
+                            WrapTextLines(lines, text, dc.Attribute(), 0, false);
+                        }
                         for (const std::u16string& line : lines) {
                             const int width = MeasureTextWidth(dc.Attribute(), line) + margins;
                             widen(m_lineWidths, slot, width);

@@ -120,7 +120,17 @@ std::shared_ptr<CPainterDC::TextCache> CPainterDC::MakeTextCache()
 }
 
 CPainterDC::CPainterDC(QPainter& painter, std::shared_ptr<TextCache> cache)
-    : CDeviceContextBase(MetricsOf(*painter.device())), m_painter(painter), m_callerPen(painter.pen()),
+    : CPainterDC(painter, MetricsOf(*painter.device()), std::move(cache))
+{
+}
+
+CPainterDC::CPainterDC(QPainter& painter, const DeviceMetrics& device)
+    : CPainterDC(painter, device, MakeTextCache())
+{
+}
+
+CPainterDC::CPainterDC(QPainter& painter, const DeviceMetrics& device, std::shared_ptr<TextCache> cache)
+    : CDeviceContextBase(device), m_painter(painter), m_callerPen(painter.pen()),
       m_cache(cache ? std::move(cache) : MakeTextCache()), m_fontCache(m_cache->fonts),
       m_nextFontId(m_cache->nextFontId), m_shapedTexts(m_cache->shapedTexts), m_lookupKey{0, {}},
       m_lastShapedKey{0, {}}
@@ -589,16 +599,29 @@ void CPainterDC::DeviceBitmap(const Bitmap& bitmap, const DeviceRect& target, in
     m_painter.restore();
 }
 
-CImageDC::CImageDC(int width, int height, double dpi)
+CImageDC::CImageDC(int width, int height, double dpi, double layoutDpi)
     : m_image(std::max(1, width), std::max(1, height), QImage::Format_RGB32)
 {
-    const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
+    // Fonts are measured at the image's resolution: the layout's, when there
+    // is one.
+    const bool scaled = layoutDpi > 0 && dpi > 0 && layoutDpi != dpi;
+    const int dotsPerMeter = static_cast<int>(std::lround((scaled ? layoutDpi : dpi) / 0.0254));
     m_image.setDotsPerMeterX(dotsPerMeter);
     m_image.setDotsPerMeterY(dotsPerMeter);
     m_image.fill(Qt::white);
     m_painter = std::make_unique<QPainter>(&m_image);
     m_painter->setRenderHint(QPainter::Antialiasing, false);
-    m_dc = std::make_unique<CPainterDC>(*m_painter);
+    if (!scaled) {
+        m_dc = std::make_unique<CPainterDC>(*m_painter);
+        return;
+    }
+    DeviceMetrics metrics = CPainterDC::MetricsOf(m_image);
+    m_painter->scale(dpi / metrics.dpiX, dpi / metrics.dpiY);
+    metrics.physicalWidth = metrics.printableWidth =
+        static_cast<int>(std::lround(m_image.width() * metrics.dpiX / dpi));
+    metrics.physicalHeight = metrics.printableHeight =
+        static_cast<int>(std::lround(m_image.height() * metrics.dpiY / dpi));
+    m_dc = std::make_unique<CPainterDC>(*m_painter, metrics);
 }
 
 CImageDC::~CImageDC()

@@ -39,6 +39,10 @@ public:
     struct TextCache;
     static std::shared_ptr<TextCache> MakeTextCache();
     CPainterDC(QPainter& painter, std::shared_ptr<TextCache> cache);
+    // A context whose device is the painter's coordinate system as its owner
+    // scaled it, of the size and resolution the metrics give; the paint
+    // device's own resolution is the one fonts are measured at.
+    CPainterDC(QPainter& painter, const DeviceMetrics& device);
     // While the context lives the painter's pen is the context's: a line or a
     // text sets the pen it draws with and leaves it there, so a run of them
     // in one pen changes the painter's state once (a PDF writes each change
@@ -63,6 +67,8 @@ protected:
     void FontChanged() override;
 
 private:
+    CPainterDC(QPainter& painter, const DeviceMetrics& device, std::shared_ptr<TextCache> cache);
+
     // Sets the clipping of the current state on the painter (after a save).
     void ApplyClip();
     // The pen and brush of the current state on the painter (after a save).
@@ -156,10 +162,16 @@ private:
 
 // A memory device context: an image of the given size in pixels, white,
 // with the given resolution, and a device context drawing on it.
+//
+// With a layout resolution (above 0) the context is a device of that
+// resolution scaled down onto the image: fonts, text widths, line heights
+// and positions are those of that device (a printer's page), however few
+// pixels the image has, so a preview shows the texts, the cuts and the line
+// breaks of the print at every zoom.
 class CImageDC
 {
 public:
-    CImageDC(int width, int height, double dpi = 96.0);
+    CImageDC(int width, int height, double dpi = 96.0, double layoutDpi = 0.0);
     ~CImageDC();
     CImageDC(const CImageDC&) = delete;
     CImageDC& operator=(const CImageDC&) = delete;

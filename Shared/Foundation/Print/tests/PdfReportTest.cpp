@@ -63,9 +63,9 @@ bool PaintBadge(IDeviceContext* dc, int, IPageCallbackInfoBase*)
 void ComposeStaffList(CReport& report)
 {
     report.SetMargins(150, 150, 150, 150);
-    const int title = report.AddFont(u"Sans Serif", -60, FW_BOLD, false, false, false);
-    const int text = report.AddPointFont(u"Sans Serif", 90, FW_NORMAL, false, false, false);
-    const int bold = report.AddPointFont(u"Sans Serif", 90, FW_BOLD, false, false, false);
+    const int title = report.AddFont(u"Arial", -60, FW_BOLD, false, false, false);
+    const int text = report.AddPointFont(u"Arial", 90, FW_NORMAL, false, false, false);
+    const int bold = report.AddPointFont(u"Arial", 90, FW_BOLD, false, false, false);
     const int thin = report.AddPen(PS_SOLID, 2, RGB(120, 120, 120));
     const int thick = report.AddPen(PS_SOLID, 6, RGB(0, 0, 0));
 
@@ -227,8 +227,8 @@ protected:
 TEST_F(PainterReport, TextIsMeasuredInTheFontAskedFor)
 {
     // Real fonts: twice the height is about twice the width.
-    const int small = report.AddFont(u"Sans Serif", -50, FW_NORMAL, false, false, false);
-    const int large = report.AddFont(u"Sans Serif", -100, FW_NORMAL, false, false, false);
+    const int small = report.AddFont(u"Arial", -50, FW_NORMAL, false, false, false);
+    const int large = report.AddFont(u"Arial", -100, FW_NORMAL, false, false, false);
     ITextLine* smallLine = report.CreateTextLine(u"Duty roster", 0, 0, small, 0);
     ITextLine* largeLine = report.CreateTextLine(u"Duty roster", 0, 0, large, 0);
     struct Case
@@ -256,7 +256,7 @@ TEST_F(PainterReport, ATableMakesItsFontSmallerJustEnoughToKeepADateWhole)
 {
     // Real fonts: a smaller font is narrower, so a date that does not fit
     // its column is kept whole by a font only as small as it needs.
-    const int font = report.AddFont(u"Sans Serif", -100, FW_NORMAL, false, false, false);
+    const int font = report.AddFont(u"Arial", -100, FW_NORMAL, false, false, false);
     const char16_t* date = u"Wednesday 01/03/2024";
     const int dateWidth = report.GetTextWidth(font, date);
     ASSERT_GT(dateWidth, 0);
@@ -270,7 +270,7 @@ TEST_F(PainterReport, ATableMakesItsFontSmallerJustEnoughToKeepADateWhole)
     const int scale = static_cast<CTable*>(table)->FontScale();
     EXPECT_LT(scale, 100);
     EXPECT_GT(scale, static_cast<CTable*>(table)->SmallestFontScale()) << "no smaller than it needs";
-    const int scaled = report.AddFont(u"Sans Serif", -100 * scale / 100, FW_NORMAL, false, false, false);
+    const int scaled = report.AddFont(u"Arial", -100 * scale / 100, FW_NORMAL, false, false, false);
     const std::vector<int> fitted = Widths(*table);
     EXPECT_GE(fitted[0], report.GetTextWidth(scaled, date)) << "the date whole";
     EXPECT_GE(fitted[1], report.GetTextWidth(scaled, u"back")) << "a word of the note whole";
@@ -279,17 +279,19 @@ TEST_F(PainterReport, ATableMakesItsFontSmallerJustEnoughToKeepADateWhole)
 
 TEST_F(PainterReport, BoldTotalsAreFittedInTheirBoldFont)
 {
-    // Real fonts: a bold figure is wider than the same figure in the
-    // table's font; a total row styled bold after the rows were added (as
-    // the statistics tables style theirs) gets the width of its bold figure.
-    const int normal = report.AddFont(u"Sans Serif", -100, FW_NORMAL, false, false, false);
-    const int bold = report.AddFont(u"Sans Serif", -100, FW_BOLD, false, false, false);
-    const char16_t* total = u"88243.00";
+    // Real fonts: a bold figure with its hours suffix is wider than the
+    // same figure in the table's font (the digits alone are as wide in both
+    // weights of Arial); a total row styled bold after the rows were added
+    // (as the statistics tables style theirs) gets the width of its bold
+    // figure.
+    const int normal = report.AddFont(u"Arial", -100, FW_NORMAL, false, false, false);
+    const int bold = report.AddFont(u"Arial", -100, FW_BOLD, false, false, false);
+    const char16_t* total = u"88243.00 hrs";
     ASSERT_GT(report.GetTextWidth(bold, total), report.GetTextWidth(normal, total));
     IPage* page = report.AddPage();
     ITable* table = AddTable(report.GetTextWidth(normal, total), 4 * report.GetTextWidth(normal, total), normal);
     table->GetStyle()->SetEllipsis(-1);
-    for (const char16_t* figure : {u"1060.50", total}) {
+    for (const char16_t* figure : {u"1060.50 hrs", total}) {
         ITableRow* row = table->GetBody()->AddRow(-1);
         row->AddCell(figure, -1);
         row->AddCell(u"Call back", -1);

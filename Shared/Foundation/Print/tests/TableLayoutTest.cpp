@@ -901,7 +901,9 @@ TEST_F(TableLayoutTest, TablesWithDrawnCellsKeepTheirWidths)
 // statistics table) counts whole, as a word: its column is widened to it
 // from the room beyond the other columns' words, even where their lines
 // then wrap. A text cut with an ellipsis gets its whole line from that room
-// too, before the wrapping texts keep their lines.
+// too, before the wrapping texts keep their lines. A text the cell shows
+// only where its row continues or repeats on a new page (an employee's name
+// beside his further rows) counts as its own text does.
 TEST_F(TableLayoutTest, TextsThatCannotWrapKeepTheirWholeLine)
 {
     struct Case
@@ -909,10 +911,16 @@ TEST_F(TableLayoutTest, TextsThatCannotWrapKeepTheirWholeLine)
         const char* what;
         int ellipsis;
         std::vector<int> widths;
+        const char16_t* own = u"1060.50";
+        const char16_t* continued = u"";
+        const char16_t* repeated = u"";
     };
     const Case cases[] = {
         {"cut without a mark: a word", -1, {70, 280, 70}},
         {"cut with an ellipsis: whole where the words leave room", 1, {70, 280, 70}},
+        {"shown only on a continued row", -1, {70, 280, 70}, u"", u"1060.50"},
+        {"shown only on a repeated row", -1, {70, 280, 70}, u"", u"", u"1060.50"},
+        {"longer on a continued row", -1, {70, 280, 70}, u"8.00", u"1060.50"},
     };
     for (const Case& c : cases) {
         IPage* page = report.AddPage();
@@ -924,7 +932,9 @@ TEST_F(TableLayoutTest, TextsThatCannotWrapKeepTheirWholeLine)
         table->GetStyle()->SetWordWrap(-1);
         table->GetStyle()->SetEllipsis(c.ellipsis);
         ITableRow* row = table->GetBody()->AddRow(-1);
-        row->AddCell(u"1060.50", -1);
+        ITableCell* figure = row->AddCell(c.own, -1);
+        figure->SetContinuedText(c.continued);
+        figure->SetRepeatedText(c.repeated);
         row->AddCell(u"a note far longer than its column is wide", -1)->GetStyle()->SetWordWrap(1);
         row->AddCell(u"-936.00", -1);
         page->AddTable(table);

@@ -2,10 +2,15 @@
 
 #include "GuiApp.h"
 
+#include <QBuffer>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string_view>
 
 using namespace qmt_draw;
 
@@ -199,4 +204,53 @@ TEST(PainterDC, PdfPrinterReportsPaperAndPrintableRegion)
     EXPECT_NEAR(tenths(dc.GetDeviceCaps(PHYSICALOFFSETY)), 150, 3);
     EXPECT_NEAR(tenths(dc.GetDeviceCaps(HORZRES)), 1900, 5);
     painter.end();
+}
+
+// An image laid out at a printer's resolution: the context is that device,
+// scaled down onto the image's pixels. Texts and lines measure as on a PDF
+// page of that resolution, at any size of the image, and what is drawn lands
+// where the scale puts it.
+TEST(PainterDC, AnImageLaidOutAtAPrintersResolutionMeasuresAsThePrinter)
+{
+    EnsureGuiApplication();
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&sink);
+    writer.setResolution(1200);
+    QPainter pdfPainter(&writer);
+    CPainterDC pdf(pdfPainter);
+    pdf.SetMapMode(MM_LOMETRIC);
+    const char16_t* const texts[] = {u"Thursday 2026-01-01", u"Berger, Anna", u"1060.50", u"iiii", u"WWWW"};
+    for (const double dpi : {60.0, 72.0, 96.0, kOnePixelPerUnit}) {
+        CImageDC image(400, 400, dpi, 1200);
+        IDeviceContext& dc = image.DC();
+        dc.SetMapMode(MM_LOMETRIC);
+        EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 1200) << dpi;
+        EXPECT_NEAR(dc.GetDeviceCaps(HORZRES), 400 * 1200 / dpi, 1) << dpi;
+        for (const int height : {-25, -32, -42, -71}) {
+            for (const int weight : {FW_NORMAL, FW_BOLD}) {
+                LOGFONT font = PainterFontOfHeight(height);
+                const std::u16string_view face = u"Arial";
+                std::copy(face.begin(), face.end(), font.lfFaceName);
+                font.lfFaceName[face.size()] = 0;
+                font.lfWeight = weight;
+                pdf.SelectFont(font);
+                dc.SelectFont(font);
+                EXPECT_EQ(dc.GetTextMetrics().tmHeight, pdf.GetTextMetrics().tmHeight) << dpi << " " << height;
+                for (const char16_t* text : texts)
+                    EXPECT_EQ(dc.GetTextExtent(text).cx, pdf.GetTextExtent(text).cx)
+                        << dpi << " " << height << " " << QString::fromStdU16String(text).toStdString();
+            }
+        }
+    }
+    pdfPainter.end();
+
+    CImageDC image(400, 400, kOnePixelPerUnit, 1200);
+    image.DC().SetMapMode(MM_LOMETRIC);
+    image.DC().FillSolidRect(RECT{100, -100, 200, -200}, RGB(255, 0, 0));
+    const QImage& drawn = image.Finish();
+    EXPECT_EQ(drawn.pixel(150, 150), qRgb(255, 0, 0));
+    EXPECT_EQ(drawn.pixel(98, 150), qRgb(255, 255, 255));
+    EXPECT_EQ(drawn.pixel(202, 150), qRgb(255, 255, 255));
+    EXPECT_EQ(drawn.pixel(150, 202), qRgb(255, 255, 255));
 }
