@@ -563,6 +563,10 @@ void CDataLoader::CreateOrUpdate(std::int32_t type, const std::u16string& name, 
                 if (collection == &target)
                     continue;
                 if (CItemBase* item = collection->FindByID(id)) {
+                    // A refused element is refused before the item leaves
+                    // its collection: put back, it would go behind the
+                    // items of an equal key that it came before.
+                    target.CheckElement(element);
                     if (log != nullptr)
                         log->RecordUpdated(name, item->ToJSONString());
                     collection->TakeOut(item);

@@ -83,9 +83,13 @@ public:
     // Takes the item out without destroying it or anything else; it stays
     // attached only in name until Adopt puts it into a collection again.
     virtual void TakeOut(CItemBase* item) = 0;
+    // Reads an element into a fresh detached item of this collection and
+    // drops it: throws when the element is refused, touching no item.
+    virtual void CheckElement(const qmt_json::CJSONObject& object) = 0;
     // Puts an item taken out of another collection of the same type into this
-    // one, reading the element's fields first. An element that is refused
-    // throws and leaves the item as it was (still out of any collection).
+    // one, reading an element that CheckElement has passed into it first.
+    // Throws, leaving the item out of any collection, only when the container
+    // cannot take it.
     virtual void Adopt(CItemBase* item, const qmt_json::CJSONObject& object) = 0;
     // Puts an item that TakeOut took from this collection back, unchanged.
     virtual void PutBack(CItemBase* item) = 0;

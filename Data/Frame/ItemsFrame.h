@@ -69,13 +69,23 @@ public:
     }
     void Adopt(CItemBase* item, const qmt_json::CJSONObject& object) override
     {
-        // A refused element throws before the moved item is touched, so that
-        // the caller can put it back as it was.
-        CheckElement(object);
         TItem* typed = static_cast<TItem*>(item);
         typed->SetCollection(this, this);
         typed->FromJSON(object, false);
         Insert(typed);
+    }
+    // Reads an element into a fresh detached item and drops it. An element
+    // that the entity refuses (a member that is not a number, an unknown
+    // reference) throws here, before any item of the data is touched: an
+    // item read in place would keep what it had read before the refused
+    // member (a new date or year, its sort key) at its old place, where
+    // searches by key miss it and the items beside it. Whether an element is
+    // refused depends on the element and the referenced collections only,
+    // never on the values the item had.
+    void CheckElement(const qmt_json::CJSONObject& object) override
+    {
+        TItem probe(m_context, this, this);
+        probe.FromJSON(object, false);
     }
     void PutBack(CItemBase* item) override
     {
@@ -110,20 +120,6 @@ public:
     const TContainer& Items() const { return m_items; }
 
 protected:
-    // Reads an element into a fresh detached item and drops it. An element
-    // that the entity refuses (a member that is not a number, an unknown
-    // reference) throws here, before any item of the data is touched: an
-    // item read in place would keep what it had read before the refused
-    // member (a new date or year, its sort key) at its old place, where
-    // searches by key miss it and the items beside it. Whether an element is
-    // refused depends on the element and the referenced collections only,
-    // never on the values the item had.
-    void CheckElement(const qmt_json::CJSONObject& object)
-    {
-        TItem probe(m_context, this, this);
-        probe.FromJSON(object, false);
-    }
-
     // Removes, elsewhere in the data, the items that depend on an item that is
     // being removed (the item is already out of the container).
     virtual void RemoveDependants(TItem* /*item*/) {}

@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,103 @@ TEST(FailedUpdate, TheRefusedItemKeepsItsKeyAndPlaceInEveryOrderedCollection)
         EXPECT_EQ(ChangedLines(before, test_support::DumpItems(fixture.data)), "");
         EXPECT_EQ(c.witness(fixture), c.expected);
     }
+}
+
+// The child collection of a type under one owner, or null.
+CItemsBase* ChildrenOf(FailedUpdateFixture& fixture, std::int32_t type, std::int32_t ownerId)
+{
+    for (CItemsBase* owners : test_support::CollectionsOfType(fixture.data, GetDataTypeInfo(type).parentType))
+        if (CItemBase* owner = owners->FindByID(ownerId))
+            return owner->GetChildCollection(type);
+    return nullptr;
+}
+
+bool Holds(CItemsBase* children, std::int32_t id)
+{
+    return children != nullptr && children->FindByID(id) != nullptr;
+}
+
+// Item 1 of every child type, with a twin of an equal key behind it, moved to
+// another owner by an element that also gives it a new key and then names
+// what the data module refuses: the item stays with its first owner, with its
+// fields, key and place (still before its twin). The table is
+// checked against the list of data types, so that a new child type needs a
+// row; a type none of whose members can be refused has none to name, and its
+// move goes through.
+TEST(FailedUpdate, ARefusedMoveLeavesTheItemWithItsFirstOwnerInEveryChildType)
+{
+    struct MoveCase
+    {
+        const char16_t* newKey;
+        const char16_t* refused; // null: nothing of the type can be refused
+    };
+    const std::map<std::u16string_view, MoveCase> cases = {
+        {u"special_period", {u"\"start\": \"2024-01-02\"", nullptr}},
+        {u"shift_requirement", {u"\"weekday\": 5", u"\"shift_type_id\": 99"}},
+        {u"special_shift_requirement", {u"\"date\": \"2024-01-20\"", u"\"shift_type_id\": 99"}},
+        {u"special_weekday_requirement", {u"\"start\": \"2024-12-09\"", nullptr}},
+        {u"leave_ban", {u"\"start\": \"2024-12-20\"", nullptr}},
+        {u"membership", {u"\"start\": \"2024-09-01\", \"end\": \"2024-09-30\"", u"\"group_id\": 99"}},
+        {u"absence", {u"\"date\": \"2024-01-20\"", u"\"leave_type_id\": 99"}},
+        {u"fixed_shift", {u"\"date\": \"2024-01-20\"", u"\"shift_type_id\": 99"}},
+        {u"modified_shift", {u"\"date\": \"2024-01-20\"", u"\"actual_hours\": \"x\""}},
+        {u"custom_shift", {u"\"date\": \"2024-01-20\"", u"\"workplace_id\": 99"}},
+        {u"note", {u"\"date\": \"2024-01-20\"", nullptr}},
+        {u"booking", {u"\"date\": \"2024-01-20\"", u"\"value\": \"x\""}},
+        {u"overtime", {u"\"date\": \"2024-01-20\"", u"\"value\": \"x\""}},
+        {u"shift_cycle_assignment", {u"\"end\": \"2024-12-31\"", u"\"shift_cycle_id\": 99"}},
+        {u"leave_entitlement", {u"\"year\": 2026", u"\"leave_type_id\": 99"}},
+        {u"shift_type_restriction", {u"\"weekday\": 5", u"\"shift_type_id\": 99"}},
+        {u"employment_period", {u"\"start\": \"2023-01-01\"", nullptr}},
+        {u"individual_working_time", {u"\"date\": \"2024-12-01\"", u"\"working_time_model_id\": 99"}},
+        {u"shift_cycle_element", {u"\"position\": 5", u"\"shift_type_id\": 99"}},
+        {u"shift_cycle_exception", {u"\"date\": \"2024-02-12\"", nullptr}},
+    };
+    // The owner of each item 1 in the fixture, and the one it is moved to.
+    const std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> owners = {
+        {TypeEmployee, {1, 2}},
+        {TypeGroup, {2, 1}},
+        {TypeShiftCycle, {1, 2}},
+        {TypeShiftCycleAssignment, {1, 2}},
+    };
+    std::size_t rows = 0;
+    for (std::int32_t type = LastTopLevelType + 1; type <= LastItemType; ++type) {
+        const DataTypeInfo& info = GetDataTypeInfo(type);
+        SCOPED_TRACE(entity_test::Narrow(std::u16string(info.key).c_str()));
+        const auto row = cases.find(info.key);
+        ASSERT_NE(row, cases.end()) << "a child type without a row";
+        ++rows;
+        ASSERT_EQ(owners.count(info.parentType), 1u) << "an owner type without owners";
+        const auto [first, other] = owners.at(info.parentType);
+        FailedUpdateFixture fixture;
+        ASSERT_TRUE(Holds(ChildrenOf(fixture, type, first), 1)) << "the fixture";
+        // A twin of an equal key behind it, so that the item's place shows.
+        std::u16string twin = ChildrenOf(fixture, type, first)->FindByID(1)->ToJSONString();
+        const std::size_t id = twin.find(u"\"id\": 1");
+        ASSERT_NE(id, std::u16string::npos) << entity_test::Narrow(twin.c_str());
+        twin.insert(id + 7, u"00");
+        ASSERT_TRUE(fixture.Apply(u"{\"" + std::u16string(info.key) + u"\": {\"cu\": [" + twin + u"]}}"));
+        const std::vector<std::string> before = test_support::DumpItems(fixture.data);
+
+        std::u16string element = u"{\"id\": 1, \"" + std::u16string(info.parentKey) + u"\": " +
+                                 qmt_unicode_lib::Utf8ToWide(std::to_string(other)) + u", " +
+                                 row->second.newKey;
+        if (row->second.refused != nullptr)
+            element += u", " + std::u16string(row->second.refused);
+        const std::u16string document =
+            u"{\"" + std::u16string(info.key) + u"\": {\"cu\": [" + element + u"}]}}";
+        if (row->second.refused == nullptr) {
+            EXPECT_TRUE(fixture.Apply(document));
+            EXPECT_FALSE(Holds(ChildrenOf(fixture, type, first), 1));
+            EXPECT_TRUE(Holds(ChildrenOf(fixture, type, other), 1));
+            continue;
+        }
+        EXPECT_FALSE(fixture.Apply(document));
+        EXPECT_EQ(ChangedLines(before, test_support::DumpItems(fixture.data)), "");
+        EXPECT_TRUE(Holds(ChildrenOf(fixture, type, first), 1));
+        EXPECT_FALSE(Holds(ChildrenOf(fixture, type, other), 1));
+    }
+    EXPECT_EQ(rows, cases.size()) << "a row of no child type";
 }
 
 // A document whose third element is refused: the first two stay applied (the

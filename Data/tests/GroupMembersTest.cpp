@@ -24,9 +24,13 @@ struct MembersCase
 TEST(GroupMembers, MembersOverRangesIncludeSubGroups)
 {
     Organisation t;
+    // X is a member of A itself in the first quarter too, beside B below it.
+    ASSERT_TRUE(t.Apply(u"{\"membership\": {\"cu\": [{\"id\": 104, \"employee_id\": 1, \"group_id\": 2,"
+                        u" \"start\": \"2024-01-01\", \"end\": \"2024-03-31\"}]}}"));
     const MembersCase cases[] = {
-        {3, 0, 0, false, {1}},          // B: X's own membership
-        {2, 0, 0, false, {1, 2}},       // A: X through B below it, and Y
+        {3, 0, 0, false, {1}},                                 // B: X's own membership
+        {2, 0, 0, false, {1, 2}},                              // A: X through B below it and in A, and Y
+        {2, Day(2024, 1, 1), Day(2024, 3, 31), false, {1, 2}}, // X with two memberships, once
         {1, 0, 0, false, {1, 2, 3, 4}}, // the root counts everybody, also Z without memberships
         {4, 0, 0, false, {4}},
         {20, 0, 0, false, {4}},              // outside the tree: the group alone

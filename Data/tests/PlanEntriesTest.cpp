@@ -412,6 +412,8 @@ TEST(PlanEntries, ShiftDayAndShiftTypeCounts)
 
 // tests/data/hours.json: Ash is employed from Wednesday the 10th. A timed
 // absence of 3 hours on the 11th charges its own hours and deducts overtime;
+// in plan 1 a course of 2.5 hours on the 12th deducts its own hours and
+// charges 4 for a day of 8 hours (1.25);
 // fixed Day shifts on the 17th (two holiday entries) and Saturday the 20th,
 // a custom shift of 4 hours on the 25th, a cycle of Mondays from the 15th to
 // the 28th; an overtime of 5 hours, and bookings of the 2nd (before the
@@ -433,8 +435,22 @@ TEST(PlanEntries, HoursAndCountsTakeEveryKindOfEntry)
     EXPECT_DOUBLE_EQ(ash->GetPlannedHours(from, to, 0, &shifts, &absences), 36.0 + 3.0 + 2.0);
     EXPECT_DOUBLE_EQ(shifts, 36.0);
     EXPECT_DOUBLE_EQ(absences, 3.0);
-    // Overtime 5 and the booked 2, less the 3 hours of the deducting absence.
+    // Overtime 5 and the booked 2, less the 3 hours of the deducting absence;
+    // in plan 1 less the course's 2.5.
     EXPECT_DOUBLE_EQ(ash->GetOvertimeHours(from, to, 0), 4.0);
+    EXPECT_DOUBLE_EQ(ash->GetOvertimeHours(from, to, 1), 4.5);
+    // An absence's schedule item answers the hours it charges, as the
+    // planned hours count them, not its own (plan 1: the cycle's Mondays,
+    // the course and the booking).
+    EXPECT_DOUBLE_EQ(ash->GetPlannedHours(from, to, 1, &shifts, &absences), 16.0 + 1.25 + 2.0);
+    EXPECT_DOUBLE_EQ(absences, 1.25);
+    ASSERT_EQ(ash->GetScheduleItemCount(from, to, 1, 16), 1u);
+    IScheduleItem* course = nullptr;
+    ASSERT_EQ(ash->GetScheduleItems(&course, from, to, 1, 16), 1u);
+    EXPECT_EQ(course->GetAbsence()->GetID(), 3);
+    EXPECT_DOUBLE_EQ(course->GetAbsence()->GetHours(), 2.5);
+    EXPECT_DOUBLE_EQ(course->GetActualHours(), 1.25);
+    course->Release();
 
     // Shift days: Mondays 15th and 22nd, Wednesday 17th, Thursday 25th,
     // Saturday 20th; each holiday entry on a shift day once (two on the 17th),

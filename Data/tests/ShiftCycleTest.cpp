@@ -138,6 +138,12 @@ TEST(ShiftCycle, DailyCyclesNegativeOffsetsAndEmptyCycles)
     EXPECT_EQ(birch->GetCycleDayCount(0, 0, 0), 6u);
     EXPECT_EQ(birch->GetCountInRange(Day(2024, 1, 4), 0), 2u);
     EXPECT_DOUBLE_EQ(test.Employee(2)->CycleAssignments().SumCycleHours(0, 0, 0), 3 * 8.0 + 3 * 6.0);
+    // On a holiday a cycle shift counts the shift type's holiday hours: Friday
+    // the 5th (Late) made a holiday on which Late counts 10 hours.
+    ASSERT_TRUE(
+        test.Apply(u"{\"holiday\": {\"cu\": [{\"id\": 2, \"date\": \"2024-01-05\", \"name\": \"Feast\"}]},"
+                   u" \"shift_type\": {\"cu\": [{\"id\": 2, \"holiday_actual_hours\": 10}]}}"));
+    EXPECT_DOUBLE_EQ(test.Employee(2)->CycleAssignments().SumCycleHours(0, 0, 0), 3 * 8.0 + 2 * 6.0 + 10.0);
 
     // An assignment that ends on 0 covers no real date.
     ASSERT_TRUE(test.Apply(u"{\"shift_cycle_assignment\": {\"cu\": [{\"id\": 2, \"employee_id\": 2, "

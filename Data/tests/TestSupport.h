@@ -29,6 +29,22 @@ inline std::u16string ReadFixture(const std::string& name)
     return qmt_unicode_lib::Utf8ToWide(bytes.str());
 }
 
+// Every collection of an item type: the top-level one, or the child
+// collections of every owner, in the owners' order.
+inline std::vector<qmt_data::CItemsBase*> CollectionsOfType(qmt_data::CData& data, std::int32_t type)
+{
+    using namespace qmt_data;
+    if (type <= LastTopLevelType)
+        return {&data.TopLevel(type)};
+    std::vector<CItemsBase*> collections;
+    for (CItemsBase* owners : CollectionsOfType(data, GetDataTypeInfo(type).parentType))
+        owners->ForEach([&](CItemBase* owner) {
+            if (CItemsBase* children = owner->GetChildCollection(type))
+                collections.push_back(children);
+        });
+    return collections;
+}
+
 // Every item of the data object as its JSON text, type by type in the order
 // of the collections, child items under their owners in the owners' order,
 // and every employee's access level.
@@ -37,18 +53,8 @@ inline std::vector<std::string> DumpItems(qmt_data::CData& data)
     using namespace qmt_data;
     const auto narrow = [](const char16_t* text) { return qmt_unicode_lib::WideToUtf8(text, false); };
     std::vector<std::string> lines;
-    std::vector<std::vector<CItemsBase*>> byType(LastItemType + 1);
     for (std::int32_t type = 1; type <= LastItemType; ++type) {
-        if (type <= LastTopLevelType) {
-            byType[type] = {&data.TopLevel(type)};
-        } else {
-            for (CItemsBase* owners : byType[GetDataTypeInfo(type).parentType])
-                owners->ForEach([&](CItemBase* owner) {
-                    if (CItemsBase* children = owner->GetChildCollection(type))
-                        byType[type].push_back(children);
-                });
-        }
-        for (CItemsBase* collection : byType[type])
+        for (CItemsBase* collection : CollectionsOfType(data, type))
             collection->ForEach([&](CItemBase* item) {
                 lines.push_back(std::to_string(type) + " " + narrow(item->ToJSONString()));
             });

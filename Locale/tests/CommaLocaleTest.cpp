@@ -140,6 +140,8 @@ TEST(CommaLocale, NumberHelpersOfTheFoundation)
     char16_t buffer[64] = {};
     ASSERT_GT(stk::FormatBuffer(buffer, 64, u"%.2f %g %e", 7.5, 0.25, 1.5), 0);
     EXPECT_EQ(std::u16string(buffer), u"7.50 0.25 1.500000e+00");
+    // The write gives the thread its locale back.
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(qmt_toolkit::CNumberFormatter(u".", 2, false).Format(7.5), u"7.50");
     EXPECT_EQ(qmt_toolkit::CNumberFormatter(u",", 1, false).Format(38.5), u"38,5") << "the user's own separator";
 }

@@ -10,6 +10,7 @@
 #include "qmt_data_employees.h"
 #include "qmt_data_groups.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -704,10 +705,12 @@ TEST_P(DataModuleTest, SampleDataOpens)
 // The roads by which an item reaches the store, as the table below takes them.
 enum class Road
 {
-    Change,   // created, then as the only member of an update
-    Restore,  // a restore of the whole schedule, the item changed in its slice
-    Undelete, // a deleted item that holds the value (as a service that did not
-              // read items before storing them left it), brought back
+    Change,            // created, then as the only member of an update
+    Restore,           // a restore of the whole schedule, the item changed in its slice
+    Undelete,          // a deleted item that holds the value (as a service that did not
+                       // read items before storing them left it), brought back
+    UndeleteWithOwner, // the same, the item taken along by its owner's
+                       // deletion and brought back with the owner
 };
 
 // The full document of the schedule as one restore slice: every item as the
@@ -947,6 +950,11 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
         {"absence", "date", "today", kRefused, Road::Undelete},
         {"custom_shift", "actual_hours", "7.5", kStored, Road::Undelete},
         {"note", "text", 5, kStored, Road::Undelete},
+        // Taken along by its owner's deletion: read as it comes back too.
+        {"custom_shift", "actual_hours", "eight", kRefused, Road::UndeleteWithOwner},
+        {"absence", "date", "today", kRefused, Road::UndeleteWithOwner},
+        {"special_shift_requirement", "date", "2026-02-30", kRefused, Road::UndeleteWithOwner},
+        {"note", "text", 5, kStored, Road::UndeleteWithOwner},
     };
     // The schedule's id in the store of its data, where the undeleted items
     // are given their values.
@@ -993,13 +1001,24 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
         return call("POST", path + "/finish", m_token);
     };
     // A refusal with invalid_data whose message names `item` (its type, and
-    // its id unless it is new) and `member`.
-    const auto expectRefused = [](const Answer& answer, const std::string& item, const std::string& member) {
+    // its id unless it is new) and `member`, and begins with `opening` unless
+    // that is empty.
+    const auto expectRefused = [](const Answer& answer, const std::string& item, const std::string& member,
+                                  const std::string& opening) {
         EXPECT_EQ(answer.errorCode(), "invalid_data") << answer.body;
         const std::string message =
             answer.errorCode().empty() ? std::string() : answer.json["error"].value("message", "");
         EXPECT_NE(message.find(item), std::string::npos) << message;
         EXPECT_NE(message.find(member), std::string::npos) << message;
+        EXPECT_EQ(message.substr(0, opening.size()), opening) << message;
+    };
+    // Whether a change's member is checked by the module's reading alone:
+    // neither a date nor a reference, which the service checks first.
+    const auto readByTheModule = [](const std::string& key, const std::string& member) {
+        const auto& info = dataType(*dataTypeByKey(key));
+        return std::ranges::find(info.dates, member) == info.dates.end() &&
+               std::ranges::none_of(info.references,
+                                    [&](const Reference& reference) { return reference.member == member; });
     };
     std::set<std::string> covered;
     for (const auto& c : cases) {
@@ -1019,7 +1038,8 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
             ASSERT_EQ(found, 1) << "the backup holds the item";
             const Answer answer = restore(changed.dump());
             if (c.refused) {
-                expectRefused(answer, std::string(c.key) + " " + std::to_string(id), c.member);
+                const std::string item = std::string(c.key) + " " + std::to_string(id);
+                expectRefused(answer, item, c.member, "The restored " + item + " cannot be stored: ");
                 ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
                 EXPECT_EQ(m_sdb, before) << "the refused restore replaced the schedule";
                 // The client starts again with a good backup.
@@ -1030,22 +1050,32 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
             ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
             continue;
         }
-        if (c.road == Road::Undelete) {
-            SCOPED_TRACE(std::string("undelete ") + c.key + "." + c.member + " = " + c.value.dump());
-            ASSERT_NE(post(apiId, {{c.key, {{"d", {id}}}}}), nullptr);
-            const std::string before = m_sdb;
+        if (c.road == Road::Undelete || c.road == Road::UndeleteWithOwner) {
+            SCOPED_TRACE(std::string(c.road == Road::Undelete ? "undelete " : "undelete with its owner ") +
+                         c.key + "." + c.member + " = " + c.value.dump());
             const std::string body = storedBody(c.key, id);
+            // What is deleted and brought back: the item, or its owner.
+            std::string rootKey = c.key;
+            std::int64_t rootId = id;
+            if (c.road == Road::UndeleteWithOwner) {
+                const auto& info = dataType(*dataTypeByKey(c.key));
+                rootKey = dataType(info.parent).key;
+                rootId = Json::parse(body).at(std::string(info.parentMember)).get<std::int64_t>();
+            }
+            ASSERT_NE(post(apiId, {{rootKey, {{"d", {rootId}}}}}), nullptr);
+            const std::string before = m_sdb;
             Json planted = Json::parse(body);
             planted[c.member] = c.value;
             plantBody(c.key, id, planted.dump());
-            const Answer answer = undelete(c.key, id);
+            const Answer answer = undelete(rootKey, rootId);
             if (c.refused) {
-                expectRefused(answer, std::string(c.key) + " " + std::to_string(id), c.member);
+                const std::string item = std::string(c.key) + " " + std::to_string(id);
+                expectRefused(answer, item, c.member, "The " + item + " cannot be undeleted: ");
                 ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
                 EXPECT_EQ(m_sdb, before) << "the refused undelete stored something";
                 // As it was, the item comes back.
                 plantBody(c.key, id, body);
-                EXPECT_NE(apply(undelete(c.key, id)), nullptr);
+                EXPECT_NE(apply(undelete(rootKey, rootId)), nullptr);
             } else {
                 EXPECT_NE(apply(answer), nullptr);
             }
@@ -1063,7 +1093,14 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
                 call("POST", "schedules/" + apiId + "/data", m_token,
                      Json{{"schedule_data", {{c.key, {{list, {item}}}}}}, {"update_query", updateQuery()}});
             if (c.refused) {
-                expectRefused(answer, c.key, c.member);
+                // The module's refusal names the item by the way it came; the
+                // service's own checks of dates and references word theirs.
+                const std::string opening = !readByTheModule(c.key, c.member) ? std::string()
+                                            : list == std::string("c")
+                                                ? "The new " + std::string(c.key) + " item cannot be stored: "
+                                                : "The update of " + std::string(c.key) + " " +
+                                                      std::to_string(id) + " cannot be stored: ";
+                expectRefused(answer, c.key, c.member, opening);
             } else {
                 EXPECT_NE(apply(answer), nullptr);
             }

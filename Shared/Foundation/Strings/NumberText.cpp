@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 
 namespace stk {
 
@@ -20,6 +20,22 @@ bool IsBlank(char16_t c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
 }
+
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Significant digits past this many cannot change the double a decimal
+// number is rounded to, only whether one of them is not 0 can: every number
+// half-way between two doubles has at most 767 significant digits.
+constexpr std::size_t kDecisiveDigits = 768;
+// An exponent is read up to this size: a larger one gives the same result
+// (the text would have to be longer than memory to bring it back in range).
+constexpr std::int64_t kExponentBound = 1'000'000'000'000'000;
+// Digits times 10 to more than this is beyond the range of double either way
+// (the digits are below 10 to 769).
+constexpr std::int64_t kScaleBound = 100'000;
 
 } // namespace
 
@@ -63,22 +79,74 @@ double ParseLeadingDouble(std::u16string_view text)
         negative = text[i] == u'-';
         ++i;
     }
-    // Only the characters a number can hold are copied: from_chars reads a
-    // narrow text, and anything else ends the number anyway.
-    std::string narrow;
-    for (; i < text.size() && narrow.size() < 400; ++i) {
-        const char16_t c = text[i];
-        if ((c >= u'0' && c <= u'9') || c == u'.' || c == u'e' || c == u'E' || c == u'+' || c == u'-')
-            narrow.push_back(char(c));
-        else
-            break;
+    // The number: digits with at most one point, then an exponent when a
+    // digit follows its letter and sign.
+    const std::size_t integerBegin = i;
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
+    const std::size_t integerEnd = i;
+    std::size_t fractionBegin = i;
+    std::size_t fractionEnd = i;
+    if (i < text.size() && text[i] == u'.') {
+        fractionBegin = fractionEnd = i + 1;
+        while (fractionEnd < text.size() && IsDigit(text[fractionEnd]))
+            ++fractionEnd;
+        i = fractionEnd;
     }
-    // from_chars takes no sign of its own after ours ("--1" is no number).
-    if (narrow.empty() || narrow.front() == '+' || narrow.front() == '-')
+    if (integerBegin == integerEnd && fractionBegin == fractionEnd)
         return 0.0;
+    std::int64_t exponent = 0;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        std::size_t j = i + 1;
+        bool negativeExponent = false;
+        if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) {
+            negativeExponent = text[j] == u'-';
+            ++j;
+        }
+        for (; j < text.size() && IsDigit(text[j]); ++j)
+            if (exponent < kExponentBound)
+                exponent = exponent * 10 + (text[j] - u'0');
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+
+    // from_chars reads the number from its significant digits and the
+    // place of the point, in a buffer of fixed size whatever the length of
+    // the text: the value is 0.<digits> times 10 to (point + exponent).
+    char buffer[kDecisiveDigits + 2 + 24];
+    std::size_t count = 0;
+    std::int64_t point = std::int64_t(integerEnd - integerBegin);
+    bool droppedNonZero = false;
+    const auto take = [&](char16_t c) {
+        if (count == 0 && c == u'0') {
+            --point; // a leading zero moves the point, nothing else
+            return;
+        }
+        if (count < kDecisiveDigits)
+            buffer[count++] = char(c);
+        else if (c != u'0')
+            droppedNonZero = true;
+    };
+    for (std::size_t k = integerBegin; k < integerEnd; ++k)
+        take(text[k]);
+    for (std::size_t k = fractionBegin; k < fractionEnd; ++k)
+        take(text[k]);
+    if (count == 0)
+        return negative ? -0.0 : 0.0;
+    // Digits past the decisive ones only tell whether the value lies above
+    // the digits kept: one digit 1 after them tells it as well.
+    if (droppedNonZero)
+        buffer[count++] = '1';
+    // A number this far beyond the range of double stays beyond it.
+    const std::int64_t scale =
+        std::clamp<std::int64_t>(point - std::int64_t(count) + exponent, -kScaleBound, kScaleBound);
+    std::size_t length = count;
+    buffer[length++] = 'e';
+    const auto written = std::to_chars(buffer + length, buffer + sizeof buffer, scale);
+    length = std::size_t(written.ptr - buffer);
+
     double value = 0.0;
-    const auto result = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value,
-                                        std::chars_format::general);
+    const auto result = std::from_chars(buffer, buffer + length, value, std::chars_format::general);
     if (result.ec != std::errc() || !std::isfinite(value))
         return 0.0;
     return negative ? -value : value;

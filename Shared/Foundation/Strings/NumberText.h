@@ -28,8 +28,11 @@ std::u16string FormatDouble(double value, int precision);
 // Reads the longest number at the start of the text as the C library's
 // strtod does in the "C" locale: leading white space, an optional sign,
 // digits with one '.', an optional exponent; reading stops at the first
-// other character. 0 when nothing can be read, and 0 for a number beyond the
-// range of double, infinity and NaN (an edit never takes those).
+// other character. Every digit counts, however long the number (the value
+// is the one std::from_chars gives for its whole text), in time linear in its
+// length and memory of a fixed size. 0 when nothing can be read, and 0 for a
+// number beyond the range of double, infinity and NaN (an edit never takes
+// those).
 double ParseLeadingDouble(std::u16string_view text);
 
 // The leading whole number as _wtoi reads it (white space, sign, digits),

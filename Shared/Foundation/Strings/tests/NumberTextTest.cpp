@@ -1,10 +1,13 @@
 #include "NumberText.h"
 
 #include <Unicode.h>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -50,8 +53,18 @@ TEST(NumberText, FormatsDoublesLikeTheGeneralConversion)
             << c.value << " precision " << c.precision;
 }
 
+// A run of one character.
+std::u16string Repeated(std::size_t count, char16_t c)
+{
+    return std::u16string(count, c);
+}
+
 TEST(NumberText, ReadsTheLeadingNumberInTheCConventions)
 {
+    // 1 + 2^-53, half-way between 1 and the next double: rounded to even (1)
+    // unless any later digit is not 0.
+    const std::u16string halfWay = u"1.00000000000000011102230246251565404236316680908203125";
+    const double aboveOne = std::nextafter(1.0, 2.0);
     const struct
     {
         std::u16string text;
@@ -60,10 +73,57 @@ TEST(NumberText, ReadsTheLeadingNumberInTheCConventions)
         {u"2.5", 2.5},    {u"  -7.25xyz", -7.25}, {u"+3", 3.0},     {u"1e3", 1000.0}, {u"1e", 1.0},
         {u".5", 0.5},     {u"2,5", 2.0},          {u"", 0.0},       {u"abc", 0.0},    {u"-", 0.0},
         {u"--1", 0.0},    {u"+-1", 0.0},          {u"1-2", 1.0},    {u"inf", 0.0},    {u"nan", 0.0},
-        {u"1e999", 0.0},  {u"12.5.3", 12.5},      {u"\t9", 9.0},
+        {u"1e999", 0.0},  {u"12.5.3", 12.5},      {u"\t9", 9.0},     {u"1.e2", 100.0}, {u"1e+", 1.0},
+        // Numbers of any length, read to their last digit and their exponent.
+        {Repeated(400, u'0') + u"7", 7.0},
+        {Repeated(100000, u'0') + u"7.5 hours", 7.5},
+        {u"1" + Repeated(500, u'0') + u"e-500", 1.0},
+        {u"-0." + Repeated(450, u'0') + u"25e452", -25.0},
+        {u"0." + Repeated(500, u'3'), 1.0 / 3},
+        {halfWay, 1.0},
+        {halfWay + Repeated(400, u'0') + u"1", aboveOne},
+        {halfWay + Repeated(1000, u'0') + u"1", aboveOne},
+        {halfWay + Repeated(1000, u'0'), 1.0},
+        {u"1" + Repeated(400, u'0'), 0.0}, // beyond the range of double
+        {u"0." + Repeated(400, u'0') + u"1", 0.0},
+        {u"1e" + Repeated(30, u'9'), 0.0},
+        {u"1e-" + Repeated(30, u'9'), 0.0},
+        {u"0e" + Repeated(30, u'9'), 0.0},
+        {u"1" + Repeated(30, u'0') + u"e-" + Repeated(29, u'0') + u"30", 1.0},
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(stk::ParseLeadingDouble(c.text), c.expected) << WideToUtf8(c.text);
+        EXPECT_EQ(stk::ParseLeadingDouble(c.text), c.expected) << WideToUtf8(c.text.substr(0, 80));
+}
+
+// Long numbers of every shape against what std::from_chars reads of their
+// whole text: runs of zeros and nines around the point (where rounding
+// decides on the last digit), exponents of every size.
+TEST(NumberText, ReadsWhatFromCharsReadsOfTheWholeText)
+{
+    std::mt19937 random(20240611);
+    const auto pick = [&](int count) { return int(random() % unsigned(count)); };
+    const char16_t digits[] = u"0000099999123456789";
+    for (int round = 0; round < 600; ++round) {
+        std::string narrow;
+        const int length = pick(4) == 0 ? 1 + pick(20) : 1 + pick(2500);
+        const int point = pick(length + 1);
+        for (int i = 0; i < length; ++i) {
+            if (i == point)
+                narrow += '.';
+            narrow += char(digits[pick(int(std::size(digits)) - 1)]);
+        }
+        if (pick(2) == 0)
+            narrow += (pick(2) == 0 ? "e-" : "e") + std::to_string(pick(3000));
+        double expected = 0.0;
+        const auto read = std::from_chars(narrow.data(), narrow.data() + narrow.size(), expected);
+        ASSERT_EQ(read.ptr, narrow.data() + narrow.size());
+        if (read.ec != std::errc() || !std::isfinite(expected))
+            expected = 0.0;
+        const std::u16string text(narrow.begin(), narrow.end());
+        EXPECT_EQ(stk::ParseLeadingDouble(text + u" h"), expected)
+            << narrow.substr(0, 80) << "... (" << narrow.size() << " characters)";
+        EXPECT_EQ(stk::ParseLeadingDouble(u"-" + text), -expected) << narrow.substr(0, 80);
+    }
 }
 
 TEST(NumberText, IgnoresTheProcessLocale)

@@ -120,7 +120,9 @@ TEST_F(PainterDCTest, DrawsLinesAndFramedRectangles)
 }
 
 // The context's lines and texts keep their pens on the painter while it
-// lives; the caller's pen is back when it ends.
+// lives; the caller's pen is back when it ends. A text drawn across the line
+// before it (its glyphs drawn straight onto the painter, not copied from a
+// picture of the text) takes its own colour, not the line's pen.
 TEST(PainterDC, GivesTheCallersPenBackWhenItEnds)
 {
     EnsureGuiApplication();
@@ -129,17 +131,38 @@ TEST(PainterDC, GivesTheCallersPenBackWhenItEnds)
     QPainter painter(&image);
     const QPen callers(QColor(255, 0, 0), 3, Qt::DashLine);
     painter.setPen(callers);
+    QRect text;
+    int line = 0;
     {
         CPainterDC dc(painter);
+        dc.SelectFont(PainterFontOfHeight(-30));
+        const SIZE extent = dc.GetTextExtent(u"HH");
+        text = QRect(10, 50, extent.cx, extent.cy);
+        line = text.center().y();
         dc.SelectPen(LOGPEN{PS_SOLID, 0, RGB(0, 0, 255)});
-        dc.MoveTo(10, 10);
-        dc.LineTo(190, 10);
+        dc.MoveTo(10, line);
+        dc.LineTo(190, line);
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(RGB(0, 128, 0));
-        dc.TextOut(10, 50, u"text");
+        dc.TextOut(10, 50, u"HH");
         EXPECT_NE(painter.pen(), callers);
     }
     EXPECT_EQ(painter.pen(), callers);
+    painter.end();
+    ASSERT_LT(text.right(), 180) << "room for the line beside the text";
+    EXPECT_EQ(image.pixel(185, line), qRgb(0, 0, 255));
+    int green = 0;
+    int blue = 0;
+    for (int y = text.top(); y <= text.bottom(); ++y)
+        for (int x = text.left(); x <= text.right(); ++x) {
+            if (y == line)
+                continue; // the line's own pixels
+            const QRgb pixel = image.pixel(x, y);
+            green += qGreen(pixel) > qRed(pixel) + 40 && qGreen(pixel) > qBlue(pixel) + 40;
+            blue += qBlue(pixel) > qRed(pixel) + 40 && qBlue(pixel) > qGreen(pixel) + 40;
+        }
+    EXPECT_GT(green, 50);
+    EXPECT_EQ(blue, 0);
 }
 
 TEST_F(PainterDCTest, TextMetricsFollowTheFontHeight)
