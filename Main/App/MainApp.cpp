@@ -145,7 +145,11 @@ bool CMainApp::InitInstance(const QStringList& arguments)
         std::fprintf(stderr, "Velmora6: %s\n", qmt_unicode_lib::WideToUtf8(text, false).c_str());
     }
 
-    if (!m_commandLine->m_multipleInstances) {
+    // An automatic run ("-i", "-r") is never handed over: the running copy
+    // would only come to the front, and the job would end as done with
+    // nothing done. It runs in its own process, as with "-mu".
+    const bool automaticRun = !m_commandLine->m_importConfig.empty() || !m_commandLine->m_reportConfig.empty();
+    if (!m_commandLine->m_multipleInstances && !automaticRun) {
         if (m_seams.claimSingleInstance) {
             if (!m_seams.claimSingleInstance(arguments)) {
                 m_handedOver = true;

@@ -59,7 +59,7 @@ constexpr SwitchHelp Switches[] = {
     {"-r FILE", "create the report that this configuration file describes"},
     {"-h", "start with the main window hidden"},
     {"-max", "start with the main window maximised"},
-    {"-mu", "allow a further instance on this desktop"},
+    {"-mu", "allow a further instance on this desktop (an automatic run always has its own)"},
     {"-s \"KEY = VALUE\"", "apply this setting line (repeatable)"},
     {"-res FILE", "load the resource library from this file"},
     {"--help, -?", "show this help and end"},

@@ -7,8 +7,10 @@
 
 #include <CommandLineInfoEx.h>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <RestTestSupport.h>
@@ -127,18 +129,28 @@ struct Ending
     QString errors; // what it wrote to standard error
 };
 
-// Runs the program with its own configuration folder, offscreen or on the
-// X display named, where message boxes wait for a click as on a real
-// screen. A program still running after two minutes is killed.
-Ending RunProgramOn(const QTemporaryDir& home, const QStringList& arguments, const QString& display = {})
+// The environment of the program with its own configuration folder,
+// offscreen or on the X display named, where message boxes wait for a click
+// as on a real screen; `more` adds or replaces variables.
+QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home, const QString& display = {},
+                                       const QProcessEnvironment& more = {})
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), display.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    process.setProcessEnvironment(environment);
+    environment.insert(more);
+    return environment;
+}
+
+// Runs the program in ProgramEnvironment. A program still running after two
+// minutes is killed.
+Ending RunProgramOn(const QTemporaryDir& home, const QStringList& arguments, const QString& display = {},
+                    const QProcessEnvironment& more = {})
+{
+    QProcess process;
+    process.setProcessEnvironment(ProgramEnvironment(home, display, more));
     process.start(Program, arguments);
     Ending ending;
     if (!process.waitForFinished(120000)) {
@@ -310,4 +322,77 @@ TEST(AutomaticRuns, EveryRoadOnAScreenEndsWithoutAClick)
         EXPECT_TRUE(ending.errors.contains(c.says)) << c.what << ":\n" << ending.errors.toStdString();
     }
     EXPECT_TRUE(QFile::exists(written)) << "the report that succeeded wrote its file";
+}
+
+// A copy of the program already open on the same desktop takes no automatic
+// run over: an import and a report started beside it without "-mu" run in a
+// process of their own and do their work (handed over, they ended at once
+// as done, with nothing done). The desktop is one of the test's own: a
+// session name and a runtime folder that no other program shares.
+TEST(AutomaticRuns, RunsBesideARunningCopyDoTheirWork)
+{
+    CServiceProcess service(FindServer());
+    service.AddUser(kUser, kPassword);
+    const Account account = MakeAccount(service, kUser, false);
+    ASSERT_FALSE(account.scheduleApiId.empty());
+    const QString schedule = QString::fromStdU16String(account.scheduleApiId);
+    QTemporaryDir files, runtime, runningHome;
+    ASSERT_TRUE(files.isValid() && runtime.isValid() && runningHome.isValid());
+    QProcessEnvironment desktop;
+    desktop.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    desktop.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("vm-automatic-runs-test"));
+
+    // The running copy, logged out, holds the desktop's guard once its
+    // socket is there.
+    QProcess running;
+    running.setProcessEnvironment(ProgramEnvironment(runningHome, {}, desktop));
+    running.start(Program, {"-nologin", "-nos"});
+    const auto stopRunning = qScopeGuard([&running] {
+        running.kill();
+        running.waitForFinished();
+    });
+    const QDeadlineTimer hangGuard(std::chrono::minutes(2));
+    while (running.state() != QProcess::NotRunning && !hangGuard.hasExpired() &&
+           QDir(runtime.path()).entryList({QStringLiteral("*.sock")}, QDir::System).isEmpty())
+        running.waitForFinished(50);
+    ASSERT_EQ(running.state(), QProcess::Running) << running.readAllStandardError().toStdString();
+    ASSERT_FALSE(QDir(runtime.path()).entryList({QStringLiteral("*.sock")}, QDir::System).isEmpty())
+        << "the running copy holds the guard";
+
+    const QString good = WriteFile(files, "holiday.csv", "Staff party;2026-12-23\n");
+    const QString written = files.filePath(QStringLiteral("groups.txt"));
+    const struct
+    {
+        const char* what;
+        const char* switchName;
+        std::string config;
+        QString says;
+    } cases[] = {
+        {"an import", "-i",
+         "ImportAutoName=DataImportHolidays\r\nImportHolidaysMapping=1,2\r\nImportFileDelimiter=;\r\n"
+         "ImportDateFormat=Y-m-d\r\nImportAutomaticQuit=1\r\nImportHolidaysPath=" +
+             good.toStdString() + "\r\n",
+         "The import is finished: 1 row was imported."},
+        {"a report", "-r",
+         "ReportName=VM6ReportGroupsGroupStructure\r\nReportsOutput=1\r\nReportsAutomaticQuit=1\r\n"
+         "ReportsExportPath=" +
+             written.toStdString() + "\r\n",
+         "Automatic report \"VM6ReportGroupsGroupStructure\" done."},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString config = WriteFile(home, "job.cfg", c.config);
+        const Ending ending = RunProgramOn(
+            home,
+            {"-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword),
+             QString::fromLatin1(c.switchName), config, "-sid", schedule, "-s",
+             QString::fromStdString("ServiceUrl=" + service.Url()), "-s",
+             QString::fromStdString("ServiceCaFile=" + service.CaFile())},
+            {}, desktop);
+        EXPECT_EQ(ending.code, ExitCodeDone) << c.what << "\n" << ending.errors.toStdString();
+        EXPECT_TRUE(ending.errors.contains(c.says)) << c.what << ":\n" << ending.errors.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(written)) << "the report wrote its file";
+    EXPECT_EQ(running.state(), QProcess::Running) << "the running copy goes on";
 }
