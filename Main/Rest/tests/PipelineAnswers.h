@@ -30,19 +30,25 @@ inline std::string LoginAnswer(const std::string& token)
     return R"({"data": {"token": ")" + token + R"(", "user": )" + kUser + "}}";
 }
 
-// Answers the full load of schedule "abc", owned by the user of LoginAnswer.
+// The full load of schedule "abc", owned by the user of LoginAnswer, as the
+// service answers it.
+inline void AnswerOwnSchedule(httplib::Response& res)
+{
+    res.set_header("QMT-Status", "success");
+    res.set_header("QMT-JSON-Sorted", "1");
+    res.set_content(
+        R"({"timestamps": {"adb": "1:1", "sdb": "1:1"}, "user": {"id": 7, "email": "a@b.test"},)"
+        R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b.test"},)"
+        R"( "collaborator": {"id": 1, "schedule_id": 4, "admin": true, "initial_user_rights": "full",)"
+        R"( "user": {"id": 7, "email": "a@b.test"}}}})",
+        "application/json");
+}
+
+// Answers every data request of schedule "abc" with its full load.
 inline void ServeOwnSchedule(TestServer& server)
 {
-    server.server().Post("/v1/schedules/abc/data", [](const httplib::Request&, httplib::Response& res) {
-        res.set_header("QMT-Status", "success");
-        res.set_header("QMT-JSON-Sorted", "1");
-        res.set_content(
-            R"({"timestamps": {"adb": "1:1", "sdb": "1:1"}, "user": {"id": 7, "email": "a@b.test"},)"
-            R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b.test"},)"
-            R"( "collaborator": {"id": 1, "schedule_id": 4, "admin": true, "initial_user_rights": "full",)"
-            R"( "user": {"id": 7, "email": "a@b.test"}}}})",
-            "application/json");
-    });
+    server.server().Post("/v1/schedules/abc/data",
+                         [](const httplib::Request&, httplib::Response& res) { AnswerOwnSchedule(res); });
 }
 
 } // namespace qmt_rest::test
