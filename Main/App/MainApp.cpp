@@ -203,7 +203,7 @@ bool CMainApp::InitInstance(const QStringList& arguments)
     if (qmt_rest::CRestAPI* rest = m_restApi) {
         const auto timeout = [this](const char* key) {
             return static_cast<std::uint32_t>(
-                std::max(0, m_settings->GetSetting(key, false)->GetInt(900000)));
+                std::max(0, m_settings->GetSetting(key, false)->GetInt(DefaultServiceTimeoutMs)));
         };
         rest->SetTimeouts(timeout("SendTimeout"), timeout("ConnectTimeout"), timeout("ReceiveTimeout"));
         rest->ApplyServiceSettings();
