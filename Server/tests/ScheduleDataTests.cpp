@@ -1455,6 +1455,7 @@ TEST_P(RestoreTest, OlderStoreDropsTheRestoresStagedRowByRow)
     const auto old = startedRestore();
     {
         auto c = m_database->acquire();
+        c->exec("DROP TABLE change_ids");
         c->exec("DROP TABLE restore_slices");
         c->exec(
             "CREATE TABLE restore_items (restore_id INTEGER NOT NULL REFERENCES restores(id) ON DELETE "
@@ -1708,7 +1709,8 @@ TEST_P(ScheduleDataTest, OlderStoreKeepsTheDataStateOfItsSchedules)
         batch = row.getInt(1);
         row.run();
         // Back to the older version's layout, with an epoch of 4: without
-        // what later versions staged for restores either.
+        // what later versions staged for restores, or the ids of changes.
+        c->exec("DROP TABLE change_ids");
         if (c->kind() == Connection::Kind::Sqlite) {
             c->exec("DROP TABLE restore_slices");
             c->exec("CREATE TABLE restore_items (restore_id INTEGER NOT NULL REFERENCES restores(id) "
