@@ -64,18 +64,28 @@ void Service::loginWithToken(Call& call)
     sendData(call.response, {{"token", token}, {"user", userJson(*user)}});
 }
 
-bool Service::loginAttempt(const std::string& key, int limit)
+bool Service::loginBlocked(const std::string& key, int limit)
 {
-    return m_sharedLimiter ? m_sharedLimiter->attempt(key, limit, now())
-                           : m_limiter.attempt(key, limit, now());
+    return m_sharedLimiter ? m_sharedLimiter->blocked(key, limit, now()) : m_limiter.blocked(key, limit, now());
 }
 
-void Service::loginAttemptWithdrawn(const std::string& key)
+void Service::loginFailed(const std::string& key, int limit)
 {
     if (m_sharedLimiter)
-        m_sharedLimiter->withdraw(key);
+        m_sharedLimiter->recordFailure(key, limit, now());
     else
-        m_limiter.withdraw(key);
+        m_limiter.recordFailure(key, limit, now());
+}
+
+void Service::refuseBlockedLogin(const std::string& emailKey, const std::string& addressKey)
+{
+    const bool emailBlocked = loginBlocked(emailKey, m_options.maxFailedLogins);
+    if (!emailBlocked && !loginBlocked(addressKey, m_options.maxFailedLoginsPerAddress))
+        return;
+    std::fprintf(stderr, "login refused: too many failed logins for the %s\n",
+                 emailBlocked ? "e-mail address"
+                              : ("client address " + addressKey.substr(addressKey.find(':') + 1)).c_str());
+    throw ApiError(429, "too_may_requests", "Too many failed logins; try again later.");
 }
 
 void Service::loginSucceeded(const std::string& key)
@@ -96,37 +106,27 @@ void Service::login(Call& call)
     const bool persistent = optionalFlag(body, "remember_me").value_or(false);
     const std::string emailKey = "email:" + lowerCase(*email);
     const std::string addressKey = "address:" + call.request.remoteAddress;
-    // Every attempt counts as a failure from before its password is
-    // checked, so that concurrent attempts never pass a limit; one that
-    // succeeds, or is not checked at all, is taken back. A refused attempt
-    // costs no hash.
-    const bool emailBlocked = !loginAttempt(emailKey, m_options.maxFailedLogins);
-    if (emailBlocked || !loginAttempt(addressKey, m_options.maxFailedLoginsPerAddress)) {
-        if (!emailBlocked)
-            loginAttemptWithdrawn(emailKey);
-        std::fprintf(stderr, "login refused: too many failed logins for the %s\n",
-                     emailBlocked ? "e-mail address"
-                                  : ("client address " + call.request.remoteAddress).c_str());
-        throw ApiError(429, "too_may_requests", "Too many failed logins; try again later.");
-    }
-    std::optional<UserRow> user;
-    try {
-        user = loadUserByEmail(call.db(), *email);
-    } catch (...) {
-        loginAttemptWithdrawn(emailKey);
-        loginAttemptWithdrawn(addressKey);
-        throw;
-    }
+    // A login counts as failed once its password is found wrong, so that
+    // right logins of one account at once never lock each other out. The
+    // limits are checked when a login arrives (a blocked one costs neither a
+    // place in the queue nor a hash) and again just before its hash: only
+    // the hashes running at that moment can pass a limit, by at most the
+    // pool's threads less one.
+    refuseBlockedLogin(emailKey, addressKey);
+    const auto user = loadUserByEmail(call.db(), *email);
     // The hash is checked on threads of its own; the worker is free
     // meanwhile. Each client address has its share of the queue.
     answerLater(
         call, *m_hashPool, addressKey, std::max<std::size_t>(1, m_options.passwordHashQueuePerAddress),
         [this, user, password = *password, persistent, emailKey, addressKey](HttpResponse& response) {
+            refuseBlockedLogin(emailKey, addressKey);
             const bool valid = verifyPassword(password, user ? user->passwordHash : m_dummyHash) && user;
-            if (!valid)
+            if (!valid) {
+                loginFailed(emailKey, m_options.maxFailedLogins);
+                loginFailed(addressKey, m_options.maxFailedLoginsPerAddress);
                 throw ApiError(401, "invalid_credentials", "Wrong e-mail address or password.");
+            }
             loginSucceeded(emailKey);
-            loginAttemptWithdrawn(addressKey);
             if (user->blocked)
                 throw ApiError(403, "email_address_blocked", "The account is blocked.");
             if (!user->activated)
@@ -135,11 +135,7 @@ void Service::login(Call& call)
             const auto token = issueToken(*c, user->id, persistent, now(), m_secret);
             sendData(response, {{"token", token}, {"user", userJson(*user)}});
         },
-        ApiError(429, "too_may_requests", "The service is busy checking other logins; try again shortly."),
-        [this, emailKey, addressKey] {
-            loginAttemptWithdrawn(emailKey);
-            loginAttemptWithdrawn(addressKey);
-        });
+        ApiError(429, "too_may_requests", "The service is busy checking other logins; try again shortly."));
 }
 
 void Service::readUser(Call& call)

@@ -69,6 +69,25 @@ bool verifyPassword(std::string_view password, const std::string& hash)
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
+std::string dummyPasswordHash(const PasswordCost& cost)
+{
+    // The text crypto_pwhash_str writes: Argon2id version 19 (0x13), memory
+    // in KiB, passes and one lane, then a 16-byte salt and a 32-byte hash in
+    // Base64 without padding.
+    const auto randomBase64 = [](std::size_t bytes) {
+        std::vector<unsigned char> random(bytes);
+        randombytes_buf(random.data(), random.size());
+        std::string text(sodium_base64_ENCODED_LEN(bytes, sodium_base64_VARIANT_ORIGINAL_NO_PADDING), '\0');
+        sodium_bin2base64(text.data(), text.size(), random.data(), random.size(),
+                          sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
+        text.resize(std::strlen(text.c_str()));
+        return text;
+    };
+    return std::string(crypto_pwhash_argon2id_STRPREFIX) + "v=19$m=" + std::to_string(cost.memLimit / 1024) +
+           ",t=" + std::to_string(cost.opsLimit) + ",p=1$" + randomBase64(crypto_pwhash_SALTBYTES) + "$" +
+           randomBase64(32);
+}
+
 std::string randomHex(std::size_t bytes)
 {
     std::vector<unsigned char> buffer(bytes);

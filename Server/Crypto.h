@@ -25,6 +25,10 @@ void initialiseCrypto(); // throws when libsodium cannot start
 
 std::string hashPassword(std::string_view password, const PasswordCost& cost);
 bool verifyPassword(std::string_view password, const std::string& hash);
+// A stored-hash text of `cost` with a random salt and random hash bytes,
+// made without hashing: no password matches it, and checking one against it
+// costs what checking one against a real hash of that cost costs.
+std::string dummyPasswordHash(const PasswordCost& cost);
 
 std::string randomHex(std::size_t bytes);
 // Base64 text of random bytes made of letters and digits only (for api ids).

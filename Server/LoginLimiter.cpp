@@ -40,25 +40,6 @@ void LoginLimiter::recordFailure(const std::string& key, int limit, std::int64_t
     entry.limit = limit;
 }
 
-bool LoginLimiter::attempt(const std::string& key, int limit, std::int64_t now)
-{
-    std::lock_guard lock(m_mutex);
-    auto& entry = current(key, limit, now);
-    if (entry.count >= limit)
-        return false;
-    ++entry.count;
-    entry.limit = limit;
-    return true;
-}
-
-void LoginLimiter::withdraw(const std::string& key)
-{
-    std::lock_guard lock(m_mutex);
-    auto found = m_entries.find(key);
-    if (found != m_entries.end() && found->second.count > 0)
-        --found->second.count;
-}
-
 void LoginLimiter::clear(const std::string& key)
 {
     std::lock_guard lock(m_mutex);
@@ -133,32 +114,6 @@ void SharedLoginLimiter::recordFailure(const std::string& key, int, std::int64_t
     auto c = m_database.acquire();
     Transaction transaction(*c, Transaction::Kind::Write);
     countFailure(*c, key, now);
-    transaction.commit();
-}
-
-bool SharedLoginLimiter::attempt(const std::string& key, int limit, std::int64_t now)
-{
-    auto c = m_database.acquire();
-    Transaction transaction(*c, Transaction::Kind::Write);
-    // The row is locked from the count on, so the check sees every attempt
-    // counted before it; one over the limit is rolled back.
-    countFailure(*c, key, now);
-    auto row = c->query("SELECT failures FROM login_failures WHERE key_hash = ?");
-    row.bind(1, tokenIdHash(key));
-    const bool within = row.step() && row.getInt(0) <= limit;
-    row.run();
-    if (within)
-        transaction.commit();
-    return within;
-}
-
-void SharedLoginLimiter::withdraw(const std::string& key)
-{
-    auto c = m_database.acquire();
-    Transaction transaction(*c, Transaction::Kind::Write);
-    c->query("UPDATE login_failures SET failures = failures - 1 WHERE key_hash = ? AND failures > 0")
-        .bind(1, tokenIdHash(key))
-        .run();
     transaction.commit();
 }
 

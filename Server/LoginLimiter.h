@@ -28,12 +28,6 @@ public:
     // Whether `key` has reached `limit` failures within the window.
     bool blocked(const std::string& key, int limit, std::int64_t now);
     void recordFailure(const std::string& key, int limit, std::int64_t now);
-    // Counts an attempt as a failure unless `key` has reached `limit`, in
-    // one step: false (nothing counted) when it has. A login counts before
-    // its password is checked, so that concurrent ones never pass the limit.
-    bool attempt(const std::string& key, int limit, std::int64_t now);
-    // Takes one counted attempt back (one that did not fail after all).
-    void withdraw(const std::string& key);
     void clear(const std::string& key);
     std::size_t size() const;
 
@@ -67,9 +61,6 @@ public:
 
     bool blocked(const std::string& key, int limit, std::int64_t now);
     void recordFailure(const std::string& key, int limit, std::int64_t now);
-    // As LoginLimiter::attempt, atomic across the instances on the store.
-    bool attempt(const std::string& key, int limit, std::int64_t now);
-    void withdraw(const std::string& key);
     void clear(const std::string& key);
 
 private:

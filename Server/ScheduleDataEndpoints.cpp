@@ -1,3 +1,4 @@
+#include "ChangeIds.h"
 #include "Endpoints.h"
 
 #include <map>
@@ -79,6 +80,8 @@ void Service::scheduleData(Call& call, const std::string& apiId)
     const bool incremental = post || !body.empty();
     std::optional<std::int64_t> since;
     ChangeOutcome outcome;
+    const auto changeId = post ? changeIdOf(call.request) : std::nullopt;
+    bool storedBefore = false;
     const auto work = [&] {
         DataSession session(*this, call, apiId, post ? Transaction::Kind::Write : Transaction::Kind::Read,
                             Inactive::NobodyMay, incremental);
@@ -92,10 +95,18 @@ void Service::scheduleData(Call& call, const std::string& apiId)
             checkRole(*query, role);
             if (role.rights == Rights::Restricted && restrictionsChangedSince(data, role, *since))
                 throw ApiError(409, "user_role_changed", "The user's accesses in the schedule changed.");
-            if (auto changes = body.find("schedule_data");
-                post && changes != body.end() && !changes->is_null())
-                outcome = applyChanges(data, role, session.access.schedule.changeLog,
-                                       session.access.schedule.dataRevision, *changes, now());
+            if (auto changes = body.find("schedule_data"); post && changes != body.end() && !changes->is_null()) {
+                // A change sent again with the id it was stored under is not
+                // stored twice; the answer is that of a refresh.
+                const auto scheduleId = session.access.schedule.id;
+                storedBefore = changeId && changeStoredBefore(data, scheduleId, *changeId, now());
+                if (!storedBefore) {
+                    outcome = applyChanges(data, role, session.access.schedule.changeLog,
+                                           session.access.schedule.dataRevision, *changes, now());
+                    if (changeId)
+                        rememberChange(data, scheduleId, *changeId, now());
+                }
+            }
         }
         session.commit();
     };
@@ -130,6 +141,8 @@ void Service::scheduleData(Call& call, const std::string& apiId)
     call.response.status = 200;
     call.response.setHeader("QMT-Status", "success");
     call.response.setHeader("QMT-JSON-Sorted", "1");
+    if (storedBefore)
+        call.response.setHeader("QMT-Change-Repeated", "1");
     call.response.contentType = "application/json; charset=utf-8";
     call.response.stream = [stream](std::string& piece) { return stream->next(piece); };
     if (pending)

@@ -21,7 +21,7 @@ Service::Service(Database& database, ServiceOptions options)
     if (!row.step())
         throw StoreError("the token secret is missing");
     m_secret = row.getText(0);
-    m_dummyHash = hashPassword(randomHex(16), m_options.passwordCost);
+    m_dummyHash = dummyPasswordHash(m_options.passwordCost);
     // A key file that is there is checked now, so that the operator learns
     // of a problem at the start; a missing one is made when the first
     // self-hosted schedule needs it.

@@ -285,11 +285,13 @@ private:
     // in the store on MariaDB (instances share it).
     LoginLimiter m_limiter;
     std::optional<SharedLoginLimiter> m_sharedLimiter;
-    // Counts an attempt for `key` unless it has reached `limit`: the check
-    // and the count are one step, so concurrent attempts never pass the limit.
-    bool loginAttempt(const std::string& key, int limit);
-    // Takes back an attempt counted by loginAttempt that did not fail.
-    void loginAttemptWithdrawn(const std::string& key);
+    // Whether `key` has reached `limit` failed logins within the window.
+    bool loginBlocked(const std::string& key, int limit);
+    // Counts a login whose password was found wrong.
+    void loginFailed(const std::string& key, int limit);
+    // Refuses (too_may_requests, logged) a login whose e-mail or client
+    // address has reached its limit.
+    void refuseBlockedLogin(const std::string& emailKey, const std::string& addressKey);
     void loginSucceeded(const std::string& key);
     std::vector<Route> m_routes;
 

@@ -209,7 +209,27 @@ const char* const kSqliteMigrations[] = {
         items BLOB NOT NULL,
         PRIMARY KEY (restore_id, slice));
     )sql",
+    // 8: the ids of stored change documents, so that a change sent again is
+    // stored once.
+    R"sql(
+    CREATE TABLE change_ids (
+        schedule_id INTEGER NOT NULL REFERENCES schedule_data(schedule_id) ON DELETE CASCADE,
+        change_id TEXT NOT NULL,
+        stored_at INTEGER NOT NULL,
+        PRIMARY KEY (schedule_id, change_id)) WITHOUT ROWID;
+    )sql",
 };
+
+// The ids of stored change documents on MariaDB, the same in the service's
+// store and in a self-hosted schema (the store's version 8).
+const char* const kChangeIdsMariaDb = R"sql(
+    CREATE TABLE change_ids (
+        schedule_id BIGINT NOT NULL,
+        change_id VARCHAR(128) NOT NULL,
+        stored_at BIGINT NOT NULL,
+        PRIMARY KEY (schedule_id, change_id),
+        FOREIGN KEY (schedule_id) REFERENCES schedule_data(schedule_id) ON DELETE CASCADE) ENGINE=InnoDB
+    )sql";
 
 // What a restore's finish needs staged, on MariaDB: the same in the
 // service's store and in a self-hosted schema.
@@ -403,6 +423,8 @@ const char* const kMariaDbMigrations[] = {
     // 7: nothing changes here; on MariaDB a restore stays staged row by
     // row and moved by the finish's set-based statements.
     "DO 0",
+    // 8
+    kChangeIdsMariaDb,
 };
 
 // The schema of a self-hosted schedule on the customer's MariaDB/MySQL
@@ -483,6 +505,8 @@ const char* const kSelfHostedMigrations[] = {
     )sql",
     // 2: what a restore's finish needs staged (the store's version 6)
     kRestoreStagingMariaDb,
+    // 3: the ids of stored change documents (the store's version 8)
+    kChangeIdsMariaDb,
 };
 static_assert(std::size(kSqliteMigrations) == std::size(kMariaDbMigrations),
               "both stores have every schema version");

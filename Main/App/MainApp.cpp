@@ -145,7 +145,11 @@ bool CMainApp::InitInstance(const QStringList& arguments)
         std::fprintf(stderr, "Velmora6: %s\n", qmt_unicode_lib::WideToUtf8(text, false).c_str());
     }
 
-    if (!m_commandLine->m_multipleInstances) {
+    // An automatic run ("-i", "-r") is never handed over: the running copy
+    // would only come to the front, and the job would end as done with
+    // nothing done. It runs in its own process, as with "-mu".
+    const bool automaticRun = !m_commandLine->m_importConfig.empty() || !m_commandLine->m_reportConfig.empty();
+    if (!m_commandLine->m_multipleInstances && !automaticRun) {
         if (m_seams.claimSingleInstance) {
             if (!m_seams.claimSingleInstance(arguments)) {
                 m_handedOver = true;
@@ -199,7 +203,7 @@ bool CMainApp::InitInstance(const QStringList& arguments)
     if (qmt_rest::CRestAPI* rest = m_restApi) {
         const auto timeout = [this](const char* key) {
             return static_cast<std::uint32_t>(
-                std::max(0, m_settings->GetSetting(key, false)->GetInt(900000)));
+                std::max(0, m_settings->GetSetting(key, false)->GetInt(DefaultServiceTimeoutMs)));
         };
         rest->SetTimeouts(timeout("SendTimeout"), timeout("ConnectTimeout"), timeout("ReceiveTimeout"));
         rest->ApplyServiceSettings();

@@ -48,6 +48,11 @@ AutoImportOutcome RunAutoImport(std::u16string_view name,
     else if (requestResult == AutoImportOutcome::kNoRequestResult)
         outcome.logText =
             u"Automatic import " + quoted + u" gave no answer of the service; it counts as failed.";
+    else if (outcome.OutcomeUnknown())
+        outcome.logText = u"Automatic import " + quoted +
+                          u" sent its change, but the service did not answer in time: whether the change was "
+                          u"stored is not known. Open the schedule to see whether it is there; the same job run "
+                          u"again within 24 hours does not store it twice.";
     else
         outcome.logText = u"Automatic import " + quoted + u" was not taken: the service answered " +
                           Number(requestResult) + u".";

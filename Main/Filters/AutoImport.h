@@ -5,9 +5,11 @@
 // answer needs its handling. The import kind reads its file, checks it and
 // posts its change itself; a run that fails posts nothing, so a bad file
 // changes no data. Only a run that answers 0 (or 6) has posted, and only a
-// request result of 0 means the service took the change.
+// request result of 0 means the service took the change; after result 9 the
+// change left but no answer came, so that nobody knows whether it was taken.
 
 #include <qmt_app_api_host.h>
+#include <qmt_rest_api.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,11 @@ struct AutoImportOutcome
     bool showError = false;
 
     bool Succeeded() const { return kind == Kind::Posted && requestResult == 0; }
+    // The change was sent and no answer came: it may be stored or not.
+    bool OutcomeUnknown() const
+    {
+        return kind == Kind::Posted && requestResult == qmt_rest_api::RestOutcomeUnknown;
+    }
     // The service's answer goes to the main window's handling of request
     // results (a lost login, a schedule to reopen, ...); a post without an
     // answer has none to hand on.

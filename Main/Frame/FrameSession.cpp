@@ -400,7 +400,9 @@ bool CMainFrame::AutomaticRunsUnattended()
 
 int CMainFrame::AutomaticRunsExitCode() const
 {
-    return m_automaticRunFailed[0] || m_automaticRunFailed[1] ? ExitCodeAutomaticRunFailed : ExitCodeDone;
+    if (m_automaticRunFailed[0] || m_automaticRunFailed[1])
+        return ExitCodeAutomaticRunFailed;
+    return m_automaticImportOutcomeUnknown ? ExitCodeAutomaticRunOutcomeUnknown : ExitCodeDone;
 }
 
 void CMainFrame::RunAutoImport()
@@ -409,13 +411,25 @@ void CMainFrame::RunAutoImport()
     // and error list included; every ending is logged with its reason and
     // written to standard error, so that a scheduled run leaves a trace.
     CUnattendedRun unattended;
+    // A job that runs again after an unknown outcome sends the same change
+    // again: the service stores it once.
+    m_rest->SetRepeatableChanges(true);
     const vm_filters::AutoImportOutcome outcome =
         vm_filters::RunAutoImport(Text(m_settings, "ImportAutoName"), m_services.plugins->GetDataImports());
+    m_rest->SetRepeatableChanges(false);
+    m_automaticImportOutcomeUnknown = outcome.OutcomeUnknown();
     if (outcome.showError) {
         m_services.messageLog->Log(outcome.logText);
         TellAutomaticRunProblem(AutomaticRun::Import, 0, {ToQString(outcome.logText)});
+    } else if (outcome.Succeeded() && m_rest->LastChangeStoredBefore()) {
+        NoteAutomaticRun(AutomaticRun::Import,
+                         outcome.logText + u" The service had stored the same change before (sent by an earlier "
+                                           u"run) and did not store it again.",
+                         true);
     } else {
-        NoteAutomaticRun(AutomaticRun::Import, outcome.logText, outcome.Succeeded());
+        // An unknown outcome is no failure of the run: its exit code of its
+        // own tells the job.
+        NoteAutomaticRun(AutomaticRun::Import, outcome.logText, outcome.Succeeded() || outcome.OutcomeUnknown());
     }
     if (outcome.HandsOnRequestResult())
         OnRequestResult(outcome.requestResult);

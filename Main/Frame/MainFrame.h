@@ -168,7 +168,9 @@ public:
     bool AutomaticRunsUnattended();
     // The exit code that the automatic runs so far give the program: 2
     // (ExitCodeAutomaticRunFailed) when the last automatic import or the
-    // last automatic report did not do its work, else 0.
+    // last automatic report did not do its work, else 3
+    // (ExitCodeAutomaticRunOutcomeUnknown) when the automatic import sent its
+    // change and no answer came, else 0.
     int AutomaticRunsExitCode() const;
     // ---- reports (FrameReports.cpp)
     // The reports dialog; after Create or Print the report it chose.
@@ -282,6 +284,8 @@ private:
     // the run failed to do their work, by AutomaticRun (a report run again
     // with Ctrl+Shift+F8 that succeeds clears its failure).
     bool m_automaticRunFailed[2] = {false, false};
+    // The automatic import sent its change, and no answer came.
+    bool m_automaticImportOutcomeUnknown = false;
 };
 
 // Makes the frame with the application's services and builds it (the

@@ -32,6 +32,7 @@ CRestAPI::CRestAPI(RestEnvironment environment) : m_env(std::move(environment))
     m_http->CaptureResponseHeader(u"QMT-Status");
     m_http->CaptureResponseHeader(u"QMT-Server-Version");
     m_http->CaptureResponseHeader(u"QMT-JSON-Sorted");
+    m_http->CaptureResponseHeader(u"QMT-Change-Repeated");
     ApplyServiceSettings();
 }
 

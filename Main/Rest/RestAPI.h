@@ -161,8 +161,21 @@ public:
     // The kept record, owned by the client.
     CApiSchedule* KeepOpenScheduleRecord(qmt_rest_api::IApiSchedule* record);
     int OpenScheduleData(std::u16string apiId, std::u16string name, std::int32_t expectedRecords);
-    // The body form of a post: `body` gets "update_query" added.
-    int PostScheduleData(qmt_json::CJSONObject& body, qmt_data::ITransactionLog** log);
+    // The body form of a post: `body` gets "update_query" added; a change id
+    // that is not empty goes with it (see SetRepeatableChanges).
+    int PostScheduleData(qmt_json::CJSONObject& body, qmt_data::ITransactionLog** log,
+                         std::u16string changeId = {});
+    // While on, each change document goes with an id of its own (header
+    // "QMT-Change-Id") made of the open schedule, the user and the document:
+    // the same document sent again, by this run or by a job run again, gets
+    // the same id, and the service stores a change once per id within a day.
+    // A post whose answer did not come (result 9) is then safe to send again.
+    // On for the automatic import only: a planner who adds an item, deletes
+    // it and adds it again sends the same document twice on purpose.
+    void SetRepeatableChanges(bool on) { m_repeatableChanges = on; }
+    // The last post succeeded because the service had stored the same change
+    // before (its answer said so): it is in the schedule once.
+    bool LastChangeStoredBefore() const { return m_lastChangeStoredBefore; }
 
     // Asks the service to connect to a self-hosted database server. Result 0
     // also when the connection failed: then `connectionError` holds the
@@ -305,6 +318,8 @@ private:
     std::unique_ptr<CServerNotification> m_pendingNotification;
     bool m_pendingMetaSeen = false;
     bool m_busy = false;
+    bool m_repeatableChanges = false;
+    bool m_lastChangeStoredBefore = false;
     CActionQueue m_deferred;
     // The log of the last post with a description when no undo list took
     // it: the caller reads it but never releases it.

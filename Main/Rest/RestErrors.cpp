@@ -186,7 +186,8 @@ CRequestError::CRequestError(std::u16string genericText)
 
 CRequestError::CRequestError(const qmt_http::CHTTPException& error)
     : kind(RequestErrorHttpClient), trigger(error.code), errorCode(error.lastError),
-      internetErrorCode(error.responseError), httpStatus(error.status), clientText(error.description)
+      internetErrorCode(error.responseError), httpStatus(error.status), requestSent(error.requestSent),
+      clientText(error.description)
 {
     description = u"Error creator: HTTP client / Trigger: " + Number(trigger) + u" / Error code: " +
                   Number(static_cast<std::uint32_t>(errorCode)) + u" / Internet error code: " +

@@ -101,6 +101,8 @@ public:
     std::int32_t errorCode = 0;
     std::int32_t internetErrorCode = 0;
     std::int32_t httpStatus = 0;
+    // The HTTP client's error came after the whole request had left.
+    bool requestSent = false;
     std::u16string clientText;
     std::int32_t serviceStatus = 0;
     std::u16string serviceCode;

@@ -30,6 +30,8 @@ constexpr int kCurlMalformedUrl = 3;
 constexpr int kCurlUnknownHost = 6;
 constexpr int kCurlCannotConnect = 7;
 constexpr int kCurlTimedOut = 28;
+// The status of a gateway that gave up waiting for the service.
+constexpr int kGatewayTimeout = 504;
 
 
 struct ServiceMapping
@@ -212,6 +214,8 @@ void CRestAPI::Transfer(Request& request, qmt_http::CReceiveBuffer& answer)
                                                       request.post ? u"POST" : u"GET");
     if (!request.override.empty())
         m_http->requestHeaders[u"X-HTTP-Method-Override"] = request.override;
+    if (!request.changeId.empty())
+        m_http->requestHeaders[u"QMT-Change-Id"] = request.changeId;
     const std::u16string token = request.useToken ? (m_login ? m_login->GetToken() : u"") : request.token;
     if (request.stream) {
         request.stream->headers = &m_http->capturedHeaders;
@@ -430,11 +434,19 @@ int CRestAPI::HandleRequestError(std::u16string_view path, int defaultMessage, c
     std::u16string link;
     switch (error.kind) {
     case RequestErrorHttpClient:
-        if (error.errorCode == kCurlUnknownHost || error.errorCode == kCurlMalformedUrl)
+        if (defaultMessage == MsgPostData &&
+            ((error.requestSent && error.httpStatus == 0) || error.httpStatus == kGatewayTimeout)) {
+            // The change left whole and no answer came (a gateway that gave
+            // up waiting counts as none): the service may have stored it.
+            // It is not "not taken": a job that sends it again would store
+            // it twice.
+            message = MsgPostOutcomeUnknown;
+            result = qmt_rest_api::RestOutcomeUnknown;
+        } else if (error.errorCode == kCurlUnknownHost || error.errorCode == kCurlMalformedUrl)
             message = 600;
         else if (error.errorCode == kCurlCannotConnect)
             message = 611;
-        else if (error.errorCode == kCurlTimedOut || error.httpStatus == 504)
+        else if (error.errorCode == kCurlTimedOut || error.httpStatus == kGatewayTimeout)
             message = 601;
         break;
     case RequestErrorService:

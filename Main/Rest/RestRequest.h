@@ -43,6 +43,7 @@ enum DefaultMessage : int
     MsgPurgeSchedule = 648,
     MsgDeleteUser = 649,
     MsgPostData = 653,
+    MsgPostOutcomeUnknown = 654,
     MsgGetChangeLog = 660,
     MsgTestConnection = 626,
 };
@@ -70,6 +71,8 @@ struct CRestAPI::Request
     std::u16string token;
     int defaultMessage = 0;
     std::u16string email; // the address of a login attempt, for the error
+    // A change document's id (header "QMT-Change-Id"); empty: none sent.
+    std::u16string changeId;
     LoadProgress* progress = nullptr;
     // The data requests: a successful answer stays the service's UTF-8 in
     // Answer::bytes (checked, never widened) for the data module's UTF-8

@@ -5,12 +5,28 @@
 #include "RestAPI.h"
 #include "RestRequest.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 
 using namespace qmt_json;
 using qmt_platform::ToQString;
 
 namespace qmt_rest {
+namespace {
+
+// The id a change document is sent with while repeatable changes are on: the
+// same for the same document of the same user to the same schedule, in
+// whatever run of the program (hex of SHA-256).
+std::u16string ChangeIdOf(std::u16string_view apiId, std::int32_t userId, std::u16string_view changes)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView("velmora change\n"));
+    hash.addData(QByteArrayView(Utf8(apiId) + "\n" + std::to_string(userId) + "\n"));
+    hash.addData(QByteArrayView(Utf8(changes)));
+    return qmt_platform::FromQString(QString::fromLatin1(hash.result().toHex()));
+}
+
+} // namespace
 
 // ------------------------------------------------------------------ schedule data
 
@@ -268,8 +284,9 @@ int CRestAPI::RefreshScheduleData()
     return DataRequest(request, nullptr);
 }
 
-int CRestAPI::PostScheduleData(CJSONObject& body, qmt_data::ITransactionLog** log)
+int CRestAPI::PostScheduleData(CJSONObject& body, qmt_data::ITransactionLog** log, std::u16string changeId)
 {
+    m_lastChangeStoredBefore = false;
     if (!m_login)
         return qmt_rest_api::RestNotLoggedIn;
     if (!m_openSchedule)
@@ -280,7 +297,16 @@ int CRestAPI::PostScheduleData(CJSONObject& body, qmt_data::ITransactionLog** lo
     request.segments = {u"schedules", m_openSchedule->GetApiId(), u"data"};
     request.body = Utf8(CompactText(body));
     request.defaultMessage = MsgPostData;
-    return DataRequest(request, log);
+    request.changeId = std::move(changeId);
+    const int result = DataRequest(request, log);
+    if (result == 0 && !request.changeId.empty() && m_http->capturedHeaders[u"qmt-change-repeated"] == u"1") {
+        // The answer is the schedule as it is: the change is in it once.
+        m_lastChangeStoredBefore = true;
+        Log(u"Endpoint " + request.path +
+            u" - the service had stored this change before (the same change sent again); it was not stored a "
+            u"second time.");
+    }
+    return result;
 }
 
 int CRestAPI::PostScheduleData(const char16_t* changes, const char16_t* description,
@@ -292,8 +318,11 @@ int CRestAPI::PostScheduleData(const char16_t* changes, const char16_t* descript
     const std::u16string text = qmt::TextOrEmpty(changes);
     if (!text.empty())
         body.AddLiteral(u"schedule_data", text);
+    std::u16string changeId;
+    if (m_repeatableChanges && m_login && m_login->GetUser())
+        changeId = ChangeIdOf(m_openSchedule->GetApiId(), m_login->GetUser()->GetID(), text);
     qmt_data::ITransactionLog* applied = nullptr;
-    const int result = PostScheduleData(body, &applied);
+    const int result = PostScheduleData(body, &applied, std::move(changeId));
     if (result != 0)
         return result;
     if (log)

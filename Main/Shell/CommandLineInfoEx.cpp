@@ -59,7 +59,7 @@ constexpr SwitchHelp Switches[] = {
     {"-r FILE", "create the report that this configuration file describes"},
     {"-h", "start with the main window hidden"},
     {"-max", "start with the main window maximised"},
-    {"-mu", "allow a further instance on this desktop"},
+    {"-mu", "allow a further instance on this desktop (an automatic run always has its own)"},
     {"-s \"KEY = VALUE\"", "apply this setting line (repeatable)"},
     {"-res FILE", "load the resource library from this file"},
     {"--help, -?", "show this help and end"},
@@ -85,13 +85,23 @@ std::string CCommandLineInfoEx::HelpText()
             "lost during the run, and never show the schedule list. Two roads wait on purpose: a\n"
             "report sent to the print preview, and a report printed without \"ReportsPrintDirect\",\n"
             "which opens the print dialog first.\n"
+            "A run waits for the schedule service as long as its time-outs allow, in milliseconds:\n"
+            "\"ConnectTimeout\" to connect, \"SendTimeout\" and \"ReceiveTimeout\" without a byte moving;\n" +
+            std::to_string(DefaultServiceTimeoutMs) + " (" + std::to_string(DefaultServiceTimeoutMs / 60000) +
+            " minutes) each by default, so that a service that stops answering keeps a job\n"
+            "waiting that long. A job sets shorter ones in its configuration file or with\n"
+            "-s \"ReceiveTimeout=60000\".\n"
             "Exit codes:\n"
             "  " + std::to_string(ExitCodeDone) + "  ended normally; every automatic run did its work\n"
             "  " + std::to_string(ExitCodeFailed) + "  could not start, or ended by an error\n"
             "  " + std::to_string(ExitCodeAutomaticRunFailed) +
             "  an automatic import or report did not do its work (refused, not run because no\n"
             "     schedule opened, a file missing or not written, rows refused, the change not\n"
-            "     taken); the reason is on standard error\n";
+            "     taken); the reason is on standard error\n"
+            "  " + std::to_string(ExitCodeAutomaticRunOutcomeUnknown) +
+            "  an automatic import sent its change, but the service did not answer in time: whether\n"
+            "     it was stored is not known (open the schedule to see); the same job run again within\n"
+            "     24 hours does not store it twice\n";
     return text;
 }
 

@@ -30,6 +30,14 @@ inline constexpr int ExitCodeFailed = 1;
 // were refused, or the service did not take the change. The reason is on
 // standard error.
 inline constexpr int ExitCodeAutomaticRunFailed = 2;
+// An automatic import sent its change, but the service did not answer in
+// time: whether the change was stored is not known. The import sends the
+// same change again when the job runs it again, and the service stores it
+// once within a day.
+inline constexpr int ExitCodeAutomaticRunOutcomeUnknown = 3;
+// The default of the time-outs "ConnectTimeout", "SendTimeout" and
+// "ReceiveTimeout" in milliseconds, as the help describes them.
+inline constexpr int DefaultServiceTimeoutMs = 900000;
 
 class CCommandLineInfoEx
 {

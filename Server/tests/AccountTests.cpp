@@ -3,6 +3,8 @@
 #include "TestService.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <limits>
 #include <random>
 
 namespace vm::server::test {
@@ -401,6 +403,54 @@ TEST_F(TokenCheckTest, TokenIsOutdatedExactlyAtItsExpiry)
     EXPECT_EQ(call("GET", "user", token).qmtStatus, "success");
     m_now += 1;
     EXPECT_EQ(call("GET", "user", token).errorCode(), "outdated_token");
+}
+
+// The hash an unknown address is checked against has the form and the cost
+// of a real one, so that checking it costs what a real check costs; it is
+// made without hashing, and matches nothing.
+TEST(DummyPasswordHashTest, HasTheFormAndCostOfARealHashWithoutBeingMade)
+{
+    // The parts of a stored hash: algorithm, version, cost, salt, hash.
+    const auto parts = [](const std::string& hash) {
+        std::vector<std::string> split;
+        std::size_t from = 1;
+        for (std::size_t at; (at = hash.find('$', from)) != std::string::npos; from = at + 1)
+            split.push_back(hash.substr(from, at - from));
+        split.push_back(hash.substr(from));
+        return split;
+    };
+    for (const auto& cost : {PasswordCost::minimal(), PasswordCost::interactive()}) {
+        SCOPED_TRACE(cost.memLimit);
+        const auto real = parts(hashPassword("secret-1", cost));
+        const auto dummy = parts(dummyPasswordHash(cost));
+        ASSERT_EQ(dummy.size(), 5u);
+        ASSERT_EQ(real.size(), 5u);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(dummy[i], real[i]) << "algorithm, version and cost as libsodium writes them";
+        EXPECT_EQ(dummy[3].size(), real[3].size()) << "the salt";
+        EXPECT_EQ(dummy[4].size(), real[4].size()) << "the hash";
+        const auto text = dummyPasswordHash(cost);
+        EXPECT_FALSE(verifyPassword("secret-1", text));
+        EXPECT_FALSE(verifyPassword("", text));
+        EXPECT_NE(text, dummyPasswordHash(cost)) << "random salt and hash";
+    }
+}
+
+// The service hashes nothing before it listens: a cost at which no hash can
+// be made at all does not keep it from starting.
+TEST(DummyPasswordHashTest, ServiceStartsWithoutHashing)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("vm-start-" + randomHex(8));
+    std::filesystem::create_directories(folder);
+    {
+        Database database((folder / "service.db").string());
+        ServiceOptions options;
+        options.passwordCost = {PasswordCost::minimal().opsLimit, std::numeric_limits<std::size_t>::max()};
+        options.secretKeyFile = folder / "secret.key";
+        ASSERT_THROW(hashPassword("secret-1", options.passwordCost), std::runtime_error);
+        EXPECT_NO_THROW(Service(database, options));
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(LoginLimiterTest, FloodOfAddressesDoesNotUnblockAnEmailAddress)

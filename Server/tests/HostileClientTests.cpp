@@ -117,6 +117,39 @@ protected:
         m_thread = std::thread([this] { m_server->run(); });
     }
 
+    // Hands a login to the service as the front hands it over, with the
+    // client address it came from; the request lives as long as the test.
+    HttpResponse handOverLogin(const std::string& address, const Json& body)
+    {
+        HttpRequest* request = nullptr;
+        {
+            std::lock_guard lock(m_requestsMutex);
+            request = &m_requests.emplace_back();
+        }
+        request->method = request->wireMethod = "POST";
+        request->path = "/v1/login";
+        request->remoteAddress = address;
+        request->body = body.dump();
+        return m_service->handle(*request);
+    }
+
+    // The answer of a login handed over: at once when the service answered
+    // it itself, else from the hashing pool once it has been checked there.
+    static void whenAnswered(HttpResponse response, std::function<void(const Answer&)> then)
+    {
+        const auto answer = [then](const HttpResponse& made) {
+            Answer read;
+            read.qmtStatus = made.header("QMT-Status");
+            read.body = made.body;
+            read.json = Json::parse(made.body, nullptr, false);
+            then(read);
+        };
+        if (response.deferred)
+            response.deferred([answer](HttpResponse made) { answer(made); });
+        else
+            answer(response);
+    }
+
     Answer testConnection(const std::string& token, unsigned port)
     {
         return call("POST", "schedules/test-connection", token,
@@ -125,11 +158,14 @@ protected:
                          {"sh_server_username", "planner"},
                          {"sh_server_password", "pw"}});
     }
+
+    std::mutex m_requestsMutex;
+    std::deque<HttpRequest> m_requests; // they must outlive their answers
 };
 
 // A flood of wrong logins from one address: no more of them are checked than
-// the address's limit, the rest are refused at once, and other clients are
-// served while the flood's hashes still run. Asserted by what was answered
+// the address's limit, the rest are refused without a hash, and other clients
+// are served while the flood's hashes still run. Asserted by what was answered
 // before the flood's last check, not by times: a front whose worker hashed
 // the flood would answer the reads only after it. One worker, so that a
 // flood held by it would hold every other request behind it.
@@ -164,13 +200,11 @@ TEST_F(HostileClientTest, WrongLoginFloodPassesNoMoreThanTheLimitAndLeavesOthers
             answered.notify_all();
         }));
     {
-        // A refusal: the limit is reached, its attempts wait for their hashes.
+        // The flood's first check is answered; the others wait for theirs,
+        // one at a time (the address hashes on all threads but one).
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(120), [&] {
-            return codes["too_may_requests"] > 0 || codes["invalid_credentials"] == kFlood;
-        }));
-        ASSERT_GT(codes["too_may_requests"], 0)
-            << "the address's limit refuses the rest of the flood at once";
+        ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(120),
+                                      [&] { return codes["invalid_credentials"] > 0; }));
     }
     // Other clients meanwhile; each notes how many of the flood's checks had
     // been answered when its own answer came.
@@ -189,7 +223,7 @@ TEST_F(HostileClientTest, WrongLoginFloodPassesNoMoreThanTheLimitAndLeavesOthers
     for (auto& attempt : attempts)
         attempt.get();
     EXPECT_EQ(codes["invalid_credentials"], kLimit) << "exactly the per-address limit is checked";
-    EXPECT_EQ(codes["too_may_requests"], kFlood - kLimit);
+    EXPECT_EQ(codes["too_may_requests"], kFlood - kLimit) << "the rest is refused without a hash";
     // The limit holds also for the right password now.
     EXPECT_EQ(call("POST", "login", "", Json{{"email", "anna@example.org"}, {"password", "secret-1"}})
                   .errorCode(),
@@ -241,26 +275,11 @@ TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggi
         int mostInFlight = 0; // flood logins sent and not answered yet, at most
         std::optional<std::string> rightAnswer;
         int hashedBeforeRight = -1, hashedWhenRightCame = -1;
-        std::deque<HttpRequest> requests; // they must outlive their answers
+        const std::size_t handedBefore = m_requests.size();
         auto send = [&](const std::string& address, const Json& body, std::function<void(const Answer&)> then) {
-            HttpRequest* request = nullptr;
-            {
-                std::lock_guard lock(mutex);
-                request = &requests.emplace_back();
-            }
-            request->method = request->wireMethod = "POST";
-            request->path = "/v1/login";
-            request->remoteAddress = address;
-            request->body = body.dump();
-            auto response = m_service->handle(*request);
+            auto response = handOverLogin(address, body);
             ASSERT_TRUE(response.deferred) << "a login is answered from the hashing pool";
-            response.deferred([then](HttpResponse made) {
-                Answer answer;
-                answer.qmtStatus = made.header("QMT-Status");
-                answer.body = made.body;
-                answer.json = Json::parse(made.body, nullptr, false);
-                then(answer);
-            });
+            whenAnswered(std::move(response), std::move(then));
         };
         auto flood = [&](const Answer& answer) {
             std::lock_guard lock(mutex);
@@ -316,7 +335,7 @@ TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggi
         // The service's own answers all came; wait for the flood's before
         // the requests go.
         std::unique_lock lock(mutex);
-        const int sent = static_cast<int>(requests.size()) - 1;
+        const int sent = static_cast<int>(m_requests.size() - handedBefore) - 1;
         EXPECT_TRUE(answered.wait_for(lock, std::chrono::seconds(120),
                                       [&] { return hashedFlood + refusedFlood >= sent; }));
     }
@@ -342,6 +361,69 @@ TEST_F(HostileClientTest, SimultaneousRightLoginsFromOneAddressAllGetIn)
     for (int i = 0; i < kPlanners; ++i) {
         const auto answer = logins[static_cast<std::size_t>(i)].get();
         EXPECT_EQ(answer.qmtStatus, "success") << "planner " << i << ": " << answer.body;
+    }
+}
+
+// Logins of one account at once, with the service's own limits: right ones
+// all get in, however many come together (a login counts as failed only once
+// its password is found wrong), and wrong ones are checked no more often than
+// the limit and the hashes running at once allow; the rest are refused
+// without a hash, and the account stays blocked for the right password too.
+// Every login is handed over before the first is hashed, so that all of them
+// are in flight at once.
+TEST_F(HostileClientTest, LoginsOfOneAccountAtOnce)
+{
+    ServiceOptions options;
+    options.passwordCost = PasswordCost::minimal();
+    restart(options);
+    addUser("anna@example.org");
+    const struct
+    {
+        const char* name;
+        int logins;
+        const char* password;
+        bool oneAddress; // else each from an address of its own
+        int inAtMost;    // wrong ones checked at most
+    } cases[] = {
+        {"16 right ones from one address", 16, "secret-1", true, 0},
+        {"16 right ones from 16 addresses", 16, "secret-1", false, 0},
+        {"32 right ones from one address, its whole share of the queue", 32, "secret-1", true, 0},
+        {"40 wrong ones from 40 addresses", 40, "wrong-1", false,
+         options.maxFailedLogins + options.passwordHashThreads - 1},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<HttpResponse> handed;
+        for (int i = 0; i < test.logins; ++i)
+            handed.push_back(handOverLogin(test.oneAddress ? "192.0.2.1" : "198.51.100." + std::to_string(i),
+                                           Json{{"email", "anna@example.org"}, {"password", test.password}}));
+        std::mutex mutex;
+        std::condition_variable answered;
+        std::map<std::string, int> codes;
+        for (auto& response : handed)
+            whenAnswered(std::move(response), [&](const Answer& answer) {
+                std::lock_guard lock(mutex);
+                ++codes[answer.errorCode().empty() ? "success" : answer.errorCode()];
+                answered.notify_all();
+            });
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(120), [&] {
+            int count = 0;
+            for (const auto& [code, times] : codes)
+                count += times;
+            return count == test.logins;
+        }));
+        if (test.inAtMost == 0) {
+            EXPECT_EQ(codes["success"], test.logins) << "refused: " << codes["too_may_requests"];
+            continue;
+        }
+        EXPECT_GE(codes["invalid_credentials"], options.maxFailedLogins);
+        EXPECT_LE(codes["invalid_credentials"], test.inAtMost) << "checked past the limit";
+        EXPECT_EQ(codes["invalid_credentials"] + codes["too_may_requests"], test.logins);
+        lock.unlock();
+        EXPECT_EQ(call("POST", "login", "", Json{{"email", "anna@example.org"}, {"password", "secret-1"}})
+                      .errorCode(),
+                  "too_may_requests");
     }
 }
 

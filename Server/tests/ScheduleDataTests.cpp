@@ -2,6 +2,7 @@
 #include "RestoreDrops.h"
 #include "TestService.h"
 
+#include <future>
 #include <map>
 #include <set>
 
@@ -46,12 +47,12 @@ protected:
         return answer.json;
     }
 
-    Answer change(const std::string& token, const Json& data, const Json& query)
+    Answer change(const std::string& token, const Json& data, const Json& query, const httplib::Headers& extra = {})
     {
         Json body = {{"update_query", query}};
         if (!data.is_null())
             body["schedule_data"] = data;
-        return call("POST", "schedules/" + apiId + "/data", token, body);
+        return call("POST", "schedules/" + apiId + "/data", token, body, extra);
     }
 
     // Posts a change as the owner against the owner's last markers.
@@ -359,6 +360,86 @@ TEST_P(ScheduleDataTest, RefreshListsExactlyTheChangedTypesInProcessingOrder)
             EXPECT_EQ(item, stored) << key;
         }
     EXPECT_EQ(refresh.json["timestamps"]["sdb"], change.json["timestamps"]["sdb"]);
+}
+
+// A change sent again under the id it was stored with (a client whose post
+// got no answer, a job run again) is stored once: by the same client, by
+// another one that opened the schedule since, and after a restart. The
+// answer of the repeat says so and is that of a refresh. Another id, or none,
+// stores it again; an id past its day is forgotten; a text that is no id is
+// refused and stores nothing.
+TEST_P(ScheduleDataTest, AChangeSentAgainUnderItsIdIsStoredOnce)
+{
+    const Json party = {{"holiday", {{"c", Json::array({{{"name", "Staff party"}, {"date", "2026-12-23"}}})}}}};
+    const auto idHeader = [](const std::string& id) { return httplib::Headers{{"QMT-Change-Id", id}}; };
+    const std::string first(64, 'a'), second(64, 'b');
+    const auto holidays = [this] {
+        const auto document = open(owner);
+        return document.contains("holiday") ? document["holiday"]["cu"].size() : 0u;
+    };
+    const auto post = [&](const Json& query, const httplib::Headers& headers) {
+        auto answer = change(owner, party, query, headers);
+        EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
+        const auto repeated = answer.headers.find("QMT-Change-Repeated");
+        return std::pair(answer, repeated != answer.headers.end() && repeated->second == "1");
+    };
+    const Json before = open(owner);
+    const auto [stored, storedRepeated] = post(updateQuery(before, true, "full"), idHeader(first));
+    EXPECT_FALSE(storedRepeated);
+    EXPECT_EQ(ids(stored.json, "holiday").size(), 1u);
+    EXPECT_EQ(holidays(), 1u);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> before;
+        bool fromTheFirstMarkers; // the client that got no answer; else one that opened since
+        httplib::Headers headers;
+        bool storedAgain;
+    };
+    const Case cases[] = {
+        {"the same client again", [] {}, true, idHeader(first), false},
+        {"another client that opened the schedule since", [] {}, false, idHeader(first), false},
+        {"after a restart", [this] { reopenStore(); }, true, idHeader(first), false},
+        {"under another id", [] {}, true, idHeader(second), true},
+        {"without an id", [] {}, true, {}, true},
+        {"a day later", [this] {
+             m_now += 24 * 60 * 60;
+             owner = login("owner@example.org"); // the login of a day ago has run out
+         }, true, idHeader(first), true},
+    };
+    std::size_t expected = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const Json query = updateQuery(c.fromTheFirstMarkers ? before : open(owner), true, "full");
+        const auto [answer, repeated] = post(query, c.headers);
+        EXPECT_EQ(repeated, !c.storedAgain);
+        expected += c.storedAgain ? 1 : 0;
+        EXPECT_EQ(holidays(), expected);
+        if (!c.storedAgain) {
+            // A refresh from the client's markers: what the first post stored, if
+            // the client has not seen it, and nothing marked as its own.
+            EXPECT_EQ(ids(answer.json, "holiday").size(), c.fromTheFirstMarkers ? expected : 0u) << answer.body;
+            EXPECT_FALSE(answer.body.find("user_request") != std::string::npos) << answer.body;
+        }
+    }
+    for (const std::string& bad : {std::string("short"), std::string(129, 'a'), std::string(20, 'a') + "/b"}) {
+        const auto answer = change(owner, party, updateQuery(open(owner), true, "full"), idHeader(bad));
+        EXPECT_EQ(answer.errorCode(), "invalid_data") << bad;
+    }
+    EXPECT_EQ(holidays(), expected) << "a refused id stores nothing";
+
+    // Eight clients at once under one new id: one of them stores it.
+    const Json query = updateQuery(open(owner), true, "full");
+    std::vector<std::future<bool>> together;
+    for (int i = 0; i < 8; ++i)
+        together.push_back(std::async(std::launch::async, [&] { return post(query, idHeader(second + "x")).second; }));
+    int repeats = 0;
+    for (auto& one : together)
+        repeats += one.get() ? 1 : 0;
+    EXPECT_EQ(repeats, 7);
+    EXPECT_EQ(holidays(), expected + 1);
 }
 
 TEST_P(ScheduleDataTest, IncrementalDocumentsFollowTheMarkers)
@@ -1374,6 +1455,7 @@ TEST_P(RestoreTest, OlderStoreDropsTheRestoresStagedRowByRow)
     const auto old = startedRestore();
     {
         auto c = m_database->acquire();
+        c->exec("DROP TABLE change_ids");
         c->exec("DROP TABLE restore_slices");
         c->exec(
             "CREATE TABLE restore_items (restore_id INTEGER NOT NULL REFERENCES restores(id) ON DELETE "
@@ -1627,7 +1709,8 @@ TEST_P(ScheduleDataTest, OlderStoreKeepsTheDataStateOfItsSchedules)
         batch = row.getInt(1);
         row.run();
         // Back to the older version's layout, with an epoch of 4: without
-        // what later versions staged for restores either.
+        // what later versions staged for restores, or the ids of changes.
+        c->exec("DROP TABLE change_ids");
         if (c->kind() == Connection::Kind::Sqlite) {
             c->exec("DROP TABLE restore_slices");
             c->exec("CREATE TABLE restore_items (restore_id INTEGER NOT NULL REFERENCES restores(id) "

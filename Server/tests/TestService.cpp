@@ -189,11 +189,12 @@ PooledConnection ServiceFixture::dataOf(const std::string& apiId)
 }
 
 Answer ServiceFixture::call(const std::string& method, const std::string& path, const std::string& token,
-                            const std::string& body)
+                            const std::string& body, const httplib::Headers& extra)
 {
     httplib::Client client = serviceClient(m_port);
     httplib::Headers headers = {
         {"X-Anti-CSRF", "1"}, {"X-Client-Version", "1.0.0"}, {"Accept", "application/json"}};
+    headers.insert(extra.begin(), extra.end());
     if (!token.empty())
         headers.emplace("Authorization", "Bearer " + token);
     // The client reads the data resource with POST and the GET override, also
@@ -213,6 +214,7 @@ Answer ServiceFixture::call(const std::string& method, const std::string& path, 
     answer.httpStatus = result->status;
     answer.qmtStatus = result->get_header_value("QMT-Status");
     answer.sorted = result->get_header_value("QMT-JSON-Sorted");
+    answer.headers = result->headers;
     answer.body = result->body;
     answer.json = Json::parse(answer.body, nullptr, false);
     return answer;

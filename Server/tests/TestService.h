@@ -45,6 +45,7 @@ struct Answer
     int httpStatus = 0;
     std::string qmtStatus;
     std::string sorted;
+    httplib::Headers headers;
     std::string body;
     Json json;
 
@@ -103,12 +104,13 @@ protected:
 
     // Sends a request; `method` is the protocol's method (GET, POST, PUT,
     // DELETE) and goes on the wire as the client sends it (POST + override).
+    // `extra` headers go with it.
     Answer call(const std::string& method, const std::string& path, const std::string& token,
-                const std::string& body = "");
+                const std::string& body = "", const httplib::Headers& extra = {});
     Answer call(const std::string& method, const std::string& path, const std::string& token,
-                const Json& body)
+                const Json& body, const httplib::Headers& extra = {})
     {
-        return call(method, path, token, body.dump());
+        return call(method, path, token, body.dump(), extra);
     }
 
     // A service with the tests' options (cheap password hashes, three failed

@@ -17,6 +17,8 @@
 //   5 no schedule open, or a failure whose message has been shown
 //   7 the service is not available for the moment (message shown)
 //   8 the caller's array is too small
+//   9 a change was sent, but no answer came: whether the service stored it
+//     is not known (message shown)
 // A caller treats 4 and any code it does not know as a failure.
 //
 // The order of the operations of every interface below is part of the binary
@@ -43,6 +45,7 @@ enum RestResult : int
     RestFailed = 5,
     RestUnavailable = 7,
     RestArrayTooSmall = 8,
+    RestOutcomeUnknown = 9,
 };
 
 class IApiUser

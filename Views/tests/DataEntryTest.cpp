@@ -43,7 +43,7 @@ TEST(SendChanges, ResultCodeTable)
         bool showFailure;
     } cases[] = {
         {0, false, 0, false}, {1, true, 1001, false}, {2, true, 1002, false}, {3, true, 1003, false},
-        {4, true, 0, true},   {5, true, 0, false},    {7, true, 0, false},    {9, true, 0, true},
+        {4, true, 0, true},   {5, true, 0, false},    {7, true, 0, false},    {9, true, 0, false},
         {10, true, 0, true},  {42, true, 0, true},    {-1, true, 0, true},
     };
     for (const auto& c : cases) {

@@ -1250,13 +1250,16 @@ BENCHMARK(BM_UserReadDuringLoginFlood)
 // ---- right logins of an office at once ------------------------------------------------
 //
 // Planners behind one office address who log in at the same moment: each has
-// an account of its own and a kept-alive HTTPS connection, opened before; all
-// post their login together, against the interactive Argon2id cost and the
-// service's own hashing pool and queue. The time until the last of them is
-// in is the benchmark's time; beside it, in the same run, the same logins
-// one after another on the same connections (one_after_another_ms), and the
-// ratio of the two (speedup). Range 0 is the number of planners: up to the
-// queue's share of one address (32), which all get in.
+// a kept-alive HTTPS connection, opened before, and an account of its own
+// (one_account:0) or all the same account (one_account:1: a planner on
+// several devices, a team that shares its login); all post their login together,
+// against the interactive Argon2id cost and the service's own hashing pool,
+// queue and limits. The time until the last of them is answered is the
+// benchmark's time, and how many of them got in (got_in); beside it, in the
+// same run, the same logins one after another on the same connections
+// (one_after_another_ms), and the ratio of the two (speedup). Range 0 is the
+// number of planners: up to the queue's share of one address (32), which
+// all get in.
 
 constexpr int kMostPlanners = 32;
 
@@ -1320,6 +1323,8 @@ void BM_SimultaneousLoginsFromOneAddress(benchmark::State& state)
         return;
     }
     const int planners = static_cast<int>(state.range(0));
+    const bool oneAccount = state.range(1) != 0;
+    const auto email = [oneAccount](int planner) { return plannerEmail(oneAccount ? 0 : planner); };
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < planners; ++i) {
         clients.push_back(std::make_unique<Client>(env.port, env.caFile));
@@ -1331,6 +1336,7 @@ void BM_SimultaneousLoginsFromOneAddress(benchmark::State& state)
     std::string refusal;
     std::mutex mutex;
     double together = 0, oneAfterAnother = 0;
+    int gotIn = 0;
     for (auto _ : state) {
         // Together: every planner waits at the start line on its open
         // connection, then all post their login at once.
@@ -1341,13 +1347,13 @@ void BM_SimultaneousLoginsFromOneAddress(benchmark::State& state)
             threads.emplace_back([&, i] {
                 waiting.count_down();
                 go.wait();
-                const bool ok =
-                    clients[static_cast<std::size_t>(i)]->login(plannerEmail(i), kPlannerPassword);
+                const bool ok = clients[static_cast<std::size_t>(i)]->login(email(i), kPlannerPassword);
                 in[static_cast<std::size_t>(i)] = Clock::now();
-                if (!ok) {
-                    std::lock_guard lock(mutex);
-                    refusal = plannerEmail(i) + ": " + clients[static_cast<std::size_t>(i)]->lastError();
-                }
+                std::lock_guard lock(mutex);
+                if (ok)
+                    ++gotIn;
+                else
+                    refusal = email(i) + ": " + clients[static_cast<std::size_t>(i)]->lastError();
             });
         waiting.wait();
         const auto start = Clock::now();
@@ -1361,25 +1367,20 @@ void BM_SimultaneousLoginsFromOneAddress(benchmark::State& state)
         // The reference: the same logins one after another.
         const auto before = Clock::now();
         for (int i = 0; i < planners; ++i)
-            if (!clients[static_cast<std::size_t>(i)]->login(plannerEmail(i), kPlannerPassword))
-                refusal = plannerEmail(i) + ": " + clients[static_cast<std::size_t>(i)]->lastError();
+            if (!clients[static_cast<std::size_t>(i)]->login(email(i), kPlannerPassword))
+                refusal = email(i) + ": " + clients[static_cast<std::size_t>(i)]->lastError();
         oneAfterAnother += std::chrono::duration<double>(Clock::now() - before).count();
-        if (!refusal.empty())
-            break;
-    }
-    if (!refusal.empty()) {
-        state.SkipWithError(("a login was refused: " + refusal).c_str());
-        return;
     }
     const double runs = static_cast<double>(state.iterations());
+    state.counters["got_in"] = gotIn / runs;
     state.counters["one_after_another_ms"] = 1000 * oneAfterAnother / runs;
     state.counters["speedup"] = together > 0 ? oneAfterAnother / together : 0;
+    if (!refusal.empty())
+        state.SetLabel("refused: " + refusal);
 }
 BENCHMARK(BM_SimultaneousLoginsFromOneAddress)
-    ->ArgNames({"planners"})
-    ->Arg(8)
-    ->Arg(16)
-    ->Arg(kMostPlanners)
+    ->ArgNames({"planners", "one_account"})
+    ->ArgsProduct({{8, 16, kMostPlanners}, {0, 1}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

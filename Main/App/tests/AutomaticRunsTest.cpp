@@ -7,8 +7,10 @@
 
 #include <CommandLineInfoEx.h>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <RestTestSupport.h>
@@ -17,8 +19,12 @@
 #include <qmt_rest_api.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <httplib.h>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 using namespace qmt_rest::test;
 
@@ -127,18 +133,28 @@ struct Ending
     QString errors; // what it wrote to standard error
 };
 
-// Runs the program with its own configuration folder, offscreen or on the
-// X display named, where message boxes wait for a click as on a real
-// screen. A program still running after two minutes is killed.
-Ending RunProgramOn(const QTemporaryDir& home, const QStringList& arguments, const QString& display = {})
+// The environment of the program with its own configuration folder,
+// offscreen or on the X display named, where message boxes wait for a click
+// as on a real screen; `more` adds or replaces variables.
+QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home, const QString& display = {},
+                                       const QProcessEnvironment& more = {})
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), display.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    process.setProcessEnvironment(environment);
+    environment.insert(more);
+    return environment;
+}
+
+// Runs the program in ProgramEnvironment. A program still running after two
+// minutes is killed.
+Ending RunProgramOn(const QTemporaryDir& home, const QStringList& arguments, const QString& display = {},
+                    const QProcessEnvironment& more = {})
+{
+    QProcess process;
+    process.setProcessEnvironment(ProgramEnvironment(home, display, more));
     process.start(Program, arguments);
     Ending ending;
     if (!process.waitForFinished(120000)) {
@@ -165,6 +181,118 @@ QString WriteFile(const QTemporaryDir& folder, const char* name, const std::stri
         return {};
     file.write(text.c_str());
     return path;
+}
+
+// The service behind a proxy of the test on plain loopback HTTP: every
+// request goes through to it as it came. While holding, the answer to a
+// change (a post of schedule data without an override) is held back after
+// the service has made it, as from a service that froze once it had stored
+// the change; the held answers go when the proxy is released or goes.
+class CHoldingProxy
+{
+public:
+    explicit CHoldingProxy(const CServiceProcess& service) : m_service("127.0.0.1", service.Port())
+    {
+        m_service.set_ca_cert_path(service.CaFile().c_str());
+        m_service.enable_server_certificate_verification(true);
+        m_service.set_read_timeout(300, 0);
+        m_service.set_write_timeout(300, 0);
+        const auto forward = [this](const httplib::Request& request, httplib::Response& response) {
+            httplib::Headers headers;
+            for (const auto& [name, value] : request.headers)
+                if (!Hop(name))
+                    headers.emplace(name, value);
+            httplib::Result answer = [&] {
+                std::lock_guard lock(m_sending);
+                return request.method == "GET"
+                           ? m_service.Get(request.target, headers)
+                           : m_service.Post(request.target, headers, request.body, request.get_header_value("Content-Type"));
+            }();
+            if (!answer) {
+                response.status = 502;
+                return;
+            }
+            response.status = answer->status;
+            for (const auto& [name, value] : answer->headers)
+                if (!Hop(name))
+                    response.headers.emplace(name, value);
+            response.body = answer->body;
+            const bool change = request.method == "POST" && !request.has_header("X-HTTP-Method-Override") &&
+                                request.path.size() > 5 && request.path.compare(request.path.size() - 5, 5, "/data") == 0;
+            std::unique_lock lock(m_mutex);
+            if (change && m_holding) {
+                ++m_held;
+                m_changed.wait(lock, [this] { return !m_holding; });
+            }
+        };
+        m_server.Get(".*", forward);
+        m_server.Post(".*", forward);
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~CHoldingProxy()
+    {
+        Release();
+        while (!m_server.is_running())
+            std::this_thread::yield();
+        m_server.stop();
+        m_thread.join();
+    }
+    CHoldingProxy(const CHoldingProxy&) = delete;
+    CHoldingProxy& operator=(const CHoldingProxy&) = delete;
+
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+    void Hold()
+    {
+        std::lock_guard lock(m_mutex);
+        m_holding = true;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_holding = false;
+        }
+        m_changed.notify_all();
+    }
+    // The answers to changes held back so far.
+    int Held()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_held;
+    }
+
+private:
+    // Headers of the connection rather than of the request or answer.
+    static bool Hop(const std::string& name)
+    {
+        for (const char* hop : {"Host", "Connection", "Keep-Alive", "Content-Length", "Transfer-Encoding",
+                                "Accept-Encoding", "Content-Encoding", "REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR",
+                                "LOCAL_PORT"})
+            if (QString::fromStdString(name).compare(QLatin1String(hop), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    httplib::SSLClient m_service;
+    std::mutex m_sending;
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_holding = false;
+    int m_held = 0;
+};
+
+// How many holidays the user's schedule holds.
+int CountHolidays(const CServiceProcess& service, const std::u16string& scheduleApiId)
+{
+    ClientRig rig(service.Url(), service.CaFile());
+    if (rig.client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false) != 0 ||
+        rig.client->OpenSchedule(scheduleApiId.c_str(), u"", -1) != 0)
+        return -1;
+    return rig.data->GetHolidays()->GetCount();
 }
 
 } // namespace
@@ -310,4 +438,158 @@ TEST(AutomaticRuns, EveryRoadOnAScreenEndsWithoutAClick)
         EXPECT_TRUE(ending.errors.contains(c.says)) << c.what << ":\n" << ending.errors.toStdString();
     }
     EXPECT_TRUE(QFile::exists(written)) << "the report that succeeded wrote its file";
+}
+
+// A copy of the program already open on the same desktop takes no automatic
+// run over: an import and a report started beside it without "-mu" run in a
+// process of their own and do their work (handed over, they ended at once
+// as done, with nothing done). The desktop is one of the test's own: a
+// session name and a runtime folder that no other program shares.
+TEST(AutomaticRuns, RunsBesideARunningCopyDoTheirWork)
+{
+    CServiceProcess service(FindServer());
+    service.AddUser(kUser, kPassword);
+    const Account account = MakeAccount(service, kUser, false);
+    ASSERT_FALSE(account.scheduleApiId.empty());
+    const QString schedule = QString::fromStdU16String(account.scheduleApiId);
+    QTemporaryDir files, runtime, runningHome;
+    ASSERT_TRUE(files.isValid() && runtime.isValid() && runningHome.isValid());
+    QProcessEnvironment desktop;
+    desktop.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    desktop.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("vm-automatic-runs-test"));
+
+    // The running copy, logged out, holds the desktop's guard once its
+    // socket is there.
+    QProcess running;
+    running.setProcessEnvironment(ProgramEnvironment(runningHome, {}, desktop));
+    running.start(Program, {"-nologin", "-nos"});
+    const auto stopRunning = qScopeGuard([&running] {
+        running.kill();
+        running.waitForFinished();
+    });
+    const QDeadlineTimer hangGuard(std::chrono::minutes(2));
+    while (running.state() != QProcess::NotRunning && !hangGuard.hasExpired() &&
+           QDir(runtime.path()).entryList({QStringLiteral("*.sock")}, QDir::System).isEmpty())
+        running.waitForFinished(50);
+    ASSERT_EQ(running.state(), QProcess::Running) << running.readAllStandardError().toStdString();
+    ASSERT_FALSE(QDir(runtime.path()).entryList({QStringLiteral("*.sock")}, QDir::System).isEmpty())
+        << "the running copy holds the guard";
+
+    const QString good = WriteFile(files, "holiday.csv", "Staff party;2026-12-23\n");
+    const QString written = files.filePath(QStringLiteral("groups.txt"));
+    const struct
+    {
+        const char* what;
+        const char* switchName;
+        std::string config;
+        QString says;
+    } cases[] = {
+        {"an import", "-i",
+         "ImportAutoName=DataImportHolidays\r\nImportHolidaysMapping=1,2\r\nImportFileDelimiter=;\r\n"
+         "ImportDateFormat=Y-m-d\r\nImportAutomaticQuit=1\r\nImportHolidaysPath=" +
+             good.toStdString() + "\r\n",
+         "The import is finished: 1 row was imported."},
+        {"a report", "-r",
+         "ReportName=VM6ReportGroupsGroupStructure\r\nReportsOutput=1\r\nReportsAutomaticQuit=1\r\n"
+         "ReportsExportPath=" +
+             written.toStdString() + "\r\n",
+         "Automatic report \"VM6ReportGroupsGroupStructure\" done."},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString config = WriteFile(home, "job.cfg", c.config);
+        const Ending ending = RunProgramOn(
+            home,
+            {"-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword),
+             QString::fromLatin1(c.switchName), config, "-sid", schedule, "-s",
+             QString::fromStdString("ServiceUrl=" + service.Url()), "-s",
+             QString::fromStdString("ServiceCaFile=" + service.CaFile())},
+            {}, desktop);
+        EXPECT_EQ(ending.code, ExitCodeDone) << c.what << "\n" << ending.errors.toStdString();
+        EXPECT_TRUE(ending.errors.contains(c.says)) << c.what << ":\n" << ending.errors.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(written)) << "the report wrote its file";
+    EXPECT_EQ(running.state(), QProcess::Running) << "the running copy goes on";
+}
+
+// The service stores an import's change, and its answer does not come in
+// time (a service that froze; here a proxy that holds the answer back): the
+// run says that the change was sent and its outcome is not known, and ends
+// with the exit code of that, not with "not taken". The job runs it again:
+// the same change goes again, and the service does not store it twice.
+TEST(AutomaticRuns, AnImportWithoutAnAnswerSaysSoAndRunsAgainOnce)
+{
+    CServiceProcess service(FindServer());
+    service.AddUser(kUser, kPassword);
+    const Account account = MakeAccount(service, kUser, false);
+    ASSERT_FALSE(account.scheduleApiId.empty());
+    CHoldingProxy proxy(service);
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString holidays =
+        WriteFile(files, "holidays.csv", "Staff party;2026-12-23\nNew Year;2027-01-01\nSpring day;2027-03-20\n");
+    const std::string job = "ImportAutoName=DataImportHolidays\r\nImportHolidaysMapping=1,2\r\n"
+                            "ImportFileDelimiter=;\r\nImportDateFormat=Y-m-d\r\nImportAutomaticQuit=1\r\n"
+                            "ImportHolidaysPath=" + holidays.toStdString() + "\r\n";
+    const auto run = [&] {
+        QTemporaryDir home;
+        const QString config = WriteFile(home, "job.cfg", job);
+        // A short wait for the answer: the held one never comes.
+        return RunProgramOn(home, {"-mu", "-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword),
+                                   "-i", config, "-sid", QString::fromStdString(Narrow(account.scheduleApiId)), "-s",
+                                   QString::fromStdString("ServiceUrl=" + proxy.Url()), "-s", "ReceiveTimeout=5000"});
+    };
+
+    proxy.Hold();
+    const Ending first = run();
+    proxy.Release();
+    EXPECT_EQ(proxy.Held(), 1) << first.errors.toStdString();
+    EXPECT_EQ(first.code, ExitCodeAutomaticRunOutcomeUnknown) << first.errors.toStdString();
+    EXPECT_TRUE(first.errors.contains("Automatic import \"DataImportHolidays\" sent its change, but the service did "
+                                      "not answer in time: whether the change was stored is not known."))
+        << first.errors.toStdString();
+    EXPECT_FALSE(first.errors.contains("not taken")) << first.errors.toStdString();
+    EXPECT_EQ(CountHolidays(service, account.scheduleApiId), 3) << "the service stored the change";
+
+    const Ending again = run();
+    EXPECT_EQ(again.code, ExitCodeDone) << again.errors.toStdString();
+    EXPECT_TRUE(again.errors.contains("The service had stored the same change before")) << again.errors.toStdString();
+    EXPECT_EQ(CountHolidays(service, account.scheduleApiId), 3) << "stored once";
+}
+
+// A UTF-16 file without a mark is read in another encoding, so its refused
+// cells hold NULs: their lines on standard error say them as "\x00", and the
+// job's log stays text that grep reads as text.
+TEST(AutomaticRuns, RefusedCellsOfAUtf16FileStayTextOnStandardError)
+{
+    CServiceProcess service(FindServer());
+    service.AddUser(kUser, kPassword);
+    const Account account = MakeAccount(service, kUser, false);
+    ASSERT_FALSE(account.scheduleApiId.empty());
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString path = home.filePath(QStringLiteral("holidays.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QString text = QStringLiteral("Staff party;2026-12-23\n");
+        file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2); // UTF-16LE, no mark
+    }
+    const QString config =
+        WriteFile(home, "job.cfg",
+                  "ImportAutoName=DataImportHolidays\r\nImportHolidaysMapping=1,2\r\nImportFileDelimiter=;\r\n"
+                  "ImportDateFormat=Y-m-d\r\nImportAutomaticQuit=1\r\nImportHolidaysPath=" +
+                      path.toStdString() + "\r\n");
+    QProcess process;
+    process.setProcessEnvironment(ProgramEnvironment(home));
+    process.start(Program, {"-mu", "-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword), "-i",
+                            config, "-sid", QString::fromStdU16String(account.scheduleApiId), "-s",
+                            QString::fromStdString("ServiceUrl=" + service.Url()), "-s",
+                            QString::fromStdString("ServiceCaFile=" + service.CaFile())});
+    ASSERT_TRUE(process.waitForFinished(120000)) << "the program did not end by itself";
+    EXPECT_EQ(process.exitCode(), ExitCodeAutomaticRunFailed);
+    const QByteArray errors = process.readAllStandardError();
+    EXPECT_FALSE(errors.contains('\0')) << "a NUL makes grep take the log for a binary file";
+    EXPECT_TRUE(errors.contains("Velmora6: Row 1, Date \"\\x002\\x000\\x002\\x006")) << errors.toStdString();
 }

@@ -318,6 +318,38 @@ TEST_F(MainAppTest, FailingFrameAndSecondInstanceEndQuietly)
     EXPECT_EQ(boxes, 0);
 }
 
+// An automatic import or report is never handed over to a running copy,
+// which would only come to the front while the job ended as done: it runs in
+// a process of its own, as with "-mu". Any other start is handed over.
+TEST_F(MainAppTest, AutomaticRunsAreNeverHandedOver)
+{
+    CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
+    const struct
+    {
+        QStringList arguments;
+        bool handedOver;
+    } cases[] = {
+        {{"-i", "job.cfg"}, false},
+        {{"-R", "job.cfg", "-sid", "7"}, false},
+        {{"-nologin", "-r", "job.cfg", "-i", "other.cfg"}, false},
+        {{"-sid", "7", "-nos"}, true},
+        {{"-i"}, true}, // no file named: no automatic run
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        StartupSeams seams = m_seams;
+        bool guardAsked = false;
+        seams.claimSingleInstance = [&](const QStringList&) {
+            guardAsked = true;
+            return false; // a copy runs already
+        };
+        CMainApp app(seams);
+        EXPECT_EQ(app.InitInstance(c.arguments), !c.handedOver);
+        EXPECT_EQ(app.HandedOver(), c.handedOver);
+        EXPECT_EQ(guardAsked, c.handedOver);
+    }
+}
+
 TEST_F(MainAppTest, SecondStartBringsTheWindowBackInItsEarlierState)
 {
     App();

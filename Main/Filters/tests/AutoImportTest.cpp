@@ -83,26 +83,31 @@ TEST(AutoImport, OnlyAPostTheServiceTookSucceedsAndABadFileChangesNothing)
         bool answers;
         Kind kind;
         bool succeeded;
+        bool unknown; // sent, and no answer came
         bool handsOn;
         std::size_t rowsAfter;
         const char* log;
     };
     const Case cases[] = {
-        {"taken", u"Names", "Doe;Jane\nRoe;Rick\n", 0, true, Kind::Posted, true, true, 2,
+        {"taken", u"Names", "Doe;Jane\nRoe;Rick\n", 0, true, Kind::Posted, true, false, true, 2,
          "Automatic import \"Names\" done."},
-        {"refused duplicate", u"Names", "Doe;Jane\n", 4, true, Kind::Posted, false, true, 0,
+        {"refused duplicate", u"Names", "Doe;Jane\n", 4, true, Kind::Posted, false, false, true, 0,
          "Automatic import \"Names\" was not taken: the service answered 4."},
-        {"login lost", u"Names", "Doe;Jane\n", 1001, true, Kind::Posted, false, true, 0,
+        {"login lost", u"Names", "Doe;Jane\n", 1001, true, Kind::Posted, false, false, true, 0,
          "Automatic import \"Names\" was not taken: the service answered 1001."},
-        {"bad line", u"Names", "Doe;Jane\nRoe\n", 0, true, Kind::RunFailed, false, false, 0,
+        {"bad line", u"Names", "Doe;Jane\nRoe\n", 0, true, Kind::RunFailed, false, false, false, 0,
          "Automatic import \"Names\" stopped with code 3; nothing was posted."},
-        {"no answer written", u"Names", "Doe;Jane\n", 0, false, Kind::Posted, false, false, 1,
+        {"no answer written", u"Names", "Doe;Jane\n", 0, false, Kind::Posted, false, false, false, 1,
          "Automatic import \"Names\" gave no answer of the service; it counts as failed."},
-        {"unknown", u"Staff", "Doe;Jane\n", 0, true, Kind::UnknownName, false, false, 0,
+        {"sent, no answer came", u"Names", "Doe;Jane\n", 9, true, Kind::Posted, false, true, true, 0,
+         "Automatic import \"Names\" sent its change, but the service did not answer in time: whether the "
+         "change was stored is not known. Open the schedule to see whether it is there; the same job run again "
+         "within 24 hours does not store it twice."},
+        {"unknown", u"Staff", "Doe;Jane\n", 0, true, Kind::UnknownName, false, false, false, 0,
          "Unknown auto import name \"Staff\"."},
-        {"case differs", u"names", "Doe;Jane\n", 0, true, Kind::UnknownName, false, false, 0,
+        {"case differs", u"names", "Doe;Jane\n", 0, true, Kind::UnknownName, false, false, false, 0,
          "Unknown auto import name \"names\"."},
-        {"empty name", u"", "Doe;Jane\n", 0, true, Kind::UnknownName, false, false, 0,
+        {"empty name", u"", "Doe;Jane\n", 0, true, Kind::UnknownName, false, false, false, 0,
          "Unknown auto import name \"\"."},
     };
     auto names = Record(u"Names", &RunNames);
@@ -118,6 +123,7 @@ TEST(AutoImport, OnlyAPostTheServiceTookSucceedsAndABadFileChangesNothing)
         const AutoImportOutcome outcome = RunAutoImport(c.name, imports);
         EXPECT_EQ(outcome.kind, c.kind) << c.label;
         EXPECT_EQ(outcome.Succeeded(), c.succeeded) << c.label;
+        EXPECT_EQ(outcome.OutcomeUnknown(), c.unknown) << c.label;
         EXPECT_EQ(outcome.HandsOnRequestResult(), c.handsOn) << c.label;
         EXPECT_EQ(outcome.showError, c.kind == Kind::UnknownName) << c.label;
         EXPECT_EQ(TestService::rows.size(), c.rowsAfter) << c.label;

@@ -233,6 +233,16 @@ protected:
     };
     // The same, with a report of the test registered before the main window
     // is made.
+    static StartupSeams ProgramSeamsWithImport(const QTemporaryDir& user,
+                                               qmt_app_api::DataImportRegistration& registration)
+    {
+        StartupSeams seams = ProgramSeams(user);
+        seams.createMainFrame = [&registration](CMainApp& app) {
+            app.GetRegistries().RegisterDataImport(&registration);
+            return CreateMainFrame(app);
+        };
+        return seams;
+    }
     static StartupSeams ProgramSeamsWithReport(const QTemporaryDir& user,
                                                qmt_app_api::ReportRegistration& registration)
     {
@@ -1522,6 +1532,26 @@ int RunTestImport(int* requestResult, bool automatic)
     return 0;
 }
 
+// The test import, registered as "Test import".
+qmt_app_api::DataImportRegistration TestImportRegistration()
+{
+    qmt_app_api::DataImportRegistration registration{};
+    const std::u16string name = u"Test import";
+    std::copy(name.begin(), name.end(), registration.name);
+    registration.run = &RunTestImport;
+    return registration;
+}
+
+// The configuration file of an automatic import ("-i") in `folder`: its path.
+QString WriteImportConfig(const QTemporaryDir& folder, const char* text = "ImportAutoName=Test import\r\n")
+{
+    const QString config = folder.path() + "/import.cfg";
+    QFile file(config);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    return config;
+}
+
 // The unattended import of a run goes into the schedule that start-up was
 // told to open, once; when that schedule cannot be opened, it does not run,
 // not even into the schedule picked from the list instead.
@@ -1539,25 +1569,13 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
         ASSERT_EQ(rig->client->DeleteSchedule(gone.c_str(), Wide(kPassword).c_str()), 0);
     }
     QTemporaryDir user;
-    const QString config = user.path() + "/import.cfg";
-    {
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("ImportAutoName=Test import\r\n");
-    }
-    qmt_app_api::DataImportRegistration registration{};
-    const std::u16string name = u"Test import";
-    std::copy(name.begin(), name.end(), registration.name);
-    registration.run = &RunTestImport;
+    const QString config = WriteImportConfig(user);
+    qmt_app_api::DataImportRegistration registration = TestImportRegistration();
 
     const auto start = [&](const std::u16string& scheduleId, qmt_platform::CModalScript& dialogs,
                            MessageRecorder& boxes, int exitCode,
                            const std::function<void(CMainApp&, CMainFrame&)>& check) {
-        StartupSeams seams = ProgramSeams(user);
-        seams.createMainFrame = [&](CMainApp& app) {
-            app.GetRegistries().RegisterDataImport(&registration);
-            return CreateMainFrame(app);
-        };
+        StartupSeams seams = ProgramSeamsWithImport(user, registration);
         CMainApp app(seams);
         ASSERT_TRUE(
             app.InitInstance(TestUserSwitches({"-sid", qmt_platform::ToQString(scheduleId), "-i", config})));
@@ -1615,10 +1633,7 @@ TEST_F(FrameServiceTest, AutomaticImportOnlyIntoTheNamedSchedule)
     // A name that no import kind carries: logged and shown, and the program
     // still closes when it is told to quit after the import.
     {
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("ImportAutoName=No such import\r\nImportAutomaticQuit=1\r\n");
-        file.close();
+        WriteImportConfig(user, "ImportAutoName=No such import\r\nImportAutomaticQuit=1\r\n");
         g_importRuns = 0;
         qmt_platform::CModalScript none({});
         MessageRecorder boxes;
@@ -1647,10 +1662,7 @@ TEST_F(FrameServiceTest, AutomaticImportNeverWaitsForTheLoginOrTheScheduleList)
 {
     const std::u16string target = NewSchedule(u"Login lost meanwhile");
     ASSERT_FALSE(target.empty());
-    qmt_app_api::DataImportRegistration registration{};
-    const std::u16string name = u"Test import";
-    std::copy(name.begin(), name.end(), registration.name);
-    registration.run = &RunTestImport;
+    qmt_app_api::DataImportRegistration registration = TestImportRegistration();
     const QString user = QString::fromStdString(kUser);
     const QString quotedPassword = "\"" + QString::fromStdString(kPassword) + "\"";
 
@@ -1678,12 +1690,7 @@ TEST_F(FrameServiceTest, AutomaticImportNeverWaitsForTheLoginOrTheScheduleList)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir folder;
-        const QString config = folder.path() + "/import.cfg";
-        {
-            QFile file(config);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("ImportAutoName=Test import\r\n");
-        }
+        const QString config = WriteImportConfig(folder);
         g_importRuns = 0;
         std::u16string tokenBefore;
         g_importPostAnswer = [&] {
@@ -1695,11 +1702,7 @@ TEST_F(FrameServiceTest, AutomaticImportNeverWaitsForTheLoginOrTheScheduleList)
         };
         qmt_platform::CModalScript noDialog({});
         MessageRecorder boxes;
-        StartupSeams seams = ProgramSeams(folder);
-        seams.createMainFrame = [&](CMainApp& app) {
-            app.GetRegistries().RegisterDataImport(&registration);
-            return CreateMainFrame(app);
-        };
+        StartupSeams seams = ProgramSeamsWithImport(folder, registration);
         CMainApp app(seams);
         ASSERT_TRUE(app.InitInstance(QStringList{"-mu"} + c.switches + QStringList{"-i", config} + ServiceSwitches()));
         auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
@@ -1726,6 +1729,71 @@ TEST_F(FrameServiceTest, AutomaticImportNeverWaitsForTheLoginOrTheScheduleList)
         }
         frame->close();
         EXPECT_EQ(app.ExitInstance(), ExitCodeAutomaticRunFailed) << "the import did not do its work";
+    }
+    g_importPostAnswer = nullptr;
+}
+
+// An automatic import that a job runs again sends the same change again:
+// the service stores it once, and the run that found it stored says so and
+// did its work. A change that left without an answer (result 9) ends the run
+// with an exit code of its own, and the log says that its outcome is not
+// known. Only the automatic import's change goes with its id.
+TEST_F(FrameServiceTest, AutomaticImportRunAgainStoresItsChangeOnce)
+{
+    const std::u16string target = NewSchedule(u"Holidays every night");
+    ASSERT_FALSE(target.empty());
+    qmt_app_api::DataImportRegistration registration = TestImportRegistration();
+    const char16_t* party = u"{\"holiday\": {\"c\": [{\"name\": \"Staff party\", \"date\": \"2026-12-23\"}]}}";
+    const auto holidays = [&] {
+        auto rig = NewClient();
+        EXPECT_EQ(rig->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
+        EXPECT_EQ(rig->client->OpenSchedule(target.c_str(), u"", -1), 0);
+        return rig->data->GetHolidays()->GetCount();
+    };
+    const struct
+    {
+        const char* what;
+        std::function<int()> post; // the test import's post
+        int exitCode;
+        const char16_t* says;
+        int holidaysAfter;
+    } cases[] = {
+        {"the first run", [&] { return CMainApp::Get()->GetRestAPI()->PostScheduleData(party, u"Import", nullptr); },
+         ExitCodeDone, u"Automatic import \"Test import\" done.", 1},
+        {"the same run again", [&] { return CMainApp::Get()->GetRestAPI()->PostScheduleData(party, u"Import", nullptr); },
+         ExitCodeDone,
+         u"Automatic import \"Test import\" done. The service had stored the same change before (sent by an "
+         u"earlier run) and did not store it again.",
+         1},
+        {"sent, and no answer came", [] { return int(qmt_rest_api::RestOutcomeUnknown); },
+         ExitCodeAutomaticRunOutcomeUnknown,
+         u"Automatic import \"Test import\" sent its change, but the service did not answer in time", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString config = WriteImportConfig(folder);
+        g_importRuns = 0;
+        g_importPostAnswer = c.post;
+        MessageRecorder boxes;
+        StartupSeams seams = ProgramSeamsWithImport(folder, registration);
+        CMainApp app(seams);
+        ASSERT_TRUE(app.InitInstance(TestUserSwitches({"-sid", qmt_platform::ToQString(target), "-i", config})));
+        auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+        ASSERT_NE(frame, nullptr);
+        const auto said = [&] {
+            const auto& entries = app.GetMessageLog().GetEntries();
+            return std::any_of(entries.begin(), entries.end(),
+                               [&](const auto& entry) { return entry.text.find(c.says) == 0; });
+        };
+        PumpUntil(said);
+        EXPECT_TRUE(said());
+        EXPECT_EQ(g_importRuns, 1);
+        // Later changes of the run are the planner's own: sent without an id.
+        EXPECT_EQ(app.GetRestAPI()->PostScheduleData(party, u"", nullptr), 0);
+        frame->close();
+        EXPECT_EQ(app.ExitInstance(), c.exitCode);
+        EXPECT_EQ(holidays(), c.holidaysAfter + (&c - cases) + 1) << "the planner's own change is stored each time";
     }
     g_importPostAnswer = nullptr;
 }

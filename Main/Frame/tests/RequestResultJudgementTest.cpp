@@ -35,9 +35,10 @@ TEST(RequestResultJudgement, PluginAndHostJudgeEveryCodeAlike)
         {6, false, None, true, 0, false, true, true},
         {7, false, None, true, 0, false, true, false}, // the client showed the message
         {8, false, None, true, 0, true, true, true},
+        {9, false, None, true, 0, false, true, false}, // sent, no answer: the client showed the message
     };
     std::vector<Row> cases(std::begin(rows), std::end(rows));
-    for (int code : {-1, 9, 1001, 1002, 1003, 123456789}) {
+    for (int code : {-1, 10, 1001, 1002, 1003, 123456789}) {
         Row row = unknown;
         row.code = code;
         cases.push_back(row);

@@ -31,23 +31,36 @@ inline std::string LoginAnswer(const std::string& token)
     return R"({"data": {"token": ")" + token + R"(", "user": )" + kUser + "}}";
 }
 
-// Answers the full load of the schedule with the api id: owned by the user
-// of LoginAnswer (7) or by another user, and with that user as a
-// collaborator, an administrator of the schedule or not.
-inline void ServeSchedule(TestServer& server, const std::string& apiId, bool ownSchedule, bool admin)
+// The full load of the schedule with the api id, as the service answers it:
+// owned by the user of LoginAnswer (7) or by another user, and with that user
+// as a collaborator, an administrator of the schedule or not.
+inline void AnswerSchedule(httplib::Response& res, const std::string& apiId, bool ownSchedule, bool admin)
 {
     const std::string owner = ownSchedule ? R"({"id": 7, "email": "a@b.test"})" : R"({"id": 8, "email": "o@b.test"})";
-    const std::string body =
-        R"({"timestamps": {"adb": "1:1", "sdb": "1:1"}, "user": {"id": 7, "email": "a@b.test"},)"
-        R"( "schedule": {"id": 4, "api_id": ")" +
-        apiId + R"(", "name": "P", "owner": )" + owner +
-        R"(, "collaborator": {"id": 1, "schedule_id": 4, "admin": )" + (admin ? "true" : "false") +
-        R"(, "initial_user_rights": "full", "user": {"id": 7, "email": "a@b.test"}}}})";
-    server.server().Post("/v1/schedules/" + apiId + "/data", [body](const httplib::Request&, httplib::Response& res) {
-        res.set_header("QMT-Status", "success");
-        res.set_header("QMT-JSON-Sorted", "1");
-        res.set_content(body, "application/json");
-    });
+    res.set_header("QMT-Status", "success");
+    res.set_header("QMT-JSON-Sorted", "1");
+    res.set_content(R"({"timestamps": {"adb": "1:1", "sdb": "1:1"}, "user": {"id": 7, "email": "a@b.test"},)"
+                    R"( "schedule": {"id": 4, "api_id": ")" +
+                        apiId + R"(", "name": "P", "owner": )" + owner +
+                        R"(, "collaborator": {"id": 1, "schedule_id": 4, "admin": )" + (admin ? "true" : "false") +
+                        R"(, "initial_user_rights": "full", "user": {"id": 7, "email": "a@b.test"}}}})",
+                    "application/json");
+}
+
+// The full load of schedule "abc", owned by the user of LoginAnswer.
+inline void AnswerOwnSchedule(httplib::Response& res)
+{
+    AnswerSchedule(res, "abc", true, true);
+}
+
+// Answers every data request of the schedule with the api id with its full
+// load (see AnswerSchedule).
+inline void ServeSchedule(TestServer& server, const std::string& apiId, bool ownSchedule, bool admin)
+{
+    server.server().Post("/v1/schedules/" + apiId + "/data",
+                         [apiId, ownSchedule, admin](const httplib::Request&, httplib::Response& res) {
+                             AnswerSchedule(res, apiId, ownSchedule, admin);
+                         });
 }
 
 // Answers the full load of schedule "abc", owned by the user of LoginAnswer.

@@ -8,6 +8,7 @@
 #include "TestServer.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <QTimer>
@@ -1010,6 +1011,94 @@ TEST_F(RestPipelineTest, DataRequestsOnTheWireAndThePostsLog)
             log->Release();
         }
     }
+}
+
+// A change that left whole and got no answer in time may have been stored:
+// its post ends with 9 and says that its outcome is not known (654), never
+// that it failed; a change that could not be sent at all fails as before.
+TEST_F(RestPipelineTest, AChangeWithoutAnAnswerHasAnUnknownOutcome)
+{
+    std::atomic<bool> hold{false};
+    server.server().Post("/v1/schedules/abc/data", [&](const httplib::Request& req, httplib::Response& res) {
+        if (!req.has_header("X-HTTP-Method-Override") && hold)
+            server.gate.Wait(); // the service takes the change and answers late
+        AnswerOwnSchedule(res);
+    });
+    Start();
+    LogIn();
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    // A short limit: the held answer comes only at the end of the test.
+    rig->client->SetTimeouts(kHangGuardMs, kHangGuardMs, 300);
+    const std::u16string change = u"{\"workplace\": {\"d\": [5]}}";
+    {
+        hold = true;
+        MessageRecorder messages;
+        EXPECT_EQ(rig->client->PostScheduleData(change.c_str(), u"Delete", nullptr),
+                  qmt_rest_api::RestOutcomeUnknown);
+        EXPECT_EQ(messages.ids, std::vector<int>{654});
+        EXPECT_TRUE(rig->undoItems.empty()) << "nothing was applied";
+        EXPECT_TRUE(rig->LogContains(u"Endpoint v1/schedules/abc/data failed"));
+        server.gate.Open();
+    }
+    {
+        // No service to send it to: it cannot have been stored.
+        std::uint16_t port = 0;
+        {
+            TestServer closed;
+            closed.Start();
+            port = closed.port();
+        }
+        rig->settings->SetString("ServiceUrl", Wide("http://127.0.0.1:" + std::to_string(port) + "/").c_str());
+        rig->client->ApplyServiceSettings();
+        MessageRecorder messages;
+        EXPECT_EQ(rig->client->PostScheduleData(change.c_str(), u"Delete", nullptr), qmt_rest_api::RestFailed);
+        EXPECT_EQ(messages.ids, std::vector<int>{611});
+    }
+}
+
+// With repeatable changes on (the automatic import), a change goes with an
+// id made of the schedule, the user and the document: the same from another
+// client, another for another document, none with them off. An answer that
+// says the service had stored that change before is a success, said in the
+// log.
+TEST_F(RestPipelineTest, RepeatableChangesGoWithTheirIdAndMayHaveBeenStoredBefore)
+{
+    std::atomic<bool> storedBefore{false};
+    server.server().Post("/v1/schedules/abc/data", [&](const httplib::Request& req, httplib::Response& res) {
+        if (!req.has_header("X-HTTP-Method-Override") && storedBefore)
+            res.set_header("QMT-Change-Repeated", "1");
+        AnswerOwnSchedule(res);
+    });
+    Start();
+    LogIn();
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    ClientRig other("http://127.0.0.1:" + std::to_string(server.port()) + "/");
+    ASSERT_EQ(other.client->Login(u"a@b.test", u"pw", false), 0);
+    ASSERT_EQ(other.client->OpenSchedule(u"abc", u"", -1), 0);
+    const auto idOf = [this](ClientRig& client, const char16_t* changes, bool repeatable) {
+        client.client->SetRepeatableChanges(repeatable);
+        EXPECT_EQ(client.client->PostScheduleData(changes, u"", nullptr), 0);
+        client.client->SetRepeatableChanges(false);
+        const auto headers = server.Seen().back().headers;
+        const auto found = headers.find("QMT-Change-Id");
+        return found == headers.end() ? std::string("<none>") : found->second;
+    };
+    const char16_t* change = u"{\"workplace\": {\"d\": [5]}}";
+    const std::string id = idOf(*rig, change, true);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(QString::fromStdString(id)).hasMatch())
+        << id;
+    EXPECT_EQ(idOf(*rig, change, true), id) << "the same document sent again";
+    EXPECT_EQ(idOf(other, change, true), id) << "by another client of the same user";
+    EXPECT_NE(idOf(*rig, u"{\"workplace\": {\"d\": [6]}}", true), id);
+    EXPECT_EQ(idOf(*rig, change, false), "<none>") << "repeatable changes off";
+    EXPECT_FALSE(rig->client->LastChangeStoredBefore());
+
+    storedBefore = true;
+    idOf(*rig, change, true);
+    EXPECT_TRUE(rig->client->LastChangeStoredBefore());
+    EXPECT_TRUE(rig->LogContains(u"the service had stored this change before"));
+    idOf(*rig, change, false);
+    EXPECT_FALSE(rig->client->LastChangeStoredBefore()) << "only a change sent with its id was";
 }
 
 // The markers of a data answer: both are needed, a refused document keeps

@@ -109,7 +109,7 @@ TEST(EmployeeRules, OnlyResultZeroSaves)
     };
     const Case cases[] = {
         {0, true, 0, 0},       {1, false, 1001, 0},   {2, false, 1002, 0}, {3, false, 1003, 0},
-        {4, false, 0, 27045},  {5, false, 0, 0},      {7, false, 0, 0},    {9, false, 0, 27046},
+        {4, false, 0, 27045},  {5, false, 0, 0},      {7, false, 0, 0},    {9, false, 0, 0},
         {12, false, 0, 27046}, {-1, false, 0, 27046},
     };
     for (const Case& c : cases) {

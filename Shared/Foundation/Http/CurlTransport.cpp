@@ -140,6 +140,18 @@ int OnProgress(void* user, curl_off_t, curl_off_t downNow, curl_off_t upTotal, c
     return 0;
 }
 
+// Whether the request of the last transfer on `curl` left whole: its headers
+// were written and every byte of its body.
+bool RequestLeftWhole(CURL* curl, std::size_t bodySize)
+{
+    long headerBytes = 0;
+    curl_off_t bodyBytes = 0;
+    if (curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &headerBytes) != CURLE_OK ||
+        curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &bodyBytes) != CURLE_OK)
+        return true; // not known: the server may have it
+    return headerBytes > 0 && bodyBytes >= static_cast<curl_off_t>(bodySize);
+}
+
 class CurlConnection final : public ITransportConnection
 {
 public:
@@ -251,15 +263,18 @@ public:
         if (exchange.failure) {
             std::rethrow_exception(exchange.failure);
         }
+        TransportError failure;
         if (result == CURLE_ABORTED_BY_CALLBACK && idle.exceeded > 0) {
             const std::string detail = std::string(idle.whileSending ? "nothing sent" : "nothing received") +
                                        " for " + std::to_string(idle.exceeded) + " ms";
-            return Failure(TransportError::kExchange, CURLE_OPERATION_TIMEDOUT, detail.c_str());
+            failure = Failure(TransportError::kExchange, CURLE_OPERATION_TIMEDOUT, detail.c_str());
+        } else if (result != CURLE_OK) {
+            failure = Failure(TransportError::kExchange, result, errorText);
+        } else {
+            return {};
         }
-        if (result != CURLE_OK) {
-            return Failure(TransportError::kExchange, result, errorText);
-        }
-        return {};
+        failure.requestSent = exchange.responded || RequestLeftWhole(m_curl, request.body.size());
+        return failure;
     }
 
 private:

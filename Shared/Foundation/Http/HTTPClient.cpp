@@ -302,24 +302,32 @@ void CHTTPClient::Exchange(CHTTPRequest& request, std::string_view requestBody, 
     if (receiver.m_callbackFailure) {
         std::rethrow_exception(receiver.m_callbackFailure);
     }
+    const auto failed = [&](std::int32_t code, std::int32_t lastError, std::u16string description,
+                            std::int32_t status = 0) {
+        CHTTPException exception(code, lastError, std::move(description), status);
+        exception.requestSent = receiver.m_responded || error.requestSent;
+        return exception;
+    };
     if (receiver.m_responded && !receiver.StatusIsSuccess()) {
-        throw CHTTPException(8, 0, u"Response status code: " + Wide(std::to_string(receiver.m_status)),
-                             receiver.m_status);
+        throw failed(8, 0, u"Response status code: " + Wide(std::to_string(receiver.m_status)), receiver.m_status);
     }
     if (receiver.m_tooLarge) {
-        throw CHTTPException(7, error.error,
-                             u"The answer is larger than the limit of " + Wide(std::to_string(maxBodySize)) +
-                                 u" bytes.");
+        throw failed(7, error.error,
+                     u"The answer is larger than the limit of " + Wide(std::to_string(maxBodySize)) + u" bytes.");
     }
     if (error.error != 0) {
         const int code = error.stage == TransportError::kSetup     ? 3
                          : error.stage == TransportError::kHeaders ? 4
                          : receiver.m_responded                    ? 6
                                                                    : 5;
-        throw CHTTPException(code, error.error, Wide(error.message));
+        throw failed(code, error.error, Wide(error.message));
     }
     if (!receiver.m_responded) {
-        throw CHTTPException(5, 0, u"The server sent no answer.");
+        // The transport ended without an error and without an answer: what
+        // it sent is not known.
+        CHTTPException exception(5, 0, u"The server sent no answer.");
+        exception.requestSent = true;
+        throw exception;
     }
     if (body)
         *body = std::move(receiver.m_body);

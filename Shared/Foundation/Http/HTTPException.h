@@ -9,7 +9,9 @@
 //   8 a status outside 200-299
 // `lastError` is the transport's error number (a CURLcode: 28 is a time-out,
 // 6 an unknown host, 7 a refused connection, 60 a refused certificate); 0
-// for code 8. `description` is the text to show.
+// for code 8. `description` is the text to show. `requestSent` tells whether
+// the whole request had left before the failure (always for codes 6 to 8):
+// the server may then have acted on it, though no answer came.
 
 #include <cstdint>
 #include <exception>
@@ -32,6 +34,7 @@ public:
     std::int32_t responseError = 0; // the server's own error number; no transport here reports one
     std::int32_t status;
     std::u16string description;
+    bool requestSent = false;
 };
 
 } // namespace qmt_http

@@ -29,6 +29,11 @@ struct TransportError
     Stage stage = kExchange;
     int error = 0;       // the transport's own error number (a CURLcode); 0: no failure
     std::string message; // readable text of the failure, UTF-8
+    // The whole request had left (its headers and its body) when the
+    // exchange failed: the server may have acted on it. False when it could
+    // not be sent whole (no connection, a failure while sending), so that
+    // the server cannot have acted on it.
+    bool requestSent = false;
 };
 
 struct TransportRequest

@@ -218,8 +218,24 @@ void WriteToStandardError(const QString& text)
     if (program.isEmpty())
         program = QCoreApplication::applicationName();
     QByteArray lines;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        lines += (program + QStringLiteral(": ") + line).toUtf8() + '\n';
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1); // a line break written CR LF
+        // What a text carries from outside (a cell of a file read in another
+        // encoding brings NULs) stays text in the job's log: every control
+        // character is written as \xNN (\u00NN from 0x80).
+        QString escaped;
+        escaped.reserve(line.size());
+        for (const QChar c : line) {
+            if (c.category() != QChar::Other_Control)
+                escaped += c;
+            else if (c.unicode() < 0x80)
+                escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        }
+        lines += (program + QStringLiteral(": ") + escaped).toUtf8() + '\n';
+    }
     std::fwrite(lines.constData(), 1, static_cast<std::size_t>(lines.size()), stderr);
     std::fflush(stderr);
 }

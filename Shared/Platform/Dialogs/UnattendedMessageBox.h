@@ -37,7 +37,8 @@ bool IsUnattendedRun();
 void ShowWindowWithoutWaiting(QWidget* window);
 
 // Writes the text to standard error as one line per line of the text, each
-// led by the program's name ("Velmora6: ...").
+// led by the program's name ("Velmora6: ..."), with its control characters
+// escaped (a NUL as "\x00", U+0085 as "\u0085"; a line break is LF or CR LF).
 void WriteToStandardError(const QString& text);
 
 } // namespace qmt_platform

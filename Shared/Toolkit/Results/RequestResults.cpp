@@ -20,6 +20,7 @@ ResultRule RuleForResult(int result)
         return {false, None, false, 0, true, DialogStop::No};
     case kNotSent:
     case kServiceUnavailable:
+    case kOutcomeUnknown:
         return {false, None, true, 0, false, DialogStop::AsCallerSays};
     case kOtherFailure:
         return {false, None, true, 0, false, DialogStop::Yes};

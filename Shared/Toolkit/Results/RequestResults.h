@@ -19,6 +19,7 @@ inline constexpr int kNotSent = 5;          // no schedule open, or a failure wh
 inline constexpr int kOtherFailure = 6; // a failure the caller need not report (not from the client itself)
 inline constexpr int kServiceUnavailable = 7; // the service is not available for the moment; message shown
 inline constexpr int kArrayTooSmall = 8;      // the caller's array cannot hold the records
+inline constexpr int kOutcomeUnknown = 9; // a change was sent, no answer came: stored or not; message shown
 
 // End codes with which a data dialog hands a lost login, a missing schedule
 // or a schedule to reopen to the host.

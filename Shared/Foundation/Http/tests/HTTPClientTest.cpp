@@ -356,15 +356,19 @@ TEST_F(ClientTest, TransportFailuresMapToTheirSteps)
         bool respond;
         TransportError failure;
         int code;
+        bool sent; // the exception says the request had left
     } cases[] = {
-        {"time-out before the answer", false, {TransportError::kExchange, 28, "Timeout was reached"}, 5},
-        {"refused connection", false, {TransportError::kExchange, 7, "Couldn't connect to server"}, 5},
-        {"refused certificate", false, {TransportError::kExchange, 60, "SSL peer certificate"}, 5},
-        {"time-out in the body", true, {TransportError::kExchange, 28, "Timeout was reached"}, 6},
-        {"short body", true, {TransportError::kExchange, 18, "Transferred a partial file"}, 6},
-        {"options refused", false, {TransportError::kSetup, 48, "An unknown option was passed in"}, 3},
-        {"headers refused", false, {TransportError::kHeaders, 27, "Out of memory"}, 4},
-        {"no answer at all", false, {}, 5},
+        {"time-out before the request left", false, {TransportError::kExchange, 28, "Timeout was reached"}, 5,
+         false},
+        {"time-out after the request left", false,
+         {TransportError::kExchange, 28, "Timeout was reached", true}, 5, true},
+        {"refused connection", false, {TransportError::kExchange, 7, "Couldn't connect to server"}, 5, false},
+        {"refused certificate", false, {TransportError::kExchange, 60, "SSL peer certificate"}, 5, false},
+        {"time-out in the body", true, {TransportError::kExchange, 28, "Timeout was reached"}, 6, true},
+        {"short body", true, {TransportError::kExchange, 18, "Transferred a partial file"}, 6, true},
+        {"options refused", false, {TransportError::kSetup, 48, "An unknown option was passed in"}, 3, false},
+        {"headers refused", false, {TransportError::kHeaders, 27, "Out of memory"}, 4, false},
+        {"no answer at all", false, {}, 5, true},
     };
     for (const auto& c : cases) {
         script.respond = c.respond;
@@ -372,6 +376,7 @@ TEST_F(ClientTest, TransportFailuresMapToTheirSteps)
         script.chunks = {"partial"};
         const auto e = Raised([&] { Send(); });
         EXPECT_EQ(e.code, c.code) << c.name;
+        EXPECT_EQ(e.requestSent, c.sent) << c.name;
         EXPECT_EQ(e.lastError, c.failure.error) << c.name;
         EXPECT_FALSE(e.GetErrorDescription().empty()) << c.name;
         if (c.failure.error != 0) {

@@ -6,10 +6,14 @@
 #include "TestHelpers.h"
 #include "TestServer.h"
 
+#include <arpa/inet.h>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
 
 using namespace qmt_http;
@@ -317,7 +321,63 @@ TEST_F(ServerTest, RefusedConnectionIsASendFailure)
     });
     EXPECT_EQ(e.code, 5);
     EXPECT_EQ(e.lastError, 7) << "CURLE_COULDNT_CONNECT";
+    EXPECT_FALSE(e.requestSent) << "nothing left";
     EXPECT_FALSE(e.GetErrorDescription().empty());
+}
+
+// A request that left whole and got no answer in time may have been acted
+// on; one that could not be sent whole cannot have been. The exception tells
+// them apart: a post whose answer the server holds back (a small body sent
+// with its headers, a large one after them), and one to a peer that takes
+// the connection but reads nothing, so that the body stops in the socket's
+// buffers.
+TEST_F(ServerTest, ARequestThatLeftIsToldFromOneThatCouldNotBeSent)
+{
+    TestServer& server = NewServer();
+    server.server().Post("/held", [&server](const httplib::Request&, httplib::Response& res) {
+        server.gate.Wait();
+        res.set_content("late", "text/plain");
+    });
+    server.Start();
+    // Takes one connection and never reads from it.
+    const int deaf = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(deaf, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(deaf, 4), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(deaf, reinterpret_cast<sockaddr*>(&address), &length);
+    const auto deafPort = ntohs(address.sin_port);
+
+    const struct
+    {
+        const char* name;
+        std::uint16_t port;
+        std::size_t bodySize;
+        bool sent;
+    } cases[] = {
+        {"a small post held", server.port(), 100, true},
+        {"a large post held", server.port(), 4u << 20, true},
+        {"a post nobody reads", deafPort, 64u << 20, false},
+    };
+    // The held answers never come, and the peer never reads: short limits
+    // cannot run out early.
+    client.sendTimeout = 300;
+    client.receiveTimeout = 300;
+    for (const auto& c : cases) {
+        const std::string body(c.bodySize, 'x');
+        const auto e = Raised([&] {
+            CHTTPRequest request =
+                client.OpenRequest(client.Connect(u"127.0.0.1", c.port, false), u"held", u"", u"POST");
+            std::string answer;
+            client.SendRequest(answer, request, body, {}, nullptr, nullptr);
+        });
+        EXPECT_EQ(e.code, 5) << c.name;
+        EXPECT_EQ(e.lastError, 28) << c.name;
+        EXPECT_EQ(e.requestSent, c.sent) << c.name;
+    }
+    ::close(deaf);
 }
 
 TEST_F(ServerTest, RedirectIsNotFollowed)

@@ -423,6 +423,31 @@ TEST_F(DialogTest, UnattendedBoxesSayTheirTextAndNeverWait)
     EXPECT_EQ(MessageBoxById(102, MessageIcon::Question, MessageButtons::YesNo), IDYES);
 }
 
+// What goes to standard error stays text whatever it carries: a cell of a
+// UTF-16 file read as another encoding brings NULs, which would make grep
+// take the job's log for a binary file. Control characters are escaped;
+// CR LF ends a line as LF does.
+TEST_F(DialogTest, StandardErrorLinesEscapeControlCharacters)
+{
+    QString text = QStringLiteral("Row 1, Date \"2");
+    text += QChar(0);
+    text += QStringLiteral("0");
+    text += QChar(0);
+    text += QStringLiteral("\": This is not a date\r\nTab\there, bell\a, escape\x1b, delete\x7f, next line");
+    text += QChar(0x85);
+    text += QStringLiteral(", \u00e9t\u00e9\rend");
+    QString written;
+    {
+        CStandardErrorCapture errors;
+        WriteToStandardError(text);
+        written = errors.Text();
+    }
+    EXPECT_FALSE(written.contains(QChar(0)));
+    EXPECT_EQ(written, QStringLiteral("vm_dialogs_tests: Row 1, Date \"2\\x000\\x00\": This is not a date\n"
+                                      "vm_dialogs_tests: Tab\\x09here, bell\\x07, escape\\x1b, delete\\x7f, "
+                                      "next line\\u0085, \u00e9t\u00e9\\x0dend\n"));
+}
+
 // A window shown without waiting is not modal, never keeps the program
 // running, and goes when it is closed.
 TEST_F(DialogTest, AWindowShownWithoutWaitingGoesWhenClosed)

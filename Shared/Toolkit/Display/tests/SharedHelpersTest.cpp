@@ -31,8 +31,10 @@ TEST(RequestResult, ReactionTable)
         {7, true, true, 0},
         {7, false, false, 0},
         {8, false, true, 0},
-        {9, false, true, 0}, // unknown codes are failures:
-                             // never carry on as if it worked
+        {9, true, true, 0}, // sent, no answer: the client showed the message
+        {9, false, false, 0},
+        {10, false, true, 0}, // unknown codes are failures:
+                              // never carry on as if it worked
         {-1, false, true, 0},
     };
     for (const Case& c : cases) {

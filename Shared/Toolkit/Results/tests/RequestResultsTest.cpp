@@ -12,8 +12,8 @@ namespace {
 
 std::vector<int> EveryCode()
 {
-    std::vector<int> codes = {-1, 9, 10, 1001, 1002, 1003, 123456789};
-    for (int code = 0; code <= 8; ++code)
+    std::vector<int> codes = {-1, 10, 1001, 1002, 1003, 123456789};
+    for (int code = 0; code <= 9; ++code)
         codes.push_back(code);
     return codes;
 }
