@@ -11,6 +11,7 @@
 #include <WindowMessage.h>
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,6 +101,14 @@ void CImportChildBaseDlg::DoDataExchange(CDataExchange& dx)
 
 bool CImportChildBaseDlg::event(QEvent* event)
 {
+    // The user comes back to the dialog, perhaps from rewriting the file.
+    if (event->type() == QEvent::WindowActivate && isVisible()) {
+        try {
+            ReadAgainIfTheFileChanged();
+        } catch (const std::exception& e) {
+            Log(QStringLiteral("An import page failed: %1").arg(e.what()));
+        }
+    }
     if (event->type() != qmt_controls::CWindowMessageEvent::EventType())
         return CDialog::event(event);
     auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
@@ -235,8 +244,31 @@ void CImportChildBaseDlg::OnImportSave()
 
 void CImportChildBaseDlg::OnImportActivate(bool shown)
 {
-    if (shown)
-        UpdateControls();
+    if (!shown)
+        return;
+    UpdateControls();
+    ReadAgainIfTheFileChanged();
+}
+
+CImportChildBaseDlg::FileStamp CImportChildBaseDlg::StampOf(const std::u16string& path)
+{
+    FileStamp stamp;
+    stamp.path = path;
+    const std::filesystem::path file(qmt_unicode_lib::WideToUtf8(path, false));
+    std::error_code error;
+    stamp.size = std::filesystem::file_size(file, error);
+    if (error)
+        stamp.size = 0;
+    stamp.changed = std::filesystem::last_write_time(file, error);
+    if (error)
+        stamp.changed = {};
+    return stamp;
+}
+
+void CImportChildBaseDlg::ReadAgainIfTheFileChanged()
+{
+    if (FileExists() && StampOf(m_path) != m_readFile)
+        OnPathChanged();
 }
 
 void CImportChildBaseDlg::OnPathChanged()
@@ -244,6 +276,9 @@ void CImportChildBaseDlg::OnPathChanged()
     UpdateControls();
     if (!FileExists())
         return;
+    // Taken before the file is read: a file that stays unreadable is not
+    // read (and reported) again until it changes.
+    m_readFile = StampOf(m_path);
     ImportRow fields;
     bool read = false;
     {
@@ -271,8 +306,11 @@ void CImportChildBaseDlg::RebuildSourceColumns()
     grid->Model().ResetMapping();
     m_sourceNames.clear();
     grid->UpdateScrollInfo();
+    if (!FileExists())
+        return;
+    m_readFile = StampOf(m_path);
     ImportRow fields;
-    if (!FileExists() || !ReadHeaderRow(fields))
+    if (!ReadHeaderRow(fields))
         return;
     m_sourceNames = SourceNames(fields, m_headerRow != 0, [](int column) {
         return ResText(ColumnNameStringId, {QString::number(column)});
@@ -335,6 +373,7 @@ bool CImportChildBaseDlg::OnImportCheck()
 {
     if (!FileExists())
         return false;
+    ReadAgainIfTheFileChanged();
     if (CMapCtrl* grid = Grid()) {
         const int missing = FirstUnassignedRequired(grid->Model());
         if (missing >= 0) {
@@ -351,6 +390,7 @@ void CImportChildBaseDlg::OnImportPreview()
     CMapCtrl* grid = Grid();
     if (grid == nullptr || !FileExists())
         return;
+    ReadAgainIfTheFileChanged();
     std::vector<ImportRow> rows;
     bool read = false;
     {

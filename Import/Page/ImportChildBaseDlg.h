@@ -16,6 +16,8 @@
 #include "MapCtrl.h"
 
 #include <Dialog.h>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,10 @@ protected:
     void UpdateControls();
     bool FileExists();
     void OnPathChanged();
+    // Reads the file's columns again when the file changed since they were
+    // read (another size or time of its last change): a file rewritten
+    // under the same path is not listed with its old columns.
+    void ReadAgainIfTheFileChanged();
     void RebuildSourceColumns();
 
     qmt_settings::ISettings* m_settings;
@@ -106,7 +112,18 @@ private:
     void OnAssignByNames();
     void OnBrowse();
 
+    // The file as it was when its columns were last read.
+    struct FileStamp
+    {
+        std::u16string path;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type changed{};
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp StampOf(const std::u16string& path);
+
     std::vector<std::u16string> m_sourceNames;
+    FileStamp m_readFile;
     std::vector<int> m_storedMapping;
     char16_t m_delimiter = u'\t';
     char16_t m_quotation = u'"';

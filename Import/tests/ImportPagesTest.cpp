@@ -28,10 +28,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace qmt_import;
@@ -86,6 +90,16 @@ ListContents ReadList(CDialog& dialog)
 template <typename Page> CImportChildBaseDlg* MakePage(ImportServicesFactory services)
 {
     return new Page(std::move(services));
+}
+
+// The services of a page that has only these settings.
+ImportServicesFactory SettingsOnly(CSettings& settings)
+{
+    return [&settings] {
+        ImportServices services;
+        services.settings = &settings;
+        return services;
+    };
 }
 
 void DeleteClosedWidgets()
@@ -296,6 +310,66 @@ TEST_F(ImportPagesTest, EachKindsPageListsItsColumnsAndKeepsItsKeys)
     }
 }
 
+// The user rewrites the file while the page lists its columns: when the page
+// is shown again or its window is activated again it reads the columns anew
+// once the file's size or time of change differs; a file that is the same in
+// both is not read again.
+TEST_F(ImportPagesTest, AFileRewrittenUnderItsPathIsReadAgain)
+{
+    using namespace std::chrono_literals;
+    struct Case
+    {
+        const char* what;
+        const char* rewritten;
+        std::filesystem::file_time_type::duration moved; // the time of change, from the first version's
+        bool windowActivated;                             // else the host shows the page again
+        std::vector<std::u16string> sources;
+    };
+    const Case cases[] = {
+        {"a column more", "Name;Date;Region\nFeast;01.01.2027;all\n", 0s, false,
+         {u"", u"Name", u"Date", u"Region"}},
+        {"a column more, the window activated", "Name;Date;Region\nFeast;01.01.2027;all\n", 0s, true,
+         {u"", u"Name", u"Date", u"Region"}},
+        {"other names of the same length, a later time", "Nome;Data\nFeast;01.01.2027\n", 2s, false,
+         {u"", u"Nome", u"Data"}},
+        {"other names, size and time as before", "Nome;Data\nFeast;01.01.2027\n", 0s, false,
+         {u"", u"Name", u"Date"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QTemporaryDir folder;
+        const std::filesystem::path file = folder.filePath("rewritten.csv").toStdString();
+        const auto write = [&file](const char* text) {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << text;
+        };
+        write("Name;Date\nFeast;01.01.2027\n");
+        const auto first = std::filesystem::last_write_time(file);
+        CSettings settings;
+        settings.SetString("ImportFileDelimiter", u";");
+        settings.SetBool("ImportFileColumnHeader", true);
+        CDialog host(HostTemplate);
+        auto* page = new CImportHolidaysDlg(SettingsOnly(settings));
+        ASSERT_TRUE(page->CreateChild(&host));
+        host.show();
+        Send(page, CImportChildBaseDlg::LoadMessage);
+        const std::u16string path = file.u16string();
+        Send(page, CImportChildBaseDlg::SetFileMessage, 0, reinterpret_cast<std::intptr_t>(path.c_str()));
+        ASSERT_EQ(page->Grid()->Model().Sources(), (std::vector<std::u16string>{u"", u"Name", u"Date"}));
+
+        write(c.rewritten);
+        std::filesystem::last_write_time(file, first + c.moved);
+        if (c.windowActivated) {
+            QEvent activated(QEvent::WindowActivate);
+            QApplication::sendEvent(page, &activated);
+        } else {
+            Send(page, CImportChildBaseDlg::ActivateMessage, 0);
+            Send(page, CImportChildBaseDlg::ActivateMessage, 1);
+        }
+        EXPECT_EQ(page->Grid()->Model().Sources(), c.sources);
+    }
+}
+
 TEST_F(ImportPagesTest, AStoredMappingIsShownOnlyWhenAsked)
 {
     struct Case
@@ -322,11 +396,7 @@ TEST_F(ImportPagesTest, AStoredMappingIsShownOnlyWhenAsked)
         if (c.generalKey != nullptr)
             settings.SetBool(c.generalKey, true);
         CDialog host(HostTemplate);
-        auto* page = new CImportHolidaysDlg([&settings] {
-            ImportServices services;
-            services.settings = &settings;
-            return services;
-        });
+        auto* page = new CImportHolidaysDlg(SettingsOnly(settings));
         ASSERT_TRUE(page->CreateChild(&host));
         Send(page, CImportChildBaseDlg::LoadMessage);
         EXPECT_EQ(Mapping(*page->Grid()), c.mapping) << (c.kindKey ? c.kindKey : "-") << c.kindValue;

@@ -22,7 +22,12 @@
 // SetButtonIcon, constants named "...IconId", "...BitmapId", "...CursorId")
 // is an image with visible pixels in the built library; it stops at the
 // first one that is not.
+//
+// The menu check: every menu of the library, loaded as the program loads
+// it, gives each entry of one menu an access key of its own.
 
+#include <AccessKeys.h>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -31,8 +36,10 @@
 #include <QXmlStreamReader>
 #include <QtText.h>
 #include <ResourceLibrary.h>
+#include <SplitButtonEx.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -514,4 +521,29 @@ TEST(ResourceLint, FindsEveryKindOfFaultInAFixture)
         return a.section(':', 1, 1).toInt() < b.section(':', 1, 1).toInt();
     });
     EXPECT_EQ(sorted, expected) << problems.join('\n').toStdString();
+}
+
+// Every menu of the library as the program loads it: the entries of one menu
+// (and of each of its submenus) have access keys of their own, so that Alt
+// with a letter runs an entry instead of only moving the highlight.
+TEST(ResourceMenus, EachEntryOfAMenuHasAKeyOfItsOwn)
+{
+    static int argc = 1;
+    static char name[] = "vm_resources_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+    CResourceLibrary library;
+    ASSERT_TRUE(library.Load(FromQString(QStringLiteral(RESOURCE_LIBRARY))));
+    SetCurrentResources(&library);
+    int menus = 0;
+    QDirIterator files(ToQString(library.GetRoot()) + "/menus", {"*.json"}, QDir::Files);
+    while (files.hasNext()) {
+        const int id = QFileInfo(files.next()).completeBaseName().toInt();
+        const std::unique_ptr<QMenu> menu = qmt_controls::LoadMenuResource(id);
+        ASSERT_NE(menu, nullptr) << id;
+        EXPECT_EQ(SharedAccessKeys(*menu, QStringLiteral("menu %1").arg(id)), "");
+        ++menus;
+    }
+    SetCurrentResources(nullptr);
+    EXPECT_GE(menus, 1);
 }

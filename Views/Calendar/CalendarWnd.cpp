@@ -35,6 +35,9 @@ namespace {
 constexpr int kNoStaffRowCaption = 25000;
 constexpr int kPreviousYearButtonId = 100;
 constexpr int kNextYearButtonId = 101;
+// The years of the calendar's dates.
+constexpr int kFirstYear = 1601;
+constexpr int kLastYear = 9999;
 
 qmt_draw::RECT ToRect(const QRect& r)
 {
@@ -112,8 +115,8 @@ bool CCalendarWnd::Create(QWidget* frame)
 void CCalendarWnd::SetDefaults()
 {
     m_filterActive = false;
-    m_minYear = 1601;
-    m_maxYear = 9999;
+    m_minYear = kFirstYear;
+    m_maxYear = kLastYear;
     m_showButtons = true;
     m_buttonColor = qmt_draw::RGB(0, 0, 0);
     m_windowBackgroundColor = qmt_draw::RGB(192, 192, 192);
@@ -151,8 +154,12 @@ void CCalendarWnd::LoadSettings()
     qmt_settings::ISettings* s = m_settings;
     m_filterActive = ReadBool(s, "ViewFilterActive", m_filterActive);
     m_year = ReadInt(s, "CalendarWndYear", m_year);
-    m_minYear = ReadInt(s, "CalendarViewMinYear", m_minYear);
-    m_maxYear = ReadInt(s, "CalendarViewMaxYear", m_maxYear);
+    // Every day the window shows is a date of the calendar's range (1601 to
+    // 9999), whatever the configuration says: a plan year that starts after
+    // January ends in the next year, so the last one then starts in 9998.
+    const int lastYear = m_monthStart == 0 ? kLastYear : kLastYear - 1;
+    m_minYear = ReadClampedInt(s, "CalendarViewMinYear", m_minYear, kFirstYear, lastYear);
+    m_maxYear = ReadClampedInt(s, "CalendarViewMaxYear", m_maxYear, kFirstYear, lastYear);
     m_showButtons = ReadBool(s, "CalendarWndShowButtons", m_showButtons);
     m_buttonColor = ReadColor(s, "CalendarWndButtonColor", m_buttonColor);
     m_windowBackgroundColor = ReadColor(s, "CalendarWndWindowBackgroundColor", m_windowBackgroundColor);

@@ -230,6 +230,47 @@ TEST_F(CalendarViewTest, YearStepsStayWithinTheLimitsAndCrossedLimitsGiveTheMini
     EXPECT_EQ(Wnd().GetYear(), 2000);
 }
 
+// Limits from the configuration outside the calendar's years are bounded:
+// the window shows only dates from 1601 to 9999, also when its plan year
+// starts after January.
+TEST_F(CalendarViewTest, YearLimitsOutsideTheCalendarAreBounded)
+{
+    const struct
+    {
+        int minYear;
+        int maxYear;
+        int monthStart;
+        int stored;
+        int year;
+        std::uint32_t firstDay;
+    } cases[] = {
+        {-5, 9999, 0, -5, 1601, Day(1601, 1, 1)},
+        {0, 9999, 0, 0, 1601, Day(1601, 1, 1)},
+        {1601, 15000, 0, 15000, 9999, Day(9999, 1, 1)},
+        {1601, 9999, 8, 9999, 9998, Day(9998, 9, 1)},
+        {15000, -5, 0, 2025, 9999, Day(9999, 1, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.minYear << " " << c.maxYear << " " << c.monthStart);
+        env.settings.SetInt("CalendarViewMinYear", c.minYear);
+        env.settings.SetInt("CalendarViewMaxYear", c.maxYear);
+        env.settings.SetInt("CalendarViewMonthStart", c.monthStart);
+        env.settings.SetInt("CalendarWndYear", c.stored);
+        delete frame;
+        frame = nullptr;
+        Show();
+        EXPECT_EQ(Wnd().GetYear(), c.year);
+        EXPECT_EQ(Wnd().GetFirstDay(), c.firstDay);
+        for (const bool forward : {true, false}) {
+            for (int step = 0; step < 3; ++step)
+                Wnd().StepYear(forward);
+            const std::pair<DayNumber, DayNumber> shown = Wnd().GetPlanYearRange(Wnd().GetFirstDay());
+            EXPECT_GE(shown.first, Day(1601, 1, 1)) << forward;
+            EXPECT_LE(shown.second, Day(9999, 12, 31)) << forward;
+        }
+    }
+}
+
 // ---- columns and the day under a point
 
 TEST_F(CalendarViewTest, WeekdayColumnsAndTheWidthRemainder)

@@ -373,6 +373,35 @@ TEST(RosterCellMenu, EntriesByTheCellsItems)
     }
 }
 
+// The fullest menus: a day with a shift to modify beside a modified one, and
+// a roster cell whose item can be deleted beside its employee's note. The
+// recorder checks that each entry of a menu has a key of its own.
+TEST(CellContextMenu, EntriesShownTogetherHaveEachTheirOwnKey)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    qmt_data::ITransactionLog* log = rig.data.Apply(
+        uR"({"fixed_shift": {"cu": [{"id": 10, "employee_id": 3, "shift_type_id": 2, "date": "2024-01-05",)"
+        uR"( "plan_type": 0}]}})",
+        false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr);
+    log->Release();
+    EXPECT_THAT(EmployeeMenu(rig, 3, 5, 5), HasSubstr("30110,30120,30130"));
+
+    CMenuRecorder menus;
+    qmt_plan::CRosterListItem row;
+    row.kind = qmt_plan::RosterShiftType;
+    row.text = u"Row";
+    row.shiftType = rig.ShiftType(1);
+    const auto cells = RosterCells(rig, 1, 2);
+    ASSERT_FALSE(cells.empty());
+    cells.front()->note = rig.Employee(1)->GetNotes()->GetByID(1);
+    ShowRosterCellContextMenu(rig.host, row, Pointers(cells), Jan(2), 0, {});
+    ASSERT_EQ(menus.menus.size(), 1u);
+    EXPECT_THAT(menus.menus[0], HasSubstr("30302,"));
+    EXPECT_THAT(menus.menus[0], HasSubstr("30001,30002"));
+}
+
 TEST(RosterCellMenu, AddingEmployeesOnlyOnADayTheRowTakes)
 {
     CCellRig rig;

@@ -2,10 +2,12 @@
 // Reading a cell menu as text and choosing its entries in place of the
 // planner.
 
+#include <AccessKeys.h>
 #include <CellContextMenu.h>
 #include <PlatformServices.h>
 #include <QUrl>
 #include <QtText.h>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,23 @@ inline std::string DescribeMenu(const CellMenuEntry& level)
     return out;
 }
 
+// The access keys that two entries of one level of the menu share, its
+// submenus each on their own; empty when every entry has a key of its own.
+inline std::string SharedAccessKeys(const CellMenuEntry& level, const QString& where)
+{
+    QStringList texts;
+    std::string shared;
+    for (const auto& entry : level.children) {
+        if (entry->type == CellMenuEntry::Type::Separator)
+            continue;
+        const QString text = qmt_platform::ToQString(entry->text);
+        texts.append(text);
+        if (entry->type == CellMenuEntry::Type::Submenu)
+            shared += SharedAccessKeys(*entry, where + " > " + text);
+    }
+    return qmt_platform::SharedAccessKeys(texts, where) + shared;
+}
+
 // The command id of the first entry (depth first) with the string id or the
 // shown text; "submenu/entry" looks only inside that submenu. 0 when there
 // is none.
@@ -59,13 +78,15 @@ inline unsigned FindMenuCommand(const CellMenuEntry& level, const std::string& w
 }
 
 // Answers the menus shown while it lives: records each as text and chooses
-// the entry named by `choose` (nothing when empty or not there).
+// the entry named by `choose` (nothing when empty or not there). Every menu
+// shown must give each of its entries a key of its own.
 class CMenuRecorder
 {
 public:
     CMenuRecorder()
         : m_chooser([this](const CCellContextMenu& menu) {
               menus.push_back(DescribeMenu(menu.Root()));
+              EXPECT_EQ(SharedAccessKeys(menu.Root(), QStringLiteral("menu")), "") << menus.back();
               return choose.empty() ? 0u : FindMenuCommand(menu.Root(), choose);
           })
     {

@@ -2,6 +2,7 @@
 // login's precedence, undo and redo of posted changes, and the whole program
 // started offscreen that logs in, opens a schedule and shows it.
 
+#include <AccessKeys.h>
 #include <BackupWriter.h>
 #include <CustomListCtrl.h>
 #include <Data.h>
@@ -38,6 +39,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <PlatformServices.h>
 #include <QPointer>
@@ -1142,6 +1144,33 @@ TEST_F(FrameServiceTest, ToolBarButtonsShowTheirImagesBesideTheirTexts)
     frame->resize(1000, 600);
     if (const char* folder = std::getenv("VM_FRAME_TEST_IMAGES"))
         frame->grab().save(QString::fromUtf8(folder) + "/main-window.png");
+}
+
+// Alt with a letter opens a menu of the menu bar and runs an entry of an open
+// menu: each title and each entry of one menu has a letter of its own, the
+// views the plug-ins add to the panes' menus and the other text the delete
+// command takes for a schedule of somebody else included.
+TEST_F(FrameServiceTest, EveryMenuGivesEachEntryALetterOfItsOwn)
+{
+    OfflineProgram program;
+    CMainFrame* frame = program.frame;
+    ASSERT_NE(frame, nullptr);
+    QAction* deleteSchedule = frame->GetCommandAction(CommandDeleteSchedule);
+    ASSERT_NE(deleteSchedule, nullptr);
+    for (const int text : {815, 816}) {
+        deleteSchedule->setText(qmt_platform::LoadResString(text));
+        QStringList titles;
+        std::string shared;
+        for (QAction* title : frame->menuBar()->actions()) {
+            titles.append(title->text());
+            if (const QMenu* menu = title->menu())
+                shared += qmt_platform::SharedAccessKeys(*menu, title->text());
+        }
+        shared += qmt_platform::SharedAccessKeys(titles, QStringLiteral("menu bar"));
+        EXPECT_EQ(shared, "") << "with string " << text;
+    }
+    const QList<QMenu*> menus = frame->menuBar()->findChildren<QMenu*>();
+    EXPECT_GE(menus.size(), 8) << "six menus, the panes' views and the sort order";
 }
 
 // The manual opens at "CustomUrlManual", else at the program's own address;

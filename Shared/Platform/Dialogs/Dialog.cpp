@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QBoxLayout>
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -52,6 +53,75 @@ int ControlIdOf(const QObject* object)
     bool ok = false;
     const int id = name.mid(2).toInt(&ok);
     return ok ? id : 0;
+}
+
+// Whether the layout item holds the button that confirms or cancels the
+// dialog: the row (or column) of the buttons that end it.
+bool HoldsEndButton(QLayoutItem* item)
+{
+    if (item == nullptr)
+        return false;
+    const auto ends = [](const QObject* control) {
+        const int id = ControlIdOf(control);
+        return id == IDOK || id == IDCANCEL;
+    };
+    if (QWidget* widget = item->widget()) {
+        if (ends(widget))
+            return true;
+        const QList<QAbstractButton*> buttons = widget->findChildren<QAbstractButton*>();
+        return std::any_of(buttons.begin(), buttons.end(), ends);
+    }
+    if (QLayout* layout = item->layout())
+        for (int i = 0; i < layout->count(); ++i)
+            if (HoldsEndButton(layout->itemAt(i)))
+                return true;
+    return false;
+}
+
+// Whether the outer layout's items before `first` and from `end` on (the
+// rows of buttons) fit the room with its margins, and leave some of it to
+// the controls that scroll: a row of buttons wider than the room scrolls with
+// them rather than being squeezed.
+bool KeptRowsFit(const QBoxLayout& outer, int first, int end, const QSize& room)
+{
+    const bool vertical = outer.direction() == QBoxLayout::TopToBottom || outer.direction() == QBoxLayout::BottomToTop;
+    const QMargins margins = outer.contentsMargins();
+    int along = vertical ? margins.top() + margins.bottom() : margins.left() + margins.right();
+    int across = 0;
+    for (int i = 0; i < outer.count(); ++i) {
+        if (i >= first && i < end)
+            continue;
+        const QSize needed = outer.itemAt(i)->minimumSize();
+        along += (vertical ? needed.height() : needed.width()) + std::max(outer.spacing(), 0);
+        across = std::max(across, vertical ? needed.width() : needed.height());
+    }
+    across += vertical ? margins.left() + margins.right() : margins.top() + margins.bottom();
+    return vertical ? across <= room.width() && along < room.height() / 2
+                    : across <= room.height() && along < room.width() / 2;
+}
+
+// Moves the items [first, end) of the outer layout into a widget of their
+// own, laid out as they were.
+QWidget* TakeItemsIntoWidget(QBoxLayout& outer, int first, int end)
+{
+    auto* controls = new QWidget;
+    auto* inner = new QBoxLayout(outer.direction(), controls);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(outer.spacing());
+    for (int n = end - first; n > 0; --n) {
+        const int stretch = outer.stretch(first);
+        QLayoutItem* item = outer.takeAt(first);
+        if (QWidget* widget = item->widget()) {
+            inner->addWidget(widget, stretch, item->alignment());
+            delete item;
+        } else if (QLayout* layout = item->layout()) {
+            inner->addLayout(layout, stretch);
+        } else {
+            inner->addItem(item);
+            inner->setStretch(inner->count() - 1, stretch);
+        }
+    }
+    return controls;
 }
 
 std::map<QString, qmt_platform::ControlFactory>& ControlClasses()
@@ -383,16 +453,27 @@ void CDialog::FitContentInto(const QSize& room)
         if (needed.width() <= room.width() && needed.height() <= room.height())
             return;
         // The controls keep the room they need and scroll inside the
-        // dialog, so that the dialog, its buttons included, stays on the
-        // screen.
+        // dialog, so that the dialog stays on the screen. The row of the
+        // buttons that end the dialog (OK and Cancel, below or above the
+        // controls, or a column of them beside) stays outside the scrolled
+        // part, in view; a template without one scrolls whole.
         // Moving the controls takes the focus from them: the control that
         // held it gets it back.
         QWidget* focused = focusWidget();
-        auto* scroll = new QScrollArea(this);
+        auto* scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
-        delete own->replaceWidget(m_content, scroll);
-        scroll->setWidget(m_content);
+        auto* outer = qobject_cast<QBoxLayout*>(m_content->layout());
+        const int rows = outer != nullptr ? outer->count() : 0;
+        const int first = rows > 1 && HoldsEndButton(outer->itemAt(0)) ? 1 : 0;
+        const int end = rows > 1 && HoldsEndButton(outer->itemAt(rows - 1)) ? rows - 1 : rows;
+        if (end - first >= 1 && end - first < rows && KeptRowsFit(*outer, first, end, room)) {
+            scroll->setWidget(TakeItemsIntoWidget(*outer, first, end));
+            outer->insertWidget(first, scroll, 1);
+        } else {
+            delete own->replaceWidget(m_content, scroll);
+            scroll->setWidget(m_content);
+        }
         m_scrolledContent = scroll;
         own->activate();
         if (focused != nullptr && m_content->isAncestorOf(focused))

@@ -122,7 +122,9 @@ public:
 
     // Keeps the dialog within `room` (the screen's available area less the
     // frame): when its controls need more, they scroll inside the dialog
-    // from then on; a minimum size of the dialog's own is held to the room.
+    // from then on, all but the row of the buttons that end it (OK, Cancel),
+    // which stays in view; a minimum size of the dialog's own is held to the
+    // room.
     // The dialog base does this whenever it shows the dialog.
     void FitContentInto(const QSize& room);
     // True once the controls scroll.

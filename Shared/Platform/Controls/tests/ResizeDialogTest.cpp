@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,7 +18,10 @@ namespace {
 class CTestResizeDialog : public CResizeDialog
 {
 public:
-    explicit CTestResizeDialog(bool vertical = true) : CResizeDialog(9100), m_vertical(vertical) {}
+    explicit CTestResizeDialog(bool vertical = true, int templateId = 9100)
+        : CResizeDialog(templateId), m_vertical(vertical)
+    {
+    }
     bool Init() { return OnInitDialog(); }
 
 protected:
@@ -95,30 +99,51 @@ TEST_F(ResizeDialog, WhatTheLayoutNeedsWinsOverTheTemplatesSize)
 }
 
 // Controls that need more room than the screen has (a large template at a
-// large font) scroll inside the dialog: the dialog, its buttons included,
-// stays within the available area, and no control is squeezed below what it
-// needs.
+// large font) scroll inside the dialog: the dialog stays within the
+// available area, no control is squeezed below what it needs, and the row of
+// the buttons that end the dialog stays in view outside the scrolled part,
+// below the controls (template 9100: OK) or above them (9104: a bar with
+// Close).
 TEST_F(ResizeDialog, ControlsThatNeedMoreThanTheScreenScroll)
 {
-    CTestResizeDialog dialog;
-    dialog.Init();
-    dialog.show();
-    QApplication::processEvents();
-    EXPECT_FALSE(dialog.ScrollsContent());
-    auto* list = dialog.Control<CCustomListCtrl>(1001);
-    ASSERT_NE(list, nullptr);
-    const QRect available = dialog.screen()->availableGeometry();
-    list->setMinimumHeight(available.height() + 300);
-    for (int round = 0; round < 3; ++round)
+    const struct
+    {
+        int templateId;
+        int buttonId;
+    } cases[] = {{9100, qmt_platform::IDOK}, {9104, qmt_platform::IDCANCEL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templateId);
+        CTestResizeDialog dialog(true, c.templateId);
+        dialog.Init();
+        dialog.show();
         QApplication::processEvents();
-    EXPECT_TRUE(dialog.ScrollsContent());
-    EXPECT_LE(dialog.minimumHeight(), available.height());
-    dialog.hide();
-    dialog.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(available.contains(dialog.frameGeometry())) << "on the screen";
-    EXPECT_GE(list->height(), available.height() + 300) << "the list keeps its room";
-    EXPECT_EQ(dialog.Control<CCustomListCtrl>(1001), list) << "found as before";
+        EXPECT_FALSE(dialog.ScrollsContent());
+        auto* list = dialog.Control<CCustomListCtrl>(1001);
+        ASSERT_NE(list, nullptr);
+        const QRect available = dialog.screen()->availableGeometry();
+        list->setMinimumHeight(available.height() + 300);
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents();
+        EXPECT_TRUE(dialog.ScrollsContent());
+        EXPECT_LE(dialog.minimumHeight(), available.height());
+        dialog.hide();
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(available.contains(dialog.frameGeometry())) << "on the screen";
+        EXPECT_GE(list->height(), available.height() + 300) << "the list keeps its room";
+        EXPECT_EQ(dialog.Control<CCustomListCtrl>(1001), list) << "found as before";
+        QWidget* button = dialog.GetDlgItem(c.buttonId);
+        ASSERT_NE(button, nullptr);
+        const QRect shown(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(dialog.rect().contains(shown)) << "the button is in view without scrolling";
+        EXPECT_TRUE(button->isVisible());
+        auto* scroll = list->parentWidget();
+        while (scroll != nullptr && qobject_cast<QScrollArea*>(scroll) == nullptr)
+            scroll = scroll->parentWidget();
+        ASSERT_NE(scroll, nullptr) << "the list scrolls";
+        EXPECT_FALSE(scroll->isAncestorOf(button)) << "the button does not";
+        EXPECT_TRUE(dialog.rect().contains(QRect(scroll->mapTo(&dialog, QPoint(0, 0)), scroll->size())));
+    }
 }
 
 TEST_F(ResizeDialog, RestoringClampsAndCentres)
