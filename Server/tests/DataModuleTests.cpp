@@ -790,6 +790,12 @@ const std::vector<Column>& refusingColumns()
              }
              return std::nullopt;
          }},
+        {"empty text",
+         [](const Member& member) {
+             // What a client reads in place as "keep what you have" where a
+             // date, a time, a colour or a number is read.
+             return member.kind == K::Text || member.kind == K::Flag ? std::nullopt : std::optional<Json>("");
+         }},
         {"inf or nan",
          [](const Member& member) -> std::optional<Json> {
              if (member.kind == K::Number)
@@ -851,9 +857,9 @@ Json takenValue(DataType type, const Member& member, int round, std::int64_t col
 // over every member of every item type, derived from the service's list of
 // each type's members (which DataTypesTest holds to what the module writes):
 // each member given a value its kind refuses (null where it has none, a
-// list, an object, a value of another kind, one out of range, a text "inf"
-// or "nan", a reference to an item that does not exist, a required date
-// left out) by every way an item comes in: created, as the only member of
+// list, an object, a value of another kind, one out of range, an empty
+// text, a text "inf" or "nan", a reference to an item that does not exist, a
+// required date left out) by every way an item comes in: created, as the only member of
 // an update, in a restore's slice, and held by a deleted item that is
 // undeleted. Each is refused with invalid_data naming the type (and the id
 // of the item unless it is new) and the member, and nothing is stored. Then
