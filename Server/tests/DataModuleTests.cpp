@@ -859,10 +859,12 @@ Json takenValue(DataType type, const Member& member, int round, std::int64_t col
 // each member given a value its kind refuses (null where it has none, a
 // list, an object, a value of another kind, one out of range, an empty
 // text, a text "inf" or "nan", a reference to an item that does not exist, a
-// required date left out) by every way an item comes in: created, as the only member of
-// an update, in a restore's slice, and held by a deleted item that is
-// undeleted. Each is refused with invalid_data naming the type (and the id
-// of the item unless it is new) and the member, and nothing is stored. Then
+// required date left out) by every way an item comes in: created, as the
+// only member of an update, in a restore's slice, and held by a deleted item
+// that is undeleted, alone or with the owner whose deletion took it along.
+// Each is refused with invalid_data naming the type (and the id of the item
+// unless it is new) and the member, its message beginning with the way the
+// item came, and nothing is stored. Then
 // every member takes the values of its kind in two rounds of updates, and
 // the client that posted them holds what a fresh load of the schedule holds.
 TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
@@ -885,6 +887,15 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
                                 {"shift_cycle_id", 1},
                                 {"start", "2026-01-05"}}}}}}}),
               nullptr);
+    // Owners of their own for the items that are deleted with their owner.
+    auto log = post(apiId, {{"employee", {{"c", {{{"firstname", "Cid"}}}}}},
+                            {"group", {{"c", {{{"name", "Ward C"}}}}}},
+                            {"shift_cycle", {{"c", {{{"length", 7}, {"name", "Other"}}}}}}});
+    ASSERT_NE(log, nullptr);
+    const std::map<DataType, std::int32_t> owners = {
+        {type::Employee, createdIds(*log, u"employee").at(0)},
+        {type::Group, createdIds(*log, u"group").at(0)},
+        {type::ShiftCycle, createdIds(*log, u"shift_cycle").at(0)}};
     // A readable item of every type, stored twice: once for the updates, once
     // deleted for the undeletes.
     const std::map<std::string, Json> readable = {
@@ -932,7 +943,7 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
     Json all = Json::object();
     for (const auto& [key, item] : readable)
         all[key] = {{"c", {item, item}}};
-    auto log = post(apiId, all);
+    log = post(apiId, all);
     ASSERT_NE(log, nullptr);
     std::map<std::string, std::int32_t> stored, deleted;
     Json deletions = Json::object();
@@ -944,6 +955,33 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
         deletions[key] = {{"d", {ids[1]}}};
     }
     ASSERT_NE(post(apiId, deletions), nullptr);
+    // A third item of every type that has an owner, deleted with its owner
+    // (an exception with its assignment, which goes with its employee).
+    std::map<std::string, std::int32_t> owned;
+    std::map<std::string, std::pair<std::string, std::int32_t>> ownedRoots; // what is deleted and undeleted
+    Json withOwners = Json::object();
+    for (const auto& [key, item] : readable) {
+        const auto& info = dataType(*dataTypeByKey(key));
+        if (!info.parent)
+            continue;
+        Json child = item;
+        // The one assignment of this change is the exception's.
+        child[std::string(info.parentMember)] =
+            info.parent == type::ShiftCycleAssignment ? -1 : owners.at(info.parent);
+        withOwners[key] = {{"c", {child}}};
+    }
+    log = post(apiId, withOwners);
+    ASSERT_NE(log, nullptr);
+    Json ownerDeletions = Json::object();
+    for (const auto& [key, lists] : withOwners.items()) {
+        owned[key] = createdIds(*log, wide(key).c_str()).at(0);
+        auto root = dataType(*dataTypeByKey(key)).parent;
+        if (root == type::ShiftCycleAssignment)
+            root = type::Employee;
+        ownedRoots[key] = {std::string(dataType(root).key), owners.at(root)};
+        ownerDeletions[std::string(dataType(root).key)] = {{"d", {owners.at(root)}}};
+    }
+    ASSERT_NE(post(apiId, ownerDeletions), nullptr);
 
     // The schedule's id in the store of its data, where the deleted items
     // are given their values.
@@ -955,6 +993,12 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
         ASSERT_TRUE(row.step());
         scheduleId = row.getInt(0);
     }
+    const auto storedBody = [&](const std::string& key, std::int64_t id) {
+        auto c = dataOf(apiId);
+        auto row = c->query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND id = ?");
+        row.bind(1, scheduleId).bind(2, *dataTypeByKey(key)).bind(3, id);
+        return row.step() ? row.getText(0) : std::string();
+    };
     const auto plantBody = [&](const std::string& key, std::int64_t id, const std::string& body) {
         auto c = dataOf(apiId);
         c->query("UPDATE items SET body = ? WHERE schedule_id = ? AND type = ? AND id = ?")
@@ -972,23 +1016,32 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
     const std::string slicePath = "schedules/" + apiId + "/restore/" +
                                   std::to_string(started.data().at("id").get<std::int64_t>()) + "/data";
     // A refusal with invalid_data whose message names `item` (its type, and
-    // its id unless it is new) and `member`.
-    const auto expectRefused = [](const Answer& answer, const std::string& item, const std::string& member) {
+    // its id unless it is new) and `member`, and begins with `opening`, the
+    // way the item came, unless that is empty.
+    const auto expectRefused = [](const Answer& answer, const std::string& item, const std::string& member,
+                                  const std::string& opening) {
         EXPECT_EQ(answer.errorCode(), "invalid_data") << answer.body.substr(0, 300);
         const std::string message =
             answer.errorCode().empty() ? std::string() : answer.json["error"].value("message", "");
         EXPECT_NE(message.find(item), std::string::npos) << message;
         EXPECT_NE(message.find(member), std::string::npos) << message;
+        EXPECT_EQ(message.substr(0, opening.size()), opening) << message;
+    };
+    const auto undelete = [&](const std::string& key, std::int64_t id) {
+        return call("POST", "schedules/" + apiId + "/data", m_token,
+                    Json{{"schedule_data", {{key, {{"ud", {id}}}}}}, {"update_query", updateQuery()}});
     };
     const std::string before = m_sdb;
-    // Every member by the roads of a change; by the roads of a restore and an
-    // undelete, which take the same check, the first member of each kind of
-    // each type. The check comes before the store, so the other stores try
-    // the first member of each kind of each type by every road.
-    const bool everyMember = GetParam() == StoreKind::Sqlite;
+    // On SQLite every member by the roads of a change, and the first member
+    // of each kind of each type by the roads of a restore and an undelete,
+    // which take the same check. The check comes before the store: the other
+    // stores try the first member of each kind of each type by the roads of
+    // a change, and by the others with a list and without a required date.
+    const bool sqlite = GetParam() == StoreKind::Sqlite;
     const auto tryEveryRoad = [&](const std::string& key, const std::string& member,
-                                  const std::optional<Json>& value, bool namesNoItem, bool firstOfKind) {
-        if (!everyMember && !firstOfKind)
+                                  const std::optional<Json>& value, bool namesNoItem, bool changeRoads,
+                                  bool otherRoads) {
+        if (!changeRoads)
             return;
         const auto withValue = [&](Json item) {
             if (value)
@@ -998,30 +1051,40 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
             return item;
         };
         const std::string item = key + " " + std::to_string(stored.at(key));
+        // The service's own check of references words its refusal.
+        const auto opening = [&](const std::string& text) { return namesNoItem ? std::string() : text; };
         expectRefused(call("POST", "schedules/" + apiId + "/data", m_token,
                            Json{{"schedule_data", {{key, {{"c", {withValue(readable.at(key))}}}}}},
                                 {"update_query", updateQuery()}}),
-                      key, member);
+                      key, member, opening("The new " + key + " item cannot be stored: "));
         if (value)
             expectRefused(
                 call("POST", "schedules/" + apiId + "/data", m_token,
                      Json{{"schedule_data", {{key, {{"u", {withValue({{"id", stored.at(key)}})}}}}}},
                           {"update_query", updateQuery()}}),
-                namesNoItem ? key : item, member);
-        if (namesNoItem || !firstOfKind)
+                namesNoItem ? key : item, member, opening("The update of " + item + " cannot be stored: "));
+        if (namesNoItem || !otherRoads)
             return; // whether named items exist is asked at a restore's finish, and of an undelete's items
         Json restored = withValue(readable.at(key));
         restored["id"] = stored.at(key);
         expectRefused(call("POST", slicePath, m_token,
                            "{\n\"schedule_data\":" + Json{{key, {{"c", {restored}}}}}.dump() + "\n}"),
-                      item, member);
-        Json undeleted = withValue(readable.at(key));
-        undeleted["id"] = deleted.at(key);
-        plantBody(key, deleted.at(key), undeleted.dump());
-        expectRefused(call("POST", "schedules/" + apiId + "/data", m_token,
-                           Json{{"schedule_data", {{key, {{"ud", {deleted.at(key)}}}}}},
-                                {"update_query", updateQuery()}}),
-                      key + " " + std::to_string(deleted.at(key)), member);
+                      item, member, "The restored " + item + " cannot be stored: ");
+        // A deleted item that holds the value (as a service that did not read
+        // items before storing them left it) comes back, alone or taken
+        // along by its owner's deletion; then it holds its own values again,
+        // so that the next one is the only one refused.
+        const auto tryUndelete = [&](std::int32_t id, const std::string& rootKey, std::int64_t rootId) {
+            const std::string deletedItem = key + " " + std::to_string(id);
+            const std::string body = storedBody(key, id);
+            plantBody(key, id, withValue(Json::parse(body)).dump());
+            expectRefused(undelete(rootKey, rootId), deletedItem, member,
+                          "The " + deletedItem + " cannot be undeleted: ");
+            plantBody(key, id, body);
+        };
+        tryUndelete(deleted.at(key), key, deleted.at(key));
+        if (owned.count(key))
+            tryUndelete(owned.at(key), ownedRoots.at(key).first, ownedRoots.at(key).second);
     };
     for (const auto& [key, item] : readable) {
         const auto type = *dataTypeByKey(key);
@@ -1031,17 +1094,18 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
             for (const auto& column : refusingColumns())
                 if (const auto value = column.value(member)) {
                     SCOPED_TRACE(key + "." + member.name + ": " + column.name);
-                    tryEveryRoad(key, member.name, value, false, firstOfKind);
+                    tryEveryRoad(key, member.name, value, false, sqlite || firstOfKind,
+                                 firstOfKind && (sqlite || column.name == std::string("list")));
                 }
             if (member.required()) {
                 SCOPED_TRACE(key + "." + member.name + ": missing");
-                tryEveryRoad(key, member.name, std::nullopt, false, firstOfKind);
+                tryEveryRoad(key, member.name, std::nullopt, false, sqlite || firstOfKind, firstOfKind);
             }
             const bool reference = std::ranges::any_of(
                 dataType(type).references, [&](const Reference& r) { return r.member == member.name; });
             if (reference) {
                 SCOPED_TRACE(key + "." + member.name + ": names no item");
-                tryEveryRoad(key, member.name, Json(99), true, true);
+                tryEveryRoad(key, member.name, Json(99), true, true, false);
             }
         }
     }
