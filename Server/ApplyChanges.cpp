@@ -141,13 +141,6 @@ private:
         *found = created.front();
     }
 
-    void checkDates(DataType type, const nlohmann::json& item)
-    {
-        if (const auto member = memberNotADate(type, item))
-            throw invalidData("The " + std::string(*member) + " of " + std::string(dataType(type).key) +
-                              " is not a date (YYYY-MM-DD).");
-    }
-
     void checkParent(DataType type, nlohmann::json& item)
     {
         const auto& info = dataType(type);
@@ -344,6 +337,7 @@ private:
         const auto& info = dataType(type);
         item.erase("id");
         item.erase("user_request");
+        ClientReader::checkMembers(type, id, item, ClientReader::Origin::Created);
         if (info.parent)
             resolveNewReference(type, item, info.parentMember, info.parent);
         for (const auto& reference : info.references)
@@ -352,7 +346,6 @@ private:
         checkParent(type, item);
         checkReferences(type, item);
         forgetLive();
-        checkDates(type, item);
         checkRights(Operation::Create, type,
                     type == type::Employee ? id : ownerOf(m_c, m_schedule, type, id, item));
         checkNamedItems(type, item);
@@ -377,6 +370,8 @@ private:
             throw invalidData("Unknown " + describe(type, *id) + " in an update.");
         checkRights(Operation::Update, type, stored->ownerId);
         checkNamedItems(type, stored->body);
+        // The members it sends; the others were checked when they were stored.
+        ClientReader::checkMembers(type, *id, incoming, ClientReader::Origin::Updated);
         nlohmann::json merged = std::move(stored->body);
         for (const auto& [member, value] : incoming.items())
             if (member != "id" && member != "user_request")
@@ -385,7 +380,6 @@ private:
         checkParent(type, merged);
         checkReferences(type, incoming);
         forgetLive();
-        checkDates(type, incoming);
         const auto owner = ownerOf(m_c, m_schedule, type, *id, merged);
         if (owner != stored->ownerId)
             checkRights(Operation::Update, type, owner);

@@ -54,14 +54,19 @@ void ClientReader::add(DataType type, std::int64_t id, const nlohmann::json& ite
     add(type, id, item, item.dump(), origin);
 }
 
+void ClientReader::checkMembers(DataType type, std::int64_t id, const nlohmann::json& item, Origin origin)
+{
+    if (const auto fault = memberFault(type, item, origin != Origin::Updated))
+        throw invalidData(refusalOf(origin, type, id) + "\"" + std::string(fault->member) + "\" " +
+                          fault->problem);
+}
+
 void ClientReader::add(DataType type, std::int64_t id, const nlohmann::json& item, std::string text,
                        Origin origin)
 {
-    // A change's own items had their dates checked as it was applied.
+    // A change's own items had their members checked as it was applied.
     if (origin == Origin::Undeleted || origin == Origin::Restored)
-        if (const auto member = memberNotADate(type, item))
-            throw invalidData(refusalOf(origin, type, id) + "\"" + std::string(*member) +
-                              "\" is not a date (YYYY-MM-DD).");
+        checkMembers(type, id, item, origin);
     Item& taken = m_items[{type, id}];
     taken.text = std::move(text);
     taken.origin = origin;

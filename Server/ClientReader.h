@@ -41,11 +41,17 @@ public:
     ClientReader(const ClientReader&) = delete;
     ClientReader& operator=(const ClientReader&) = delete;
 
+    // Throws invalid_data naming the item (its data type, its id unless it
+    // is new) and the first member of `item` that holds a value its kind does
+    // not take: a new item as a whole (its required dates present), an update
+    // by the members it sends (origin Updated).
+    static void checkMembers(DataType type, std::int64_t id, const nlohmann::json& item, Origin origin);
+
     // Takes `item` of `type` with id `id`, as the service is about to store
     // it, for the next check(); `text` is its JSON text when the caller has
     // it already. A later item of the same type and id replaces it. Undeleted
     // and restored items, which the service has not read itself, have their
-    // dates checked here (invalid_data naming the member).
+    // members checked here (checkMembers).
     void add(DataType type, std::int64_t id, const nlohmann::json& item, Origin origin);
     void add(DataType type, std::int64_t id, const nlohmann::json& item, std::string text, Origin origin);
     // Reads the items taken since the last check, all in one document.

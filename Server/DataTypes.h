@@ -8,6 +8,7 @@
 #include <optional>
 #include <qmt_data_types.h>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace vm::server {
@@ -44,6 +45,9 @@ struct Reference
     // A cascading reference makes the item go away with its target. The one
     // that does not (a group's parent) leaves the child group without parent.
     bool cascades = true;
+    // Whether null names no item (as the client writes a group's missing
+    // parent); a Nullable reference takes null in any case.
+    bool takesNull = false;
 };
 
 // Whom an item belongs to for restricted collaborators.
@@ -62,8 +66,9 @@ struct DataTypeInfo
     DataType parent = 0;           // owning item's type, 0 for top-level types
     std::string_view parentMember; // e.g. "employee_id"
     std::span<const Reference> references;
-    std::span<const std::string_view> dates; // dated members ("Y-m-d" or null)
+    std::span<const std::string_view> dates; // dated members ("Y-m-d")
     Scope scope = Scope::Schedule;
+    bool datesTakeNull = false; // null is a date that is none (an open end, no birthday)
 };
 
 const DataTypeInfo& dataType(DataType type);
@@ -72,6 +77,57 @@ constexpr bool isDataType(DataType type)
 {
     return type >= kFirstDataType && type <= kLastDataType;
 }
+
+// What a member of an item holds. Each kind takes only the values that
+// every client reads as the same value whatever the item held before: the
+// client reads a member of another kind (or null where the member has no
+// null) as "keep what you have", so that the client that posted an update
+// and a fresh load would read it differently.
+enum class MemberKind
+{
+    Integer,    // a number within 32 bits (a fraction is cut), or a text of a whole number ("12")
+    Number,     // a finite number, or a text of one whole finite number ("7.5", not "7,5" or "inf")
+    Flag,       // true or false
+    Text,       // a text of at most kMaxTextBytes bytes
+    Date,       // "YYYY-MM-DD", a real calendar date
+    Time,       // "HH:MM" (also "H:MM" and "HH:MM:SS"), a time of day from 00:00 to 23:59
+    Colour,     // "RRGGBB", six hexadecimal digits
+    Id,         // the id of an item: a whole number within 32 bits, or a text of one
+    Permission, // "none", "read-only" or "read-and-write"
+    Rights,     // "full", "read-only" or "restricted"
+    Categories, // 1 to 20 ASCII characters, one per category from 1 on: "0" not granted
+    DayFlags,   // 8 ASCII characters, Monday to Sunday and holidays: "0" not set
+};
+
+// The longest text member the service stores: far beyond what a planner
+// writes into a name or a note, and a bound on what every load carries.
+constexpr std::size_t kMaxTextBytes = 64 * 1024;
+
+struct Member
+{
+    std::string name;
+    MemberKind kind;
+    bool nullable = false; // null is a value of its own here (a date or reference that is none)
+    // A member that a whole item must hold: a date that may not be null (the
+    // client writes a missing one as "<invalid>", which nobody can store).
+    bool required() const { return kind == MemberKind::Date && !nullable; }
+};
+
+// The members of an item of `type` that the client reads, its parent member
+// included, in name order.
+std::span<const Member> membersOf(DataType type);
+
+// The first member of `item` that holds a value its kind does not take, and
+// why ("must be a number, not null"). `whole` for an item stored as it is (a
+// new, undeleted or restored one), which must also hold its required
+// members; otherwise the members an update sends. Members of other names are
+// not looked at.
+struct MemberFault
+{
+    std::string_view member;
+    std::string problem;
+};
+std::optional<MemberFault> memberFault(DataType type, const nlohmann::json& item, bool whole);
 
 // Reads an integer the way the client reads one: a number (truncated toward
 // zero), a boolean (1/0) or a decimal string; nullopt for anything else.
@@ -83,10 +139,6 @@ std::optional<long long> readId(const nlohmann::json& value);
 
 // Whether `text` is a real calendar date "YYYY-MM-DD".
 bool isCalendarDate(std::string_view text);
-
-// The first dated member of `item` that holds neither null nor a real
-// calendar date; nullopt when every one present does.
-std::optional<std::string_view> memberNotADate(DataType type, const nlohmann::json& item);
 
 // The id a reference member names, or nullopt when it names none (per mode).
 // `value` is the member's JSON value.

@@ -1,10 +1,13 @@
 #pragma once
 // Reading a reference member ("<name>_id") of an item: the one rule every
-// entity follows. An id below `firstId` (or a missing member) keeps the
-// current reference; an id from `firstId` on must name an item of the
-// collection, else the document fails with the entity's message and code
-// 3002. Items whose reference stays null are never dereferenced: every
-// computation skips them and the writer writes id 0 (Data/README.md).
+// entity follows. A missing member keeps the current reference; an id below
+// `firstId` names no item and clears it, so that an item updated in place
+// reads what a fresh load of the same text reads (the service sends whole
+// items, and its update of 0 must not leave the poster with the old
+// reference); an id from `firstId` on must name an item of the collection,
+// else the document fails with the entity's message and code 3002. Items
+// whose reference is null are never dereferenced: every computation skips
+// them and the writer writes id 0 (Data/README.md).
 
 #include "DataError.h"
 #include "FieldCodec.h"
@@ -24,7 +27,7 @@ TTarget* ReadReference(const qmt_json::CJSONObject& object, std::u16string_view 
         return current;
     const std::int32_t id = qmt_json::CJSONObject::IntOf(value, firstId - 1);
     if (id < firstId)
-        return current;
+        return nullptr;
     TTarget* found = collection != nullptr ? collection->GetByID(id) : nullptr;
     if (found == nullptr)
         throw CDataException(unknownMessage, ErrorInvalidData);

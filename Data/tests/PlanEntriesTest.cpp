@@ -134,7 +134,8 @@ TEST(PlanEntries, UpdatesMoveEntriesAndRefuseUnknownReferences)
     EXPECT_EQ(ash->GetFixedShifts()->GetAt(3)->GetID(), 1);
     EXPECT_EQ(ash->GetCustomShifts()->GetByID(1)->GetWorkplace(), nullptr);
     EXPECT_EQ(ash->GetCustomShifts()->GetCountInRange(Day(2024, 1, 20), Day(2024, 1, 20), 0), 1u);
-    EXPECT_EQ(ash->GetModifiedShifts()->GetByID(1)->GetShiftType()->GetID(), 2);
+    // A shift type id of 0 names none, in an update as in a fresh load.
+    EXPECT_EQ(ash->GetModifiedShifts()->GetByID(1)->GetShiftType(), nullptr);
 
     const struct
     {

@@ -64,7 +64,9 @@ TEST(ShiftCycle, CyclesAndElementsLoadInTheirOrders)
     EXPECT_EQ(elements->GetAtPosition(2)->GetID(), 3);
     EXPECT_EQ(elements->GetAt(3)->GetID(), 4);
     EXPECT_EQ(elements->GetByID(5)->GetWorkplace(), nullptr);
-    EXPECT_EQ(elements->GetByID(5)->GetShiftType()->GetID(), 1);
+    // A shift type id of 0 names none: the element updated in place has none,
+    // as a fresh load of its text has.
+    EXPECT_EQ(elements->GetByID(5)->GetShiftType(), nullptr);
 
     EXPECT_FALSE(test.Apply(u"{\"shift_cycle_element\": {\"cu\": [{\"id\": 20, \"shift_cycle_id\": 1, "
                             u"\"shift_type_id\": 9}]}}"));

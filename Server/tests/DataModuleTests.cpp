@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -702,39 +704,169 @@ TEST_P(DataModuleTest, SampleDataOpens)
     EXPECT_GT(m_data->GetShiftTypes()->GetCount(), 0);
 }
 
-// The roads by which an item reaches the store, as the table below takes them.
-enum class Road
+// The text of every item the module holds, by type and id, taken from the
+// log of an update that names each of them: what a client holds after it
+// applied a document, to be compared with what a fresh load holds.
+std::map<std::string, std::string> heldTexts(qmt_data::IData& data, const Json& document)
 {
-    Change,            // created, then as the only member of an update
-    Restore,           // a restore of the whole schedule, the item changed in its slice
-    Undelete,          // a deleted item that holds the value (as a service that did not
-                       // read items before storing them left it), brought back
-    UndeleteWithOwner, // the same, the item taken along by its owner's
-                       // deletion and brought back with the owner
-};
-
-// The full document of the schedule as one restore slice: every item as the
-// client holds it.
-Json restoreSliceOf(const Json& document)
-{
-    Json slice = Json::object();
+    Json marked = Json::object();
     for (const auto& [type, lists] : document.items())
-        if (lists.is_object() && lists.contains("cu")) // not an information member
-            slice[type] = {{"c", lists["cu"]}};
-    return slice;
+        if (lists.is_object() && lists.contains("cu"))
+            for (const auto& item : lists["cu"]) {
+                Json element = {{"id", item["id"]}, {"user_request", 1}};
+                const auto& parent = dataType(*dataTypeByKey(type)).parentMember;
+                if (!parent.empty())
+                    element[std::string(parent)] = item.at(std::string(parent));
+                marked[type]["cu"].push_back(element);
+            }
+    std::map<std::string, std::string> texts;
+    const std::u16string text = wide(marked.dump());
+    LogPtr log(data.Apply(text.c_str(), true, nullptr, nullptr));
+    EXPECT_NE(log, nullptr) << utf8(data.GetLastErrorMessage());
+    if (!log)
+        return texts;
+    for (const auto& [type, lists] : marked.items()) {
+        const std::u16string key = wide(type);
+        for (std::int32_t i = 0; i < log->GetUpdatedCount(key.c_str()); ++i) {
+            const Json item = updatedBefore(*log, key.c_str(), i);
+            texts[type + " " + item.value("id", Json()).dump()] = item.dump();
+        }
+    }
+    return texts;
 }
 
-// The service stores only what the module reads back. A member of each kind
-// of every item type, given a value of the wrong kind, created and then as
-// the only member of an update (merged into the stored item): what the
-// module would refuse (a number text that is no number, a reference to an
-// item that does not exist, and dates, which the service checks itself) is
-// refused with invalid_data naming the type and the member, and nothing is
-// stored; what the module reads as some value (an integer of a text, a flag
-// of a text, a text of a number) is stored. Either way the schedule loads.
-// The same holds for an item that comes back by a restore (refused by its
-// slice, with the id of the item, and the schedule stays as it was until a
-// restore of a good backup) or by an undelete.
+// The values of one column of the table below for a member of `kind`: what
+// its kind refuses in that way (none where the column does not apply).
+struct Column
+{
+    const char* name;
+    std::function<std::optional<Json>(const Member&)> value;
+};
+
+const std::vector<Column>& refusingColumns()
+{
+    using K = MemberKind;
+    const auto isNumber = [](K kind) { return kind == K::Integer || kind == K::Number || kind == K::Id; };
+    static const std::vector<Column> columns = {
+        {"null",
+         [](const Member& member) { return member.nullable ? std::nullopt : std::optional<Json>(nullptr); }},
+        {"list",
+         [](const Member&) {
+             return std::optional<Json>(Json::array({1, 2}));
+         }},
+        {"object", [](const Member&) { return std::optional<Json>(Json::object()); }},
+        {"another kind",
+         [=](const Member& member) {
+             // A text for a number, a number for a flag or a text.
+             return std::optional<Json>(isNumber(member.kind)    ? Json("7,5")
+                                        : member.kind == K::Flag ? Json(1)
+                                                                 : Json(5));
+         }},
+        {"out of range",
+         [](const Member& member) -> std::optional<Json> {
+             switch (member.kind) {
+             case K::Integer:
+             case K::Id:
+                 return Json(2147483648LL);
+             case K::Number:
+                 return Json("1e400");
+             case K::Text:
+                 return Json(std::string(kMaxTextBytes + 1, 'x'));
+             case K::Date:
+                 return Json("2026-02-30");
+             case K::Time:
+                 return Json("24:00");
+             case K::Colour:
+                 return Json("A0C0E");
+             case K::Permission:
+             case K::Rights:
+                 return Json("all");
+             case K::Categories:
+                 return Json(std::string(21, '1'));
+             case K::DayFlags:
+                 return Json("1110000");
+             case K::Flag:
+                 break;
+             }
+             return std::nullopt;
+         }},
+        {"empty text",
+         [](const Member& member) {
+             // What a client reads in place as "keep what you have" where a
+             // date, a time, a colour or a number is read.
+             return member.kind == K::Text || member.kind == K::Flag ? std::nullopt : std::optional<Json>("");
+         }},
+        {"inf or nan",
+         [](const Member& member) -> std::optional<Json> {
+             if (member.kind == K::Number)
+                 return Json("nan");
+             if (member.kind == K::Integer)
+                 return Json("inf");
+             return std::nullopt;
+         }},
+    };
+    return columns;
+}
+
+// Two values of every member that its kind takes, one a round: the first
+// unlike what a new item holds, the second the forms that a client reading
+// an update in place could take for "keep what you have" (a text of a
+// number, an empty text, a reference that names no item, null where the
+// member has one).
+Json takenValue(DataType type, const Member& member, int round, std::int64_t collaborator)
+{
+    using K = MemberKind;
+    const bool first = round == 0;
+    if (member.name == "collaborator_id")
+        return collaborator; // items of another collaborator are not the owner's to see
+    switch (member.kind) {
+    case K::Integer:
+        return first ? Json(7) : Json("12");
+    case K::Number:
+        return first ? Json(2.5) : Json("7.5");
+    case K::Flag:
+        return first;
+    case K::Text:
+        return first ? Json("Bay") : Json("");
+    case K::Date:
+        return member.nullable && !first ? Json() : first ? Json("2026-03-09") : Json("2026-03-16");
+    case K::Time:
+        return first ? Json("16:00") : Json("7:05");
+    case K::Colour:
+        return first ? Json("A0C0E0") : Json("0000ff");
+    case K::Permission:
+        return first ? Json("read-only") : Json("none");
+    case K::Rights:
+        return first ? Json("read-only") : Json("restricted");
+    case K::Categories:
+        return first ? Json("0101") : Json("1");
+    case K::DayFlags:
+        return first ? Json("11100000") : Json("00000000");
+    case K::Id:
+        break;
+    }
+    if (first || member.nullable)
+        return first ? Json(1) : Json();
+    for (const auto& reference : dataType(type).references)
+        if (reference.member == member.name && reference.mode != ReferenceMode::Always)
+            return reference.mode == ReferenceMode::Positive ? 0 : -1; // names none
+    return 1; // a parent, and a reference that always names an item
+}
+
+// The service stores only what every client reads the same way. One table
+// over every member of every item type, derived from the service's list of
+// each type's members (which DataTypesTest holds to what the module writes):
+// each member given a value its kind refuses (null where it has none, a
+// list, an object, a value of another kind, one out of range, an empty
+// text, a text "inf" or "nan", a reference to an item that does not exist, a
+// required date left out) by every way an item comes in: created, as the
+// only member of an update, in a restore's slice, and held by a deleted item
+// that is undeleted, alone or with the owner whose deletion took it along.
+// Each is refused with invalid_data naming the type (and the id of the item
+// unless it is new) and the member, its message beginning with the way the
+// item came, and nothing is stored. Then
+// every member takes the values of its kind in two rounds of updates, and
+// the client that posted them holds what a fresh load of the schedule holds.
 TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
 {
     const std::string apiId = openNewSchedule();
@@ -748,11 +880,24 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
                            {"working_time_model", {{"c", {{{"name", "Full time"}}}}}},
                            {"workplace", {{"c", {{{"name", "Desk"}}}}}}}),
               nullptr);
-    ASSERT_NE(
-        post(apiId, {{"shift_cycle_assignment",
-                      {{"c", {{{"employee_id", 1}, {"shift_cycle_id", 1}, {"start", "2026-01-05"}}}}}}}),
-        nullptr);
-    // A readable item of every type; each is stored once, for the updates.
+    ASSERT_NE(post(apiId, {{"shift_cycle_assignment",
+                            {{"c",
+                              {{{"employee_id", 1},
+                                {"end", "2026-12-27"},
+                                {"shift_cycle_id", 1},
+                                {"start", "2026-01-05"}}}}}}}),
+              nullptr);
+    // Owners of their own for the items that are deleted with their owner.
+    auto log = post(apiId, {{"employee", {{"c", {{{"firstname", "Cid"}}}}}},
+                            {"group", {{"c", {{{"name", "Ward C"}}}}}},
+                            {"shift_cycle", {{"c", {{{"length", 7}, {"name", "Other"}}}}}}});
+    ASSERT_NE(log, nullptr);
+    const std::map<DataType, std::int32_t> owners = {
+        {type::Employee, createdIds(*log, u"employee").at(0)},
+        {type::Group, createdIds(*log, u"group").at(0)},
+        {type::ShiftCycle, createdIds(*log, u"shift_cycle").at(0)}};
+    // A readable item of every type, stored twice: once for the updates, once
+    // deleted for the undeletes.
     const std::map<std::string, Json> readable = {
         {"user_specification", {{"collaborator_id", owner}, {"rights", "full"}}},
         {"user_setting", {{"collaborator_id", owner}, {"key", "Zoom"}, {"value", "100"}}},
@@ -783,7 +928,8 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
         {"note", {{"date", "2026-03-06"}, {"employee_id", 1}, {"text", "Call back"}}},
         {"booking", {{"account", 2}, {"date", "2026-03-07"}, {"employee_id", 1}, {"value", 2.5}}},
         {"overtime", {{"date", "2026-03-08"}, {"employee_id", 1}, {"value", 1.5}}},
-        {"shift_cycle_assignment", {{"employee_id", 1}, {"shift_cycle_id", 1}, {"start", "2027-01-04"}}},
+        {"shift_cycle_assignment",
+         {{"employee_id", 1}, {"end", "2027-12-26"}, {"shift_cycle_id", 1}, {"start", "2027-01-04"}}},
         {"leave_entitlement",
          {{"employee_id", 1}, {"entitlement", 30}, {"leave_type_id", 1}, {"year", 2026}}},
         {"shift_type_restriction", {{"employee_id", 1}, {"shift_type_id", 1}, {"weekday", 2}}},
@@ -793,170 +939,51 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
         {"shift_cycle_element", {{"position", 1}, {"shift_cycle_id", 1}, {"shift_type_id", 1}}},
         {"shift_cycle_exception", {{"date", "2026-01-07"}, {"shift_cycle_assignment_id", 1}}},
     };
-    ASSERT_EQ(readable.size(), 33u) << "every item type";
+    ASSERT_EQ(readable.size(), static_cast<std::size_t>(kLastDataType)) << "every item type";
     Json all = Json::object();
     for (const auto& [key, item] : readable)
-        all[key] = {{"c", {item}}};
-    auto log = post(apiId, all);
+        all[key] = {{"c", {item, item}}};
+    log = post(apiId, all);
     ASSERT_NE(log, nullptr);
-    std::map<std::string, std::int32_t> stored;
+    std::map<std::string, std::int32_t> stored, deleted;
+    Json deletions = Json::object();
     for (const auto& [key, item] : readable) {
         const auto ids = createdIds(*log, wide(key).c_str());
-        ASSERT_EQ(ids.size(), 1u) << key;
-        stored[key] = ids.front();
+        ASSERT_EQ(ids.size(), 2u) << key;
+        stored[key] = ids[0];
+        deleted[key] = ids[1];
+        deletions[key] = {{"d", {ids[1]}}};
     }
-    ASSERT_TRUE(open(apiId));
+    ASSERT_NE(post(apiId, deletions), nullptr);
+    // A third item of every type that has an owner, deleted with its owner
+    // (an exception with its assignment, which goes with its employee).
+    std::map<std::string, std::int32_t> owned;
+    std::map<std::string, std::pair<std::string, std::int32_t>> ownedRoots; // what is deleted and undeleted
+    Json withOwners = Json::object();
+    for (const auto& [key, item] : readable) {
+        const auto& info = dataType(*dataTypeByKey(key));
+        if (!info.parent)
+            continue;
+        Json child = item;
+        // The one assignment of this change is the exception's.
+        child[std::string(info.parentMember)] =
+            info.parent == type::ShiftCycleAssignment ? -1 : owners.at(info.parent);
+        withOwners[key] = {{"c", {child}}};
+    }
+    log = post(apiId, withOwners);
+    ASSERT_NE(log, nullptr);
+    Json ownerDeletions = Json::object();
+    for (const auto& [key, lists] : withOwners.items()) {
+        owned[key] = createdIds(*log, wide(key).c_str()).at(0);
+        auto root = dataType(*dataTypeByKey(key)).parent;
+        if (root == type::ShiftCycleAssignment)
+            root = type::Employee;
+        ownedRoots[key] = {std::string(dataType(root).key), owners.at(root)};
+        ownerDeletions[std::string(dataType(root).key)] = {{"d", {owners.at(root)}}};
+    }
+    ASSERT_NE(post(apiId, ownerDeletions), nullptr);
 
-    constexpr bool kRefused = true, kStored = false;
-    const struct
-    {
-        const char* key;
-        const char* member;
-        Json value;
-        bool refused;
-        Road road = Road::Change;
-    } cases[] = {
-        // Numbers with a fraction: a text that is no number fails the module.
-        {"leave_type", "charge_hours", "eight", kRefused},
-        {"leave_type", "default_entitlement_in_days", "thirty", kRefused},
-        {"shift_type", "monday_actual_hours", "eight", kRefused},
-        {"shift_type", "holiday_actual_hours", "x7", kRefused},
-        {"working_time_model", "daily_hours", "eight", kRefused},
-        {"working_time_model", "weekly_hours", "forty", kRefused},
-        {"working_time_model", "monthly_hours", "many", kRefused},
-        {"working_time_model", "total_hours", "all", kRefused},
-        {"working_time_model", "sunday_hours", "none", kRefused},
-        {"modified_shift", "actual_hours", "eight", kRefused},
-        {"custom_shift", "actual_hours", "eight", kRefused},
-        {"booking", "value", "two", kRefused},
-        {"overtime", "value", "", kRefused},
-        {"leave_entitlement", "entitlement", "thirty", kRefused},
-        {"leave_entitlement", "remaining_from_previous_year", "some", kRefused},
-        // ... while a number in a text is read as the number.
-        {"custom_shift", "actual_hours", "7.5", kStored},
-        {"leave_entitlement", "entitlement", true, kStored},
-        // Dates.
-        {"surcharge_type", "date", "someday", kRefused},
-        {"holiday", "date", 20261225, kRefused},
-        {"employee", "birthday", "01.02.1990", kRefused},
-        {"special_period", "start", "soon", kRefused},
-        {"special_shift_requirement", "date", "2026-02-30", kRefused},
-        {"special_weekday_requirement", "end", "later", kRefused},
-        {"leave_ban", "start", true, kRefused},
-        {"membership", "start", "first", kRefused},
-        {"absence", "date", "today", kRefused},
-        {"fixed_shift", "date", "today", kRefused},
-        {"modified_shift", "date", "today", kRefused},
-        {"custom_shift", "date", "today", kRefused},
-        {"note", "date", "today", kRefused},
-        {"booking", "date", "today", kRefused},
-        {"overtime", "date", "today", kRefused},
-        {"shift_cycle_assignment", "start", "today", kRefused},
-        {"employment_period", "end", "never", kRefused},
-        {"individual_working_time", "date", "today", kRefused},
-        {"shift_cycle_exception", "date", "today", kRefused},
-        // References to items that do not exist.
-        {"group", "parent_group_id", 99, kRefused},
-        {"group_access", "group_id", 99, kRefused},
-        {"employee_access", "employee_id", 99, kRefused},
-        {"shift_requirement", "shift_type_id", 99, kRefused},
-        {"special_shift_requirement", "shift_type_id", "99", kRefused},
-        {"membership", "group_id", 99, kRefused},
-        {"absence", "leave_type_id", 99, kRefused},
-        {"fixed_shift", "shift_type_id", 99, kRefused},
-        {"fixed_shift", "workplace_id", 99, kRefused},
-        {"modified_shift", "shift_type_id", 99, kRefused},
-        {"modified_shift", "workplace_id", 99, kRefused},
-        {"custom_shift", "workplace_id", 99, kRefused},
-        {"shift_cycle_assignment", "shift_cycle_id", 99, kRefused},
-        {"leave_entitlement", "leave_type_id", 99, kRefused},
-        {"shift_type_restriction", "shift_type_id", 99, kRefused},
-        {"individual_working_time", "working_time_model_id", 99, kRefused},
-        {"shift_cycle_element", "shift_type_id", 99, kRefused},
-        {"shift_cycle_element", "workplace_id", 99, kRefused},
-        // Integers, flags, texts, times and colours of another kind: the
-        // module reads each as some value of its own.
-        {"user_specification", "statistics_restriction", "all", kStored},
-        {"user_specification", "create_reports", "yes", kStored},
-        {"user_specification", "description", 7, kStored},
-        {"user_setting", "value", 150, kStored},
-        {"leave_type", "category", "first", kStored},
-        {"leave_type", "hidden", "no", kStored},
-        {"leave_type", "name", 5, kStored},
-        {"shift_type", "monday_start_at_0", "early", kStored},
-        {"shift_type", "monday_part_count", "one", kStored},
-        {"shift_type", "no_surcharge", Json::array(), kStored},
-        {"shift_cycle", "length", "seven", kStored},
-        {"shift_cycle", "hidden", "yes", kStored},
-        {"workplace", "position", "first", kStored},
-        {"workplace", "short_name", 4, kStored},
-        {"surcharge_type", "start_at", "late", kStored},
-        {"surcharge_type", "holiday_rule", "x", kStored},
-        {"holiday", "time_of_day", "half", kStored},
-        {"group", "color_name_bk", "green", kStored},
-        {"group", "bold_text", "yes", kStored},
-        {"employee", "color_schedule_fg", 255, kStored},
-        {"employee", "sex", "f", kStored},
-        {"employee", "firstname", 5, kStored},
-        {"working_time_model", "basic_type", "weekly", kStored},
-        {"working_time_model", "subtract_holidays", "yes", kStored},
-        {"group_access", "permissions", 2, kStored},
-        {"employee_access", "permissions", "all", kStored},
-        {"special_period", "color", "blue", kStored},
-        {"shift_requirement", "minimum", "two", kStored},
-        {"special_shift_requirement", "maximum", "x", kStored},
-        {"special_weekday_requirement", "monday_requirement", "three", kStored},
-        {"leave_ban", "filter", "x", kStored},
-        {"membership", "rate", "full", kStored},
-        {"absence", "start_at", "noon", kStored},
-        {"absence", "time_of_day", "half", kStored},
-        {"fixed_shift", "plan_type", "target", kStored},
-        {"modified_shift", "plan_type", "target", kStored},
-        {"custom_shift", "color_bk", "green", kStored},
-        {"custom_shift", "no_surcharge", "no", kStored},
-        {"custom_shift", "name", 5, kStored},
-        {"note", "text", 5, kStored},
-        {"booking", "account", "planned", kStored},
-        {"shift_cycle_assignment", "start_offset", "x", kStored},
-        {"leave_entitlement", "year", "this", kStored},
-        {"leave_entitlement", "in_days", "yes", kStored},
-        {"shift_type_restriction", "weekday", "monday", kStored},
-        {"employment_period", "description", 5, kStored},
-        {"individual_working_time", "description", 5, kStored},
-        {"shift_cycle_element", "position", "x", kStored},
-        {"shift_cycle_exception", "plan_type", "x", kStored},
-        // A restore's slice: numbers with a fraction and dates refused, the
-        // others stored.
-        {"leave_type", "charge_hours", "eight", kRefused, Road::Restore},
-        {"shift_type", "monday_actual_hours", "eight", kRefused, Road::Restore},
-        {"working_time_model", "weekly_hours", "forty", kRefused, Road::Restore},
-        {"modified_shift", "actual_hours", "eight", kRefused, Road::Restore},
-        {"custom_shift", "actual_hours", "eight", kRefused, Road::Restore},
-        {"booking", "value", "two", kRefused, Road::Restore},
-        {"overtime", "value", "", kRefused, Road::Restore},
-        {"leave_entitlement", "remaining_from_previous_year", "some", kRefused, Road::Restore},
-        {"holiday", "date", 20261225, kRefused, Road::Restore},
-        {"shift_cycle_exception", "date", "today", kRefused, Road::Restore},
-        {"custom_shift", "actual_hours", "7.5", kStored, Road::Restore},
-        {"employee", "firstname", 5, kStored, Road::Restore},
-        {"shift_cycle_element", "position", "x", kStored, Road::Restore},
-        // An undelete: the same.
-        {"leave_type", "default_entitlement_in_days", "thirty", kRefused, Road::Undelete},
-        {"shift_type", "holiday_actual_hours", "x7", kRefused, Road::Undelete},
-        {"working_time_model", "daily_hours", "eight", kRefused, Road::Undelete},
-        {"custom_shift", "actual_hours", "eight", kRefused, Road::Undelete},
-        {"booking", "value", "two", kRefused, Road::Undelete},
-        {"leave_entitlement", "entitlement", "thirty", kRefused, Road::Undelete},
-        {"absence", "date", "today", kRefused, Road::Undelete},
-        {"custom_shift", "actual_hours", "7.5", kStored, Road::Undelete},
-        {"note", "text", 5, kStored, Road::Undelete},
-        // Taken along by its owner's deletion: read as it comes back too.
-        {"custom_shift", "actual_hours", "eight", kRefused, Road::UndeleteWithOwner},
-        {"absence", "date", "today", kRefused, Road::UndeleteWithOwner},
-        {"special_shift_requirement", "date", "2026-02-30", kRefused, Road::UndeleteWithOwner},
-        {"note", "text", 5, kStored, Road::UndeleteWithOwner},
-    };
-    // The schedule's id in the store of its data, where the undeleted items
+    // The schedule's id in the store of its data, where the deleted items
     // are given their values.
     std::int64_t scheduleId = 0;
     {
@@ -981,136 +1008,131 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
             .bind(4, id)
             .run();
     };
-    const auto undelete = [&](const std::string& key, std::int64_t id) {
-        return call("POST", "schedules/" + apiId + "/data", m_token,
-                    Json{{"schedule_data", {{key, {{"ud", {id}}}}}}, {"update_query", updateQuery()}});
-    };
-    // A restore of `slice`: the answer to the slice, and the finish's when
-    // the slice is taken.
-    const auto restore = [&](const std::string& slice) {
-        const Answer started = call("POST", "schedules/" + apiId + "/restore/start", m_token,
-                                    Json{{"backed_up_schedule_id", nullptr}, {"creator", "vm6"}}.dump(4));
-        EXPECT_EQ(started.qmtStatus, "success") << started.body;
-        if (started.qmtStatus != "success")
-            return Answer();
-        const std::string path =
-            "schedules/" + apiId + "/restore/" + std::to_string(started.data().at("id").get<std::int64_t>());
-        Answer answer = call("POST", path + "/data", m_token, "{\n\"schedule_data\":" + slice + "\n}");
-        if (answer.qmtStatus != "success")
-            return answer;
-        return call("POST", path + "/finish", m_token);
-    };
+    // One restore for every slice: a refused slice stages nothing, and the
+    // restore is never finished.
+    const Answer started = call("POST", "schedules/" + apiId + "/restore/start", m_token,
+                                Json{{"backed_up_schedule_id", nullptr}, {"creator", "vm6"}}.dump(4));
+    ASSERT_EQ(started.qmtStatus, "success") << started.body;
+    const std::string slicePath = "schedules/" + apiId + "/restore/" +
+                                  std::to_string(started.data().at("id").get<std::int64_t>()) + "/data";
     // A refusal with invalid_data whose message names `item` (its type, and
-    // its id unless it is new) and `member`, and begins with `opening` unless
-    // that is empty.
+    // its id unless it is new) and `member`, and begins with `opening`, the
+    // way the item came, unless that is empty.
     const auto expectRefused = [](const Answer& answer, const std::string& item, const std::string& member,
                                   const std::string& opening) {
-        EXPECT_EQ(answer.errorCode(), "invalid_data") << answer.body;
+        EXPECT_EQ(answer.errorCode(), "invalid_data") << answer.body.substr(0, 300);
         const std::string message =
             answer.errorCode().empty() ? std::string() : answer.json["error"].value("message", "");
         EXPECT_NE(message.find(item), std::string::npos) << message;
         EXPECT_NE(message.find(member), std::string::npos) << message;
         EXPECT_EQ(message.substr(0, opening.size()), opening) << message;
     };
-    // Whether a change's member is checked by the module's reading alone:
-    // neither a date nor a reference, which the service checks first.
-    const auto readByTheModule = [](const std::string& key, const std::string& member) {
-        const auto& info = dataType(*dataTypeByKey(key));
-        return std::ranges::find(info.dates, member) == info.dates.end() &&
-               std::ranges::none_of(info.references,
-                                    [&](const Reference& reference) { return reference.member == member; });
+    const auto undelete = [&](const std::string& key, std::int64_t id) {
+        return call("POST", "schedules/" + apiId + "/data", m_token,
+                    Json{{"schedule_data", {{key, {{"ud", {id}}}}}}, {"update_query", updateQuery()}});
     };
-    std::set<std::string> covered;
-    for (const auto& c : cases) {
-        const std::int64_t id = stored.at(c.key);
-        if (c.road == Road::Restore) {
-            SCOPED_TRACE(std::string("restore ") + c.key + "." + c.member + " = " + c.value.dump());
-            const std::string before = m_sdb;
-            const Json backup =
-                restoreSliceOf(Json::parse(call("GET", "schedules/" + apiId + "/data", m_token).body));
-            Json changed = backup;
-            int found = 0;
-            for (auto& item : changed.at(c.key).at("c"))
-                if (item.value("id", std::int64_t(0)) == id) {
-                    item[c.member] = c.value;
-                    ++found;
-                }
-            ASSERT_EQ(found, 1) << "the backup holds the item";
-            const Answer answer = restore(changed.dump());
-            if (c.refused) {
-                const std::string item = std::string(c.key) + " " + std::to_string(id);
-                expectRefused(answer, item, c.member, "The restored " + item + " cannot be stored: ");
-                ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
-                EXPECT_EQ(m_sdb, before) << "the refused restore replaced the schedule";
-                // The client starts again with a good backup.
-                EXPECT_EQ(restore(backup.dump()).qmtStatus, "success");
-            } else {
-                EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
-            }
-            ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
-            continue;
-        }
-        if (c.road == Road::Undelete || c.road == Road::UndeleteWithOwner) {
-            SCOPED_TRACE(std::string(c.road == Road::Undelete ? "undelete " : "undelete with its owner ") +
-                         c.key + "." + c.member + " = " + c.value.dump());
-            const std::string body = storedBody(c.key, id);
-            // What is deleted and brought back: the item, or its owner.
-            std::string rootKey = c.key;
-            std::int64_t rootId = id;
-            if (c.road == Road::UndeleteWithOwner) {
-                const auto& info = dataType(*dataTypeByKey(c.key));
-                rootKey = dataType(info.parent).key;
-                rootId = Json::parse(body).at(std::string(info.parentMember)).get<std::int64_t>();
-            }
-            ASSERT_NE(post(apiId, {{rootKey, {{"d", {rootId}}}}}), nullptr);
-            const std::string before = m_sdb;
-            Json planted = Json::parse(body);
-            planted[c.member] = c.value;
-            plantBody(c.key, id, planted.dump());
-            const Answer answer = undelete(rootKey, rootId);
-            if (c.refused) {
-                const std::string item = std::string(c.key) + " " + std::to_string(id);
-                expectRefused(answer, item, c.member, "The " + item + " cannot be undeleted: ");
-                ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
-                EXPECT_EQ(m_sdb, before) << "the refused undelete stored something";
-                // As it was, the item comes back.
-                plantBody(c.key, id, body);
-                EXPECT_NE(apply(undelete(rootKey, rootId)), nullptr);
-            } else {
-                EXPECT_NE(apply(answer), nullptr);
-            }
-            ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
-            continue;
-        }
-        covered.insert(c.key);
-        Json created = readable.at(c.key);
-        created[c.member] = c.value;
-        const Json updated = {{"id", id}, {c.member, c.value}};
-        for (const auto& [list, item] : {std::pair{"c", created}, std::pair{"u", updated}}) {
-            SCOPED_TRACE(std::string(list) + " " + c.key + "." + c.member + " = " + c.value.dump());
-            const std::string before = m_sdb;
-            const Answer answer =
+    const std::string before = m_sdb;
+    // On SQLite every member by the roads of a change, and the first member
+    // of each kind of each type by the roads of a restore and an undelete,
+    // which take the same check. The check comes before the store: the other
+    // stores try the first member of each kind of each type by the roads of
+    // a change, and by the others with a list and without a required date.
+    const bool sqlite = GetParam() == StoreKind::Sqlite;
+    const auto tryEveryRoad = [&](const std::string& key, const std::string& member,
+                                  const std::optional<Json>& value, bool namesNoItem, bool changeRoads,
+                                  bool otherRoads) {
+        if (!changeRoads)
+            return;
+        const auto withValue = [&](Json item) {
+            if (value)
+                item[member] = *value;
+            else
+                item.erase(member);
+            return item;
+        };
+        const std::string item = key + " " + std::to_string(stored.at(key));
+        // The service's own check of references words its refusal.
+        const auto opening = [&](const std::string& text) { return namesNoItem ? std::string() : text; };
+        expectRefused(call("POST", "schedules/" + apiId + "/data", m_token,
+                           Json{{"schedule_data", {{key, {{"c", {withValue(readable.at(key))}}}}}},
+                                {"update_query", updateQuery()}}),
+                      key, member, opening("The new " + key + " item cannot be stored: "));
+        if (value)
+            expectRefused(
                 call("POST", "schedules/" + apiId + "/data", m_token,
-                     Json{{"schedule_data", {{c.key, {{list, {item}}}}}}, {"update_query", updateQuery()}});
-            if (c.refused) {
-                // The module's refusal names the item by the way it came; the
-                // service's own checks of dates and references word theirs.
-                const std::string opening = !readByTheModule(c.key, c.member) ? std::string()
-                                            : list == std::string("c")
-                                                ? "The new " + std::string(c.key) + " item cannot be stored: "
-                                                : "The update of " + std::string(c.key) + " " +
-                                                      std::to_string(id) + " cannot be stored: ";
-                expectRefused(answer, c.key, c.member, opening);
-            } else {
-                EXPECT_NE(apply(answer), nullptr);
+                     Json{{"schedule_data", {{key, {{"u", {withValue({{"id", stored.at(key)}})}}}}}},
+                          {"update_query", updateQuery()}}),
+                namesNoItem ? key : item, member, opening("The update of " + item + " cannot be stored: "));
+        if (namesNoItem || !otherRoads)
+            return; // whether named items exist is asked at a restore's finish, and of an undelete's items
+        Json restored = withValue(readable.at(key));
+        restored["id"] = stored.at(key);
+        expectRefused(call("POST", slicePath, m_token,
+                           "{\n\"schedule_data\":" + Json{{key, {{"c", {restored}}}}}.dump() + "\n}"),
+                      item, member, "The restored " + item + " cannot be stored: ");
+        // A deleted item that holds the value (as a service that did not read
+        // items before storing them left it) comes back, alone or taken
+        // along by its owner's deletion; then it holds its own values again,
+        // so that the next one is the only one refused.
+        const auto tryUndelete = [&](std::int32_t id, const std::string& rootKey, std::int64_t rootId) {
+            const std::string deletedItem = key + " " + std::to_string(id);
+            const std::string body = storedBody(key, id);
+            plantBody(key, id, withValue(Json::parse(body)).dump());
+            expectRefused(undelete(rootKey, rootId), deletedItem, member,
+                          "The " + deletedItem + " cannot be undeleted: ");
+            plantBody(key, id, body);
+        };
+        tryUndelete(deleted.at(key), key, deleted.at(key));
+        if (owned.count(key))
+            tryUndelete(owned.at(key), ownedRoots.at(key).first, ownedRoots.at(key).second);
+    };
+    for (const auto& [key, item] : readable) {
+        const auto type = *dataTypeByKey(key);
+        std::set<std::pair<MemberKind, bool>> kinds;
+        for (const auto& member : membersOf(type)) {
+            const bool firstOfKind = kinds.emplace(member.kind, member.nullable).second;
+            for (const auto& column : refusingColumns())
+                if (const auto value = column.value(member)) {
+                    SCOPED_TRACE(key + "." + member.name + ": " + column.name);
+                    tryEveryRoad(key, member.name, value, false, sqlite || firstOfKind,
+                                 firstOfKind && (sqlite || column.name == std::string("list")));
+                }
+            if (member.required()) {
+                SCOPED_TRACE(key + "." + member.name + ": missing");
+                tryEveryRoad(key, member.name, std::nullopt, false, sqlite || firstOfKind, firstOfKind);
             }
-            ASSERT_TRUE(open(apiId)) << "no client can open the schedule any more";
-            if (c.refused) {
-                EXPECT_EQ(m_sdb, before) << "the refused change stored something";
+            const bool reference = std::ranges::any_of(
+                dataType(type).references, [&](const Reference& r) { return r.member == member.name; });
+            if (reference) {
+                SCOPED_TRACE(key + "." + member.name + ": names no item");
+                tryEveryRoad(key, member.name, Json(99), true, true, false);
             }
         }
     }
-    EXPECT_EQ(covered.size(), readable.size()) << "every item type";
+    ASSERT_NE(refresh(apiId), nullptr);
+    EXPECT_EQ(m_sdb, before) << "a refused change stored something";
+
+    // Every member takes the values of its kind, and the client that posted
+    // them holds what a fresh load holds.
+    for (int round = 0; round < 2; ++round) {
+        Json updates = Json::object();
+        for (const auto& [key, item] : readable) {
+            Json update = {{"id", stored.at(key)}};
+            const auto type = *dataTypeByKey(key);
+            for (const auto& member : membersOf(type))
+                update[member.name] = takenValue(type, member, round, owner);
+            updates[key] = {{"u", {update}}};
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NE(post(apiId, updates), nullptr);
+        const Json document = Json::parse(call("GET", "schedules/" + apiId + "/data", m_token).body);
+        const auto posted = heldTexts(*m_data, document);
+        ASSERT_TRUE(open(apiId));
+        const auto loaded = heldTexts(*m_data, document);
+        EXPECT_EQ(posted.size(), loaded.size());
+        for (const auto& [item, text] : loaded)
+            EXPECT_EQ(posted.count(item) ? posted.at(item) : std::string(), text) << item;
+    }
 }
 
 VM_ON_EVERY_STORE(DataModuleTest);

@@ -903,7 +903,10 @@ TEST_P(ScheduleDataTest, ConcurrentChangesGetDistinctIdsAndRevisions)
             Json query = updateQuery(start, true, "full");
             for (int i = 0; i < kChanges; ++i) {
                 auto answer = change(
-                    owner, {{"note", {{"c", Json::array({{{"employee_id", 1}, {"text", "x"}}})}}}}, query);
+                    owner,
+                    {{"note",
+                      {{"c", Json::array({{{"date", "2026-05-04"}, {"employee_id", 1}, {"text", "x"}}})}}}},
+                    query);
                 if (answer.qmtStatus != "success")
                     return;
                 for (const auto& note : answer.json["note"]["cu"])
@@ -1001,9 +1004,10 @@ TEST_P(ScheduleValueTest, DeletingAShiftCycleDeletesItsAssignmentsExceptions)
               "success");
     auto setup = ownerChange(
         {{"shift_cycle_assignment",
-          {{"c",
-            Json::array(
-                {{{"employee_id", 1}, {"shift_cycle_id", 1}, {"start", "2024-01-01"}, {"end", nullptr}}})}}},
+          {{"c", Json::array({{{"employee_id", 1},
+                               {"shift_cycle_id", 1},
+                               {"start", "2024-01-01"},
+                               {"end", "2024-12-29"}}})}}},
          {"shift_cycle_exception",
           {{"c", Json::array(
                      {{{"employee_id", 1}, {"shift_cycle_assignment_id", -1}, {"date", "2024-01-05"}}})}}}});
@@ -1409,7 +1413,7 @@ TEST_P(RestoreTest, ItemTakesTheOwnerOfItsParentAsRestored)
         "shift_cycle": {"c": [{"id": 1, "name": "Early"}]}})";
     const auto assignment = [](int employee) {
         return R"({"shift_cycle_assignment": {"c": [{"id": 3, "employee_id": )" + std::to_string(employee) +
-               R"(, "shift_cycle_id": 1, "start": "2024-01-01", "end": null}]}})";
+               R"(, "shift_cycle_id": 1, "start": "2024-01-01", "end": "2024-12-29"}]}})";
     };
     const std::string exception =
         R"({"shift_cycle_exception": {"c": [{"id": 5, "shift_cycle_assignment_id": 3, "date": "2024-05-01"}]}})";
@@ -1551,7 +1555,8 @@ TEST_P(RestoreTest, StagedRowsOfARestoreThatIsOverGo)
     std::string slice = R"({"employee": {"c": [{"id": 7, "firstname": "Eva"}]},
         "leave_type": {"c": [{"id": 1, "name": "Vacation"}]}, "absence": {"c": [)";
     for (int id = 1; id <= kAbsences; ++id)
-        slice += (id == 1 ? "" : ",") + std::string(R"({"employee_id": 7, "leave_type_id": 1, "id": )") +
+        slice += (id == 1 ? "" : ",") +
+                 std::string(R"({"date": "2024-01-01", "employee_id": 7, "leave_type_id": 1, "id": )") +
                  std::to_string(id) + "}";
     slice += "]}}";
 
@@ -1866,14 +1871,17 @@ TEST_P(ScheduleDataTest, RestrictedCollaboratorUsesOnlyTypesOfItsCategories)
         ownerChange({{"shift_cycle", {{"c", Json::array({{{"name", "Usable"}}, {{"name", "Mixed"}}})}}}})
             .qmtStatus,
         "success");
-    auto cycles = ownerChange(
-        {{"shift_cycle_element",
-          {{"c", Json::array({{{"shift_cycle_id", 1}, {"shift_type_id", 1}, {"position", 0}},
-                              {{"shift_cycle_id", 1}, {"shift_type_id", 2}, {"position", 1}},
-                              {{"shift_cycle_id", 2}, {"shift_type_id", 1}, {"position", 0}},
-                              {{"shift_cycle_id", 2}, {"shift_type_id", 3}, {"position", 1}}})}}},
-         {"shift_cycle_assignment",
-          {{"c", Json::array({{{"employee_id", 1}, {"shift_cycle_id", 2}, {"start", "2024-01-01"}}})}}}});
+    auto cycles =
+        ownerChange({{"shift_cycle_element",
+                      {{"c", Json::array({{{"shift_cycle_id", 1}, {"shift_type_id", 1}, {"position", 0}},
+                                          {{"shift_cycle_id", 1}, {"shift_type_id", 2}, {"position", 1}},
+                                          {{"shift_cycle_id", 2}, {"shift_type_id", 1}, {"position", 0}},
+                                          {{"shift_cycle_id", 2}, {"shift_type_id", 3}, {"position", 1}}})}}},
+                     {"shift_cycle_assignment",
+                      {{"c", Json::array({{{"employee_id", 1},
+                                           {"end", "2024-12-29"},
+                                           {"shift_cycle_id", 2},
+                                           {"start", "2024-01-01"}}})}}}});
     ASSERT_EQ(cycles.qmtStatus, "success") << cycles.body;
     const auto token = login("restricted@example.org");
     const auto document = open(token);
@@ -1908,10 +1916,16 @@ TEST_P(ScheduleDataTest, RestrictedCollaboratorUsesOnlyTypesOfItsCategories)
         {{{"fixed_shift", {{"u", Json::array({{{"id", 1}, {"shift_type_id", 2}}})}}}}, ""},
         // a shift cycle only when every element's shift type is allowed
         {{{"shift_cycle_assignment",
-           {{"c", Json::array({{{"employee_id", 1}, {"shift_cycle_id", 1}, {"start", "2024-05-01"}}})}}}},
+           {{"c", Json::array({{{"employee_id", 1},
+                                {"end", "2024-12-29"},
+                                {"shift_cycle_id", 1},
+                                {"start", "2024-05-01"}}})}}}},
          ""},
         {{{"shift_cycle_assignment",
-           {{"c", Json::array({{{"employee_id", 1}, {"shift_cycle_id", 2}, {"start", "2024-06-01"}}})}}}},
+           {{"c", Json::array({{{"employee_id", 1},
+                                {"end", "2024-12-29"},
+                                {"shift_cycle_id", 2},
+                                {"start", "2024-06-01"}}})}}}},
          "missing_user_rights"},
         {{{"shift_cycle_assignment", {{"u", Json::array({{{"id", 1}, {"start", "2024-02-01"}}})}}}},
          "missing_user_rights"},

@@ -6,6 +6,7 @@
 // the same inserts directly, so that the service's own share of a change is
 // visible.
 #include "../Json/ChildProcess.h"
+#include "ClientReader.h"
 #include "DataTypes.h"
 #include "Server.h"
 #include "Service.h"
@@ -771,6 +772,52 @@ BENCHMARK(BM_SqliteBulkInsertOfTheBackup)
     ->ArgNames({"filled", "references"})
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The service's check of a restore's slices before it stages them, without
+// the store and without parsing them (which costs some 4 µs an item): the
+// items of each slice checked as a restore's upload does. Range 0 "check":
+// 0 the items read by the client's data module alone, what an item cost
+// before its members were checked; 1 every item checked member by member and
+// read; 2 the member check alone.
+void BM_CheckSlicesAsRestored(benchmark::State& state)
+{
+    const auto& backup = backupOf(environment(500));
+    if (backup.slices.empty()) {
+        state.SkipWithError("cannot read the backup");
+        return;
+    }
+    static const auto parsed = [&] {
+        std::vector<std::pair<DataType, Json>> slices;
+        for (const auto& slice : backup.slices)
+            slices.emplace_back(slice.type, Json::parse(slice.text).begin().value()["c"]);
+        return slices;
+    }();
+    const auto check = state.range(0);
+    const auto origin = check == 1 ? ClientReader::Origin::Restored : ClientReader::Origin::Created;
+    for (auto _ : state) {
+        for (const auto& [type, items] : parsed) {
+            ClientReader reader;
+            for (const auto& item : items) {
+                const auto id = item["id"].get<std::int64_t>();
+                if (check == 2)
+                    ClientReader::checkMembers(type, id, item, ClientReader::Origin::Restored);
+                else
+                    reader.add(type, id, item, origin);
+            }
+            reader.check();
+        }
+    }
+    state.counters["items"] = static_cast<double>(backup.items);
+    state.counters["items_per_s"] =
+        benchmark::Counter(static_cast<double>(backup.items * static_cast<std::size_t>(state.iterations())),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CheckSlicesAsRestored)
+    ->ArgName("check")
+    ->DenseRange(0, 2)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
