@@ -40,7 +40,6 @@ ApiError namedTwice(std::string_view name)
 class TreeBuilder
 {
 public:
-    bool empty() const { return m_open.empty() && !m_started; }
     // The containers open now; 0 once the value is complete.
     std::size_t open() const { return m_open.size(); }
 
@@ -48,7 +47,6 @@ public:
     {
         if (m_open.empty()) {
             m_root = std::move(value);
-            m_started = true;
         } else if (m_open.back()->is_array()) {
             m_open.back()->push_back(std::move(value));
         } else {
@@ -60,7 +58,6 @@ public:
         Json* opened = nullptr;
         if (m_open.empty()) {
             m_root = std::move(container);
-            m_started = true;
             opened = &m_root;
         } else if (m_open.back()->is_array()) {
             m_open.back()->push_back(std::move(container));
@@ -82,17 +79,12 @@ public:
     // The members of the container open now (an object's so far).
     std::size_t members() const { return m_open.back()->size(); }
     // The value built; the builder starts anew.
-    Json take()
-    {
-        m_started = false;
-        return std::move(m_root);
-    }
+    Json take() { return std::move(m_root); }
 
 private:
     Json m_root;
     std::vector<Json*> m_open;
     Json* m_slot = nullptr;
-    bool m_started = false;
 };
 
 // Reads a body through nlohmann's event interface: the body's tree, and the

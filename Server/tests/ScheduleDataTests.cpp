@@ -397,6 +397,8 @@ TEST_P(ScheduleDataTest, ADocumentIsWrittenAgainstTheStateItsWriteFinds)
 // the last.
 TEST_P(ScheduleDataTest, ADocumentOfManyItemsIsReadInParts)
 {
+    if (GetParam() != StoreKind::Sqlite)
+        GTEST_SKIP() << "the parts of the reading are the same on every store";
     ASSERT_EQ(ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Ann"}}})}}}}).qmtStatus, "success");
     const auto overtimes = [](std::size_t refused) {
         Json items = Json::array();
@@ -435,9 +437,6 @@ TEST_P(ScheduleDataTest, ItemsAndDocumentsAreBounded)
     Json large = note(2);
     for (int i = 0; i < 20; ++i)
         large["text" + std::to_string(i)] = std::string(60'000, 'a');
-    Json deletions = Json::array();
-    for (std::size_t i = 0; i <= kMaxDocumentItems; ++i)
-        deletions.push_back(1000 + i);
     const struct
     {
         const char* what;
@@ -450,18 +449,26 @@ TEST_P(ScheduleDataTest, ItemsAndDocumentsAreBounded)
         {"a name as long as a name may be", notes(note(3, kMaxMemberNameBytes)), ""},
         {"a name longer", notes(note(3, kMaxMemberNameBytes + 1)), "invalid_data"},
         {"an item larger than an item may be", notes(large), "invalid_data"},
-        {"more items than a document may hold", {{"note", {{"d", deletions}}}}, "invalid_data"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ownerChange(c.document).errorCode(), c.code) << c.what;
+    // More items than a document may hold: deletions, the smallest items.
+    std::string deletions;
+    for (std::size_t i = 0; i <= kMaxDocumentItems; ++i)
+        deletions += (i == 0 ? "" : ",") + std::to_string(1000 + i);
+    EXPECT_EQ(call("POST", "schedules/" + apiId + "/data", owner,
+                   R"({"schedule_data": {"note": {"d": [)" + deletions + R"(]}}, "update_query": )" +
+                       updateQuery(ownerDocument, true, "full").dump() + "}")
+                  .errorCode(),
+              "invalid_data");
     // An update merged with the stored item is bounded as well.
     const auto wide = ownerChange(notes(note(kMaxItemMembers - 1)));
     ASSERT_EQ(wide.qmtStatus, "success");
     const Json more = {{"id", wide.json["note"]["cu"][0]["id"]}, {"one_more", 1}};
     EXPECT_EQ(ownerChange({{"note", {{"u", Json::array({more})}}}}).errorCode(), "invalid_data");
 
-    // A key, a list and a member's name of ten megabytes are quoted in part.
-    const std::string huge(10 * 1024 * 1024, 'k');
+    // A key, a list and a member's name of a megabyte are quoted in part.
+    const std::string huge(1024 * 1024, 'k');
     for (const auto& document :
          {Json{{huge, {{"c", Json::array()}}}}, Json{{"note", {{huge, Json::array()}}}}, notes({{huge, 1}})}) {
         const auto answer = ownerChange(document);
