@@ -1,12 +1,19 @@
-// Change documents applied in one transaction: undeletes, creations and
-// updates in processing order, deletions with their cascades.
+// Change documents: checked before their write (checkChanges) and applied in
+// one transaction (applyChanges): undeletes, creations and updates in
+// processing order, deletions with their cascades. One applier serves both:
+// the check runs every check on the store as it is, without the lock, and
+// writes nothing; the write runs the checks that read the store again, under
+// the lock, and writes.
 #include "ApiError.h"
 #include "ClientReader.h"
+#include "RequestBody.h"
 #include "StoredItems.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -16,38 +23,50 @@ using namespace items;
 
 namespace {
 
+// Whether items of some type take their owner from an item of `type` (a
+// shift-cycle exception from its assignment), so that the check keeps the
+// owners of new items of `type` for them.
+bool ownsChildren(DataType type)
+{
+    for (DataType child = kFirstDataType; child <= kLastDataType; ++child) {
+        const auto& info = dataType(child);
+        if (info.parent == type && type != type::Employee && type != type::Group &&
+            (info.scope == Scope::Employee || info.scope == Scope::Group))
+            return true;
+    }
+    return false;
+}
+
 class ChangeApplier
 {
 public:
-    ChangeApplier(Connection& c, const CallerRole& caller, bool changeLog, std::int64_t dataRevision,
-                  std::int64_t now)
-        : m_c(c), m_caller(caller), m_schedule(caller.scheduleId), m_now(now), m_revision(dataRevision + 1),
-          m_changeLog(changeLog)
+    enum class Mode
+    {
+        Check, // before the write, without the lock: writes nothing
+        Apply  // inside the write transaction
+    };
+
+    ChangeApplier(Mode mode, Connection& c, const CallerRole& caller, const ChangeDocument& document,
+                  const ChangeCheck* checked, bool changeLog, std::int64_t dataRevision, std::int64_t now)
+        : m_mode(mode), m_c(c), m_caller(caller), m_document(document), m_checked(checked),
+          m_schedule(caller.scheduleId), m_now(now), m_revision(dataRevision + 1), m_changeLog(changeLog)
     {
     }
 
-    ChangeOutcome run(const nlohmann::json& document)
+    ChangeCheck check(const std::function<void()>& beforeLastReading)
     {
-        parse(document);
-        for (DataType t = kFirstDataType; t <= kLastDataType; ++t)
-            for (auto id : m_changes[t].undeleted)
-                undelete(t, id);
-        for (DataType t = kFirstDataType; t <= kLastDataType; ++t)
-            for (std::size_t i = 0; i < m_changes[t].created.size(); ++i)
-                m_createdIds[t].push_back(nextId(t));
-        for (DataType t = kFirstDataType; t <= kLastDataType; ++t) {
-            for (std::size_t i = 0; i < m_changes[t].created.size(); ++i)
-                create(t, m_changes[t].created[i], m_createdIds[t][i]);
-            for (const auto& item : m_changes[t].updated)
-                update(t, item);
-        }
-        // Every item undeleted, created or updated, read as clients will read it.
-        m_reader.check();
-        // Children before parents, so that an item the user deleted himself is
-        // marked as his deletion rather than swallowed by a parent's cascade.
-        for (DataType t = kLastDataType; t >= kFirstDataType; --t)
-            for (auto id : m_changes[t].deleted)
-                remove(t, id);
+        findRepeatedUpdates();
+        m_beforeLastReading = &beforeLastReading;
+        run();
+        ChangeCheck result;
+        result.read = std::move(m_read);
+        std::sort(result.read.begin(), result.read.end());
+        return result;
+    }
+
+    ChangeOutcome apply()
+    {
+        run();
         ChangeOutcome outcome;
         outcome.requested = std::move(m_requested);
         if (m_changed) {
@@ -63,11 +82,6 @@ public:
     }
 
 private:
-    struct TypeChanges
-    {
-        std::vector<nlohmann::json> created, updated;
-        std::vector<std::int64_t> deleted, undeleted;
-    };
     enum class Operation
     {
         Create,
@@ -75,52 +89,101 @@ private:
         Delete
     };
 
-    void parse(const nlohmann::json& document)
+    bool checking() const { return m_mode == Mode::Check; }
+    const ChangeDocument::Lists& lists(DataType type) const
     {
-        if (!document.is_object())
-            throw invalidData("The schedule data must be a JSON object.");
-        for (const auto& [key, lists] : document.items()) {
-            const auto type = dataTypeByKey(key);
-            if (!type)
-                throw invalidData("Unknown data type key: " + key);
-            if (!lists.is_object())
-                throw invalidData("The changes of " + key + " must be an object.");
-            auto& changes = m_changes[*type];
-            for (const auto& [list, elements] : lists.items()) {
-                if (!elements.is_array())
-                    throw invalidData("The list " + list + " of " + key + " must be an array.");
-                const bool items = list == "c" || list == "u";
-                if (!items && list != "d" && list != "ud")
-                    throw invalidData("Unknown change list " + list + " of " + key + ".");
-                for (const auto& element : elements) {
-                    if (items) {
-                        if (!element.is_object())
-                            throw invalidData("The items of " + key + " must be objects.");
-                        (list == "c" ? changes.created : changes.updated).push_back(element);
-                    } else {
-                        if (!element.is_number_integer())
-                            throw invalidData("The ids in " + list + " of " + key + " must be integers.");
-                        (list == "d" ? changes.deleted : changes.undeleted)
-                            .push_back(element.get<std::int64_t>());
-                    }
-                }
+        return m_document.types[static_cast<std::size_t>(type)];
+    }
+
+    void run()
+    {
+        for (DataType t = kFirstDataType; t <= kLastDataType; ++t)
+            for (auto id : lists(t).undeleted)
+                undelete(t, id);
+        for (DataType t = kFirstDataType; t <= kLastDataType; ++t)
+            m_firstId[t] = allocateIds(t, lists(t).created.size());
+        for (DataType t = kFirstDataType; t <= kLastDataType; ++t) {
+            const auto& created = lists(t).created;
+            for (std::size_t i = 0; i < created.size(); ++i) {
+                create(t, m_document.parse(created[i]), m_firstId[t] + static_cast<std::int64_t>(i));
+                ++m_createdSoFar[t];
             }
+            for (const auto& item : lists(t).updated)
+                update(t, m_document.parse(item));
+        }
+        // Every item undeleted, created or updated, read as clients will read it.
+        if (m_beforeLastReading && *m_beforeLastReading)
+            (*m_beforeLastReading)();
+        readTaken();
+        // Children before parents, so that an item the user deleted himself is
+        // marked as his deletion rather than swallowed by a parent's cascade.
+        for (DataType t = kLastDataType; t >= kFirstDataType; --t)
+            for (auto id : lists(t).deleted)
+                remove(t, id);
+    }
+
+    // Hands an item to the client's reading; a part is read once it is full.
+    void read(DataType type, std::int64_t id, const nlohmann::json& item, std::string text,
+              ClientReader::Origin origin)
+    {
+        m_reader.add(type, id, item, std::move(text), origin);
+        if (++m_taken >= kItemsPerReading)
+            readTaken();
+    }
+    void readTaken()
+    {
+        m_reader.check();
+        m_taken = 0;
+    }
+
+    // The check's stand-in for the updates of one item that come one after
+    // the other: the second merges with the first, as in the write.
+    void findRepeatedUpdates()
+    {
+        for (DataType t = kFirstDataType; t <= kLastDataType; ++t) {
+            std::vector<std::int64_t> ids;
+            for (const auto& item : lists(t).updated)
+                ids.push_back(item.id);
+            std::sort(ids.begin(), ids.end());
+            for (std::size_t i = 1; i < ids.size(); ++i)
+                if (ids[i] == ids[i - 1])
+                    m_repeated.emplace(t, ids[i]);
         }
     }
 
-    std::int64_t nextId(DataType type)
+    // The first of `count` new ids of `type`, one after the other. The check
+    // takes the ones after the stored counter without moving it.
+    std::int64_t allocateIds(DataType type, std::size_t count)
     {
-        m_c.query("INSERT INTO id_counters (schedule_id, type, last_id) VALUES (?, ?, 1) "
-                  "ON CONFLICT (schedule_id, type) DO UPDATE SET last_id = last_id + 1")
-            .bind(1, m_schedule)
-            .bind(2, type)
-            .run();
+        if (count == 0)
+            return 0;
+        const auto n = static_cast<std::int64_t>(count);
+        if (!checking())
+            m_c.query("INSERT INTO id_counters (schedule_id, type, last_id) VALUES (?, ?, ?) "
+                      "ON CONFLICT (schedule_id, type) DO UPDATE SET last_id = last_id + excluded.last_id")
+                .bind(1, m_schedule)
+                .bind(2, type)
+                .bind(3, n)
+                .run();
         auto row = m_c.query("SELECT last_id FROM id_counters WHERE schedule_id = ? AND type = ?");
         row.bind(1, m_schedule).bind(2, type);
-        row.step();
-        const auto id = row.getInt(0);
+        const auto last = row.step() ? row.getInt(0) : 0;
         row.run();
-        return id;
+        return checking() ? last + 1 : last - n + 1;
+    }
+
+    // Whether the check counts the item as created by this document so far.
+    bool createdHere(DataType type, std::int64_t id) const
+    {
+        return checking() && m_createdSoFar[type] > 0 && id >= m_firstId[type] &&
+               id < m_firstId[type] + m_createdSoFar[type];
+    }
+    // Whether the item is live as far as this document knows without the
+    // store: found live before, or (in the check) created or undeleted by it.
+    bool knownLive(const ItemKey& key) const
+    {
+        return m_knownLive.count(key) != 0 ||
+               (checking() && (createdHere(key.first, key.second) || m_undeleted.count(key) != 0));
     }
 
     // A -1 in a created item names the one item of that type created by the
@@ -130,15 +193,15 @@ private:
         auto found = item.find(member);
         if (found == item.end() || !found->is_number() || readInteger(*found) != -1)
             return;
-        const auto& created = m_createdIds[target];
-        if (created.empty() || (target == type && created.size() == 1))
+        const auto created = lists(target).created.size();
+        if (created == 0 || (target == type && created == 1))
             return;
-        if (created.size() > 1)
+        if (created > 1)
             throw invalidData("The reference " + std::string(member) + " = -1 of a new " +
                               std::string(dataType(type).key) + " is ambiguous: the document creates " +
-                              std::to_string(created.size()) + " items of " +
-                              std::string(dataType(target).key) + ".");
-        *found = created.front();
+                              std::to_string(created) + " items of " + std::string(dataType(target).key) +
+                              ".");
+        *found = m_firstId[target];
     }
 
     void checkParent(DataType type, nlohmann::json& item)
@@ -195,6 +258,8 @@ private:
             if (auto target = referencedId(reference, *found))
                 keys.emplace_back(reference.target, *target);
         }
+        keys.erase(std::remove_if(keys.begin(), keys.end(), [&](const ItemKey& key) { return knownLive(key); }),
+                   keys.end());
         if (keys.size() < 2)
             return; // one check is one statement anyway
         // One key lookup per item, so that both stores read by the key.
@@ -214,11 +279,32 @@ private:
     }
     void forgetLive() { m_live.clear(); }
 
+    // Until the deletions, an item found live stays live: the document only
+    // undeletes and creates before them.
     bool live(DataType type, std::int64_t id)
     {
-        if (auto known = m_live.find({type, id}); known != m_live.end())
-            return known->second;
-        return isLive(m_c, m_schedule, type, id);
+        const ItemKey key{type, id};
+        if (knownLive(key))
+            return true;
+        const auto found = m_live.find(key);
+        const bool isLiveNow = found != m_live.end() ? found->second : isLive(m_c, m_schedule, type, id);
+        if (isLiveNow)
+            m_knownLive.insert(key);
+        return isLiveNow;
+    }
+
+    // Whom an item belongs to; in the check, an item whose owner is that of
+    // its parent may have a new parent, whose owner the check kept.
+    std::int64_t ownerOfItem(DataType type, std::int64_t id, const nlohmann::json& item)
+    {
+        if (checking()) {
+            const auto owner = ownerByMembers(type, id, item);
+            if (owner.ownerOfParent)
+                if (auto created = m_createdOwners.find({*owner.ownerOfParent, owner.id});
+                    created != m_createdOwners.end())
+                    return created->second;
+        }
+        return ownerOf(m_c, m_schedule, type, id, item);
     }
 
     void checkRights(Operation operation, DataType type, std::int64_t owner)
@@ -346,15 +432,24 @@ private:
         checkParent(type, item);
         checkReferences(type, item);
         forgetLive();
-        checkRights(Operation::Create, type,
-                    type == type::Employee ? id : ownerOf(m_c, m_schedule, type, id, item));
+        const auto owner = type == type::Employee ? id : ownerOfItem(type, id, item);
+        checkRights(Operation::Create, type, owner);
         checkNamedItems(type, item);
         item["id"] = id;
-        m_reader.add(type, id, item, ClientReader::Origin::Created);
-        storeItem(m_c, m_schedule, type, id, item, m_revision);
-        logChange(type, id, "create");
         if (type == type::Employee)
             m_createdEmployees.insert(id);
+        if (checking()) {
+            // A new item is read here only: its reading does not depend on
+            // the id it gets, which the write may number otherwise.
+            if (ownsChildren(type))
+                m_createdOwners.emplace(ItemKey{type, id}, owner);
+            auto text = item.dump();
+            checkItemBounds(type, item, text.size()); // with its id
+            read(type, id, item, std::move(text), ClientReader::Origin::Created);
+            return;
+        }
+        storeItem(m_c, m_schedule, type, id, item, m_revision);
+        logChange(type, id, "create");
         m_requested.emplace(type, id);
         m_changed = true;
     }
@@ -365,10 +460,19 @@ private:
         if (!id || *id <= 0)
             throw invalidData("Item id missing or invalid in an update of " +
                               std::string(dataType(type).key) + ".");
-        auto stored = loadItem(m_c, m_schedule, type, *id);
-        if (!stored || stored->deleted)
+        const ItemKey key{type, *id};
+        // The check sees its own earlier update of the item, as the write does.
+        std::optional<StoredItem> stored;
+        const auto earlier = m_updatedHere.find(key);
+        if (earlier != m_updatedHere.end())
+            stored = earlier->second;
+        else
+            stored = loadItem(m_c, m_schedule, type, *id);
+        if (!stored || (stored->deleted && !(checking() && m_undeleted.count(key))))
             throw invalidData("Unknown " + describe(type, *id) + " in an update.");
-        checkRights(Operation::Update, type, stored->ownerId);
+        const auto storedRevision = stored->revision;
+        const auto storedOwner = stored->ownerId;
+        checkRights(Operation::Update, type, storedOwner);
         checkNamedItems(type, stored->body);
         // The members it sends; the others were checked when they were stored.
         ClientReader::checkMembers(type, *id, incoming, ClientReader::Origin::Updated);
@@ -380,13 +484,26 @@ private:
         checkParent(type, merged);
         checkReferences(type, incoming);
         forgetLive();
-        const auto owner = ownerOf(m_c, m_schedule, type, *id, merged);
-        if (owner != stored->ownerId)
+        const auto owner = ownerOfItem(type, *id, merged);
+        if (owner != storedOwner)
             checkRights(Operation::Update, type, owner);
         checkNamedItems(type, merged);
         merged["id"] = *id;
-        // What is stored is the merged item, and that is what clients read.
-        m_reader.add(type, *id, merged, ClientReader::Origin::Updated);
+        auto text = merged.dump();
+        checkItemBounds(type, merged, text.size());
+        // What is stored is the merged item, and that is what clients read:
+        // in the check, and again in the write when the stored item is no
+        // longer the one the check merged with.
+        if (checking()) {
+            if (earlier == m_updatedHere.end())
+                m_read.emplace_back(type, *id, storedRevision);
+            if (m_repeated.count(key))
+                m_updatedHere[key] = StoredItem{owner, false, 0, false, 0, merged};
+            read(type, *id, merged, std::move(text), ClientReader::Origin::Updated);
+            return;
+        }
+        if (!m_checked->readAlready(type, *id, storedRevision))
+            read(type, *id, merged, std::move(text), ClientReader::Origin::Updated);
         storeItem(m_c, m_schedule, type, *id, merged, m_revision);
         logChange(type, *id, "update");
         m_requested.emplace(type, *id);
@@ -400,6 +517,8 @@ private:
             return; // the client ignores deletions of unknown items too
         checkRights(Operation::Delete, type, stored->ownerId);
         checkNamedItems(type, stored->body);
+        if (checking())
+            return;
         std::int64_t batch = 0;
         {
             m_c.query("UPDATE schedule_data SET next_deletion_batch = next_deletion_batch + 1 "
@@ -483,77 +602,123 @@ private:
         auto stored = loadItem(m_c, m_schedule, type, id);
         if (!stored)
             throw invalidData("Unknown " + describe(type, id) + " to undelete.");
-        if (!stored->deleted)
+        if (!stored->deleted || (checking() && m_undeleted.count({type, id})))
             return;
         checkRights(Operation::Create, type, stored->ownerId);
         checkNamedItems(type, stored->body);
+        // What comes back is read as clients will read it (stored by a
+        // service that did not read items first, perhaps): in the check, and
+        // again in the write for an item written meanwhile.
         std::vector<ItemKey> restored;
+        const auto take = [&](const ItemKey& key, std::int64_t revision, const nlohmann::json& body,
+                              std::string text) {
+            restored.push_back(key);
+            if (checking())
+                m_read.emplace_back(key.first, key.second, revision);
+            else if (m_checked->readAlready(key.first, key.second, revision))
+                return;
+            read(key.first, key.second, body, std::move(text), ClientReader::Origin::Undeleted);
+        };
         if (stored->root) {
-            auto row =
-                m_c.query("SELECT type, id, body FROM items WHERE schedule_id = ? AND deletion_batch = ? "
-                          "AND deleted = 1");
+            auto row = m_c.query("SELECT type, id, body, revision FROM items WHERE schedule_id = ? AND "
+                                 "deletion_batch = ? AND deleted = 1");
             row.bind(1, m_schedule).bind(2, stored->batch);
-            while (row.step()) {
-                const auto& key = restored.emplace_back(static_cast<DataType>(row.getInt(0)), row.getInt(1));
-                // Stored by a service that did not read items first, perhaps.
-                m_reader.add(key.first, key.second, nlohmann::json::parse(row.getTextView(2)), row.getText(2),
-                             ClientReader::Origin::Undeleted);
-            }
+            while (row.step())
+                take({static_cast<DataType>(row.getInt(0)), row.getInt(1)}, row.getInt(3),
+                     nlohmann::json::parse(row.getTextView(2)), row.getText(2));
         } else {
-            restored.emplace_back(type, id);
-            m_reader.add(type, id, stored->body, ClientReader::Origin::Undeleted);
+            take({type, id}, stored->revision, stored->body, stored->body.dump());
         }
-        for (const auto& [restoredType, restoredId] : restored) {
-            m_c.query("UPDATE items SET deleted = 0, deleted_at = 0, deletion_batch = 0, deletion_root = 0, "
-                      "revision = ? WHERE schedule_id = ? AND type = ? AND id = ?")
-                .bind(1, m_revision)
-                .bind(2, m_schedule)
-                .bind(3, restoredType)
-                .bind(4, restoredId)
-                .run();
-            logChange(restoredType, restoredId, "undelete");
+        if (checking()) {
+            m_undeleted.insert(restored.begin(), restored.end());
+        } else {
+            for (const auto& [restoredType, restoredId] : restored) {
+                m_c.query("UPDATE items SET deleted = 0, deleted_at = 0, deletion_batch = 0, deletion_root = "
+                          "0, revision = ? WHERE schedule_id = ? AND type = ? AND id = ?")
+                    .bind(1, m_revision)
+                    .bind(2, m_schedule)
+                    .bind(3, restoredType)
+                    .bind(4, restoredId)
+                    .run();
+                logChange(restoredType, restoredId, "undelete");
+            }
         }
-        // Everything the restored items point at must exist again.
+        // Everything the restored items point at must exist again (in the
+        // check: or come back with this document).
         for (const auto& [restoredType, restoredId] : restored) {
             auto row = m_c.query(
                 "SELECT r.target_type, r.target_id FROM item_references r LEFT JOIN items i "
                 "ON i.schedule_id = r.schedule_id AND i.type = r.target_type AND i.id = r.target_id "
                 "WHERE r.schedule_id = ? AND r.source_type = ? AND r.source_id = ? "
-                "AND (i.id IS NULL OR i.deleted <> 0) LIMIT 1");
+                "AND (i.id IS NULL OR i.deleted <> 0)");
             row.bind(1, m_schedule).bind(2, restoredType).bind(3, restoredId);
-            if (row.step())
+            while (row.step()) {
+                const ItemKey target{static_cast<DataType>(row.getInt(0)), row.getInt(1)};
+                if (checking() && m_undeleted.count(target))
+                    continue;
                 throw invalidData("Cannot undelete " + describe(restoredType, restoredId) + ": its " +
-                                  describe(static_cast<DataType>(row.getInt(0)), row.getInt(1)) +
-                                  " no longer exists.");
+                                  describe(target.first, target.second) + " no longer exists.");
+            }
         }
         m_requested.emplace(type, id);
         m_changed = true;
     }
 
+    const Mode m_mode;
     Connection& m_c;
     const CallerRole& m_caller;
+    const ChangeDocument& m_document;
+    const ChangeCheck* m_checked; // what the check read (the write only)
+    const std::function<void()>* m_beforeLastReading = nullptr; // (the check only)
     std::int64_t m_schedule;
     std::int64_t m_now;
     std::int64_t m_revision = 0;
     bool m_changed = false;
     bool m_changeLog = false;
-    std::array<TypeChanges, kLastDataType + 1> m_changes;
-    std::array<std::vector<std::int64_t>, kLastDataType + 1> m_createdIds;
+    // The first new id of each type, and how many of its new items were
+    // created so far.
+    std::array<std::int64_t, kLastDataType + 1> m_firstId{};
+    std::array<std::int64_t, kLastDataType + 1> m_createdSoFar{};
     std::unordered_set<std::int64_t> m_createdEmployees;
     std::set<ItemKey> m_requested;
     std::map<ItemKey, bool> m_live;               // whether items are live, found for one item's checks
+    std::set<ItemKey> m_knownLive;                // found live by this document, before its deletions
     std::map<ItemKey, std::int64_t> m_categories; // of shift and leave types, as loaded
     std::map<std::int64_t, std::vector<std::int64_t>>
         m_cycleShiftTypes; // shift cycle -> its elements' shift types
     ClientReader m_reader; // the undeleted, created and updated items, as clients read them
+    std::size_t m_taken = 0; // items the reader holds, not read yet
+    // The check's own: the stored items it read with their revisions, the
+    // items it undeleted, the owners of its new items that others take
+    // theirs from, and the items updated more than once with their last merge.
+    std::vector<std::tuple<DataType, std::int64_t, std::int64_t>> m_read;
+    std::set<ItemKey> m_undeleted;
+    std::map<ItemKey, std::int64_t> m_createdOwners;
+    std::set<ItemKey> m_repeated;
+    std::map<ItemKey, StoredItem> m_updatedHere;
 };
 
 } // namespace
 
-ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, bool changeLog,
-                           std::int64_t dataRevision, const nlohmann::json& document, std::int64_t now)
+bool ChangeCheck::readAlready(DataType type, std::int64_t id, std::int64_t revision) const
 {
-    return ChangeApplier(connection, caller, changeLog, dataRevision, now).run(document);
+    return std::binary_search(read.begin(), read.end(), std::make_tuple(type, id, revision));
+}
+
+ChangeCheck checkChanges(Connection& connection, const CallerRole& caller, const ChangeDocument& document,
+                         const std::function<void()>& beforeLastReading)
+{
+    return ChangeApplier(ChangeApplier::Mode::Check, connection, caller, document, nullptr, false, 0, 0)
+        .check(beforeLastReading);
+}
+
+ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, bool changeLog,
+                           std::int64_t dataRevision, const ChangeDocument& document, std::int64_t now,
+                           const ChangeCheck& checked)
+{
+    return ChangeApplier(ChangeApplier::Mode::Apply, connection, caller, document, &checked, changeLog,
+                         dataRevision, now)
+        .apply();
 }
 
 void importItem(Connection& connection, std::int64_t scheduleId, DataType type, nlohmann::json item,

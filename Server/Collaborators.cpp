@@ -158,7 +158,7 @@ void Service::updateCollaborators(Call& call, const std::string& apiId)
         for (const auto& [member, value] : element.items())
             if ((member == "admin" && !value.is_boolean()) || (member == "note" && !value.is_string()) ||
                 (member != "id" && member != "admin" && member != "note"))
-                throw invalidData("Unknown or malformed member " + member + " in a collaborator update.");
+                throw invalidData("Unknown or malformed member " + excerpt(member) + " in a collaborator update.");
     }
     // All or nothing: any refusal rolls back the updates before it.
     Transaction transaction(call.db(), Transaction::Kind::Write);

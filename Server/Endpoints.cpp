@@ -32,29 +32,6 @@ std::string dumpJson(const Json& value)
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-bool nestedDeeperThan(std::string_view json, int depth)
-{
-    int open = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < json.size(); ++i) {
-        const char ch = json[i];
-        if (inString) {
-            if (ch == '\\')
-                ++i; // the escaped character cannot end the string
-            else if (ch == '"')
-                inString = false;
-        } else if (ch == '"') {
-            inString = true;
-        } else if (ch == '[' || ch == '{') {
-            if (++open > depth)
-                return true;
-        } else if (ch == ']' || ch == '}') {
-            --open;
-        }
-    }
-    return false;
-}
-
 std::optional<std::string> optionalText(const Json& body, const char* member)
 {
     auto found = body.find(member);
@@ -310,11 +287,17 @@ void sendData(HttpResponse& response, const Json& data)
 void sendError(HttpResponse& response, const ApiError& error)
 {
     response.logCode = error.code();
+    // Messages quote what they name in part (excerpt); one that comes from
+    // elsewhere (a data module's reason, a database server's) is cut too.
+    constexpr std::size_t kMessageCharacters = 500;
+    std::string message = error.what();
+    if (message.size() > kMessageCharacters)
+        message = excerpt(message, kMessageCharacters);
     sendEnvelope(response, false,
                  {{"error",
                    {{"status_code", error.status()},
                     {"code", error.code()},
-                    {"message", error.what()},
+                    {"message", message},
                     {"details", ""}}}});
 }
 

@@ -6,6 +6,7 @@
 
 #include "ApiError.h"
 #include "DataTypes.h"
+#include "RequestBody.h"
 #include "ScheduleData.h"
 #include "Service.h"
 
@@ -33,10 +34,6 @@ bool validApiId(const std::string& apiId);
 bool plausibleEmail(const std::string& email);
 
 std::string dumpJson(const Json& value);
-// Whether JSON text opens more than `depth` arrays and objects inside each
-// other (strings skipped); checked before the text is parsed, so that no
-// body can exhaust the stack when it is written back out.
-bool nestedDeeperThan(std::string_view json, int depth);
 
 // ---- members of request bodies ------------------------------------------
 
@@ -256,19 +253,7 @@ struct Service::Call
 
     Connection& db() { return grouped ? *grouped : *connection; }
 
-    Json body() const
-    {
-        if (request.body.empty())
-            return Json();
-        // Deeply nested values would exhaust the stack when written back out.
-        constexpr int kMaxDepth = 64;
-        if (endpoints::nestedDeeperThan(request.body, kMaxDepth))
-            throw invalidData("The request body is nested too deeply.");
-        Json parsed = Json::parse(request.body, nullptr, false);
-        if (parsed.is_discarded())
-            throw invalidData("The request body is not valid JSON.");
-        return parsed;
-    }
+    Json body() const { return request.body.empty() ? Json() : readJson(request.body); }
     Json objectBody() const
     {
         Json parsed = body();

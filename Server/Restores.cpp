@@ -64,10 +64,11 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-// The slice inside an upload body `{"schedule_data": <slice>}`. The client
-// writes the slice verbatim, and an empty slice leaves nothing after the
-// colon, so the envelope is taken apart by hand. Null for an empty slice.
-Json sliceOfBody(std::string_view body)
+// The slice inside an upload body `{"schedule_data": <slice>}`, read item
+// by item. The client writes the slice verbatim, and an empty slice leaves
+// nothing after the colon, so the envelope is taken apart by hand. None for
+// an empty slice.
+std::optional<ChangeDocument> sliceOfBody(std::string_view body)
 {
     const auto refuse = [] {
         return invalidData("The body must be an object with the single member schedule_data.");
@@ -84,15 +85,8 @@ Json sliceOfBody(std::string_view body)
         throw refuse();
     body.remove_prefix(1);
     if (isBlank(body))
-        return Json();
-    // Nested no deeper than a slice needs: data type, list, item, member values.
-    constexpr int kMaxDepth = 64;
-    if (nestedDeeperThan(body, kMaxDepth))
-        throw refuse();
-    Json slice = Json::parse(body, nullptr, false);
-    if (slice.is_discarded())
-        throw refuse();
-    return slice;
+        return std::nullopt;
+    return readRestoreSlice(body);
 }
 
 // The end of a dated item, which decides whether it is before the minimum
@@ -177,9 +171,7 @@ void Service::startRestore(Call& call, const std::string& apiId)
 void Service::uploadRestoreData(Call& call, const std::string& apiId, const std::string& restore)
 {
     const auto id = restoreId(restore);
-    const Json slice = sliceOfBody(call.request.body);
-    if (!slice.is_null() && !slice.is_object())
-        throw invalidData("A restore slice must be an object of data types.");
+    const auto slice = sliceOfBody(call.request.body);
     // The slice is checked and read as clients will read it before the
     // store is touched, so that no writer waits for it. A repeated id
     // replaces the staged item: within the slice the last one counts, and
@@ -187,27 +179,24 @@ void Service::uploadRestoreData(Call& call, const std::string& apiId, const std:
     // staged in the order of the schedule's keys, in which the finish writes
     // them best.
     std::vector<StagedItem> staging;
-    if (!slice.is_null()) {
+    if (slice) {
         ClientReader reader;
-        for (const auto& [key, lists] : slice.items()) {
-            const auto type = dataTypeByKey(key);
-            if (!type)
-                throw invalidData("Unknown data type key in a restore slice: " + key);
-            if (!lists.is_object() || lists.size() != 1 || !lists.contains("c") || !lists["c"].is_array())
-                throw invalidData("The restore slice of " + key + " must hold only c with an array.");
-            for (const auto& item : lists["c"]) {
-                if (!item.is_object())
-                    throw invalidData("The items of " + key + " in a restore slice must be objects.");
-                const auto itemId = item.contains("id") ? readId(item["id"]) : std::nullopt;
-                if (!itemId || *itemId <= 0)
-                    throw invalidData("An item of " + key + " in a restore slice has no valid id.");
-                StagedItem entry{*type,          *itemId,
-                                 dumpJson(item), ownerByMembers(*type, *itemId, item),
-                                 std::nullopt,   cascadingTargets(*type, item)};
-                if (const Json* end = endOf(*type, item); end && end->is_string())
-                    entry.end = end->get<std::string>();
-                reader.add(*type, *itemId, item, entry.body, ClientReader::Origin::Restored);
-                staging.push_back(std::move(entry));
+        for (DataType type = kFirstDataType; type <= kLastDataType; ++type) {
+            for (const auto& entry : slice->types[static_cast<std::size_t>(type)].created) {
+                if (entry.id <= 0)
+                    throw invalidData("An item of " + std::string(dataType(type).key) +
+                                      " in a restore slice has no valid id.");
+                const Json item = slice->parse(entry);
+                StagedItem staged{type,
+                                  entry.id,
+                                  std::string(slice->text(entry)),
+                                  ownerByMembers(type, entry.id, item),
+                                  std::nullopt,
+                                  cascadingTargets(type, item)};
+                if (const Json* end = endOf(type, item); end && end->is_string())
+                    staged.end = end->get<std::string>();
+                reader.add(type, entry.id, item, staged.body, ClientReader::Origin::Restored);
+                staging.push_back(std::move(staged));
             }
         }
         // A slice refused here stages nothing: the client sends no finish
@@ -226,7 +215,7 @@ void Service::uploadRestoreData(Call& call, const std::string& apiId, const std:
                         DataSession::Require::OwnerOrAdmin);
     auto& data = *session.data;
     const auto staged = findRestore(data, session.access.schedule.id, id, now());
-    if (slice.is_null()) {
+    if (!slice) {
         session.commit();
         sendData(call.response, Json::object());
         return;

@@ -1,6 +1,7 @@
 #include "Endpoints.h"
 
 #include <limits>
+#include <malloc.h>
 
 namespace vm::server {
 
@@ -18,6 +19,10 @@ constexpr std::size_t kAccountBody = 8 * 1024;
 constexpr std::size_t kRecordBody = 64 * 1024;
 constexpr std::size_t kInvitationsBody = 256 * 1024;
 constexpr std::size_t kDocumentBody = std::numeric_limits<std::size_t>::max();
+
+// A body of this size or more (a change document, a restore slice) leaves
+// the memory that read it to the system once its request is answered.
+constexpr std::size_t kLargeBodyBytes = 8 * 1024 * 1024;
 
 std::vector<std::string_view> pathSegments(std::string_view path)
 {
@@ -391,6 +396,10 @@ HttpResponse Service::handleHere(HttpRequest& request)
     } catch (...) {
         answerFailure(request, response);
     }
+    // What read and checked a large body is free again, scattered over the
+    // allocator's arenas, which keep it: given back to the system.
+    if (request.body.size() >= kLargeBodyBytes)
+        malloc_trim(0);
     if (response.deferred) {
         // The notification goes with the answer once it is made.
         if (!tokenId.empty()) {

@@ -15,14 +15,17 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace vm::server {
 
@@ -73,14 +76,51 @@ struct ChangeOutcome
     std::int64_t revision = 0;   // data revision after the change
 };
 
-// Applies a change document inside the caller's write transaction on the
-// schedule's data: undeletes, then creations and updates in processing order,
-// then deletions with their cascades; with `changeLog` every changed item is
+// A change document is checked before its write takes the store's lock, and
+// written under the lock with the checks that depend on the stored state
+// run again:
+//
+// checkChanges runs every check of applyChanges on the schedule's data as
+// they are (no transaction, no lock) and writes nothing. New items get
+// provisional ids after the stored counters; what the document creates,
+// undeletes or updates before counts as there. The items as the document
+// would store them (new, updated as merged with the stored item, undeleted)
+// are read as clients read them (ClientReader), kItemsPerReading at a time.
+// It throws the refusal applyChanges would throw on that state, or returns
+// what it read from the store for the write to compare.
+//
+// applyChanges then writes the document inside the caller's write
+// transaction: undeletes, creations and updates in processing order, then
+// deletions with their cascades; with `changeLog` every changed item is
 // logged. `dataRevision` is the schedule's data revision as this transaction
-// read it. Throws ApiError (invalid_data, missing_user_rights); the caller
-// rolls back.
+// read it. Every check that reads the store (items that must exist, rights,
+// owners, categories) runs again on the state it writes to, an update merges
+// with the item as stored then, and the client's reading runs again for the
+// items whose stored version the check did not read (updated or undeleted
+// meanwhile); a new item is read once, in the check (its reading depends on
+// its members and on the items it names, not on its id). Throws ApiError
+// (invalid_data, missing_user_rights); the caller rolls back.
+//
+// How many items the client's reading takes at once: its memory grows with
+// them, so a larger document is read in parts, each with stand-ins for what
+// it names outside itself (as restore slices are).
+inline constexpr std::size_t kItemsPerReading = 20'000;
+
+struct ChangeCheck
+{
+    // The stored items whose update or undelete the check read, with the
+    // revision they had, sorted.
+    std::vector<std::tuple<DataType, std::int64_t, std::int64_t>> read;
+    bool readAlready(DataType type, std::int64_t id, std::int64_t revision) const;
+};
+struct ChangeDocument;
+// `beforeLastReading`, when set, runs once the items are taken, before the
+// last of them are read.
+ChangeCheck checkChanges(Connection& connection, const CallerRole& caller, const ChangeDocument& document,
+                         const std::function<void()>& beforeLastReading = {});
 ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, bool changeLog,
-                           std::int64_t dataRevision, const nlohmann::json& document, std::int64_t now);
+                           std::int64_t dataRevision, const ChangeDocument& document, std::int64_t now,
+                           const ChangeCheck& checked);
 
 // Stores an item with the id it carries (demo data, later restores); keeps
 // the id counter above it. The caller validates the order of items.

@@ -1,5 +1,6 @@
 #include "ChangeIds.h"
 #include "Endpoints.h"
+#include "RequestBody.h"
 
 #include <map>
 #include <set>
@@ -76,33 +77,60 @@ std::int64_t checkMarkers(const Json& query, const ScheduleRow& s, const UserRow
 void Service::scheduleData(Call& call, const std::string& apiId)
 {
     const bool post = call.method == "POST";
-    const Json body = call.objectBody();
+    // A post's data are read apart from the rest of its body, item by item.
+    const ChangePost posted = post ? readChangePost(call.request.body) : ChangePost{call.objectBody(), {}};
+    const Json& body = posted.body;
     const bool incremental = post || !body.empty();
     std::optional<std::int64_t> since;
-    ChangeOutcome outcome;
+    // The caller's role in the session's schedule, once its update query
+    // matches the schedule's markers and the role.
+    const auto roleInSession = [&](DataSession& session) {
+        auto query = body.find("update_query");
+        if (query == body.end() || !query->is_object())
+            throw missingData("The update query is missing.");
+        auto& data = *session.data;
+        since = checkMarkers(*query, session.access.schedule, *loadUser(call.db(), call.userId));
+        auto role = roleOf(data, session.access);
+        checkRole(*query, role);
+        if (role.rights == Rights::Restricted && restrictionsChangedSince(data, role, *since))
+            throw ApiError(409, "user_role_changed", "The user's accesses in the schedule changed.");
+        return role;
+    };
+    // A change document is read and checked before its write takes the
+    // store's lock: its write then holds the lock for the store's own
+    // statements, with the checks that read the store run again there (see
+    // applyChanges), so the check needs no snapshot of its own.
+    //
+    // A change sent again with the id it was stored under is not stored
+    // twice; the answer is that of a refresh. It is not checked again either
+    // (the state it was checked against is gone); whether it was stored is
+    // asked once more under the lock, where the answer is exact.
     const auto changeId = post ? changeIdOf(call.request) : std::nullopt;
+    std::optional<ChangeCheck> checked;
+    if (post && posted.changes) {
+        const auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay, true);
+        auto& data = dataOf(call, access.schedule);
+        if (!changeId || !changeStoredBefore(data, access.schedule.id, *changeId, now()))
+            checked = checkChanges(data, roleOf(data, access), *posted.changes, m_options.whileCheckingChanges);
+    }
+    ChangeOutcome outcome;
     bool storedBefore = false;
     const auto work = [&] {
         DataSession session(*this, call, apiId, post ? Transaction::Kind::Write : Transaction::Kind::Read,
                             Inactive::NobodyMay, incremental);
-        auto& data = *session.data;
         if (incremental) {
-            auto query = body.find("update_query");
-            if (query == body.end() || !query->is_object())
-                throw missingData("The update query is missing.");
-            since = checkMarkers(*query, session.access.schedule, *loadUser(call.db(), call.userId));
-            const auto role = roleOf(data, session.access);
-            checkRole(*query, role);
-            if (role.rights == Rights::Restricted && restrictionsChangedSince(data, role, *since))
-                throw ApiError(409, "user_role_changed", "The user's accesses in the schedule changed.");
-            if (auto changes = body.find("schedule_data"); post && changes != body.end() && !changes->is_null()) {
-                // A change sent again with the id it was stored under is not
-                // stored twice; the answer is that of a refresh.
+            const auto role = roleInSession(session);
+            if (post && posted.changes) {
+                auto& data = *session.data;
                 const auto scheduleId = session.access.schedule.id;
                 storedBefore = changeId && changeStoredBefore(data, scheduleId, *changeId, now());
                 if (!storedBefore) {
+                    // Its id was found before the lock but has expired since:
+                    // checked here, as rarely as that happens.
+                    if (!checked)
+                        checked = checkChanges(data, role, *posted.changes);
                     outcome = applyChanges(data, role, session.access.schedule.changeLog,
-                                           session.access.schedule.dataRevision, *changes, now());
+                                           session.access.schedule.dataRevision, *posted.changes, now(), *checked);
                     if (changeId)
                         rememberChange(data, scheduleId, *changeId, now());
                 }

@@ -64,6 +64,9 @@ struct ServiceOptions
     std::size_t selfHostedRequestsPerServer = 4;  // running at once
     std::size_t selfHostedWaitingPerServer = 32;  // queued or running; more are refused
     int outboundWaitSeconds = 30; // in the queue, before a request is answered as failed
+    // Runs while a posted change document is checked, before the last of
+    // its items are read as clients read them (tests hold the check there).
+    std::function<void()> whileCheckingChanges;
 };
 
 // The bounds of the pool that checks passwords, as `options` give them: one

@@ -9,7 +9,7 @@ namespace vm::server::items {
 
 std::optional<StoredItem> loadItem(Connection& c, std::int64_t schedule, DataType type, std::int64_t id)
 {
-    auto row = c.query("SELECT owner_id, deleted, deletion_batch, deletion_root, body FROM items "
+    auto row = c.query("SELECT owner_id, deleted, deletion_batch, deletion_root, body, revision FROM items "
                        "WHERE schedule_id = ? AND type = ? AND id = ?");
     row.bind(1, schedule).bind(2, type).bind(3, id);
     if (!row.step())
@@ -20,6 +20,7 @@ std::optional<StoredItem> loadItem(Connection& c, std::int64_t schedule, DataTyp
     item.batch = row.getInt(2);
     item.root = row.getInt(3) != 0;
     item.body = nlohmann::json::parse(row.getTextView(4));
+    item.revision = row.getInt(5);
     return item;
 }
 

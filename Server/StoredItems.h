@@ -23,6 +23,7 @@ struct StoredItem
     bool deleted = false;
     std::int64_t batch = 0;
     bool root = false;
+    std::int64_t revision = 0; // of its last write
     nlohmann::json body;
 };
 

@@ -55,6 +55,10 @@ TEST_P(AccountTest, LoginErrors)
         {R"({"email": "nobody@example.org", "password": "secret-1"})", "invalid_credentials"},
         {R"({"email": "anna@example.org", "password": 12})", "invalid_data"},
         {R"(not json)", "invalid_data"},
+        // A member named twice (the last one would win unseen).
+        {R"({"email": "nobody@example.org", "email": "anna@example.org", "password": "secret-1"})",
+         "invalid_data"},
+        {R"({"email": "anna@example.org", "password": "wrong", "password": "secret-1"})", "invalid_data"},
     };
     for (const auto& c : cases) {
         auto answer = call("POST", "login", "", c.body);

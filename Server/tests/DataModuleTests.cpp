@@ -985,14 +985,8 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
 
     // The schedule's id in the store of its data, where the deleted items
     // are given their values.
-    std::int64_t scheduleId = 0;
-    {
-        auto records = m_database->acquire();
-        auto row = records->query("SELECT id FROM schedules WHERE api_id = ?");
-        row.bind(1, apiId);
-        ASSERT_TRUE(row.step());
-        scheduleId = row.getInt(0);
-    }
+    const auto scheduleId = scheduleIdOf(apiId);
+    ASSERT_GT(scheduleId, 0);
     const auto storedBody = [&](const std::string& key, std::int64_t id) {
         auto c = dataOf(apiId);
         auto row = c->query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND id = ?");

@@ -1,13 +1,72 @@
 #include "DataTypes.h"
+#include "RequestBody.h"
 #include "RestoreDrops.h"
+#include "ScheduleData.h"
 #include "TestService.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <future>
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace vm::server::test {
 namespace {
+
+// Holds the service's check of the next posted change document (through
+// ServiceFixture::m_whileCheckingChanges) until released. A guard lets go
+// after a minute: only a service that keeps something waiting for the hold
+// (a check under the store's lock) ever meets it, and the test then sees
+// that the hold had ended.
+class CheckHold
+{
+public:
+    explicit CheckHold(std::function<void()>& seam) : m_seam(seam)
+    {
+        m_seam = [this] {
+            std::unique_lock lock(m_mutex);
+            if (m_reached)
+                return; // the next document only
+            m_reached = m_holding = true;
+            m_changed.notify_all();
+            m_changed.wait_for(lock, std::chrono::minutes(1), [this] { return m_released; });
+            m_holding = false;
+        };
+    }
+    ~CheckHold()
+    {
+        release();
+        m_seam = nullptr;
+    }
+    CheckHold(const CheckHold&) = delete;
+    CheckHold& operator=(const CheckHold&) = delete;
+
+    // Waits until a check is held (or the service would never hold one).
+    bool reached()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(kHangLimitSeconds), [this] { return m_reached; });
+    }
+    bool holding()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_holding;
+    }
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::function<void()>& m_seam;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_reached = false, m_holding = false, m_released = false;
+};
 
 class ScheduleDataTest : public BothStoresFixture
 {
@@ -213,6 +272,243 @@ TEST_P(ScheduleDataTest, RefusedDocumentsChangeNothing)
     ASSERT_EQ(refreshed.qmtStatus, "success") << refreshed.body;
     EXPECT_EQ(refreshed.json["timestamps"]["sdb"], before);
     EXPECT_FALSE(refreshed.json.contains("workplace"));
+}
+
+// A change document is read and checked before its write takes the store's
+// lock: while one document's check is held, another account changes its own
+// schedule and logs in, and the document is stored once its check goes on.
+// Asserted by what was answered while the check was held, not by times.
+TEST_P(ScheduleDataTest, AnotherAccountIsServedWhileADocumentIsChecked)
+{
+    ASSERT_EQ(ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}}}).qmtStatus,
+              "success");
+    addUser("other@example.org");
+    const auto other = login("other@example.org");
+    const auto otherApi = createSchedule(other, "Other plan");
+    const auto otherDocument = call("GET", "schedules/" + otherApi + "/data", other);
+    ASSERT_EQ(otherDocument.qmtStatus, "success") << otherDocument.body;
+    Json notes = Json::array();
+    for (int day = 1; day <= 3; ++day)
+        notes.push_back({{"employee_id", 1}, {"date", "2024-05-0" + std::to_string(day)}, {"text", "Call"}});
+
+    CheckHold hold(m_whileCheckingChanges);
+    auto posting = std::async(std::launch::async, [&] { return ownerChange({{"note", {{"c", notes}}}}); });
+    ASSERT_TRUE(hold.reached());
+    const auto otherChange =
+        call("POST", "schedules/" + otherApi + "/data", other,
+             Json{{"schedule_data", {{"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}}}},
+                  {"update_query", updateQuery(otherDocument.json, true, "full")}});
+    EXPECT_EQ(otherChange.qmtStatus, "success") << otherChange.body;
+    EXPECT_TRUE(hold.holding()) << "the other account's change waited for the held check";
+    EXPECT_FALSE(login("other@example.org").empty());
+    EXPECT_TRUE(hold.holding()) << "the other account's login waited for the held check";
+    hold.release();
+    const auto posted = posting.get();
+    ASSERT_EQ(posted.qmtStatus, "success") << posted.body;
+    EXPECT_EQ(posted.json["note"]["cu"].size(), 3u);
+}
+
+// What the check read from the store may change before the write: the write
+// checks the stored state again under the lock, merges with the item as it is
+// then, and has the client's reading read again an item that changed. Each
+// row holds the owner's document in its check while another change goes in.
+TEST_P(ScheduleDataTest, ADocumentIsWrittenAgainstTheStateItsWriteFinds)
+{
+    ASSERT_EQ(ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Ann"}}, {{"firstname", "Ben"}}})}}},
+                           {"workplace", {{"c", Json::array({{{"name", "Desk"}, {"short_name", "D"}}})}}},
+                           {"leave_type", {{"c", Json::array({{{"name", "Vacation"}}})}}}})
+                  .qmtStatus,
+              "success");
+    const auto scheduleId = scheduleIdOf(apiId);
+    // Another change of the owner's, from a client with fresh markers.
+    const auto meanwhile = [&](const Json& data) {
+        const auto answer = change(owner, data, updateQuery(open(owner), true, "full"));
+        EXPECT_EQ(answer.qmtStatus, "success") << answer.body;
+    };
+    // An item written as a service that does not read items wrote it (an
+    // older instance on the same store): a change of its own revision.
+    const auto storedUnread = [&](DataType type, std::int64_t id, const Json& body) {
+        auto c = dataOf(apiId);
+        Transaction transaction(*c, Transaction::Kind::Write);
+        c->query("UPDATE schedule_data SET data_revision = data_revision + 1 WHERE schedule_id = ?")
+            .bind(1, scheduleId)
+            .run();
+        c->query("UPDATE items SET body = ?, revision = (SELECT data_revision FROM schedule_data WHERE "
+                 "schedule_id = ?) WHERE schedule_id = ? AND type = ? AND id = ?")
+            .bind(1, body.dump())
+            .bind(2, scheduleId)
+            .bind(3, scheduleId)
+            .bind(4, type)
+            .bind(5, id)
+            .run();
+        transaction.commit();
+    };
+    const struct
+    {
+        const char* what;
+        Json held;
+        std::function<void()> change;
+        const char* code;
+        const char* key;
+        Json expected; // the item of `key` id 1 afterwards (members compared)
+    } cases[] = {
+        {"its employee deleted meanwhile",
+         {{"note", {{"c", Json::array({{{"employee_id", 2}, {"date", "2024-01-01"}, {"text", "x"}}})}}},
+          {"workplace", {{"u", Json::array({{{"id", 1}, {"short_name", "X"}}})}}}},
+         [&] { meanwhile({{"employee", {{"d", Json::array({2})}}}}); },
+         "invalid_data",
+         "workplace",
+         {{"short_name", "D"}}},
+        {"another member of the item updated meanwhile",
+         {{"workplace", {{"u", Json::array({{{"id", 1}, {"position", 7}}})}}}},
+         [&] { meanwhile({{"workplace", {{"u", Json::array({{{"id", 1}, {"name", "Bay"}}})}}}}); },
+         "",
+         "workplace",
+         {{"name", "Bay"}, {"position", 7}, {"short_name", "D"}}},
+        {"the item stored unreadable meanwhile",
+         {{"leave_type", {{"u", Json::array({{{"id", 1}, {"name", "Holiday"}}})}}}},
+         [&] { storedUnread(type::LeaveType, 1, {{"id", 1}, {"name", "Leave"}, {"charge_hours", "eight"}}); },
+         "invalid_data",
+         "leave_type",
+         {{"name", "Leave"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ownerDocument = open(owner);
+        CheckHold hold(m_whileCheckingChanges);
+        auto posting = std::async(std::launch::async, [&] { return ownerChange(c.held); });
+        ASSERT_TRUE(hold.reached());
+        c.change();
+        hold.release();
+        EXPECT_EQ(posting.get().errorCode(), c.code);
+        const auto document = open(owner);
+        for (const auto& item : document[c.key]["cu"]) {
+            if (item["id"] != 1)
+                continue;
+            for (const auto& [member, value] : c.expected.items())
+                EXPECT_EQ(item[member], value) << member;
+        }
+    }
+    EXPECT_FALSE(open(owner).contains("note"));
+}
+
+// A document of more items than one reading takes is read whole, in parts:
+// an item that the client's reading refuses is found in the first part as in
+// the last.
+TEST_P(ScheduleDataTest, ADocumentOfManyItemsIsReadInParts)
+{
+    if (GetParam() != StoreKind::Sqlite)
+        GTEST_SKIP() << "the parts of the reading are the same on every store";
+    ASSERT_EQ(ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Ann"}}})}}}}).qmtStatus, "success");
+    const auto overtimes = [](std::size_t refused) {
+        Json items = Json::array();
+        for (std::size_t i = 0; i <= kItemsPerReading; ++i) {
+            char date[16];
+            std::snprintf(date, sizeof date, "%04zu-%02zu-%02zu", 2000 + i / 336, 1 + i / 28 % 12, 1 + i % 28);
+            items.push_back(
+                {{"employee_id", 1}, {"date", date}, {"value", i == refused ? Json("") : Json(1.5)}});
+        }
+        return Json{{"overtime", {{"c", items}}}};
+    };
+    for (const std::size_t refused : {std::size_t(0), kItemsPerReading - 1, kItemsPerReading})
+        EXPECT_EQ(ownerChange(overtimes(refused)).errorCode(), "invalid_data") << "refused item " << refused;
+    const auto stored = ownerChange(overtimes(kItemsPerReading + 1));
+    ASSERT_EQ(stored.qmtStatus, "success") << stored.body.substr(0, 300);
+    EXPECT_EQ(stored.json["overtime"]["cu"].size(), kItemsPerReading + 1);
+}
+
+// What one item and one document may hold, as posted and as updated; a
+// refusal quotes at most about a hundred characters of what it names.
+TEST_P(ScheduleDataTest, ItemsAndDocumentsAreBounded)
+{
+    ASSERT_EQ(ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Ann"}}})}}}}).qmtStatus, "success");
+    // A note with `members` members in all, names of `nameBytes` bytes.
+    const auto note = [](std::size_t members, std::size_t nameBytes = 8) {
+        Json item = {{"employee_id", 1}, {"date", "2024-02-01"}};
+        for (std::size_t i = item.size(); i < members; ++i) {
+            auto name = "m" + std::to_string(i);
+            name.resize(std::max(name.size(), nameBytes), 'x');
+            item[name] = 1;
+        }
+        return item;
+    };
+    const auto notes = [](const Json& item) { return Json{{"note", {{"c", Json::array({item})}}}}; };
+    // Texts of fewer than 64 KiB each, more than 1 MiB together.
+    Json large = note(2);
+    for (int i = 0; i < 20; ++i)
+        large["text" + std::to_string(i)] = std::string(60'000, 'a');
+    const struct
+    {
+        const char* what;
+        Json document;
+        const char* code;
+    } cases[] = {
+        {"as many members as an item may hold, its id counted", notes(note(kMaxItemMembers - 1)), ""},
+        {"one member more", notes(note(kMaxItemMembers)), "invalid_data"},
+        {"more than an item may hold as posted", notes(note(kMaxItemMembers + 1)), "invalid_data"},
+        {"a name as long as a name may be", notes(note(3, kMaxMemberNameBytes)), ""},
+        {"a name longer", notes(note(3, kMaxMemberNameBytes + 1)), "invalid_data"},
+        {"an item larger than an item may be", notes(large), "invalid_data"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ownerChange(c.document).errorCode(), c.code) << c.what;
+    // More items than a document may hold: deletions, the smallest items.
+    std::string deletions;
+    for (std::size_t i = 0; i <= kMaxDocumentItems; ++i)
+        deletions += (i == 0 ? "" : ",") + std::to_string(1000 + i);
+    EXPECT_EQ(call("POST", "schedules/" + apiId + "/data", owner,
+                   R"({"schedule_data": {"note": {"d": [)" + deletions + R"(]}}, "update_query": )" +
+                       updateQuery(ownerDocument, true, "full").dump() + "}")
+                  .errorCode(),
+              "invalid_data");
+    // An update merged with the stored item is bounded as well.
+    const auto wide = ownerChange(notes(note(kMaxItemMembers - 1)));
+    ASSERT_EQ(wide.qmtStatus, "success");
+    const Json more = {{"id", wide.json["note"]["cu"][0]["id"]}, {"one_more", 1}};
+    EXPECT_EQ(ownerChange({{"note", {{"u", Json::array({more})}}}}).errorCode(), "invalid_data");
+
+    // A key, a list and a member's name of a megabyte are quoted in part.
+    const std::string huge(1024 * 1024, 'k');
+    for (const auto& document :
+         {Json{{huge, {{"c", Json::array()}}}}, Json{{"note", {{huge, Json::array()}}}}, notes({{huge, 1}})}) {
+        const auto answer = ownerChange(document);
+        ASSERT_EQ(answer.errorCode(), "invalid_data");
+        EXPECT_LT(answer.body.size(), 1000u);
+        const auto message = answer.json["error"]["message"].get<std::string>();
+        EXPECT_NE(message.find(std::string(100, 'k') + "\xE2\x80\xA6"), std::string::npos) << message;
+    }
+}
+
+// Every posted body names a member at most once in an object, at every
+// level of a change document (the last one would otherwise win unseen).
+TEST_P(ScheduleDataTest, AMemberNamedTwiceIsRefused)
+{
+    ASSERT_EQ(ownerChange({{"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}}}).qmtStatus, "success");
+    const auto query = updateQuery(ownerDocument, true, "full").dump();
+    const std::string workplace = R"({"name": "Bay"})";
+    const struct
+    {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"in an item", R"({"schedule_data": {"workplace": {"c": [{"name": "A", "name": "B"}]}}, "update_query": )" +
+                           query + "}"},
+        {"a data type", R"({"schedule_data": {"workplace": {"c": []}, "workplace": {"c": [)" + workplace +
+                            "]}}, \"update_query\": " + query + "}"},
+        {"a list", R"({"schedule_data": {"workplace": {"c": [], "c": [)" + workplace +
+                       "]}}, \"update_query\": " + query + "}"},
+        {"the data", R"({"schedule_data": null, "schedule_data": {"workplace": {"c": [)" + workplace +
+                         "]}}, \"update_query\": " + query + "}"},
+        {"the update query", R"({"schedule_data": {"workplace": {"c": [)" + workplace +
+                                 "]}}, \"update_query\": {}, \"update_query\": " + query + "}"},
+        {"in the update query", R"({"schedule_data": {"workplace": {"c": [)" + workplace +
+                                    R"(]}}, "update_query": {"admin": false, )" + query.substr(1) + "}"},
+    };
+    for (const auto& c : cases) {
+        const auto answer = call("POST", "schedules/" + apiId + "/data", owner, c.body);
+        EXPECT_EQ(answer.errorCode(), "invalid_data") << c.what << ": " << answer.body;
+    }
+    EXPECT_EQ(open(owner)["workplace"]["cu"].size(), 1u);
 }
 
 TEST_P(ScheduleDataTest, PartialUpdateKeepsMissingMembers)
@@ -1254,6 +1550,11 @@ TEST_P(RestoreTest, CancelledOrFailedRestoreLeavesTheScheduleAsItWas)
         {restore, R"({"staff": {"c": []}})", "", "invalid_data"},
         {restore, R"([1, 2])", "", "invalid_data"},
         {restore, R"({"employee": )", "", "invalid_data"},
+        {restore, R"({"employee": {"c": [{"id": 9, "firstname": "Zed", "firstname": "Kim"}]}})", "",
+         "invalid_data"},
+        {restore, R"({"employee": {"c": []}, "employee": {"c": [{"id": 9}]}})", "", "invalid_data"},
+        {restore, R"({"employee": {"c": [{"id": 9, ")" + std::string(kMaxMemberNameBytes + 1, 'n') + R"(": 1}]}})",
+         "", "invalid_data"},
         {restore + 100, R"({})", "", "resource_not_found"},
     };
     for (const auto& c : cases)
@@ -1335,11 +1636,8 @@ TEST_P(RestoreTest, FinishedRestoreReplacesTheDataAndOthersReopen)
 TEST_P(RestoreTest, ReplacedStagedItemLeavesNoneOfItsOldReferences)
 {
     fill();
-    auto records = m_database->acquire();
-    auto idRow = records->query("SELECT id FROM schedules WHERE api_id = ?");
-    idRow.bind(1, apiId);
-    ASSERT_TRUE(idRow.step());
-    const auto scheduleId = idRow.getInt(0);
+    const auto scheduleId = scheduleIdOf(apiId);
+    ASSERT_GT(scheduleId, 0);
     const auto absence = [](const std::string& date, int leaveType) {
         return R"({"absence": {"c": [{"id": 4, "employee_id": 7, "leave_type_id": )" +
                std::to_string(leaveType) + R"(, "date": ")" + date + R"("}]}})";

@@ -114,6 +114,10 @@ std::unique_ptr<Service> ServiceFixture::makeService(Database& database)
     options.maxFailedLogins = 3;
     options.clock = [this] { return m_now; };
     options.secretKeyFile = m_folder / "secret.key";
+    options.whileCheckingChanges = [this] {
+        if (m_whileCheckingChanges)
+            m_whileCheckingChanges();
+    };
     return std::make_unique<Service>(database, options);
 }
 
@@ -186,6 +190,14 @@ PooledConnection ServiceFixture::dataOf(const std::string& apiId)
         store = std::make_unique<Database>(address, Database::Missing::Refuse);
     }
     return store->acquire();
+}
+
+std::int64_t ServiceFixture::scheduleIdOf(const std::string& apiId)
+{
+    auto records = m_database->acquire();
+    auto row = records->query("SELECT id FROM schedules WHERE api_id = ?");
+    row.bind(1, apiId);
+    return row.step() ? row.getInt(0) : -1;
 }
 
 Answer ServiceFixture::call(const std::string& method, const std::string& path, const std::string& token,

@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <map>
@@ -130,6 +131,9 @@ protected:
     Json selfHostedSettings() const;
     // A session of the store that holds the data of the schedule `apiId`.
     PooledConnection dataOf(const std::string& apiId);
+    // The schedule's id in the store (its data are kept under it), -1 when
+    // there is no such schedule.
+    std::int64_t scheduleIdOf(const std::string& apiId);
     // Invites `email` with `rights` and returns the collaborator id.
     std::int64_t invite(const std::string& ownerToken, const std::string& apiId, const std::string& email,
                         const std::string& rights, bool admin = false);
@@ -147,6 +151,9 @@ protected:
     std::thread m_thread;
     int m_port = 0;
     std::int64_t m_now = 1'800'000'000;
+    // Runs while the service checks a posted change document (see
+    // ServiceOptions::whileCheckingChanges), when a test sets it.
+    std::function<void()> m_whileCheckingChanges;
 };
 
 // A service on a MariaDB store of its own (skipped when there is no server).

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <httplib.h>
 #include <latch>
 #include <map>
@@ -208,6 +209,8 @@ public:
     const std::string& lastError() const { return m_lastError; }
 
     const std::string& token() const { return m_token; }
+    // The update query of the markers the client holds.
+    const Json& updateQuery() const { return m_query; }
 
     bool login(const std::string& email = "bench@example.org", const std::string& password = "bench-password")
     {
@@ -1167,10 +1170,11 @@ BENCHMARK(BM_FullDocumentStreaming)->Unit(benchmark::kMillisecond)->Iterations(3
 // address: the default 100, and 1000 as for users behind one proxy, where
 // every attempt reaches the hashing queue.
 
-// The resident memory of this process now, in MiB.
-double residentMegabytes()
+// The resident memory of this process (or of the process `pid`) now, in MiB.
+double residentMegabytes(pid_t pid = 0)
 {
-    std::FILE* file = std::fopen("/proc/self/status", "r");
+    const std::string status = pid > 0 ? "/proc/" + std::to_string(pid) + "/status" : "/proc/self/status";
+    std::FILE* file = std::fopen(status.c_str(), "r");
     if (!file)
         return 0;
     char line[256];
@@ -1565,10 +1569,235 @@ void BM_ChangeRoundTripFromProcesses(benchmark::State& state)
 }
 BENCHMARK(BM_ChangeRoundTripFromProcesses)->Apply(oneAndEightClients);
 
+// ---- changes beside one large document ----------------------------------------------
+//
+// One client posts a change document of a million notes (about 77 MB, within
+// the upload limit) that the service refuses at its last note (a date that
+// does not exist); meanwhile another account changes its own schedule (the
+// 500-employee one, as BM_ChangeRoundTrip) on its kept-alive connection and
+// logs in again and again on fresh connections. The same changes and logins
+// on the idle service, in the same run, are the reference. The service runs
+// in a process of its own (this program again, started with
+// --large-document-service), so that its resident memory is its own: idle
+// (after the reference), the highest while the document is posted and
+// checked, and a second after the answer.
+
+constexpr int kLargeDocumentNotes = 1'000'000;
+
+// The service side: the store at `location` (a file, or a MariaDB schema
+// that goes again at the end), the poster's schedule (20 employees, a year)
+// and the other account's generated 500-employee schedule; prints the port
+// and both api ids, then serves until standard input closes.
+int runLargeDocumentService(const std::string& location)
+{
+    const char* password = std::getenv("VELMORA_DB_PASSWORD");
+    {
+        Database database(location, Durability::Full, Database::Missing::Create, password ? password : "");
+        ServiceOptions options;
+        options.passwordCost = PasswordCost::minimal();
+        ServedService served(database, options, loopback());
+        auto& service = served.service;
+        const auto poster = service.addUser("poster@example.org", "Poster", "bench-password");
+        const auto posterApi = service.createSchedule(poster, "Import", "");
+        service.fillWithSampleData(posterApi, 20, 365, 2024);
+        const auto other = service.addUser("bench@example.org", "Bench", "bench-password");
+        const auto otherApi = service.createSchedule(other, "Bench", "");
+        service.fillWithSampleData(otherApi, 500, kYears * 365, 2024);
+        std::printf("%d %s %s\n", served.port, posterApi.c_str(), otherApi.c_str());
+        std::fflush(stdout);
+        char line[16];
+        while (std::fgets(line, sizeof line, stdin)) {
+        }
+    }
+    if (isMariaDbAddress(location)) {
+        auto address = parseMariaDbAddress(location);
+        address.password = password ? password : "";
+        openMariaDbServer(address)->exec(("DROP DATABASE IF EXISTS `" + address.schema + "`").c_str());
+    }
+    return 0;
+}
+
+// The posted body: a million notes of the poster's employees over a year,
+// the last one on a date that does not exist.
+std::string largeChangeBody(const Json& updateQuery)
+{
+    std::string notes;
+    notes.reserve(static_cast<std::size_t>(kLargeDocumentNotes) * 80);
+    for (int i = 0; i < kLargeDocumentNotes; ++i) {
+        char note[160];
+        const bool last = i + 1 == kLargeDocumentNotes;
+        std::snprintf(note, sizeof note,
+                      "%s{\"employee_id\":%d,\"date\":\"2024-%02d-%02d\",\"text\":\"Swap late shift, call "
+                      "%07d\"}",
+                      i == 0 ? "" : ",", 1 + i % 20, last ? 2 : 1 + (i / 20) % 12, last ? 30 : 1 + (i / 240) % 28,
+                      i);
+        notes += note;
+    }
+    return "{\"schedule_data\":{\"note\":{\"c\":[" + notes + "]}},\"update_query\":" + updateQuery.dump() + "}";
+}
+
+// Another account as its user works: a change every 50 ms on its kept-alive
+// connection, a login on a fresh connection every 200 ms, until `stop`. Each
+// latency counts from the moment the change (or login) was due, so that a
+// change that could not start while the one before it waited counts the
+// wait as well, as the user who clicked sees it.
+struct OtherAccountRun
+{
+    std::vector<double> changes, logins; // milliseconds
+    std::vector<std::string> loginsRefused; // the error of each
+    bool changeRefused = false;
+};
+
+template <class Work>
+void everyInterval(std::chrono::milliseconds interval, const std::function<bool()>& stop,
+                   std::vector<double>& latencies, Work work)
+{
+    auto due = Clock::now();
+    while (!stop()) {
+        std::this_thread::sleep_until(due);
+        if (!work())
+            return;
+        latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - due).count());
+        due += interval;
+    }
+}
+
+OtherAccountRun otherAccountUntil(Client& client, int port, const std::string& apiId, int& round,
+                                  const std::function<bool()>& stop)
+{
+    OtherAccountRun run;
+    std::thread logins([&] {
+        everyInterval(std::chrono::milliseconds(200), stop, run.logins, [&] {
+            Client fresh(port);
+            if (!fresh.login())
+                run.loginsRefused.push_back(fresh.lastError());
+            return true;
+        });
+    });
+    everyInterval(std::chrono::milliseconds(50), stop, run.changes, [&] {
+        run.changeRefused = !client.post(apiId, absenceChange(500, 0, 700000 + round++));
+        return !run.changeRefused;
+    });
+    logins.join();
+    return run;
+}
+
+void BM_ChangesBesideALargeDocument(benchmark::State& state)
+{
+    const bool mariaDb = state.range(0) != 0;
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("vm-server-bench-large-" + std::to_string(std::random_device{}()));
+    std::string location = (folder / "large.db").string();
+    if (mariaDb) {
+        const auto server = benchMariaDbServer();
+        if (server.empty()) {
+            state.SkipWithError("no MariaDB server: set VM_BENCH_MARIADB=mysql://user@host:port");
+            return;
+        }
+        location = server + "/vm_bench_large_" + std::to_string(std::random_device{}());
+    }
+    std::filesystem::create_directories(folder);
+    auto service = startClient({g_program, "--large-document-service", location});
+    char line[256] = {};
+    int port = 0;
+    char posterApi[64] = {}, otherApi[64] = {};
+    if (!service.fromChild || !std::fgets(line, sizeof line, service.fromChild) ||
+        std::sscanf(line, "%d %63s %63s", &port, posterApi, otherApi) != 3) {
+        state.SkipWithError("the service did not start");
+        return;
+    }
+    Client other(port), poster(port);
+    std::string failure;
+    if (!other.login() || !other.open(otherApi) || !poster.login("poster@example.org") || !poster.open(posterApi))
+        failure = "cannot open the schedules: " + other.lastError() + poster.lastError();
+    OtherAccountRun idle, during;
+    double rssIdle = 0, rssPeak = 0, rssAfter = 0, documentSeconds = 0, documentMegabytes = 0;
+    std::string answerError;
+    int round = 0;
+    for (auto _ : state) {
+        if (!failure.empty())
+            break;
+        // The reference: the same changes and logins on the idle service.
+        {
+            const auto until = Clock::now() + std::chrono::seconds(5);
+            idle = otherAccountUntil(other, port, otherApi, round, [&] { return Clock::now() >= until; });
+        }
+        rssIdle = residentMegabytes(service.pid);
+        rssPeak = rssIdle;
+        const std::string body = largeChangeBody(poster.updateQuery());
+        documentMegabytes = static_cast<double>(body.size()) / (1024.0 * 1024.0);
+        std::atomic<bool> answered{false};
+        std::thread sampler([&] {
+            while (!answered) {
+                rssPeak = std::max(rssPeak, residentMegabytes(service.pid));
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        std::thread posting([&] {
+            const auto start = Clock::now();
+            httplib::Client connection("127.0.0.1", port);
+            connection.set_read_timeout(1800, 0);
+            connection.set_write_timeout(1800, 0);
+            auto result = connection.Post(("/v1/schedules/" + std::string(posterApi) + "/data?rok=1&lang=en").c_str(),
+                                          {{"Authorization", "Bearer " + poster.token()}}, body,
+                                          "application/json");
+            documentSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+            const auto answer = result ? Json::parse(result->body, nullptr, false) : Json();
+            answerError = answer.is_object() && answer.contains("error")
+                              ? answer["error"].value("code", std::string("?"))
+                              : (result ? "none" : "no answer");
+            answered = true;
+        });
+        during = otherAccountUntil(other, port, otherApi, round, [&] { return answered.load(); });
+        posting.join();
+        sampler.join();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        rssAfter = residentMegabytes(service.pid);
+    }
+    std::fclose(service.toChild);
+    std::fclose(service.fromChild);
+    int status = 0;
+    ::waitpid(service.pid, &status, 0);
+    std::filesystem::remove_all(folder);
+    if (!failure.empty() || idle.changeRefused || during.changeRefused) {
+        state.SkipWithError(failure.empty() ? ("a change was refused: " + other.lastError()).c_str()
+                                            : failure.c_str());
+        return;
+    }
+    state.counters["idle_p50_ms"] = percentile(idle.changes, 0.5);
+    state.counters["idle_p99_ms"] = percentile(idle.changes, 0.99);
+    state.counters["during_p50_ms"] = percentile(during.changes, 0.5);
+    state.counters["during_p99_ms"] = percentile(during.changes, 0.99);
+    state.counters["during_max_ms"] = percentile(during.changes, 1.0);
+    state.counters["during_changes"] = static_cast<double>(during.changes.size());
+    state.counters["idle_logins_refused"] = static_cast<double>(idle.loginsRefused.size());
+    state.counters["during_logins"] = static_cast<double>(during.logins.size());
+    state.counters["during_login_max_ms"] = percentile(during.logins, 1.0);
+    state.counters["during_logins_refused"] = static_cast<double>(during.loginsRefused.size());
+    state.counters["document_MB"] = documentMegabytes;
+    state.counters["document_s"] = documentSeconds;
+    state.counters["rss_idle_MB"] = rssIdle;
+    state.counters["rss_peak_MB"] = rssPeak;
+    state.counters["rss_after_MB"] = rssAfter;
+    std::string label = "document answered " + answerError;
+    if (!during.loginsRefused.empty())
+        label += "; a login refused: " + during.loginsRefused.front();
+    state.SetLabel(label);
+}
+BENCHMARK(BM_ChangesBesideALargeDocument)
+    ->ArgNames({"mariadb"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--large-document-service")
+        return runLargeDocumentService(argv[2]);
     if (argc == 7 && std::string(argv[1]) == "--change-client")
         return runChangeClient(std::atoi(argv[2]), argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
                                std::atoi(argv[6]));
