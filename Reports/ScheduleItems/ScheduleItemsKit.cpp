@@ -60,27 +60,25 @@ void AddMinutesCell(CReportExportBase& out, std::int32_t minutes)
     out.AddTimeCell(time);
 }
 
-void IndentPrintRowsWithoutAmounts(qmt_print_lib::ITable& table)
+void IndentPrintRowsWithoutAmounts(const std::vector<qmt_print_lib::ITableRow*>& rows)
 {
-    qmt_print_lib::ITablePart& body = *table.GetBody();
-    for (int i = 0; i < body.GetRowCount(); ++i) {
-        qmt_print_lib::ITableRow& row = *body.GetRow(i);
-        if (!row.HasTag(u"amount"))
-            if (qmt_print_lib::ITableCell* first = row.GetCell(0))
-                first->AddTag(u"indented");
+    for (qmt_print_lib::ITableRow* row : rows) {
+        if (row->GetPart()->IsHeader() || row->HasTag(u"amount"))
+            continue;
+        if (qmt_print_lib::ITableCell* first = row->GetCell(0))
+            first->AddTag(u"indented");
     }
 }
 
-void KeepPrintBodyOnOneLine(qmt_print_lib::ITable& table, bool ellipsis)
+void KeepPrintBodyOnOneLine(qmt_print_lib::ITable& table, const std::vector<qmt_print_lib::ITableRow*>& rows,
+                            bool ellipsis)
 {
     qmt_print_lib::ITableCellStyle& body = *table.GetBody()->GetStyle();
     body.SetWordWrap(-1);
     body.SetEllipsis(ellipsis ? 1 : -1);
-    std::vector<qmt_print_lib::ITableRow*> subheadings(static_cast<std::size_t>(table.GetRowCountWithTag(u"subheading")));
-    if (!subheadings.empty())
-        table.GetRowsWithTag(subheadings.data(), u"subheading");
-    for (qmt_print_lib::ITableRow* row : subheadings)
-        row->GetStyle()->SetWordWrap(1);
+    for (qmt_print_lib::ITableRow* row : rows)
+        if (row->HasTag(u"subheading"))
+            row->GetStyle()->SetWordWrap(1);
 }
 
 } // namespace qmt_reports

@@ -52,10 +52,15 @@ public:
     virtual void WriteEvents(CReportExportBase& out) const = 0;
     // The filter the list runs with, for the captions; none in the base.
     virtual qmt_filters::IFilter* GetFilter() const { return nullptr; }
-    // The printed table's own styling before and after the list style of
-    // the period lists; the base leaves the table as the list style makes it.
-    virtual void StylePrintTableBeforeList(qmt_print_lib::ITable&) const {}
-    virtual void StylePrintTableAfterList(qmt_print_lib::ITable&) const {}
+    // The printed table's own styling of the rows given (the header's, then
+    // each batch of body rows), before and after the list style of the
+    // period lists; the base leaves the table as the list style makes it.
+    virtual void StylePrintTableBeforeList(qmt_print_lib::ITable&, const std::vector<qmt_print_lib::ITableRow*>&) const
+    {
+    }
+    virtual void StylePrintTableAfterList(qmt_print_lib::ITable&, const std::vector<qmt_print_lib::ITableRow*>&) const
+    {
+    }
 
     // A stored end before the start leaves the range empty: nothing is
     // collected for it.
@@ -96,11 +101,13 @@ public:
     std::vector<std::u16string> m_totalRow;
 };
 
-// Printed list styling of the lists with amounts: the first body cell of
-// every row but the amount rows is indented; the body's texts stay on one
-// line (cut with or without an ellipsis) while its subheadings wrap.
-void IndentPrintRowsWithoutAmounts(qmt_print_lib::ITable& table);
-void KeepPrintBodyOnOneLine(qmt_print_lib::ITable& table, bool ellipsis);
+// Printed list styling of the lists with amounts, on the rows given: the
+// first cell of every body row but the amount rows is indented; the body's
+// texts stay on one line (cut with or without an ellipsis) while its
+// subheadings wrap.
+void IndentPrintRowsWithoutAmounts(const std::vector<qmt_print_lib::ITableRow*>& rows);
+void KeepPrintBodyOnOneLine(qmt_print_lib::ITable& table, const std::vector<qmt_print_lib::ITableRow*>& rows,
+                            bool ellipsis);
 
 // The employee's last name, first name and personnel number as text cells.
 void AddEmployeeNameCells(CReportExportBase& out, qmt_data::IEmployee* employee);
@@ -183,8 +190,14 @@ public:
         m_relativeColumnWidths = ApplyWidthOverrides(
             Report::DefaultPrintWidths(), this->CReportBase::ReadString("PrintDataTableRelativeColumnWidth", u""));
     }
-    void OnBeforeListStyle(qmt_print_lib::ITable& table) override { Report::StylePrintTableBeforeList(table); }
-    void OnAfterListStyle(qmt_print_lib::ITable& table) override { Report::StylePrintTableAfterList(table); }
+    void OnBeforeListStyle(qmt_print_lib::ITable& table, const std::vector<qmt_print_lib::ITableRow*>& rows) override
+    {
+        Report::StylePrintTableBeforeList(table, rows);
+    }
+    void OnAfterListStyle(qmt_print_lib::ITable& table, const std::vector<qmt_print_lib::ITableRow*>& rows) override
+    {
+        Report::StylePrintTableAfterList(table, rows);
+    }
     // The period list's title and extra text, not the data class's.
     std::u16string GetTitle() override { return CReportPrintPeriodEmployeeListTableBase::GetTitle(); }
     std::u16string GetExtraText(bool& onEachPage) override

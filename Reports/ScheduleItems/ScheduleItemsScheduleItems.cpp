@@ -499,16 +499,19 @@ void CReportScheduleItemsScheduleItemsEntry::MarkSettingKeys(qmt_settings::ISett
                       "HideEmpty", "IndividualPages", "AmountPerEmployee", "AmountTotal", "PrinterOrientation"});
 }
 
-void CReportScheduleItemsScheduleItemsBase::StylePrintTableBeforeList(qmt_print_lib::ITable& table) const
+void CReportScheduleItemsScheduleItemsBase::StylePrintTableBeforeList(
+    qmt_print_lib::ITable&, const std::vector<qmt_print_lib::ITableRow*>& rows) const
 {
-    IndentPrintRowsWithoutAmounts(table);
+    IndentPrintRowsWithoutAmounts(rows);
 }
 
-void CReportScheduleItemsScheduleItemsBase::StylePrintTableAfterList(qmt_print_lib::ITable& table) const
+void CReportScheduleItemsScheduleItemsBase::StylePrintTableAfterList(
+    qmt_print_lib::ITable& table, const std::vector<qmt_print_lib::ITableRow*>& rows) const
 {
-    KeepPrintBodyOnOneLine(table, true);
+    KeepPrintBodyOnOneLine(table, rows, true);
     if (m_columnNote && table.GetColumnCount() > 0)
-        table.SetColumnWordWrap(table.GetColumnCount() - 1, 1);
+        for (qmt_print_lib::ITableRow* row : rows)
+            row->SetCellWordWrap(table.GetColumnCount() - 1, 1);
 }
 
 } // namespace qmt_reports

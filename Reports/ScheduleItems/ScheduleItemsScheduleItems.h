@@ -41,8 +41,10 @@ public:
     qmt_filters::IFilter* GetFilter() const override { return m_filter.get(); }
     // Rows without amounts indented; the body on one line with an ellipsis
     // where cut, the notes (the last column when shown) wrapping.
-    void StylePrintTableBeforeList(qmt_print_lib::ITable& table) const override;
-    void StylePrintTableAfterList(qmt_print_lib::ITable& table) const override;
+    void StylePrintTableBeforeList(qmt_print_lib::ITable& table,
+                                   const std::vector<qmt_print_lib::ITableRow*>& rows) const override;
+    void StylePrintTableAfterList(qmt_print_lib::ITable& table,
+                                  const std::vector<qmt_print_lib::ITableRow*>& rows) const override;
 
     // The anonymised absence name for an absence of an employee whose
     // absences are anonymised, else the item's own name.

@@ -32,23 +32,7 @@ bool CReportEmployeeStatisticsTableBase::IsAmountColumnShown() const
 
 namespace {
 
-using CellTexts = std::map<std::uint64_t, std::map<std::int64_t, std::vector<std::u16string>>>;
 using RowTotalTexts = std::map<std::uint64_t, std::vector<std::u16string>>;
-
-// The cell and row-total texts of an employee, or of the totals for null;
-// an employee without any gives empty maps.
-std::pair<const CellTexts*, const RowTotalTexts*> TextsOf(const CReportStatisticsBase& statistics,
-                                                         qmt_data::IEmployee* employee)
-{
-    static const CellTexts noCells;
-    static const RowTotalTexts noTotals;
-    if (!employee)
-        return {&statistics.GetTotalCellTexts(), &statistics.GetTotalRowTotalTexts()};
-    const auto cells = statistics.GetCellTexts().find(employee);
-    const auto totals = statistics.GetRowTotalTexts().find(employee);
-    return {cells != statistics.GetCellTexts().end() ? &cells->second : &noCells,
-            totals != statistics.GetRowTotalTexts().end() ? &totals->second : &noTotals};
-}
 
 void AppendRowTotal(const RowTotalTexts& totals, std::uint64_t period, std::vector<std::u16string>& cells)
 {
@@ -66,16 +50,16 @@ std::size_t CReportEmployeeStatisticsTableBase::BuildSideBySideRows(qmt_data::IE
     if (!m_statistics)
         return rows.size();
     const std::vector<std::u16string>& captions = m_statistics->GetPeriodCaptions();
-    const auto [cells, totals] = TextsOf(*m_statistics, employee);
+    const CReportStatisticsBase::EntryTexts texts = m_statistics->GetEntryTexts(employee);
     const bool amount = IsAmountColumnShown();
-    for (const auto& [period, columns] : *cells) {
+    for (const auto& [period, columns] : texts.cells) {
         StatisticsSideBySideRow& row = rows.emplace_back();
         if (captions.size() >= 2 && period < captions.size())
             row.push_back(captions[period]);
-        for (const auto& [column, texts] : columns)
-            row.insert(row.end(), texts.begin(), texts.end());
+        for (const auto& [column, cellTexts] : columns)
+            row.insert(row.end(), cellTexts.begin(), cellTexts.end());
         if (amount)
-            AppendRowTotal(*totals, period, row);
+            AppendRowTotal(texts.rowTotals, period, row);
         lastIsTotalPeriod = captions.size() == period + 1;
     }
     return rows.size();
@@ -89,25 +73,25 @@ std::size_t CReportEmployeeStatisticsTableBase::BuildStackedRows(qmt_data::IEmpl
         return rows.size();
     const std::vector<std::u16string>& captions = m_statistics->GetPeriodCaptions();
     const std::vector<std::u16string>& columnCaptions = m_statistics->GetColumnCaptions();
-    const auto [cells, totals] = TextsOf(*m_statistics, employee);
-    for (const auto& [period, columns] : *cells) {
+    const CReportStatisticsBase::EntryTexts texts = m_statistics->GetEntryTexts(employee);
+    for (const auto& [period, columns] : texts.cells) {
         const bool totalPeriod = captions.size() == period + 1;
         if (captions.size() >= 2 && period < captions.size())
             rows.push_back({StatisticsRowKind::Period, {captions[period]}, totalPeriod});
-        for (const auto& [column, texts] : columns) {
+        for (const auto& [column, cellTexts] : columns) {
             StatisticsStackedRow& row = rows.emplace_back();
             row.totalPeriod = totalPeriod;
             row.cells.push_back(column >= 0 && static_cast<std::size_t>(column) < columnCaptions.size()
                                     ? columnCaptions[static_cast<std::size_t>(column)]
                                     : std::u16string());
-            row.cells.insert(row.cells.end(), texts.begin(), texts.end());
+            row.cells.insert(row.cells.end(), cellTexts.begin(), cellTexts.end());
         }
         if (m_statistics->GetAmountPerEmployee() && (columns.size() >= 2 || m_showAmountRowAlways)) {
             StatisticsStackedRow& row = rows.emplace_back();
             row.kind = StatisticsRowKind::Amount;
             row.totalPeriod = totalPeriod;
             row.cells.push_back(amountLabel);
-            AppendRowTotal(*totals, period, row.cells);
+            AppendRowTotal(texts.rowTotals, period, row.cells);
         }
     }
     return rows.size();

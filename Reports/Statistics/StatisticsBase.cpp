@@ -212,17 +212,22 @@ void CReportStatisticsBase::ComputeStatistics()
 
     CutPeriods();
 
+    // Every value set stays until the output is written: the lists hold
+    // what they need and no more.
+    const auto newEntry = [this](CPeriods& periods, std::size_t index) -> CPeriodValueSets& {
+        CPeriodValueSets& entry = *periods.entries.emplace_back(std::make_unique<CPeriodValueSets>(index));
+        entry.valueSets.reserve(m_columnCaptions.size());
+        return entry;
+    };
     for (qmt_data::IEmployee* employee : m_includedEmployees) {
         CPeriods& periods = m_employeePeriods[employee];
-        for (std::size_t index = 0; index < m_periods.size(); ++index) {
-            periods.entries.push_back(std::make_unique<CPeriodValueSets>(index));
-            ComputeEmployeeValueSets(*periods.entries.back(), employee, index);
-        }
+        periods.entries.reserve(m_periods.size());
+        for (std::size_t index = 0; index < m_periods.size(); ++index)
+            ComputeEmployeeValueSets(newEntry(periods, index), employee, index);
     }
-    for (std::size_t index = 0; index < m_periods.size(); ++index) {
-        m_totalPeriods.entries.push_back(std::make_unique<CPeriodValueSets>(index));
-        ComputeTotalValueSets(*m_totalPeriods.entries.back(), index);
-    }
+    m_totalPeriods.entries.reserve(m_periods.size());
+    for (std::size_t index = 0; index < m_periods.size(); ++index)
+        ComputeTotalValueSets(newEntry(m_totalPeriods, index), index);
 
     RemoveZeroRows();
     if (GetOutputKind() == qmt_app_api::ReportOutputExport)
@@ -234,21 +239,29 @@ void CReportStatisticsBase::ComputeStatistics()
     if (m_rangeCapped)
         m_captionLines.push_back(RangeCappedCaptionEntry(m_maximumDays));
     FormatPeriodCaptions();
+}
 
-    for (qmt_data::IEmployee* employee : m_includedEmployees)
-        for (const auto& entry : m_employeePeriods[employee].entries) {
-            TextList rowTotal;
-            AppendTexts(*entry, m_cellTexts[employee][entry->periodIndex], rowTotal);
-            if (entry->rowTotal)
-                m_rowTotalTexts[employee][entry->periodIndex] = std::move(rowTotal);
-        }
-    if (m_amountTotal)
-        for (const auto& entry : m_totalPeriods.entries) {
-            TextList rowTotal;
-            AppendTexts(*entry, m_totalCellTexts[entry->periodIndex], rowTotal);
-            if (entry->rowTotal)
-                m_totalRowTotalTexts[entry->periodIndex] = std::move(rowTotal);
-        }
+CReportStatisticsBase::EntryTexts CReportStatisticsBase::GetEntryTexts(qmt_data::IEmployee* employee) const
+{
+    EntryTexts texts;
+    if (GetOutputKind() == qmt_app_api::ReportOutputExport)
+        return texts;
+    const CPeriods* periods = nullptr;
+    if (employee == nullptr) {
+        if (m_amountTotal)
+            periods = &m_totalPeriods;
+    } else if (const auto found = m_employeePeriods.find(employee); found != m_employeePeriods.end()) {
+        periods = &found->second;
+    }
+    if (periods == nullptr)
+        return texts;
+    for (const auto& entry : periods->entries) {
+        TextList rowTotal;
+        AppendTexts(*entry, texts.cells[entry->periodIndex], rowTotal);
+        if (entry->rowTotal)
+            texts.rowTotals[entry->periodIndex] = std::move(rowTotal);
+    }
+    return texts;
 }
 
 void CReportStatisticsBase::AppendTexts(const CPeriodValueSets& valueSets, std::map<std::int64_t, TextList>& cells,

@@ -119,6 +119,13 @@ public:
     };
 
     using TextList = std::vector<std::u16string>;
+    // The display texts of an entry: per period index, the texts of each
+    // column present, and of the row total where there is one.
+    struct EntryTexts
+    {
+        std::map<std::uint64_t, std::map<std::int64_t, TextList>> cells;
+        std::map<std::uint64_t, TextList> rowTotals;
+    };
 
     // periodLabelId 0 or less: no caption line for the range.
     CReportStatisticsBase(std::string prefix, qmt_app_api::ReportOutputKind outputKind, const ReportHost& host,
@@ -136,19 +143,11 @@ public:
     const std::map<qmt_data::IEmployee*, CPeriods>& GetEmployeePeriods() const { return m_employeePeriods; }
     const CPeriods& GetTotalPeriods() const { return m_totalPeriods; }
     const std::vector<std::u16string>& GetPeriodCaptions() const { return m_periodCaptions; }
-    const std::map<qmt_data::IEmployee*, std::map<std::uint64_t, std::map<std::int64_t, TextList>>>& GetCellTexts() const
-    {
-        return m_cellTexts;
-    }
-    const std::map<qmt_data::IEmployee*, std::map<std::uint64_t, TextList>>& GetRowTotalTexts() const
-    {
-        return m_rowTotalTexts;
-    }
-    const std::map<std::uint64_t, std::map<std::int64_t, TextList>>& GetTotalCellTexts() const
-    {
-        return m_totalCellTexts;
-    }
-    const std::map<std::uint64_t, TextList>& GetTotalRowTotalTexts() const { return m_totalRowTotalTexts; }
+    // The texts of an included employee's value sets, or of the totals (null)
+    // while they are shown; none for the export, which reads the values.
+    // Made when asked, an entry at a time, as the table outputs write them: a
+    // run by day holds millions of figures, not their texts.
+    EntryTexts GetEntryTexts(qmt_data::IEmployee* employee) const;
     const std::vector<std::pair<std::u16string, std::u16string>>& GetCaptionLines() const { return m_captionLines; }
     const std::vector<std::u16string>& GetColumnCaptions() const { return m_columnCaptions; }
     const std::u16string& GetFirstColumnHeader() const { return m_firstColumnHeader; }
@@ -235,10 +234,6 @@ private:
     std::map<qmt_data::IEmployee*, CPeriods> m_employeePeriods;
     CPeriods m_totalPeriods;
     std::vector<std::u16string> m_periodCaptions;
-    std::map<qmt_data::IEmployee*, std::map<std::uint64_t, std::map<std::int64_t, TextList>>> m_cellTexts;
-    std::map<qmt_data::IEmployee*, std::map<std::uint64_t, TextList>> m_rowTotalTexts;
-    std::map<std::uint64_t, std::map<std::int64_t, TextList>> m_totalCellTexts;
-    std::map<std::uint64_t, TextList> m_totalRowTotalTexts;
     std::vector<std::pair<std::u16string, std::u16string>> m_captionLines;
 };
 

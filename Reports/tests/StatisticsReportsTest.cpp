@@ -37,6 +37,7 @@
 // Cid (20)  Mon 29 Early. Never counted.
 
 #include <Employee.h>
+#include <NumberText.h>
 #include <PlanTestKit.h>
 #include <PrintEmployeeStatisticsTableBase.h>
 #include <RecordingDC.h>
@@ -266,7 +267,7 @@ TEST(StatisticsReports, AbsencesInDaysAndHours)
                       {{0, 0.25, 0, 0.25}, {0, 0, 0, 0}, {0, 0.25, 0, 0.25}},
                       {{0, 0.25, 0.5, 0.75}, {0, 0, 1, 1}, {0, 0.25, 1.5, 1.75}});
         // In days there is never a suffix.
-        const auto& texts = report.GetCellTexts().at(f.Employee(kAnn)).at(2).at(2);
+        const auto texts = report.GetEntryTexts(f.Employee(kAnn)).cells.at(2).at(2);
         EXPECT_EQ(texts, std::vector<std::u16string>{report.GetNumberFormatter().Format(1.5)});
     }
     {
@@ -276,10 +277,11 @@ TEST(StatisticsReports, AbsencesInDaysAndHours)
         CReportStatisticsAbsencesBase report(qmt_app_api::ReportOutputPrint, f.Host());
         ExpectFigures(f, report, {{0, 0, 4, 4}, {0, 0, 8, 8}, {0, 0, 12, 12}},
                       {{0, 2, 0, 2}, {0, 0, 0, 0}, {0, 2, 0, 2}}, {{0, 2, 4, 6}, {0, 0, 8, 8}, {0, 2, 12, 14}});
-        const auto& texts = report.GetCellTexts().at(f.Employee(kAnn)).at(2).at(2);
+        const auto ann = report.GetEntryTexts(f.Employee(kAnn));
+        const auto& texts = ann.cells.at(2).at(2);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_TRUE(texts[0].ends_with(u" hrs"));
-        EXPECT_TRUE(report.GetRowTotalTexts().at(f.Employee(kAnn)).at(2).at(0).ends_with(u" hrs"));
+        EXPECT_TRUE(ann.rowTotals.at(2).at(0).ends_with(u" hrs"));
     }
 }
 
@@ -320,8 +322,9 @@ TEST(StatisticsReports, GeneralFiguresAndTargetsWithoutValue)
                   {{24, n, n, 18, 6, 2, 1, 0, 0, 0, 0, 0, 0},
                    {50, n, n, 40, 8, 0, 0, 0, 2, 1, 1, 2, 1},
                    {74, 68, 6, 58, 14, 2, 1, 0, 2, 1, 1, 2, 1}});
-    EXPECT_EQ(report.GetTotalCellTexts().at(0).at(1), std::vector<std::u16string>{u"--"});
-    EXPECT_EQ(report.GetTotalCellTexts().at(0).at(2), std::vector<std::u16string>{u"--"});
+    const auto totals = report.GetEntryTexts(nullptr);
+    EXPECT_EQ(totals.cells.at(0).at(1), std::vector<std::u16string>{u"--"});
+    EXPECT_EQ(totals.cells.at(0).at(2), std::vector<std::u16string>{u"--"});
 }
 
 TEST(StatisticsReports, GeneralTargetsOnEveryPeriodWhenAskedFor)
@@ -507,11 +510,11 @@ TEST(StatisticsReports, LeaveEntitlementsAtADate)
     // total without a value.
     ExpectTable(figures(report.GetTotalPeriods()), {{n, n, n, n, n}, {50, 45, 5, 2.5, 47.5}, {n, n, n, n, n}},
                 "totals");
-    const auto& annTexts = report.GetCellTexts().at(f.Employee(kAnn)).at(0);
+    const auto ann = report.GetEntryTexts(f.Employee(kAnn));
+    const auto& annTexts = ann.cells.at(0);
     EXPECT_TRUE(annTexts.at(0).at(0).ends_with(u"h")) << "hours carry the suffix";
     EXPECT_FALSE(annTexts.at(1).at(0).ends_with(u"h"));
-    EXPECT_EQ(report.GetRowTotalTexts().at(f.Employee(kAnn)).at(0),
-              std::vector<std::u16string>(5, u"--"));
+    EXPECT_EQ(ann.rowTotals.at(0), std::vector<std::u16string>(5, u"--"));
     EXPECT_EQ(report.GetCaptionLines().back().first, u"#51053:");
 }
 
@@ -724,6 +727,74 @@ TEST(StatisticsReportsPrint, OneTableOrASectionPerEntry)
     }
 }
 
+// A statistics print written a page at a time (a PDF, a printer) holds two
+// pages at the most, whether it has two pages or twenty: each page is written
+// and freed as the table leaves it. A footer that shows the page count has
+// the whole count on every page.
+TEST(StatisticsReportsPrint, AWrittenPrintHoldsTwoPagesWhateverItsLength)
+{
+    struct Run
+    {
+        int pages = 0;
+        std::vector<std::u16string> footers; // as written, page by page
+        qmt_print_lib::DocumentPeaks peaks;
+    };
+    enum Layout
+    {
+        SideBySide,
+        Stacked,
+        Sections, // an employee (and the totals) a section
+    };
+    const auto print = [](int days, Layout layout) {
+        ExportFixture f("ReportStatisticsAbsences");
+        f.Set("Subdivision", StatisticsDays);
+        f.Set("StartDate", Day(2024, 1, 1));
+        f.Set("EndDate", Day(2024, 1, 1) + static_cast<DayNumber>(days - 1));
+        f.Set("LayoutSideBySide", layout != Stacked);
+        f.Set("IndividualPages", layout == Sections);
+        f.environment.settings.SetInt("ReportsPrintFooterInfoRight", 7);
+        f.environment.settings.SetString("ReportsPrintFooterInfoRightUserDefinedText", u"page {p} of {P}");
+        CReportStatisticsAbsencesBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        CReportPrintEmployeeStatisticsTableBase print(&f.environment.settings, &f.strings, nullptr, PrintSession{},
+                                                      report);
+        print.m_relativeColumnWidths = report.DefaultPrintWidths();
+        Run run;
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        document.SetPageWriter([&run](qmt_print_lib::CPage& page, int) {
+            qmt_draw::CRecordingDC target;
+            target.SetMapMode(qmt_draw::MM_LOMETRIC);
+            qmt_print_lib::CDC context(target, nullptr);
+            page.Draw(context);
+            const auto calls = target.Calls();
+            const auto footer = std::find_if(calls.begin(), calls.end(),
+                                             [](const auto& call) { return call.text.starts_with(u"page "); });
+            run.footers.push_back(footer != calls.end() ? footer->text : u"none");
+        });
+        EXPECT_EQ(print.Print(&document, &dc, nullptr), 0);
+        document.ReleasePages(document.GetPageCount());
+        run.pages = document.GetPageCount();
+        run.peaks = document.Peaks();
+        return run;
+    };
+    for (const Layout layout : {SideBySide, Stacked, Sections}) {
+        SCOPED_TRACE(layout == SideBySide ? "side by side" : layout == Stacked ? "stacked" : "sections");
+        const Run short_ = print(20, layout);
+        const Run long_ = print(200, layout);
+        ASSERT_GE(short_.pages, 2);
+        ASSERT_GE(long_.pages, 5 * short_.pages);
+        for (const Run* run : {&short_, &long_}) {
+            ASSERT_EQ(run->footers.size(), static_cast<std::size_t>(run->pages)) << "every page written once";
+            for (int page = 0; page < run->pages; ++page)
+                EXPECT_EQ(run->footers[static_cast<std::size_t>(page)],
+                          u"page " + stk::FormatInteger(page + 1) + u" of " + stk::FormatInteger(run->pages));
+        }
+        EXPECT_EQ(long_.peaks.pages, 2);
+        EXPECT_EQ(long_.peaks.pages, short_.peaks.pages);
+        EXPECT_EQ(long_.peaks.pageObjects, short_.peaks.pageObjects);
+    }
+}
+
 TEST(StatisticsReports, OnlyValuesCloseToZeroCountAsZero)
 {
     // "Hide zero rows" must keep a row of staff short of hours: a negative
@@ -736,13 +807,15 @@ TEST(StatisticsReports, OnlyValuesCloseToZeroCountAsZero)
     };
     const Case cases[] = {{0.0, true},  {-0.0, true},  {4e-7, true},   {-4e-7, true},
                           {0.01, false}, {-0.01, false}, {-7.5, false}, {-936.0, false}, {1060.5, false}};
+    const std::u16string noValue = u"-";
+    const CReportStatisticsGeneralBase::CValueSet::Texts texts{&formatter, &noValue};
     for (const Case& c : cases) {
         EXPECT_EQ(CStatisticsNumberValue(0, c.value, formatter).IsZero(), c.zero) << "number " << c.value;
-        CReportStatisticsGeneralBase::CValueSet hours(0, true, formatter, u"-");
+        CReportStatisticsGeneralBase::CValueSet hours(0, true, texts);
         hours.value = c.value;
         EXPECT_EQ(hours.IsZero(), c.zero) << "general hours " << c.value;
     }
-    CReportStatisticsGeneralBase::CValueSet count(0, false, formatter, u"-");
+    CReportStatisticsGeneralBase::CValueSet count(0, false, texts);
     EXPECT_TRUE(count.IsZero());
     count.count = 1;
     EXPECT_FALSE(count.IsZero());
