@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,10 @@ enum StatisticsSubdivision : int
     StatisticsYears = 4,
 };
 
+// The unit a stored subdivision cuts the range into: a value not listed
+// above counts as days.
+int StatisticsUnitOf(int subdivision);
+
 using StatisticsPeriod = std::pair<DayNumber, DayNumber>;
 
 // The periods of start ... end under the subdivision (lastDayOfWeek 0 Monday
@@ -54,23 +59,47 @@ std::vector<StatisticsPeriod> CutStatisticsPeriods(DayNumber start, DayNumber en
 // day); other subdivisions cover kDefaultMaximumReportDays.
 inline constexpr std::int32_t kDefaultStatisticsMaximumDaysByDay = 367;
 
-// A run computes, prints and writes a row per employee and period, and a row
-// of the general statistics with all its figures side by side takes some
-// 0.2 ms of processor time printed to a PDF, most of it the drawing and
-// writing of its texts: a year by day for 50 employees is 18,350 rows and
-// several seconds. Printed or shown stacked, a period takes a line for its caption
-// and one per figure: nine lines for the general statistics. Unless
-// "ReportsEmployeeStatisticsMaximumDays" is stored, the bound of a range cut
-// into days or weeks shrinks with the staff so that the periods times the
-// employees times the lines of a period stay within this many rows, which
-// every statistics report prints within 2 s end to end.
-inline constexpr std::uint64_t kStatisticsMaximumRows = 5000;
+// The rows a run prints: a row per employee and period side by side, and
+// stacked a line for the period's caption and one per figure (fourteen for
+// the general statistics with all its thirteen figures). Print and HTML are
+// laid out, drawn and written a page at a time, so rows cost time, not
+// memory: some 0.08 ms of processor time a row printed to a PDF, fifty to a
+// page. This many rows are some 10,000 pages and 40 s: past anything a
+// planner reads, and more than the largest reports planners ask for (a year
+// by day for 50 employees, a year by week for 500, stacked with all thirteen
+// figures: 256,900 and 378,000 rows). Unless
+// "ReportsEmployeeStatisticsMaximumDays" is stored, the bound of a range
+// shrinks with the staff so that its rows stay within it.
+inline constexpr std::uint64_t kStatisticsMaximumRows = 500000;
 
-// The bound of a range when nothing is stored: by day a year and a day, by
-// week three years, each cut to kStatisticsMaximumRows rows of the given
-// number of employees, each period taking linesPerPeriod rows (at least one
-// day); other subdivisions three years.
-std::int32_t DefaultStatisticsMaximumDays(int subdivision, std::size_t employees, std::size_t linesPerPeriod = 1);
+// The figures a run holds: a value set per employee, period and column,
+// computed before the output and kept until it is written (the totals are
+// the employees' sums), some 60 bytes each. This many are some 150 MB beside
+// the schedule, which keeps the largest run a stored bound asks for (500
+// employees by day over a year with all thirteen figures: 2.4 million) within
+// 300 MB printed or as HTML. A stored "ReportsEmployeeStatisticsMaximumDays"
+// raises the bound of the rows but not this one: past it the range is cut and
+// says so, whatever is stored.
+inline constexpr std::uint64_t kStatisticsMaximumFigures = 2500000;
+
+// What grows with the range of a run, a period at a time: the employees, the
+// columns (a figure each) and the lines a period of an employee prints.
+struct StatisticsRunSize
+{
+    std::size_t employees = 0;
+    std::size_t columns = 1;
+    std::size_t linesPerPeriod = 1;
+};
+
+// The bound of a range: the stored maximum, or by day a year and a day and
+// otherwise three years, each shortened so that the rows stay within
+// kStatisticsMaximumRows (unless a maximum is stored), then so that the
+// figures stay within kStatisticsMaximumFigures, whatever is stored: the
+// periods the units of the subdivision give (a month counted as 28 days, so
+// that its periods are never undercounted), at least a day. The whole range
+// is one period and keeps its bound. A stored value below 1 is one day.
+std::int32_t StatisticsMaximumDays(int subdivision, std::optional<std::int32_t> storedDays,
+                                   const StatisticsRunSize& size);
 
 // The number of periods CutStatisticsPeriods gives, without building them.
 std::uint64_t CountStatisticsPeriods(DayNumber start, DayNumber end, int subdivision, int lastDayOfWeek);

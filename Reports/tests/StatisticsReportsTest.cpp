@@ -853,7 +853,8 @@ TEST(StatisticsReportsExport, AReversedRangeIsNotTurnedIntoItsStartDay)
 }
 
 // A run over the whole calendar: every output cuts the range to the bound (a
-// year and a day in days, three years otherwise, at least one day) and says
+// year and a day in days, three years otherwise, at least one day; a stored
+// subdivision outside 1 to 4, which counts as days, cut as days are) and says
 // so; then a workbook whose rows of the cut range cannot fit a sheet is
 // refused before any value is computed.
 TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
@@ -870,6 +871,7 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
         int code; // 0: computed
         std::int32_t days;
         std::optional<std::int32_t> storedMaximumDays = std::nullopt;
+        const char16_t* figures = u"0,1,2,3,4,10,11,12"; // the default eight
     };
     const auto exported = qmt_app_api::ReportOutputExport;
     const auto print = qmt_app_api::ReportOutputPrint;
@@ -879,15 +881,19 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
         {"days as text", exported, qmt_app_api::ReportExportText, StatisticsDays, false, 0,
          kDefaultStatisticsMaximumDaysByDay},
         {"days as xlsx, a bound the sheet cannot hold", exported, qmt_app_api::ReportExportXlsx, StatisticsDays,
-         false, 2, 0, 600000},
+         false, 2, 0, 1250000, u"0"},
         {"a bound of 0 is one day", print, 0, StatisticsYears, false, 0, 1, 0},
         {"a bound below 0 is one day", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, false, 0, 1, -5},
         {"days as xlsx, zero rows left out", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, true, 0,
          kDefaultStatisticsMaximumDaysByDay},
         {"days as CSV", exported, qmt_app_api::ReportExportCsv, StatisticsDays, false, 0,
          kDefaultStatisticsMaximumDaysByDay},
-        // Stacked, each day of the two employees takes nine lines: 5,000 / 18.
-        {"days printed", print, 0, StatisticsDays, false, 0, 277},
+        // Stacked, each day of the two employees takes nine lines: 18 of
+        // 500,000 rows.
+        {"days printed", print, 0, StatisticsDays, false, 0, kDefaultStatisticsMaximumDaysByDay},
+        {"a stored subdivision 7 counts as days", print, 0, 7, false, 0, kDefaultStatisticsMaximumDaysByDay},
+        {"a stored subdivision -1 counts as days", exported, qmt_app_api::ReportExportText, -1, false, 0,
+         kDefaultStatisticsMaximumDaysByDay},
         {"years printed", print, 0, StatisticsYears, false, 0, kDefaultMaximumReportDays},
         {"months as xlsx", exported, qmt_app_api::ReportExportXlsx, StatisticsMonths, false, 0,
          kDefaultMaximumReportDays},
@@ -898,6 +904,7 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
         f.Set("EndDate", last);
         f.Set("Subdivision", c.subdivision);
         f.Set("HideZeroRows", c.hideZeroRowsInExport);
+        f.Set("DataTypeSelection", c.figures);
         f.environment.settings.SetBool("ReportsEmployeeStatisticsHideZeroRowsExport", c.hideZeroRowsInExport);
         f.environment.settings.SetInt("ReportsExportFormat", c.format);
         if (c.storedMaximumDays)
@@ -920,47 +927,54 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
     }
 }
 
-// Without a stored bound, a range cut into days or weeks keeps the rows
-// (periods times employees times the lines of a period) of a large staff
-// within the bound.
-TEST(StatisticsPeriods, TheDefaultBoundFollowsTheStaff)
+// The bound of a range follows the staff and the figures: without a stored
+// bound the rows a run prints (periods times employees times the lines of a
+// period) and, stored or not, the figures it holds (periods times employees
+// times columns) stay within their bounds, at least a day; a subdivision
+// outside 1 to 4 counts as days.
+TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
 {
     struct Case
     {
+        const char* what;
         int subdivision;
-        std::size_t employees;
+        std::optional<std::int32_t> stored;
+        StatisticsRunSize size;
         std::int32_t days;
-        std::size_t linesPerPeriod = 1;
     };
+    const std::optional<std::int32_t> none;
+    constexpr std::int32_t kYear = kDefaultStatisticsMaximumDaysByDay;
+    constexpr std::int32_t kThreeYears = kDefaultMaximumReportDays;
     const Case cases[] = {
-        {StatisticsDays, 0, kDefaultStatisticsMaximumDaysByDay},
-        {StatisticsDays, 500, 1, 9},   // 4,500 lines a day
-        {StatisticsDays, 10, 55, 9},   // 90 lines a day
-        {StatisticsWeeks, 500, 7, 9},  // a week
-        {StatisticsDays, 4000, 1, 9},  // at least a day
-        {StatisticsMonths, 500, kDefaultMaximumReportDays, 9},
-        {StatisticsDays, 2, kDefaultStatisticsMaximumDaysByDay},
-        {StatisticsDays, 13, kDefaultStatisticsMaximumDaysByDay}, // 384 days of rows
-        {StatisticsDays, 14, 357},
-        {StatisticsDays, 500, 10},
-        {StatisticsDays, 40000, 1},
-        {StatisticsWeeks, 500, 10 * 7},
-        {StatisticsWeeks, 10, kDefaultMaximumReportDays},
-        {StatisticsMonths, 500, kDefaultMaximumReportDays},
-        {StatisticsYears, 100000, kDefaultMaximumReportDays},
-        {StatisticsWhole, 500, kDefaultMaximumReportDays},
+        {"nobody", StatisticsDays, none, {0, 1, 1}, kYear},
+        {"50 by day stacked, thirteen figures: the year", StatisticsDays, none, {50, 13, 14}, kYear},
+        {"500 by week stacked, thirteen figures: the year", StatisticsWeeks, none, {500, 13, 14}, 71 * 7},
+        {"500 by day stacked: 7,000 rows a day", StatisticsDays, none, {500, 13, 14}, 71},
+        {"500 by day side by side: the year", StatisticsDays, none, {500, 13, 1}, kYear},
+        {"1,000 by day side by side: 13,000 figures a day", StatisticsDays, none, {1000, 13, 1}, 192},
+        {"500 by day with the year stored", StatisticsDays, 367, {500, 13, 1}, 367},
+        {"a stored bound raises the rows' bound", StatisticsDays, 367, {500, 13, 14}, 367},
+        {"not the figures' bound", StatisticsDays, 100000, {500, 13, 14}, 384},
+        {"subdivision 7 counts as days", 7, none, {500, 13, 14}, 71},
+        {"subdivision -1 too", -1, 100000, {500, 13, 1}, 384},
+        {"by month, a month counted as 28 days", StatisticsMonths, none, {500, 13, 14}, kThreeYears},
+        {"by month, a century stored", StatisticsMonths, 36500, {500, 13, 14}, 384 * 28},
+        {"by year, the whole calendar stored", StatisticsYears, 3067671, {500, 13, 14}, 384 * 365},
+        {"undivided, one period whatever is stored", StatisticsWhole, 3067671, {100000, 13, 14}, 3067671},
+        {"undivided, three years by default", StatisticsWhole, none, {500, 13, 14}, kThreeYears},
+        {"a stored 0 is a day", StatisticsDays, 0, {1, 1, 1}, 1},
+        {"a stored -5 too", StatisticsYears, -5, {1, 1, 1}, 1},
+        {"at least a day", StatisticsDays, none, {1000000, 13, 1}, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DefaultStatisticsMaximumDays(c.subdivision, c.employees, c.linesPerPeriod), c.days)
-            << c.subdivision << " " << c.employees << " " << c.linesPerPeriod;
+        EXPECT_EQ(StatisticsMaximumDays(c.subdivision, c.stored, c.size), c.days) << c.what;
 }
 
-// A staff of 100 by day: a year is 36,600 rows, so the run covers 50 days
-// and says so; printed stacked, each day of each employee takes nine lines
-// (its caption and eight figures), so 5 days; by week stacked 5 weeks; by
-// month the year stays whole. An export writes a row a period whatever the
-// layout stored for print: by week 50 weeks.
-TEST(StatisticsReports, ALargeStaffByDayCoversFewerDays)
+// A staff of 100 by day: a year is 36,700 rows side by side, and printed
+// stacked each day of each employee takes nine lines (its caption and eight
+// figures): 330,300 lines; a year is whole by day, by week and by month, in
+// every output and layout.
+TEST(StatisticsReports, ALargeStaffByDayCoversTheYear)
 {
     CFixtureSchedule s;
     s.Group(1, "All");
@@ -979,17 +993,14 @@ TEST(StatisticsReports, ALargeStaffByDayCoversFewerDays)
         int subdivision;
         qmt_app_api::ReportOutputKind kind;
         bool sideBySide;
-        bool cut;
-        std::int32_t days;
     };
     const auto print = qmt_app_api::ReportOutputPrint;
-    for (const Case c : {Case{StatisticsDays, print, true, true, 50},
-                         Case{StatisticsDays, print, false, true, 5},
-                         Case{StatisticsDays, qmt_app_api::ReportOutputHtml, false, true, 5},
-                         Case{StatisticsDays, qmt_app_api::ReportOutputExport, false, true, 50},
-                         Case{StatisticsWeeks, print, false, true, 5 * 7},
-                         Case{StatisticsWeeks, qmt_app_api::ReportOutputExport, false, true, 50 * 7},
-                         Case{StatisticsMonths, print, false, false, 366}}) {
+    for (const Case c : {Case{StatisticsDays, print, true}, Case{StatisticsDays, print, false},
+                         Case{StatisticsDays, qmt_app_api::ReportOutputHtml, false},
+                         Case{StatisticsDays, qmt_app_api::ReportOutputExport, false},
+                         Case{StatisticsWeeks, print, false},
+                         Case{StatisticsWeeks, qmt_app_api::ReportOutputExport, false},
+                         Case{StatisticsMonths, print, false}}) {
         environment.settings.SetInt("ReportStatisticsGeneralSubdivision", c.subdivision);
         environment.settings.SetBool("ReportStatisticsGeneralLayoutSideBySide", c.sideBySide);
         CReportStatisticsGeneralBase report(c.kind, host);
@@ -997,13 +1008,8 @@ TEST(StatisticsReports, ALargeStaffByDayCoversFewerDays)
         SCOPED_TRACE(std::to_string(c.subdivision) + " " + std::to_string(int(c.kind)) + " " +
                      std::to_string(c.sideBySide));
         EXPECT_EQ(report.GetIncludedEmployees().size(), 100u);
-        EXPECT_EQ(report.IsRangeCapped(), c.cut);
-        EXPECT_EQ(report.GetEndDate() - report.GetStartDate() + 1, c.days);
-        // Print and HTML say so in their caption lines.
-        if (c.cut && c.kind != qmt_app_api::ReportOutputExport) {
-            ASSERT_FALSE(report.GetCaptionLines().empty());
-            EXPECT_EQ(report.GetCaptionLines().back(), RangeCappedCaptionEntry(c.days));
-        }
+        EXPECT_FALSE(report.IsRangeCapped());
+        EXPECT_EQ(report.GetEndDate() - report.GetStartDate() + 1, 366);
     }
 }
 
