@@ -149,6 +149,8 @@ std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatCaption(qmt_data::I
         out += div.ToString(IsPretty()) + u"\n";
     }
     lines.emplace_back(LoadCaptionString(6) + u":", GetPeriodText());
+    if (GetRangeNote())
+        lines.push_back(*GetRangeNote());
     if (GetActiveFilter() != nullptr && GetShowActiveFilter())
         lines.emplace_back(LoadCaptionString(9) + u":", Text(GetActiveFilter()->GetDisplayName()));
     out += FormatCaptionTable(lines);

@@ -143,6 +143,8 @@ int CReportPrintPeriodEmployeeListTableBase::GetCaptionItems(CaptionItems& items
         }
     }
     items.emplace_back(LoadCaptionString(6) + u":", GetPeriodText());
+    if (GetRangeNote())
+        items.push_back(*GetRangeNote());
     if (GetActiveFilter() != nullptr && PrintSettings().listReportsShowActiveFilterInCaption)
         items.emplace_back(LoadCaptionString(9) + u":", Text(GetActiveFilter()->GetDisplayName()));
     if (continuation && items.size() > first)

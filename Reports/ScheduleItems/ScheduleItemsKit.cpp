@@ -20,6 +20,10 @@ CReportScheduleItemsListBase::CReportScheduleItemsListBase(const char* prefix, i
     GetReportEmployees(m_employees, "");
     m_start = ReadDate("StartDate", m_start);
     m_end = ReadDate("EndDate", m_end);
+    // A range longer than the bound is cut and says so; a reversed one
+    // stays empty.
+    m_maximumDays = ReadMaximumDays(Key("MaximumDays"), kDefaultMaximumReportDays);
+    m_rangeCapped = HasRange() && CapReportRange(m_start, m_end, m_maximumDays);
     m_hideEmpty = ReadBool("HideEmpty", m_hideEmpty);
     m_individualPages = ReadBool("IndividualPages", m_individualPages);
 }
@@ -42,6 +46,18 @@ std::u16string CReportScheduleItemsListBase::FormatSummary(const char16_t* defau
 void CReportScheduleItemsListBase::WriteExportCaption(CReportExportBase& out) const
 {
     out.AddCaptionWithGroups(m_groups, m_unionMode, m_start, m_end, GetFilter());
+    if (m_rangeCapped) {
+        out.NewRow();
+        out.AddCell(RangeCappedCaptionEntry(m_maximumDays).second);
+    }
+}
+
+void PrepareListOutput(const CReportScheduleItemsListBase& report, CReportPeriodEmployeeListTableBase& output)
+{
+    if (report.IsRangeCapped())
+        output.SetRangeNote(RangeCappedCaptionEntry(report.GetMaximumDays()));
+    if (PeriodListRowSource source = report.RowSource())
+        output.SetRowSource(std::move(source));
 }
 
 void AddEmployeeNameCells(CReportExportBase& out, qmt_data::IEmployee* employee)

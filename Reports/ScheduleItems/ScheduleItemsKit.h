@@ -40,7 +40,8 @@ class CReportScheduleItemsListBase : public CReportBase
 public:
     // Sets the title (string titleStringId) and the current month, reads the
     // common keys, the selected groups and employees, then the prefixed
-    // "StartDate", "EndDate", "HideEmpty" and "IndividualPages".
+    // "StartDate", "EndDate", "MaximumDays" (the bound of the range, default
+    // three years: a longer range is cut), "HideEmpty" and "IndividualPages".
     CReportScheduleItemsListBase(const char* prefix, int titleStringId, qmt_app_api::ReportOutputKind kind,
                                  const ReportHost& host);
 
@@ -52,6 +53,9 @@ public:
     virtual void WriteEvents(CReportExportBase& out) const = 0;
     // The filter the list runs with, for the captions; none in the base.
     virtual qmt_filters::IFilter* GetFilter() const { return nullptr; }
+    // A list that makes an employee's rows when print or HTML asks for them
+    // (instead of m_rows) gives where from; none in the base.
+    virtual PeriodListRowSource RowSource() const { return {}; }
     // The printed table's own styling of the rows given (the header's, then
     // each batch of body rows), before and after the list style of the
     // period lists; the base leaves the table as the list style makes it.
@@ -65,6 +69,9 @@ public:
     // A stored end before the start leaves the range empty: nothing is
     // collected for it.
     bool HasRange() const { return m_start <= m_end; }
+    // Whether the range was longer than its bound and cut to it.
+    bool IsRangeCapped() const { return m_rangeCapped; }
+    std::int32_t GetMaximumDays() const { return m_maximumDays; }
     // The range as plain dates.
     std::u16string FormatRange() const { return FormatPeriod(m_start, m_end, -1); }
     // "name (number)" for the employee's calendar name; the name alone
@@ -75,7 +82,8 @@ public:
     // the default when the stored format does not fit them.
     std::u16string FormatSummary(const char16_t* defaultFormat,
                                  const std::vector<qmt_toolkit::TemplateInsert>& inserts) const;
-    // The caption rows of a table export.
+    // The caption rows of a table export, and the row that says the range
+    // was cut.
     void WriteExportCaption(CReportExportBase& out) const;
     // Drops the employees the predicate refuses, keeping the order.
     template <typename Predicate> void KeepEmployees(Predicate keep)
@@ -89,6 +97,8 @@ public:
     std::vector<qmt_data::IEmployee*> m_employees;
     DayNumber m_start = 0;
     DayNumber m_end = 0;
+    std::int32_t m_maximumDays = kDefaultMaximumReportDays;
+    bool m_rangeCapped = false;
     bool m_hideEmpty = false;
     bool m_individualPages = false;
 
@@ -108,6 +118,11 @@ public:
 void IndentPrintRowsWithoutAmounts(const std::vector<qmt_print_lib::ITableRow*>& rows);
 void KeepPrintBodyOnOneLine(qmt_print_lib::ITable& table, const std::vector<qmt_print_lib::ITableRow*>& rows,
                             bool ellipsis);
+
+// What a list's print and HTML take from its data besides the rows given:
+// the note of a cut range and, for a list that makes an employee's rows when
+// asked, its row source.
+void PrepareListOutput(const CReportScheduleItemsListBase& report, CReportPeriodEmployeeListTableBase& output);
 
 // The employee's last name, first name and personnel number as text cells.
 void AddEmployeeNameCells(CReportExportBase& out, qmt_data::IEmployee* employee);
@@ -170,6 +185,7 @@ private:
     {
         SetItems(Report::m_amountPerEmployee, Report::m_amountTotal, Report::m_amountRows, Report::m_totalRow);
         SetActiveFilter(Report::GetFilter());
+        PrepareListOutput(*this, *this);
         m_reportStyleSheet = this->CReportBase::ReadString("HtmlCSS", u"");
     }
 };
@@ -187,6 +203,7 @@ public:
     {
         SetItems(Report::m_amountPerEmployee, Report::m_amountTotal, Report::m_amountRows, Report::m_totalRow);
         SetActiveFilter(Report::GetFilter());
+        PrepareListOutput(*this, *this);
         m_relativeColumnWidths = ApplyWidthOverrides(
             Report::DefaultPrintWidths(), this->CReportBase::ReadString("PrintDataTableRelativeColumnWidth", u""));
     }
