@@ -82,22 +82,36 @@ inline constexpr std::uint64_t kStatisticsMaximumRows = 500000;
 // says so, whatever is stored.
 inline constexpr std::uint64_t kStatisticsMaximumFigures = 2500000;
 
+// The cells an export holds: its writers (text, CSV, xlsx) keep the whole
+// file until it is saved, some 130 bytes a cell in a workbook, a row per
+// employee and period with the names, the period and a cell per figure. This
+// many keep an export within 300 MB like print and HTML, and hold the largest
+// exports planners ask for (a year by week for 500 employees with all
+// thirteen figures: 513,000 cells).
+inline constexpr std::uint64_t kStatisticsMaximumExportCells = 1000000;
+// The cells of an export's row besides its figures: the database id, the
+// three names and the period's two dates.
+inline constexpr std::size_t kStatisticsExportRowCells = 6;
+
 // What grows with the range of a run, a period at a time: the employees, the
-// columns (a figure each) and the lines a period of an employee prints.
+// columns (a figure each), the lines a period of an employee prints and,
+// for an export, the cells of its row (0: not an export).
 struct StatisticsRunSize
 {
     std::size_t employees = 0;
     std::size_t columns = 1;
     std::size_t linesPerPeriod = 1;
+    std::size_t exportRowCells = 0;
 };
 
 // The bound of a range: the stored maximum, or by day a year and a day and
 // otherwise three years, each shortened so that the rows stay within
 // kStatisticsMaximumRows (unless a maximum is stored), then so that the
-// figures stay within kStatisticsMaximumFigures, whatever is stored: the
-// periods the units of the subdivision give (a month counted as 28 days, so
-// that its periods are never undercounted), at least a day. The whole range
-// is one period and keeps its bound. A stored value below 1 is one day.
+// figures stay within kStatisticsMaximumFigures and an export's cells within
+// kStatisticsMaximumExportCells, whatever is stored: the periods the units
+// of the subdivision give (a month counted as 28 days, so that its periods
+// are never undercounted), at least a day. The whole range is one period and
+// keeps its bound. A stored value below 1 is one day.
 std::int32_t StatisticsMaximumDays(int subdivision, std::optional<std::int32_t> storedDays,
                                    const StatisticsRunSize& size);
 

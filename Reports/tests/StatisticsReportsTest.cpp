@@ -854,9 +854,9 @@ TEST(StatisticsReportsExport, AReversedRangeIsNotTurnedIntoItsStartDay)
 
 // A run over the whole calendar: every output cuts the range to the bound (a
 // year and a day in days, three years otherwise, at least one day; a stored
-// subdivision outside 1 to 4, which counts as days, cut as days are) and says
-// so; then a workbook whose rows of the cut range cannot fit a sheet is
-// refused before any value is computed.
+// subdivision outside 1 to 4, which counts as days, cut as days are; an
+// export to the cells it holds, which keeps a workbook's rows within a sheet)
+// and says so.
 TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
 {
     const DayNumber first = Day(1601, 1, 1);
@@ -880,8 +880,10 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
          kDefaultStatisticsMaximumDaysByDay},
         {"days as text", exported, qmt_app_api::ReportExportText, StatisticsDays, false, 0,
          kDefaultStatisticsMaximumDaysByDay},
-        {"days as xlsx, a bound the sheet cannot hold", exported, qmt_app_api::ReportExportXlsx, StatisticsDays,
-         false, 2, 0, 1250000, u"0"},
+        // Two employees, one figure: seven cells a row, fourteen a day; the
+        // rows of the days the cells allow fit a sheet.
+        {"days as xlsx, a stored bound past the cells an export holds", exported, qmt_app_api::ReportExportXlsx,
+         StatisticsDays, false, 0, static_cast<std::int32_t>(kStatisticsMaximumExportCells / 14), 1250000, u"0"},
         {"a bound of 0 is one day", print, 0, StatisticsYears, false, 0, 1, 0},
         {"a bound below 0 is one day", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, false, 0, 1, -5},
         {"days as xlsx, zero rows left out", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, true, 0,
@@ -930,8 +932,8 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
 // The bound of a range follows the staff and the figures: without a stored
 // bound the rows a run prints (periods times employees times the lines of a
 // period) and, stored or not, the figures it holds (periods times employees
-// times columns) stay within their bounds, at least a day; a subdivision
-// outside 1 to 4 counts as days.
+// times columns) and the cells an export holds stay within their bounds, at
+// least a day; a subdivision outside 1 to 4 counts as days.
 TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
 {
     struct Case
@@ -965,6 +967,9 @@ TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
         {"a stored 0 is a day", StatisticsDays, 0, {1, 1, 1}, 1},
         {"a stored -5 too", StatisticsYears, -5, {1, 1, 1}, 1},
         {"at least a day", StatisticsDays, none, {1000000, 13, 1}, 1},
+        {"an export of 500 by week with thirteen figures: the year", StatisticsWeeks, none, {500, 13, 1, 19}, 105 * 7},
+        {"an export by day holds 9,500 cells a day", StatisticsDays, 367, {500, 13, 1, 19}, 105},
+        {"an export's cells whatever is stored", StatisticsMonths, 36500, {500, 13, 1, 19}, 105 * 28},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StatisticsMaximumDays(c.subdivision, c.stored, c.size), c.days) << c.what;
