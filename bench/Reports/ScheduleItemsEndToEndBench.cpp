@@ -15,6 +15,10 @@
 // up to the report, its own start. report_s is a run's processor time less
 // that of the floor run just before it.
 //
+// BM_ScheduleItemsStored/500/WholeCalendar/<output>: the same with
+// "ReportScheduleItemsScheduleItemsMaximumDays" stored past the whole
+// calendar: every item of the three years listed, the largest list there is.
+//
 // Goal: at most 300 MB for every run, at most 5 ms of processor time per
 // printed page; a range over the whole calendar cut to the list's bound and
 // said so.
@@ -31,13 +35,17 @@ using namespace report_run_bench;
 // 1601-01-01 ... 9999-12-31
 constexpr double kWholeCalendarDays = 3067671;
 
-void BM_ScheduleItems(benchmark::State& state, Schedule schedule, bool wholeCalendar, const std::string& output)
+void BM_ScheduleItems(benchmark::State& state, Schedule schedule, bool wholeCalendar, const std::string& output,
+                      bool stored)
 {
     const std::filesystem::path out = OutputFolder() / ("items" + std::string(OutputSuffix(output)));
-    const std::vector<std::string> arguments = ReportArguments(
-        "VM6ReportScheduleItemsScheduleItems", output, out, schedule,
-        {"StartDate=" + std::string(wholeCalendar ? "1601-01-01" : "2024-01-01"),
-         "EndDate=" + std::string(wholeCalendar ? "9999-12-31" : "2024-12-31"), "AmountPerEmployee=1", "AmountTotal=1"});
+    std::vector<std::string> settings{"StartDate=" + std::string(wholeCalendar ? "1601-01-01" : "2024-01-01"),
+                                      "EndDate=" + std::string(wholeCalendar ? "9999-12-31" : "2024-12-31"),
+                                      "AmountPerEmployee=1", "AmountTotal=1"};
+    if (stored)
+        settings.push_back("MaximumDays=3067671");
+    const std::vector<std::string> arguments =
+        ReportArguments("VM6ReportScheduleItemsScheduleItems", output, out, schedule, settings);
     RunReport(state, arguments, schedule, out, output == "print", wholeCalendar ? kWholeCalendarDays : 366);
 }
 
@@ -51,9 +59,14 @@ const bool kRegistered = [] {
                 Timed(benchmark::RegisterBenchmark((std::string("BM_ScheduleItems/") + schedule.name + "/" +
                                                     (wholeCalendar ? "WholeCalendar" : "Year") + "/" + output)
                                                        .c_str(),
-                                                   BM_ScheduleItems, schedule, wholeCalendar, std::string(output)),
+                                                   BM_ScheduleItems, schedule, wholeCalendar, std::string(output),
+                                                   false),
                       1);
     }
+    for (const char* output : {"print", "html", "csv"})
+        Timed(benchmark::RegisterBenchmark((std::string("BM_ScheduleItemsStored/500/WholeCalendar/") + output).c_str(),
+                                           BM_ScheduleItems, kGenerated500, true, std::string(output), true),
+              1);
     return true;
 }();
 

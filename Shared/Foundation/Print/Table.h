@@ -6,7 +6,6 @@
 #include "Report.h"
 
 #include <array>
-#include <deque>
 #include <memory>
 #include <set>
 #include <string>
