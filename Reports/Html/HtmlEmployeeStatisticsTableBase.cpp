@@ -118,14 +118,17 @@ void CReportHtmlEmployeeStatisticsTableBase::Build()
     EmployeePageWriters pages;
     pages.allEmployees = [this](const HtmlText& out) { WriteCombinedPage(out); };
     pages.index = [this](const HtmlText& out) { out(FormatIndexPage()); };
-    pages.employee = [this](const HtmlText& out, qmt_data::IEmployee* employee) { WriteEmployeePage(out, employee); };
+    pages.employee = [this](const HtmlText& out, qmt_data::IEmployee* employee) {
+        WriteEmployeePage(out, employee);
+    };
     pages.total = [this](const HtmlText& out) { WriteTotalPage(out); };
-    WriteEmployeePages(m_statistics.GetTitle(), m_statistics.GetIncludedEmployees(), m_statistics.GetIndividualPages(),
-                       m_statistics.GetAmountTotal(), pages);
+    WriteEmployeePages(m_statistics.GetTitle(), m_statistics.GetIncludedEmployees(),
+                       m_statistics.GetIndividualPages(), m_statistics.GetAmountTotal(), pages);
 }
 
-void CReportHtmlEmployeeStatisticsTableBase::WritePage(const HtmlText& out, const std::u16string& caption,
-                                                       const std::function<void(const HtmlText&)>& content) const
+void CReportHtmlEmployeeStatisticsTableBase::WritePage(
+    const HtmlText& out, const std::u16string& caption,
+    const std::function<void(const HtmlText&)>& content) const
 {
     htk::CHtmlHeading heading(1);
     heading.text = htk::EscapeMultilineText(m_statistics.GetTitle());
@@ -143,7 +146,8 @@ void CReportHtmlEmployeeStatisticsTableBase::WriteCombinedPage(const HtmlText& o
     WritePage(out, caption, [this](const HtmlText& text) { WriteStatisticsTable(text, true, nullptr); });
 }
 
-void CReportHtmlEmployeeStatisticsTableBase::WriteEmployeePage(const HtmlText& out, qmt_data::IEmployee* employee)
+void CReportHtmlEmployeeStatisticsTableBase::WriteEmployeePage(const HtmlText& out,
+                                                               qmt_data::IEmployee* employee)
 {
     const std::u16string caption = FormatPageCaption(employee, false);
     WritePage(out, caption, [&](const HtmlText& text) { WriteStatisticsTable(text, false, employee); });
@@ -165,7 +169,8 @@ std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatIndexPage()
     const std::u16string caption = FormatPageCaption(nullptr, false);
     const std::u16string staff =
         FormatStaffCaption(m_statistics.GetIncludedEmployees(), false, m_statistics.GetAmountTotal());
-    return CollectHtml([&](const HtmlText& out) { WritePage(out, caption, [&](const HtmlText& text) { text(staff); }); });
+    return CollectHtml(
+        [&](const HtmlText& out) { WritePage(out, caption, [&](const HtmlText& text) { text(staff); }); });
 }
 
 std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatEmployeePage(qmt_data::IEmployee* employee)

@@ -89,8 +89,9 @@ void CReportHtmlPeriodEmployeeListTableBase::Build()
                        GetAmountTotal(), pages);
 }
 
-void CReportHtmlPeriodEmployeeListTableBase::WritePeriodListPage(const HtmlText& out, const std::u16string& caption,
-                                                                 const std::function<void(const HtmlText&)>& body) const
+void CReportHtmlPeriodEmployeeListTableBase::WritePeriodListPage(
+    const HtmlText& out, const std::u16string& caption,
+    const std::function<void(const HtmlText&)>& body) const
 {
     htk::CHtmlHeading heading(1);
     heading.text = htk::EscapeMultilineText(CReportPeriodEmployeeListTableBase::GetTitle());
@@ -180,8 +181,8 @@ std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatListTable(qmt_data:
     return CollectHtml([&](const HtmlText& out) { WriteListTable(out, employee, total); });
 }
 
-void CReportHtmlPeriodEmployeeListTableBase::WriteListTable(const HtmlText& out, qmt_data::IEmployee* employee,
-                                                            bool total)
+void CReportHtmlPeriodEmployeeListTableBase::WriteListTable(const HtmlText& out,
+                                                            qmt_data::IEmployee* employee, bool total)
 {
     const std::vector<qmt_data::IEmployee*>& employees = GetEmployees();
     auto noData = [&](int captionIndex) { out(FormatNoDataText(LoadCaptionString(captionIndex)) + u"\n"); };

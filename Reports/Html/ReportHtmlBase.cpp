@@ -357,7 +357,8 @@ std::string CReportHtmlBase::EncodePage(std::u16string_view page) const
         }
     } else {
         std::size_t count = 0;
-        const std::unique_ptr<char[]> converted = WideToCodePage(page, static_cast<std::uint32_t>(m_codePage), count);
+        const std::unique_ptr<char[]> converted =
+            WideToCodePage(page, static_cast<std::uint32_t>(m_codePage), count);
         if (converted)
             bytes.assign(converted.get(), count);
     }
@@ -383,8 +384,9 @@ void CReportHtmlBase::WriteFiles()
 }
 
 void CReportHtmlBase::WriteEmployeePages(const std::u16string& title,
-                                         const std::vector<qmt_data::IEmployee*>& employees, bool individualPages,
-                                         bool totalPage, const EmployeePageWriters& pages)
+                                         const std::vector<qmt_data::IEmployee*>& employees,
+                                         bool individualPages, bool totalPage,
+                                         const EmployeePageWriters& pages)
 {
     CheckOutputPath();
     const auto page = [&](const std::u16string& path, const HtmlWriter& write) {

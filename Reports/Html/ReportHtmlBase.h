@@ -209,8 +209,8 @@ private:
     CReportHtmlBase& m_html;
     std::u16string m_path;
     std::u16string m_title;
-    std::u16string m_text;     // not yet written
-    std::u16string m_head;     // the document's start, once written
+    std::u16string m_text; // not yet written
+    std::u16string m_head; // the document's start, once written
     std::unique_ptr<ftk::CAtomicFileWriter> m_file;
     bool m_failed = false;
 };

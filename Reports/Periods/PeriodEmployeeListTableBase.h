@@ -74,7 +74,10 @@ public:
     // The caption line that says the range was cut (label, text), after the
     // period's; none by default.
     void SetRangeNote(std::pair<std::u16string, std::u16string> note) { m_rangeNote = std::move(note); }
-    const std::optional<std::pair<std::u16string, std::u16string>>& GetRangeNote() const { return m_rangeNote; }
+    const std::optional<std::pair<std::u16string, std::u16string>>& GetRangeNote() const
+    {
+        return m_rangeNote;
+    }
 
     // True when the employee gets an amount row: amounts per employee are on,
     // the amounts hold the employee, and the employee has two or more rows,

@@ -241,8 +241,9 @@ void CReportPrintEmployeeStatisticsTableBase::AddLeadingCells(ITableRow& row, qm
     }
 }
 
-std::vector<ITableRow*> CReportPrintEmployeeStatisticsTableBase::AddEntryRows(ITable& table, bool allEmployees,
-                                                                             qmt_data::IEmployee* entry)
+std::vector<ITableRow*> CReportPrintEmployeeStatisticsTableBase::AddEntryRows(ITable& table,
+                                                                              bool allEmployees,
+                                                                              qmt_data::IEmployee* entry)
 {
     const bool periods = m_statistics.GetPeriodCaptions().size() >= 2;
     const bool sideBySide = m_statistics.GetLayoutSideBySide();

@@ -46,7 +46,7 @@ private:
     void AddHeaderRow(qmt_print_lib::ITable& table, bool allEmployees);
     // Answers the rows added.
     std::vector<qmt_print_lib::ITableRow*> AddEntryRows(qmt_print_lib::ITable& table, bool allEmployees,
-                                                         qmt_data::IEmployee* entry);
+                                                        qmt_data::IEmployee* entry);
     // The name cells of one row of an entry in the table for all employees.
     void AddLeadingCells(qmt_print_lib::ITableRow& row, qmt_data::IEmployee* entry, bool firstRow, bool lastRow);
     qmt_print_lib::ITable* CreateTable(qmt_print_lib::IReport& document, qmt_data::IEmployee* const* section);

@@ -2,10 +2,10 @@
 
 #include "ReportEntry.h"
 
-#include <qmt_data_employees.h>
-#include <qmt_filters.h>
 #include <functional>
 #include <memory>
+#include <qmt_data_employees.h>
+#include <qmt_filters.h>
 
 namespace qmt_reports {
 
@@ -108,15 +108,12 @@ std::u16string CReportPrintPeriodEmployeeListTableBase::GetExtraText(bool& onEac
     return GetShowExtraText() ? CReportPeriodEmployeeListTableBase::GetExtraText() : std::u16string();
 }
 
-void CReportPrintPeriodEmployeeListTableBase::OnBeforeListStyle(ITable&, const std::vector<ITableRow*>&)
-{
-}
+void CReportPrintPeriodEmployeeListTableBase::OnBeforeListStyle(ITable&, const std::vector<ITableRow*>&) {}
 
-void CReportPrintPeriodEmployeeListTableBase::OnAfterListStyle(ITable&, const std::vector<ITableRow*>&)
-{
-}
+void CReportPrintPeriodEmployeeListTableBase::OnAfterListStyle(ITable&, const std::vector<ITableRow*>&) {}
 
-void CReportPrintPeriodEmployeeListTableBase::StyleListRows(ITable& table, const std::vector<ITableRow*>& rows)
+void CReportPrintPeriodEmployeeListTableBase::StyleListRows(ITable& table,
+                                                            const std::vector<ITableRow*>& rows)
 {
     OnBeforeListStyle(table, rows);
     ApplyListTableStyle(table, rows);
@@ -209,7 +206,8 @@ void CReportPrintPeriodEmployeeListTableBase::AddEmployeeRows(ITable& table, qmt
         AddPrintAmountRow(table, *GetAmounts(employee), indented);
 }
 
-int CReportPrintPeriodEmployeeListTableBase::FinishListTable(ITable& table, int batches, const AddBatchRows& add)
+int CReportPrintPeriodEmployeeListTableBase::FinishListTable(ITable& table, int batches,
+                                                             const AddBatchRows& add)
 {
     if (m_relativeColumnWidths.empty()) {
         table.SetColumnCount(1);

@@ -38,8 +38,10 @@ public:
     // A report's own styling of the rows given (the header's when the table
     // is made, then each batch's as it comes), before and after the list
     // style; the table's own styles may be set each time.
-    virtual void OnBeforeListStyle(qmt_print_lib::ITable& table, const std::vector<qmt_print_lib::ITableRow*>& rows);
-    virtual void OnAfterListStyle(qmt_print_lib::ITable& table, const std::vector<qmt_print_lib::ITableRow*>& rows);
+    virtual void OnBeforeListStyle(qmt_print_lib::ITable& table,
+                                   const std::vector<qmt_print_lib::ITableRow*>& rows);
+    virtual void OnAfterListStyle(qmt_print_lib::ITable& table,
+                                  const std::vector<qmt_print_lib::ITableRow*>& rows);
     // The hooks and the list style over the rows.
     void StyleListRows(qmt_print_lib::ITable& table, const std::vector<qmt_print_lib::ITableRow*>& rows);
 
@@ -63,7 +65,7 @@ private:
 };
 
 // An amount row: class "amount", one cell per text, the first indented on request.
-qmt_print_lib::ITableRow* AddPrintAmountRow(qmt_print_lib::ITable& table, const std::vector<std::u16string>& texts,
-                                            bool indented);
+qmt_print_lib::ITableRow* AddPrintAmountRow(qmt_print_lib::ITable& table,
+                                            const std::vector<std::u16string>& texts, bool indented);
 
 } // namespace qmt_reports

@@ -234,7 +234,8 @@ void CReportPrintBase::CaptionPages(IReport& document, int before)
         if (!m_captions.active || page < m_captions.firstPage)
             continue;
         qmt_data::IEmployee* const employee = m_captions.employee;
-        if (ITable* caption = AddTable(document, page != m_captions.firstPage, m_captions.section ? &employee : nullptr))
+        if (ITable* caption =
+                AddTable(document, page != m_captions.firstPage, m_captions.section ? &employee : nullptr))
             document.GetPage(page)->AddTable(caption);
     }
 }

@@ -162,7 +162,8 @@ public:
     // The same for a table whose rows come a batch at a time: the table's
     // own styles and those of the rows given (the header's when the table is
     // made, then each batch's).
-    void ApplyListTableStyle(qmt_print_lib::ITable& table, const std::vector<qmt_print_lib::ITableRow*>& rows);
+    void ApplyListTableStyle(qmt_print_lib::ITable& table,
+                             const std::vector<qmt_print_lib::ITableRow*>& rows);
     void ApplyStatisticsRowStyle(const std::vector<qmt_print_lib::ITableRow*>& rows);
     // Places the text of a string id on the page at y; returns the y below it.
     int AddResourceTextRow(qmt_print_lib::IReport& document, int pageIndex, int y, int stringId);
@@ -219,8 +220,8 @@ private:
     {
         bool active = false;
         int firstPage = 0;
-        bool section = false;                      // an employee's (or the totals') section
-        qmt_data::IEmployee* employee = nullptr;   // null: the totals
+        bool section = false;                    // an employee's (or the totals') section
+        qmt_data::IEmployee* employee = nullptr; // null: the totals
     };
     PageCaptions m_captions;
     int m_captionedPages = 0; // pages before it have their caption, if any

@@ -59,10 +59,12 @@ public:
     // The printed table's own styling of the rows given (the header's, then
     // each batch of body rows), before and after the list style of the
     // period lists; the base leaves the table as the list style makes it.
-    virtual void StylePrintTableBeforeList(qmt_print_lib::ITable&, const std::vector<qmt_print_lib::ITableRow*>&) const
+    virtual void StylePrintTableBeforeList(qmt_print_lib::ITable&,
+                                           const std::vector<qmt_print_lib::ITableRow*>&) const
     {
     }
-    virtual void StylePrintTableAfterList(qmt_print_lib::ITable&, const std::vector<qmt_print_lib::ITableRow*>&) const
+    virtual void StylePrintTableAfterList(qmt_print_lib::ITable&,
+                                          const std::vector<qmt_print_lib::ITableRow*>&) const
     {
     }
 
@@ -122,7 +124,8 @@ void KeepPrintBodyOnOneLine(qmt_print_lib::ITable& table, const std::vector<qmt_
 // What a list's print and HTML take from its data besides the rows given:
 // the note of a cut range and, for a list that makes an employee's rows when
 // asked, its row source.
-void PrepareListOutput(const CReportScheduleItemsListBase& report, CReportPeriodEmployeeListTableBase& output);
+void PrepareListOutput(const CReportScheduleItemsListBase& report,
+                       CReportPeriodEmployeeListTableBase& output);
 
 // The employee's last name, first name and personnel number as text cells.
 void AddEmployeeNameCells(CReportExportBase& out, qmt_data::IEmployee* employee);
@@ -207,11 +210,13 @@ public:
         m_relativeColumnWidths = ApplyWidthOverrides(
             Report::DefaultPrintWidths(), this->CReportBase::ReadString("PrintDataTableRelativeColumnWidth", u""));
     }
-    void OnBeforeListStyle(qmt_print_lib::ITable& table, const std::vector<qmt_print_lib::ITableRow*>& rows) override
+    void OnBeforeListStyle(qmt_print_lib::ITable& table,
+                           const std::vector<qmt_print_lib::ITableRow*>& rows) override
     {
         Report::StylePrintTableBeforeList(table, rows);
     }
-    void OnAfterListStyle(qmt_print_lib::ITable& table, const std::vector<qmt_print_lib::ITableRow*>& rows) override
+    void OnAfterListStyle(qmt_print_lib::ITable& table,
+                          const std::vector<qmt_print_lib::ITableRow*>& rows) override
     {
         Report::StylePrintTableAfterList(table, rows);
     }

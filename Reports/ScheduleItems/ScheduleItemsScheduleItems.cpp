@@ -307,7 +307,8 @@ std::vector<PeriodListRow> CReportScheduleItemsScheduleItemsBase::RowsOf(qmt_dat
             if (m_columnTimeOfDay) {
                 std::u16string time;
                 if (qmt_data::IAbsence* absence = item->GetAbsence()) {
-                    time = FormatTimeSpan(absence->GetTimeOfDay(), absence->GetStartAt(), absence->GetEndAt());
+                    time =
+                        FormatTimeSpan(absence->GetTimeOfDay(), absence->GetStartAt(), absence->GetEndAt());
                 } else {
                     for (const auto& [start, end] : TimeParts(item.get()))
                         time += (time.empty() ? u"" : u"\n") + FormatTimeSpan(3, start, end);
@@ -324,7 +325,8 @@ std::vector<PeriodListRow> CReportScheduleItemsScheduleItemsBase::RowsOf(qmt_dat
                 row.push_back(workplace != nullptr ? Text(workplace->GetName()) : u"");
             }
             if (m_columnNote)
-                row.push_back(firstOfDate || !m_limitNotesPerDay ? NoteOf(employee, date, nullptr) : std::u16string());
+                row.push_back(firstOfDate || !m_limitNotesPerDay ? NoteOf(employee, date, nullptr)
+                                                                 : std::u16string());
             rows.push_back(std::move(row));
             firstOfDate = false;
         }

@@ -4,7 +4,6 @@
 #include <ReportEntry.h>
 #include <UserFormats.h>
 #include <Workbook.h>
-
 #include <algorithm>
 #include <limits>
 
@@ -96,9 +95,9 @@ std::int32_t StatisticsMaximumDays(int subdivision, std::optional<std::int32_t> 
                                    const StatisticsRunSize& size)
 {
     const int unit = StatisticsUnitOf(subdivision);
-    const std::int32_t bound =
-        storedDays ? std::max<std::int32_t>(*storedDays, 1)
-                   : (unit == StatisticsDays ? kDefaultStatisticsMaximumDaysByDay : kDefaultMaximumReportDays);
+    const std::int32_t bound = storedDays ? std::max<std::int32_t>(*storedDays, 1)
+                                          : (unit == StatisticsDays ? kDefaultStatisticsMaximumDaysByDay
+                                                                    : kDefaultMaximumReportDays);
     // The fewest days a period of the unit holds.
     std::uint64_t unitDays = 0;
     switch (unit) {
@@ -118,11 +117,13 @@ std::int32_t StatisticsMaximumDays(int subdivision, std::optional<std::int32_t> 
         return bound; // one period
     }
     const std::uint64_t employees = std::max<std::uint64_t>(size.employees, 1);
-    std::uint64_t periods = kStatisticsMaximumFigures / (employees * std::max<std::uint64_t>(size.columns, 1));
+    std::uint64_t periods =
+        kStatisticsMaximumFigures / (employees * std::max<std::uint64_t>(size.columns, 1));
     if (size.exportRowCells > 0)
         periods = std::min(periods, kStatisticsMaximumExportCells / (employees * size.exportRowCells));
     if (!storedDays)
-        periods = std::min(periods, kStatisticsMaximumRows / (employees * std::max<std::uint64_t>(size.linesPerPeriod, 1)));
+        periods = std::min(periods, kStatisticsMaximumRows /
+                                        (employees * std::max<std::uint64_t>(size.linesPerPeriod, 1)));
     return static_cast<std::int32_t>(
         std::clamp<std::uint64_t>(periods * unitDays, 1, static_cast<std::uint64_t>(bound)));
 }
@@ -230,9 +231,8 @@ void CReportStatisticsBase::ComputeStatistics()
         size.exportRowCells = kStatisticsExportRowCells + m_columnCaptions.size();
     constexpr std::int32_t kNotStored = std::numeric_limits<std::int32_t>::min();
     const std::int32_t stored = ReadKeyInt("ReportsEmployeeStatisticsMaximumDays", kNotStored);
-    m_maximumDays = StatisticsMaximumDays(m_subdivision, stored != kNotStored ? std::optional<std::int32_t>(stored)
-                                                                              : std::nullopt,
-                                          size);
+    m_maximumDays = StatisticsMaximumDays(
+        m_subdivision, stored != kNotStored ? std::optional<std::int32_t>(stored) : std::nullopt, size);
     // A reversed range stays as it is: cut into units it gives no period,
     // undivided the one reversed period (not the start day's figures).
     m_rangeCapped = m_endDate >= m_startDate && CapReportRange(m_startDate, m_endDate, m_maximumDays);
@@ -269,18 +269,29 @@ void CReportStatisticsBase::ComputeStatistics()
     FormatPeriodCaptions();
 }
 
+const CReportStatisticsBase::CPeriods* CReportStatisticsBase::GetEntryPeriods(qmt_data::IEmployee* employee) const
+{
+    if (GetOutputKind() == qmt_app_api::ReportOutputExport)
+        return nullptr;
+    if (employee == nullptr)
+        return m_amountTotal ? &m_totalPeriods : nullptr;
+    const auto found = m_employeePeriods.find(employee);
+    return found != m_employeePeriods.end() ? &found->second : nullptr;
+}
+
+bool CReportStatisticsBase::AppendColumnTexts(const CPeriodValueSets& entry, std::size_t column, TextList& texts) const
+{
+    const CValueSetBase* valueSet = entry.Find(static_cast<std::int64_t>(column));
+    if (valueSet == nullptr)
+        return false;
+    valueSet->AppendText(texts);
+    return true;
+}
+
 CReportStatisticsBase::EntryTexts CReportStatisticsBase::GetEntryTexts(qmt_data::IEmployee* employee) const
 {
     EntryTexts texts;
-    if (GetOutputKind() == qmt_app_api::ReportOutputExport)
-        return texts;
-    const CPeriods* periods = nullptr;
-    if (employee == nullptr) {
-        if (m_amountTotal)
-            periods = &m_totalPeriods;
-    } else if (const auto found = m_employeePeriods.find(employee); found != m_employeePeriods.end()) {
-        periods = &found->second;
-    }
+    const CPeriods* periods = GetEntryPeriods(employee);
     if (periods == nullptr)
         return texts;
     for (const auto& entry : periods->entries) {
@@ -296,8 +307,8 @@ void CReportStatisticsBase::AppendTexts(const CPeriodValueSets& valueSets, std::
                                         TextList& rowTotal) const
 {
     for (std::size_t column = 0; column < m_columnCaptions.size(); ++column)
-        if (const CValueSetBase* valueSet = valueSets.Find(static_cast<std::int64_t>(column)))
-            valueSet->AppendText(cells[static_cast<std::int64_t>(column)]);
+        if (valueSets.Find(static_cast<std::int64_t>(column)) != nullptr)
+            AppendColumnTexts(valueSets, column, cells[static_cast<std::int64_t>(column)]);
     if (valueSets.rowTotal)
         valueSets.rowTotal->AppendText(rowTotal);
 }

@@ -15,9 +15,8 @@
 // every employee's value sets exist, so a report may add those up instead of
 // querying the data module again.
 
-#include <ReportBase.h>
-
 #include <DayNumber.h>
+#include <ReportBase.h>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -191,6 +190,13 @@ public:
     // Made when asked, an entry at a time, as the table outputs write them: a
     // run by day holds millions of figures, not their texts.
     EntryTexts GetEntryTexts(qmt_data::IEmployee* employee) const;
+    // The value sets the texts come from: an included employee's, or the
+    // totals' (null) while they are shown; none for the export and for an
+    // employee without any.
+    const CPeriods* GetEntryPeriods(qmt_data::IEmployee* employee) const;
+    // Appends the texts of the entry's value set of the column; false when
+    // it has none.
+    bool AppendColumnTexts(const CPeriodValueSets& entry, std::size_t column, TextList& texts) const;
     const std::vector<std::pair<std::u16string, std::u16string>>& GetCaptionLines() const { return m_captionLines; }
     const std::vector<std::u16string>& GetColumnCaptions() const { return m_columnCaptions; }
     const std::u16string& GetFirstColumnHeader() const { return m_firstColumnHeader; }

@@ -48,7 +48,8 @@ std::size_t CReportStatisticsGeneralBase::CValueSet::AppendText(std::vector<std:
 
 CReportStatisticsGeneralBase::CReportStatisticsGeneralBase(qmt_app_api::ReportOutputKind outputKind,
                                                            const ReportHost& host)
-    : CReportStatisticsRangeBase(CReportStatisticsGeneralEntry::Row.settingsPrefix, outputKind, host, kPeriodLabel),
+    : CReportStatisticsRangeBase(CReportStatisticsGeneralEntry::Row.settingsPrefix, outputKind, host,
+                                 kPeriodLabel),
       m_valueTexts{&GetNumberFormatter(), &GetValueNotAvailable()}
 {
     SetDefaultTitle(LoadResourceString(kTitle));

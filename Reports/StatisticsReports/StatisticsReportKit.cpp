@@ -109,7 +109,8 @@ bool CStatisticsNumberValue::IsZero() const
 
 std::size_t CStatisticsNumberValue::AppendText(std::vector<std::u16string>& texts) const
 {
-    texts.push_back(m_suffix != nullptr ? m_formatter->Format(m_value) + *m_suffix : m_formatter->Format(m_value));
+    texts.push_back(m_suffix != nullptr ? m_formatter->Format(m_value) + *m_suffix
+                                        : m_formatter->Format(m_value));
     return texts.size();
 }
 

@@ -42,23 +42,22 @@
 #include <PrintEmployeeStatisticsTableBase.h>
 #include <RecordingDC.h>
 #include <Report.h>
-#include <ResourceLibrary.h>
 #include <ReportExportBase.h>
+#include <ResourceLibrary.h>
 #include <StatisticsAbsences.h>
 #include <StatisticsGeneral.h>
 #include <StatisticsLeaveEntitlements.h>
 #include <StatisticsShifts.h>
 #include <StatisticsSurchargeTimes.h>
-#include <qmt_data.h>
-#include <qmt_data_employees.h>
-#include <qmt_data_surcharges.h>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <qmt_data.h>
+#include <qmt_data_employees.h>
+#include <qmt_data_surcharges.h>
 #include <vector>
 
 using namespace qmt_reports;
@@ -755,8 +754,8 @@ TEST(StatisticsReportsPrint, AWrittenPrintHoldsTwoPagesWhateverItsLength)
         f.environment.settings.SetInt("ReportsPrintFooterInfoRight", 7);
         f.environment.settings.SetString("ReportsPrintFooterInfoRightUserDefinedText", u"page {p} of {P}");
         CReportStatisticsAbsencesBase report(qmt_app_api::ReportOutputPrint, f.Host());
-        CReportPrintEmployeeStatisticsTableBase print(&f.environment.settings, &f.strings, nullptr, PrintSession{},
-                                                      report);
+        CReportPrintEmployeeStatisticsTableBase print(&f.environment.settings, &f.strings, nullptr,
+                                                      PrintSession{}, report);
         print.m_relativeColumnWidths = report.DefaultPrintWidths();
         Run run;
         qmt_draw::CRecordingDC dc;
@@ -767,8 +766,8 @@ TEST(StatisticsReportsPrint, AWrittenPrintHoldsTwoPagesWhateverItsLength)
             qmt_print_lib::CDC context(target, nullptr);
             page.Draw(context);
             const auto calls = target.Calls();
-            const auto footer = std::find_if(calls.begin(), calls.end(),
-                                             [](const auto& call) { return call.text.starts_with(u"page "); });
+            const auto footer = std::find_if(
+                calls.begin(), calls.end(), [](const auto& call) { return call.text.starts_with(u"page "); });
             run.footers.push_back(footer != calls.end() ? footer->text : u"none");
         });
         EXPECT_EQ(print.Print(&document, &dc, nullptr), 0);
@@ -882,10 +881,12 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
          kDefaultStatisticsMaximumDaysByDay},
         // Two employees, one figure: seven cells a row, fourteen a day; the
         // rows of the days the cells allow fit a sheet.
-        {"days as xlsx, a stored bound past the cells an export holds", exported, qmt_app_api::ReportExportXlsx,
-         StatisticsDays, false, 0, static_cast<std::int32_t>(kStatisticsMaximumExportCells / 14), 1250000, u"0"},
+        {"days as xlsx, a stored bound past the cells an export holds", exported,
+         qmt_app_api::ReportExportXlsx, StatisticsDays, false, 0,
+         static_cast<std::int32_t>(kStatisticsMaximumExportCells / 14), 1250000, u"0"},
         {"a bound of 0 is one day", print, 0, StatisticsYears, false, 0, 1, 0},
-        {"a bound below 0 is one day", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, false, 0, 1, -5},
+        {"a bound below 0 is one day", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, false, 0, 1,
+         -5},
         {"days as xlsx, zero rows left out", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, true, 0,
          kDefaultStatisticsMaximumDaysByDay},
         {"days as CSV", exported, qmt_app_api::ReportExportCsv, StatisticsDays, false, 0,
@@ -967,7 +968,11 @@ TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
         {"a stored 0 is a day", StatisticsDays, 0, {1, 1, 1}, 1},
         {"a stored -5 too", StatisticsYears, -5, {1, 1, 1}, 1},
         {"at least a day", StatisticsDays, none, {1000000, 13, 1}, 1},
-        {"an export of 500 by week with thirteen figures: the year", StatisticsWeeks, none, {500, 13, 1, 19}, 105 * 7},
+        {"an export of 500 by week with thirteen figures: the year",
+         StatisticsWeeks,
+         none,
+         {500, 13, 1, 19},
+         105 * 7},
         {"an export by day holds 9,500 cells a day", StatisticsDays, 367, {500, 13, 1, 19}, 105},
         {"an export's cells whatever is stored", StatisticsMonths, 36500, {500, 13, 1, 19}, 105 * 28},
     };
@@ -1000,12 +1005,12 @@ TEST(StatisticsReports, ALargeStaffByDayCoversTheYear)
         bool sideBySide;
     };
     const auto print = qmt_app_api::ReportOutputPrint;
-    for (const Case c : {Case{StatisticsDays, print, true}, Case{StatisticsDays, print, false},
-                         Case{StatisticsDays, qmt_app_api::ReportOutputHtml, false},
-                         Case{StatisticsDays, qmt_app_api::ReportOutputExport, false},
-                         Case{StatisticsWeeks, print, false},
-                         Case{StatisticsWeeks, qmt_app_api::ReportOutputExport, false},
-                         Case{StatisticsMonths, print, false}}) {
+    for (const Case c :
+         {Case{StatisticsDays, print, true}, Case{StatisticsDays, print, false},
+          Case{StatisticsDays, qmt_app_api::ReportOutputHtml, false},
+          Case{StatisticsDays, qmt_app_api::ReportOutputExport, false}, Case{StatisticsWeeks, print, false},
+          Case{StatisticsWeeks, qmt_app_api::ReportOutputExport, false},
+          Case{StatisticsMonths, print, false}}) {
         environment.settings.SetInt("ReportStatisticsGeneralSubdivision", c.subdivision);
         environment.settings.SetBool("ReportStatisticsGeneralLayoutSideBySide", c.sideBySide);
         CReportStatisticsGeneralBase report(c.kind, host);

@@ -10,11 +10,6 @@
 #include "../Json/MachineLoad.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +20,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace report_run_bench {
@@ -52,8 +50,8 @@ struct RunResult
 // resident size and exit code.
 inline RunResult RunDriver(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> command{REPORT_RUN,  "--plugin", REPORTS_MODULE, "--resources",
-                                     RESOURCES,   "--today",  "2024-03-15"};
+    std::vector<std::string> command{REPORT_RUN, "--plugin", REPORTS_MODULE, "--resources",
+                                     RESOURCES,  "--today",  "2024-03-15"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = vm::bench::startChild(command, [] {
@@ -79,8 +77,9 @@ inline RunResult RunDriver(const std::vector<std::string>& arguments)
 
 inline std::vector<std::string> ScheduleArguments(const Schedule& schedule)
 {
-    return {"--employees", std::to_string(schedule.employees), "--days", std::to_string(schedule.days), "--year",
-            "2024"};
+    return {"--employees", std::to_string(schedule.employees),
+            "--days",      std::to_string(schedule.days),
+            "--year",      "2024"};
 }
 
 // A folder for the outputs, removed when the program ends.
@@ -89,7 +88,8 @@ inline const std::filesystem::path& OutputFolder()
     static const struct Folder
     {
         Folder()
-            : path(std::filesystem::temp_directory_path() / ("vm-report-run-bench-" + std::to_string(getpid())))
+            : path(std::filesystem::temp_directory_path() /
+                   ("vm-report-run-bench-" + std::to_string(getpid())))
         {
             std::filesystem::create_directories(path);
         }
@@ -107,7 +107,8 @@ inline const std::filesystem::path& OutputFolder()
 // the driver answers with 7 once schedule and plug-in are loaded.
 inline std::vector<std::string> FloorArguments(const Schedule& schedule)
 {
-    std::vector<std::string> arguments{"--report", "VM6ReportEmployeesLeaveRequest", "--output", "html",
+    std::vector<std::string> arguments{"--report", "VM6ReportEmployeesLeaveRequest",
+                                       "--output", "html",
                                        "--out",    (OutputFolder() / "floor.html").string()};
     const std::vector<std::string> rest = ScheduleArguments(schedule);
     arguments.insert(arguments.end(), rest.begin(), rest.end());
@@ -130,8 +131,8 @@ inline std::vector<std::string> ReportArguments(const std::string& report, const
                                                 const std::vector<std::string>& prefixed,
                                                 const std::vector<std::string>& settings = {})
 {
-    std::vector<std::string> arguments{"--report", report, "--output", output == "csv" ? "export" : output,
-                                       "--out",    out.string()};
+    std::vector<std::string> arguments{
+        "--report", report, "--output", output == "csv" ? "export" : output, "--out", out.string()};
     if (output == "csv") {
         arguments.push_back("--format");
         arguments.push_back("2");
@@ -160,7 +161,8 @@ inline int PdfPages(const std::filesystem::path& path)
 {
     const std::string bytes = ReadWholeFile(path);
     int pages = 0;
-    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+         at = bytes.find("/Type /Page", at + 1))
         if (bytes.compare(at, 12, "/Type /Pages") != 0)
             ++pages;
     return pages;
@@ -233,8 +235,8 @@ inline void BM_DriverFloor(benchmark::State& state, Schedule schedule)
 // peak_MB and floor_peak_MB (the child's and the floor's peak resident
 // size), pages and ms_per_page (print: the run's processor time per page),
 // days (what the output covers of askedDays) and the machine's load.
-inline void RunReport(benchmark::State& state, const std::vector<std::string>& arguments, const Schedule& schedule,
-                      const std::filesystem::path& out, bool pdf, double askedDays)
+inline void RunReport(benchmark::State& state, const std::vector<std::string>& arguments,
+                      const Schedule& schedule, const std::filesystem::path& out, bool pdf, double askedDays)
 {
     const std::vector<std::string> floorArguments = FloorArguments(schedule);
     double wall = 0, cpu = 0, reportSeconds = 0, peak = 0, floorPeak = 0, days = 0;

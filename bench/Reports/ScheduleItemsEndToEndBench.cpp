@@ -35,8 +35,8 @@ using namespace report_run_bench;
 // 1601-01-01 ... 9999-12-31
 constexpr double kWholeCalendarDays = 3067671;
 
-void BM_ScheduleItems(benchmark::State& state, Schedule schedule, bool wholeCalendar, const std::string& output,
-                      bool stored)
+void BM_ScheduleItems(benchmark::State& state, Schedule schedule, bool wholeCalendar,
+                      const std::string& output, bool stored)
 {
     const std::filesystem::path out = OutputFolder() / ("items" + std::string(OutputSuffix(output)));
     std::vector<std::string> settings{"StartDate=" + std::string(wholeCalendar ? "1601-01-01" : "2024-01-01"),
@@ -51,21 +51,22 @@ void BM_ScheduleItems(benchmark::State& state, Schedule schedule, bool wholeCale
 
 const bool kRegistered = [] {
     for (const Schedule& schedule : {kYearOf50, kGenerated500}) {
-        Timed(benchmark::RegisterBenchmark((std::string("BM_DriverFloor/") + schedule.name).c_str(), BM_DriverFloor,
-                                           schedule),
+        Timed(benchmark::RegisterBenchmark((std::string("BM_DriverFloor/") + schedule.name).c_str(),
+                                           BM_DriverFloor, schedule),
               1);
         for (bool wholeCalendar : {false, true})
             for (const char* output : {"print", "html", "csv"})
                 Timed(benchmark::RegisterBenchmark((std::string("BM_ScheduleItems/") + schedule.name + "/" +
                                                     (wholeCalendar ? "WholeCalendar" : "Year") + "/" + output)
                                                        .c_str(),
-                                                   BM_ScheduleItems, schedule, wholeCalendar, std::string(output),
-                                                   false),
+                                                   BM_ScheduleItems, schedule, wholeCalendar,
+                                                   std::string(output), false),
                       1);
     }
     for (const char* output : {"print", "html", "csv"})
-        Timed(benchmark::RegisterBenchmark((std::string("BM_ScheduleItemsStored/500/WholeCalendar/") + output).c_str(),
-                                           BM_ScheduleItems, kGenerated500, true, std::string(output), true),
+        Timed(benchmark::RegisterBenchmark(
+                  (std::string("BM_ScheduleItemsStored/500/WholeCalendar/") + output).c_str(),
+                  BM_ScheduleItems, kGenerated500, true, std::string(output), true),
               1);
     return true;
 }();

@@ -74,13 +74,11 @@ void BM_Statistics(benchmark::State& state, const std::string& report, const std
     const bool issue = schedule.employees == kIssue.employees;
     std::vector<std::string> settings{
         "StartDate=" + std::string(issue ? "2024-01-01" : "1601-01-01"),
-        "EndDate=" + std::string(issue ? "2025-01-01" : "9999-12-31"),
-        "Date=2024-12-31",
-        "Subdivision=1",
+        "EndDate=" + std::string(issue ? "2025-01-01" : "9999-12-31"), "Date=2024-12-31", "Subdivision=1",
         std::string("LayoutSideBySide=") + (layout == Layout::SideBySide ? "1" : "0")};
     settings.insert(settings.end(), kAllFigures.begin(), kAllFigures.end());
-    RunReport(state, ReportArguments(report, output, out, schedule, settings), schedule, out, output == "print",
-              issue ? 367 : kWholeCalendarDays);
+    RunReport(state, ReportArguments(report, output, out, schedule, settings), schedule, out,
+              output == "print", issue ? 367 : kWholeCalendarDays);
 }
 
 void BM_Bound(benchmark::State& state, Schedule schedule, int subdivision, bool wholeCalendar, Layout layout,
@@ -88,11 +86,11 @@ void BM_Bound(benchmark::State& state, Schedule schedule, int subdivision, bool 
 {
     const std::string report = "VM6ReportStatisticsGeneral";
     const std::filesystem::path out = OutputFolder() / ("bound" + std::string(OutputSuffix(output)));
-    std::vector<std::string> settings{
-        "StartDate=" + std::string(wholeCalendar ? "1601-01-01" : "2024-01-01"),
-        "EndDate=" + std::string(wholeCalendar ? "9999-12-31" : "2024-12-31"),
-        "Subdivision=" + std::to_string(subdivision),
-        std::string("LayoutSideBySide=") + (layout == Layout::SideBySide ? "1" : "0")};
+    std::vector<std::string> settings{"StartDate=" + std::string(wholeCalendar ? "1601-01-01" : "2024-01-01"),
+                                      "EndDate=" + std::string(wholeCalendar ? "9999-12-31" : "2024-12-31"),
+                                      "Subdivision=" + std::to_string(subdivision),
+                                      std::string("LayoutSideBySide=") +
+                                          (layout == Layout::SideBySide ? "1" : "0")};
     settings.insert(settings.end(), kAllFigures.begin(), kAllFigures.end());
     RunReport(state, ReportArguments(report, output, out, schedule, settings, keys), schedule, out,
               output == "print", wholeCalendar ? kWholeCalendarDays : 366);
@@ -100,8 +98,8 @@ void BM_Bound(benchmark::State& state, Schedule schedule, int subdivision, bool 
 
 const bool kRegistered = [] {
     for (const Schedule& schedule : {kIssue, kGenerated})
-        Timed(benchmark::RegisterBenchmark((std::string("BM_DriverFloor/") + schedule.name).c_str(), BM_DriverFloor,
-                                           schedule),
+        Timed(benchmark::RegisterBenchmark((std::string("BM_DriverFloor/") + schedule.name).c_str(),
+                                           BM_DriverFloor, schedule),
               5);
     const char* const reports[] = {"VM6ReportStatisticsAbsences", "VM6ReportStatisticsShifts",
                                    "VM6ReportStatisticsGeneral", "VM6ReportStatisticsLeaveEntitlements",
@@ -127,21 +125,23 @@ const bool kRegistered = [] {
                         const std::string name = std::string("BM_Bound/") + schedule.name + "/" +
                                                  (subdivision == 1 ? "Day" : "Week") + "/" +
                                                  (wholeCalendar ? "WholeCalendar" : "Year") + "/" +
-                                                 (layout == Layout::Stacked ? "Stacked" : "SideBySide") + "/" +
-                                                 output;
+                                                 (layout == Layout::Stacked ? "Stacked" : "SideBySide") +
+                                                 "/" + output;
                         Timed(benchmark::RegisterBenchmark(name.c_str(), BM_Bound, schedule, subdivision,
-                                                           wholeCalendar, layout, output, std::vector<std::string>{}),
+                                                           wholeCalendar, layout, output,
+                                                           std::vector<std::string>{}),
                               1);
                     }
     for (const char* output : {"print", "html"})
-        Timed(benchmark::RegisterBenchmark((std::string("BM_Stored/500/Day/Year/") + output).c_str(), BM_Bound,
-                                           kGenerated500, 1, false, Layout::SideBySide, output,
-                                           std::vector<std::string>{"ReportsEmployeeStatisticsMaximumDays=367"}),
+        Timed(benchmark::RegisterBenchmark(
+                  (std::string("BM_Stored/500/Day/Year/") + output).c_str(), BM_Bound, kGenerated500, 1,
+                  false, Layout::SideBySide, output,
+                  std::vector<std::string>{"ReportsEmployeeStatisticsMaximumDays=367"}),
               1);
     for (int subdivision : {7, -1})
         Timed(benchmark::RegisterBenchmark(
-                  ("BM_Subdivision/" + std::to_string(subdivision) + "/500/WholeCalendar/print").c_str(), BM_Bound,
-                  kGenerated500, subdivision, true, Layout::SideBySide, std::string("print"),
+                  ("BM_Subdivision/" + std::to_string(subdivision) + "/500/WholeCalendar/print").c_str(),
+                  BM_Bound, kGenerated500, subdivision, true, Layout::SideBySide, std::string("print"),
                   std::vector<std::string>{}),
               1);
     return true;

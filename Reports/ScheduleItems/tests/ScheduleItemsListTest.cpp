@@ -18,8 +18,8 @@
 #include "ScheduleItemsTestKit.h"
 
 #include <Employee.h>
-#include <optional>
 #include <ScheduleItemsScheduleItems.h>
+#include <optional>
 #include <qmt_data_shifts.h>
 
 using namespace qmt_reports;
@@ -268,13 +268,28 @@ TEST(ScheduleItemsList, ARangeIsCutToItsBoundAndSaysSo)
     };
     const std::vector<std::u16string> all{u"Early", u"Course", u"Night", u"Early", u"Split"};
     const Case cases[] = {
-        {"the whole calendar: three years from its start", Day(1601, 1, 1), Day(9999, 12, 31), std::nullopt, true,
-         kDefaultMaximumReportDays, {}},
+        {"the whole calendar: three years from its start",
+         Day(1601, 1, 1),
+         Day(9999, 12, 31),
+         std::nullopt,
+         true,
+         kDefaultMaximumReportDays,
+         {}},
         {"three years from the last of 2023: the items of January", Day(2023, 12, 31), Day(9999, 12, 31),
          std::nullopt, true, kDefaultMaximumReportDays, all},
-        {"a stored bound of nine days leaves the 10th out", Day(2024, 1, 1), Day(2024, 1, 31), 9, true, 9,
+        {"a stored bound of nine days leaves the 10th out",
+         Day(2024, 1, 1),
+         Day(2024, 1, 31),
+         9,
+         true,
+         9,
          {u"Early", u"Course", u"Night"}},
-        {"a stored bound below one is one day", Day(2024, 1, 8), Day(2024, 1, 31), 0, true, 1,
+        {"a stored bound below one is one day",
+         Day(2024, 1, 8),
+         Day(2024, 1, 31),
+         0,
+         true,
+         1,
          {u"Early", u"Course"}},
         {"a stored bound raises the default", Day(1601, 1, 1), Day(2024, 1, 31), 3067671, false, 0, all},
         {"a range within the bound", Day(2024, 1, 1), Day(2024, 1, 31), std::nullopt, false, 0, all},
@@ -295,8 +310,8 @@ TEST(ScheduleItemsList, ARangeIsCutToItsBoundAndSaysSo)
         }
         // Print and HTML: the note under the period, the rows made when asked.
         std::vector<qmt_data::IEmployee*> employees = report.m_employees;
-        CReportPeriodEmployeeListTableBase list(&f.environment.settings, employees, u"", false, report.m_columns,
-                                                report.m_rows, u"", u"", false, false);
+        CReportPeriodEmployeeListTableBase list(&f.environment.settings, employees, u"", false,
+                                                report.m_columns, report.m_rows, u"", u"", false, false);
         PrepareListOutput(report, list);
         EXPECT_EQ(list.GetRangeNote().has_value(), c.cut);
         if (c.cut)

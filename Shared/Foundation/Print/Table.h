@@ -6,6 +6,7 @@
 #include "Report.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -200,7 +201,10 @@ public:
     void DestroyCell(CTableCell* cell);
     // The height of the cells measured for the flags (continued, repeated),
     // once measured on a table whose columns are fixed: -1 until then.
-    int& CachedCellsHeight(bool continued, bool repeated) { return m_cellsHeights[(continued ? 1 : 0) + (repeated ? 2 : 0)]; }
+    int& CachedCellsHeight(bool continued, bool repeated)
+    {
+        return m_cellsHeights[(continued ? 1 : 0) + (repeated ? 2 : 0)];
+    }
 
 private:
     CTablePart& m_part;
@@ -356,6 +360,10 @@ public:
     void FitColumnsToSource(CDC& dc);
     TableColumnFit ColumnFit() const { return {m_columnWidths, m_fontScale}; }
     void TakeColumnFit(const TableColumnFit& fit);
+    // The height of a line in the font of the index at the table's font
+    // scale (font: that font) on the context, kept for the context and the
+    // scale.
+    int LineHeight(CDC& dc, int fontIndex, const qmt_draw::LOGFONT& font);
     // Whether the columns are fitted for good (a table from a row source):
     // its rows' heights are then kept once measured on `device`.
     bool ColumnsFixed() const { return m_columnsFixed; }
@@ -430,7 +438,8 @@ private:
     class FontSelection;
     // Calls measure with each text cell of a column of its own in the rows
     // from the given ones on.
-    template <class Measure> void ForEachCellText(std::size_t headerFrom, std::size_t bodyFrom, Measure&& measure);
+    template <class Measure>
+    void ForEachCellText(std::size_t headerFrom, std::size_t bodyFrom, Measure&& measure);
     // Measures one cell's text at the font scale into its column's measures;
     // true when they grew.
     bool MeasureText(CDC& dc, const CellText& cell, FontSelection& fonts);
@@ -467,6 +476,9 @@ private:
     bool m_placing = false;
     bool m_columnsFixed = false;
     const void* m_heightsDevice = nullptr;
+    std::map<int, int> m_lineHeights; // by font index
+    const void* m_lineHeightsDevice = nullptr;
+    int m_lineHeightsScale = 0;
 };
 
 // The widths that keep each column at least at its widest word within the

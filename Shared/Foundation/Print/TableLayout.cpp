@@ -3,12 +3,12 @@
 #include "PageObjects.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
 #include <optional>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 namespace qmt_print_lib {
@@ -198,16 +198,16 @@ int ContentHeight(CTableCell& cell, CDC* dc, const EffectiveStyle& style, bool c
     const std::optional<LOGFONT> font = FontOf(cell, style);
     if (!font || !dc)
         return 0;
-    const LOGFONT previous = dc->SelectFont(*font);
     const std::u16string& text = cell.TextFor(continued, repeated);
-    int count = 0;
-    if (style.wordWrap) {
-        const int width = CellWidth(cell) - style.innerMargins[0] - style.innerMargins[2];
-        std::vector<std::u16string> lines;
-        count = WrapTextLines(lines, text, dc->Attribute(), width, true);
-    } else {
-        count = CountTextLines(text);
+    if (!style.wordWrap) {
+        // The lines as they stand, each as high as the font's line.
+        const int count = CountTextLines(text);
+        return count > 0 ? cell.Row().Part().Table().LineHeight(*dc, style.font, *font) * count : 0;
     }
+    const LOGFONT previous = dc->SelectFont(*font);
+    const int width = CellWidth(cell) - style.innerMargins[0] - style.innerMargins[2];
+    std::vector<std::u16string> lines;
+    const int count = WrapTextLines(lines, text, dc->Attribute(), width, true);
     const TEXTMETRIC metrics = dc->Attribute().GetTextMetrics();
     dc->SelectFont(previous);
     return (metrics.tmHeight + metrics.tmExternalLeading) * count;
@@ -551,7 +551,8 @@ bool CTable::MeasureText(CDC& dc, const CellText& cell, FontSelection& fonts)
         }
     };
     if (cell.wordWrap)
-        widen(cell.body ? m_wordWidths : m_headerWordWidths, WidestWord(dc.Attribute(), cell.text) + cell.margins);
+        widen(cell.body ? m_wordWidths : m_headerWordWidths,
+              WidestWord(dc.Attribute(), cell.text) + cell.margins);
     const auto measureLine = [&](std::u16string_view line) {
         const int width = MeasureTextWidth(dc.Attribute(), line) + cell.margins;
         widen(m_lineWidths, width);
@@ -574,7 +575,8 @@ bool CTable::MeasureText(CDC& dc, const CellText& cell, FontSelection& fonts)
     return wider;
 }
 
-template <class Measure> void CTable::ForEachCellText(std::size_t headerFrom, std::size_t bodyFrom, Measure&& measure)
+template <class Measure>
+void CTable::ForEachCellText(std::size_t headerFrom, std::size_t bodyFrom, Measure&& measure)
 {
     const int columns = static_cast<int>(m_columnWidths.size());
     const auto walk = [&](CTablePart& part, std::size_t from, bool body) {
@@ -587,8 +589,8 @@ template <class Measure> void CTable::ForEachCellText(std::size_t headerFrom, st
                 } else if (span == 1 && column < columns && !cell->OwnText().empty()) {
                     const EffectiveStyle style = cell->Style().Resolve();
                     measure(CellText{static_cast<std::size_t>(column), body, style.font,
-                                     style.innerMargins[0] + style.innerMargins[2], style.wordWrap, style.ellipsis,
-                                     cell->OwnText()});
+                                     style.innerMargins[0] + style.innerMargins[2], style.wordWrap,
+                                     style.ellipsis, cell->OwnText()});
                 }
                 column += span;
             }
@@ -602,7 +604,8 @@ bool CTable::MeasureRows(CDC& dc, std::size_t headerFrom, std::size_t bodyFrom)
 {
     FontSelection fonts(dc);
     bool wider = false;
-    ForEachCellText(headerFrom, bodyFrom, [&](const CellText& cell) { wider = MeasureText(dc, cell, fonts) || wider; });
+    ForEachCellText(headerFrom, bodyFrom,
+                    [&](const CellText& cell) { wider = MeasureText(dc, cell, fonts) || wider; });
     return wider;
 }
 
@@ -674,6 +677,21 @@ void CTable::FitMeasuredWidths()
     m_columnWidths = FitWidthsToLines(FitWidthsToLines(fitted, Widest(m_firstLineWidths, words)), m_lineWidths);
 }
 
+int CTable::LineHeight(CDC& dc, int fontIndex, const LOGFONT& font)
+{
+    if (m_lineHeightsDevice != &dc.Attribute() || m_lineHeightsScale != m_fontScale) {
+        m_lineHeights.clear();
+        m_lineHeightsDevice = &dc.Attribute();
+        m_lineHeightsScale = m_fontScale;
+    }
+    if (const auto found = m_lineHeights.find(fontIndex); found != m_lineHeights.end())
+        return found->second;
+    const LOGFONT previous = dc.SelectFont(font);
+    const TEXTMETRIC metrics = dc.Attribute().GetTextMetrics();
+    dc.SelectFont(previous);
+    return m_lineHeights[fontIndex] = metrics.tmHeight + metrics.tmExternalLeading;
+}
+
 template <class MeasureAgain> void CTable::FitFontAndWidths(bool wider, MeasureAgain&& measureAgain)
 {
     if (m_hasDrawnCells) {
@@ -685,7 +703,8 @@ template <class MeasureAgain> void CTable::FitFontAndWidths(bool wider, MeasureA
     // they fit or the font is as small as a table's font gets.
     const long long total = Sum(m_setColumnWidths);
     const int smallest = SmallestFontScale();
-    for (long long need = FontNeed(smallest); need > total && m_fontScale > smallest; need = FontNeed(smallest)) {
+    for (long long need = FontNeed(smallest); need > total && m_fontScale > smallest;
+         need = FontNeed(smallest)) {
         const long long estimate = static_cast<long long>(m_fontScale) * total / need;
         m_fontScale = static_cast<int>(std::clamp<long long>(estimate, smallest, m_fontScale - 1));
         ClearColumnMeasures();

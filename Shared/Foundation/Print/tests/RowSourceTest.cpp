@@ -26,13 +26,16 @@ namespace {
 void AddSampleRow(ITable& table, int index)
 {
     ITableRow* row = table.GetBody()->AddRow(-1);
-    std::u16string text = u"row " + std::u16string(static_cast<std::size_t>(index % 17 == 16 ? 60 : index % 9), u'x');
+    std::u16string text =
+        u"row " + std::u16string(static_cast<std::size_t>(index % 17 == 16 ? 60 : index % 9), u'x');
     for (int i = index; i > 0; i /= 10)
         text += char16_t(u'0' + i % 10);
     if (index % 13 == 0)
         text += u"\nsecond line";
     row->AddCell(text.c_str(), -1);
-    row->AddCell(index % 5 == 0 ? u"a note of several words to wrap" : u"note", -1)->GetStyle()->SetWordWrap(1);
+    row->AddCell(index % 5 == 0 ? u"a note of several words to wrap" : u"note", -1)
+        ->GetStyle()
+        ->SetWordWrap(1);
     if (index % 7 == 3)
         row->SetBreakAfter(false);
     if (index % 11 == 0) {
@@ -111,7 +114,8 @@ protected:
     {
         std::vector<PieceOf> pieces;
         for (CPageTable* piece : table.Pieces())
-            pieces.push_back({piece->Page().GetIndex(), piece->FirstRow(), piece->RowCount(), piece->RepeatedRows()});
+            pieces.push_back(
+                {piece->Page().GetIndex(), piece->FirstRow(), piece->RowCount(), piece->RepeatedRows()});
         return pieces;
     }
 
@@ -130,9 +134,10 @@ protected:
         for (const RecordedCall& call : calls)
             drawing.push_back(std::to_string(static_cast<int>(call.kind)) + " " +
                               std::string(call.text.begin(), call.text.end()) + " " +
-                              point(call.rect.left, call.rect.top) + point(call.rect.right, call.rect.bottom) +
-                              point(call.from.x, call.from.y) + point(call.to.x, call.to.y) +
-                              std::to_string(call.format) + " " + std::to_string(call.font.lfHeight));
+                              point(call.rect.left, call.rect.top) +
+                              point(call.rect.right, call.rect.bottom) + point(call.from.x, call.from.y) +
+                              point(call.to.x, call.to.y) + std::to_string(call.format) + " " +
+                              std::to_string(call.font.lfHeight));
         return drawing;
     }
 
@@ -161,10 +166,12 @@ TEST_F(RowSourceTest, RowsFromASourceArePlacedAndDrawnAsTheSameRowsAddedWhole)
             streamed.AddPage()->AddTable(fromSource);
 
             if (rows > 16) {
-                EXPECT_LT(static_cast<CTable*>(added)->FontScale(), 100) << "a smaller font fits the long texts";
+                EXPECT_LT(static_cast<CTable*>(added)->FontScale(), 100)
+                    << "a smaller font fits the long texts";
             }
             EXPECT_EQ(Pieces(*static_cast<CTable*>(fromSource)), Pieces(*static_cast<CTable*>(added)));
-            EXPECT_EQ(static_cast<CTable*>(fromSource)->FontScale(), static_cast<CTable*>(added)->FontScale());
+            EXPECT_EQ(static_cast<CTable*>(fromSource)->FontScale(),
+                      static_cast<CTable*>(added)->FontScale());
             std::vector<int> addedWidths(2), sourceWidths(2);
             added->GetColumnWidths(addedWidths.data());
             fromSource->GetColumnWidths(sourceWidths.data());
