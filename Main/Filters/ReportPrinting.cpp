@@ -52,22 +52,34 @@ int PrintReport(QPrinter& printer, const FillPrintDocument& fill, qmt_app_api::I
         return kPrinterFailed;
     qmt_draw::CPainterDC dc(painter);
     qmt_print_lib::CReport document;
+    // The pages of the range are printed as the report releases them (the
+    // pages left at the end are released then), so a report that composes a
+    // page at a time holds one page however many it has.
+    const int first = std::max(fromPage, 1);
+    bool printed = false, failed = false;
+    document.SetPageWriter([&](qmt_print_lib::CPage& page, int index) {
+        const int number = index + 1;
+        if (number < first || (toPage > 0 && number > toPage) || failed)
+            return;
+        if (printed && !printer.newPage()) {
+            failed = true;
+            return;
+        }
+        printed = true;
+        dc.SetMapMode(qmt_draw::MM_LOMETRIC);
+        qmt_print_lib::CDC context(dc, nullptr);
+        page.Draw(context);
+    });
     const int result = Fill(fill, document, dc);
     if (result != 0) {
         printer.abort();
         return result;
     }
-    const int count = document.GetPageCount();
+    document.ReleasePages(document.GetPageCount());
     if (pageCount != nullptr)
-        *pageCount = count;
-    const int first = std::max(fromPage, 1);
-    const int last = toPage <= 0 || toPage > count ? count : toPage;
-    for (int page = first; page <= last; ++page) {
-        if (page > first && !printer.newPage())
-            return kPrinterFailed;
-        dc.SetMapMode(qmt_draw::MM_LOMETRIC);
-        document.DrawPage(page - 1, &dc, nullptr);
-    }
+        *pageCount = document.GetPageCount();
+    if (failed)
+        return kPrinterFailed;
     return painter.end() ? 0 : kPrinterFailed;
 }
 

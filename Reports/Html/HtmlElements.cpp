@@ -389,6 +389,46 @@ void CHtmlTable::SetColumnTextAlign(int column, int alignment)
         }
 }
 
+CHtmlTableWriter::CHtmlTableWriter(CHtmlTable& table, bool pretty, Write write)
+    : m_table(table), m_pretty(pretty), m_write(std::move(write))
+{
+}
+
+void CHtmlTableWriter::Begin()
+{
+    if (m_begun)
+        return;
+    m_begun = true;
+    m_write(m_table.FormatStartTag(u"table") + u"\n");
+    if (!m_table.head.Rows().empty())
+        m_write(m_table.head.ToString(m_pretty) + u"\n");
+}
+
+void CHtmlTableWriter::WriteBodyRows()
+{
+    Begin();
+    std::list<CHtmlTableRow>& rows = m_table.body.Rows();
+    if (rows.empty())
+        return;
+    if (!m_bodyOpen) {
+        m_bodyOpen = true;
+        m_write(Tabs(m_pretty, 1) + m_table.body.FormatStartTag(u"tbody") + u"\n");
+    }
+    for (const CHtmlTableRow& row : rows)
+        m_write(row.ToString(m_pretty) + u"\n");
+    rows.clear();
+}
+
+void CHtmlTableWriter::Finish()
+{
+    WriteBodyRows();
+    if (m_bodyOpen)
+        m_write(Tabs(m_pretty, 1) + ns_internal::CHtmlElementBase::FormatEndTag(u"tbody") + u"\n");
+    if (!m_table.foot.Rows().empty())
+        m_write(m_table.foot.ToString(m_pretty) + u"\n");
+    m_write(ns_internal::CHtmlElementBase::FormatEndTag(u"table"));
+}
+
 std::u16string CHtmlTable::ToString(bool pretty) const
 {
     std::u16string out = FormatStartTag(u"table") + u"\n";

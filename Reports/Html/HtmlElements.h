@@ -13,6 +13,7 @@
 // from file names go through EncodeUrlPath first; a file name inside a CSS
 // url() goes through CssUrl.
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -213,6 +214,30 @@ public:
     CHtmlTablePart head;
     CHtmlTablePart body;
     CHtmlTablePart foot;
+};
+
+// Writes a table as its ToString writes it whole, the body a batch of rows
+// at a time, so that a table of any length holds one batch: the first
+// WriteBodyRows (or Finish) writes the start tag and the head; each
+// WriteBodyRows the body rows added since (after the body's start tag) and
+// lets go of them; Finish the rest of the body, the foot and the end tag.
+class CHtmlTableWriter
+{
+public:
+    using Write = std::function<void(std::u16string_view)>;
+    // The table must outlive the writer; nothing is written before the first call.
+    CHtmlTableWriter(CHtmlTable& table, bool pretty, Write write);
+    void WriteBodyRows();
+    void Finish();
+
+private:
+    void Begin();
+
+    CHtmlTable& m_table;
+    bool m_pretty;
+    Write m_write;
+    bool m_begun = false;
+    bool m_bodyOpen = false;
 };
 
 } // namespace htk

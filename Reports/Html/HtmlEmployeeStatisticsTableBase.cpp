@@ -115,64 +115,72 @@ int CReportHtmlEmployeeStatisticsTableBase::Run()
 
 void CReportHtmlEmployeeStatisticsTableBase::Build()
 {
-    CheckOutputPath();
-    const std::u16string& title = m_statistics.GetTitle();
-    const std::vector<qmt_data::IEmployee*>& employees = m_statistics.GetIncludedEmployees();
-    const std::size_t count = employees.size();
-    if (!m_statistics.GetIndividualPages() || count < 2) {
-        const std::u16string body = count == 1 ? FormatEmployeePage(employees.front()) : FormatCombinedPage();
-        m_outputFiles[GetHtmlPath()] = FormatDocument(title, body);
-        return;
-    }
-    m_outputFiles[GetHtmlPath()] = FormatDocument(title, FormatIndexPage());
-    for (std::size_t i = 0; i < count; ++i) {
-        // Each page collects its own style sheets.
-        m_usedStyleSheets.clear();
-        const std::u16string body = FormatEmployeePage(employees[i]);
-        m_outputFiles[MakeIndexedFileName(static_cast<int>(i) + 1, true)] = FormatDocument(title, body);
-    }
-    if (m_statistics.GetAmountTotal()) {
-        m_usedStyleSheets.clear();
-        const std::u16string body = FormatTotalPage();
-        m_outputFiles[MakeIndexedFileName(static_cast<int>(count) + 1, true)] = FormatDocument(title, body);
-    }
+    EmployeePageWriters pages;
+    pages.allEmployees = [this](const HtmlText& out) { WriteCombinedPage(out); };
+    pages.index = [this](const HtmlText& out) { out(FormatIndexPage()); };
+    pages.employee = [this](const HtmlText& out, qmt_data::IEmployee* employee) {
+        WriteEmployeePage(out, employee);
+    };
+    pages.total = [this](const HtmlText& out) { WriteTotalPage(out); };
+    WriteEmployeePages(m_statistics.GetTitle(), m_statistics.GetIncludedEmployees(),
+                       m_statistics.GetIndividualPages(), m_statistics.GetAmountTotal(), pages);
 }
 
-std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatPage(const std::u16string& content) const
+void CReportHtmlEmployeeStatisticsTableBase::WritePage(
+    const HtmlText& out, const std::u16string& caption,
+    const std::function<void(const HtmlText&)>& content) const
 {
     htk::CHtmlHeading heading(1);
     heading.text = htk::EscapeMultilineText(m_statistics.GetTitle());
-    std::u16string out = heading.ToString(IsPretty()) + u"\n" + content;
+    out(heading.ToString(IsPretty()) + u"\n" + caption);
+    content(out);
     if (m_statistics.GetShowExtraText())
-        out += FormatExtraText(m_statistics.GetExtraText());
+        out(FormatExtraText(m_statistics.GetExtraText()));
     if (GetFooterFlag())
-        out += FormatFooter();
-    return out;
+        out(FormatFooter());
+}
+
+void CReportHtmlEmployeeStatisticsTableBase::WriteCombinedPage(const HtmlText& out)
+{
+    const std::u16string caption = FormatPageCaption(nullptr, false);
+    WritePage(out, caption, [this](const HtmlText& text) { WriteStatisticsTable(text, true, nullptr); });
+}
+
+void CReportHtmlEmployeeStatisticsTableBase::WriteEmployeePage(const HtmlText& out,
+                                                               qmt_data::IEmployee* employee)
+{
+    const std::u16string caption = FormatPageCaption(employee, false);
+    WritePage(out, caption, [&](const HtmlText& text) { WriteStatisticsTable(text, false, employee); });
+}
+
+void CReportHtmlEmployeeStatisticsTableBase::WriteTotalPage(const HtmlText& out)
+{
+    const std::u16string caption = FormatPageCaption(nullptr, true);
+    WritePage(out, caption, [this](const HtmlText& text) { WriteStatisticsTable(text, false, nullptr); });
 }
 
 std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatCombinedPage()
 {
-    const std::u16string caption = FormatPageCaption(nullptr, false);
-    return FormatPage(caption + FormatStatisticsTable(true, nullptr));
+    return CollectHtml([this](const HtmlText& out) { WriteCombinedPage(out); });
 }
 
 std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatIndexPage()
 {
     const std::u16string caption = FormatPageCaption(nullptr, false);
-    return FormatPage(caption + FormatStaffCaption(m_statistics.GetIncludedEmployees(), false,
-                                                   m_statistics.GetAmountTotal()));
+    const std::u16string staff =
+        FormatStaffCaption(m_statistics.GetIncludedEmployees(), false, m_statistics.GetAmountTotal());
+    return CollectHtml(
+        [&](const HtmlText& out) { WritePage(out, caption, [&](const HtmlText& text) { text(staff); }); });
 }
 
 std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatEmployeePage(qmt_data::IEmployee* employee)
 {
-    const std::u16string caption = FormatPageCaption(employee, false);
-    return FormatPage(caption + FormatStatisticsTable(false, employee));
+    return CollectHtml([&](const HtmlText& out) { WriteEmployeePage(out, employee); });
 }
 
 std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatTotalPage()
 {
-    const std::u16string caption = FormatPageCaption(nullptr, true);
-    return FormatPage(caption + FormatStatisticsTable(false, nullptr));
+    return CollectHtml([this](const HtmlText& out) { WriteTotalPage(out); });
 }
 
 std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatPageCaption(qmt_data::IEmployee* employee, bool total)
@@ -199,8 +207,16 @@ std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatPageCaption(qmt_dat
 std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatStatisticsTable(bool allEmployees,
                                                                             qmt_data::IEmployee* entry)
 {
-    if (m_statistics.GetIncludedEmployees().empty())
-        return FormatNoDataDiv(kStatisticsNoDataStringId) + u"\n";
+    return CollectHtml([&](const HtmlText& out) { WriteStatisticsTable(out, allEmployees, entry); });
+}
+
+void CReportHtmlEmployeeStatisticsTableBase::WriteStatisticsTable(const HtmlText& out, bool allEmployees,
+                                                                  qmt_data::IEmployee* entry)
+{
+    if (m_statistics.GetIncludedEmployees().empty()) {
+        out(FormatNoDataDiv(kStatisticsNoDataStringId) + u"\n");
+        return;
+    }
     htk::CHtmlTable table;
     table.AddClass(u"statistics");
     m_usedStyleSheets.push_back(GetStatisticsTableStyleSheet());
@@ -208,13 +224,17 @@ std::u16string CReportHtmlEmployeeStatisticsTableBase::FormatStatisticsTable(boo
     TableSink header(*this, table, allEmployees, nullptr);
     header.BeginHeaderRow();
     WalkHeaderRow(allEmployees, captions, header);
+    // An entry's rows at a time.
+    htk::CHtmlTableWriter writer(table, IsPretty(), out);
     const std::vector<qmt_data::IEmployee*> entries =
         allEmployees ? GetTableEntries() : std::vector<qmt_data::IEmployee*>{entry};
     for (qmt_data::IEmployee* listed : entries) {
         TableSink rows(*this, table, allEmployees, listed);
         WalkEntryRows(listed, captions, rows);
+        writer.WriteBodyRows();
     }
-    return table.ToString(IsPretty()) + u"\n";
+    writer.Finish();
+    out(u"\n");
 }
 
 void CReportHtmlEmployeeStatisticsTableBase::AddLeadingCells(htk::CHtmlTableRow& row, qmt_data::IEmployee* entry,

@@ -36,8 +36,15 @@ public:
     std::u16string FormatStatisticsTable(bool allEmployees, qmt_data::IEmployee* entry);
 
 private:
+    // Each page as the Format function above makes it, written to `out` as
+    // it is made: the statistics table an entry's rows at a time.
     void Build();
-    std::u16string FormatPage(const std::u16string& content) const;
+    void WritePage(const HtmlText& out, const std::u16string& caption,
+                   const std::function<void(const HtmlText&)>& content) const;
+    void WriteCombinedPage(const HtmlText& out);
+    void WriteEmployeePage(const HtmlText& out, qmt_data::IEmployee* employee);
+    void WriteTotalPage(const HtmlText& out);
+    void WriteStatisticsTable(const HtmlText& out, bool allEmployees, qmt_data::IEmployee* entry);
     // The name cells of an entry's first row in the table for all employees.
     void AddLeadingCells(htk::CHtmlTableRow& row, qmt_data::IEmployee* entry, int rowCount) const;
 

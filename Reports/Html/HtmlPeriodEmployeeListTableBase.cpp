@@ -78,39 +78,41 @@ int CReportHtmlPeriodEmployeeListTableBase::Run()
 
 void CReportHtmlPeriodEmployeeListTableBase::Build()
 {
-    CheckOutputPath();
-    const std::u16string& title = CReportPeriodEmployeeListTableBase::GetTitle();
-    const std::vector<qmt_data::IEmployee*>& employees = GetEmployees();
-    const std::size_t count = employees.size();
-    if (!GetIndividualPages() || count < 2) {
-        const std::u16string body = count == 1 ? FormatEmployeePage(employees.front()) : FormatAllEmployeesPage();
-        m_outputFiles[GetHtmlPath()] = FormatDocument(title, body);
-        return;
-    }
-    m_outputFiles[GetHtmlPath()] = FormatDocument(title, FormatIndexPage());
-    for (std::size_t i = 0; i < count; ++i) {
-        // Each page collects its own style sheets.
-        m_usedStyleSheets.clear();
-        const std::u16string body = FormatEmployeePage(employees[i]);
-        m_outputFiles[MakeIndexedFileName(static_cast<int>(i) + 1, true)] = FormatDocument(title, body);
-    }
-    if (GetAmountTotal()) {
-        m_usedStyleSheets.clear();
-        const std::u16string body = FormatTotalPage();
-        m_outputFiles[MakeIndexedFileName(static_cast<int>(count) + 1, true)] = FormatDocument(title, body);
-    }
+    EmployeePageWriters pages;
+    pages.allEmployees = [this](const HtmlText& out) { WriteListPage(out, nullptr, false); };
+    pages.index = [this](const HtmlText& out) { out(FormatIndexPage()); };
+    pages.employee = [this](const HtmlText& out, qmt_data::IEmployee* employee) {
+        WriteListPage(out, employee, false);
+    };
+    pages.total = [this](const HtmlText& out) { WriteListPage(out, nullptr, true); };
+    WriteEmployeePages(CReportPeriodEmployeeListTableBase::GetTitle(), GetEmployees(), GetIndividualPages(),
+                       GetAmountTotal(), pages);
+}
+
+void CReportHtmlPeriodEmployeeListTableBase::WritePeriodListPage(
+    const HtmlText& out, const std::u16string& caption,
+    const std::function<void(const HtmlText&)>& body) const
+{
+    htk::CHtmlHeading heading(1);
+    heading.text = htk::EscapeMultilineText(CReportPeriodEmployeeListTableBase::GetTitle());
+    out(heading.ToString(IsPretty()) + u"\n" + caption);
+    body(out);
+    if (GetShowExtraText())
+        out(FormatExtraText(CReportPeriodEmployeeListTableBase::GetExtraText()));
+    if (GetFooterFlag())
+        out(FormatFooter());
+}
+
+void CReportHtmlPeriodEmployeeListTableBase::WriteListPage(const HtmlText& out, qmt_data::IEmployee* employee,
+                                                           bool total)
+{
+    const std::u16string caption = FormatCaption(employee, total);
+    WritePeriodListPage(out, caption, [&](const HtmlText& text) { WriteListTable(text, employee, total); });
 }
 
 std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatPeriodListPage(const std::u16string& body) const
 {
-    htk::CHtmlHeading heading(1);
-    heading.text = htk::EscapeMultilineText(CReportPeriodEmployeeListTableBase::GetTitle());
-    std::u16string out = heading.ToString(IsPretty()) + u"\n" + body;
-    if (GetShowExtraText())
-        out += FormatExtraText(CReportPeriodEmployeeListTableBase::GetExtraText());
-    if (GetFooterFlag())
-        out += FormatFooter();
-    return out;
+    return CollectHtml([&](const HtmlText& out) { WritePeriodListPage(out, body, [](const HtmlText&) {}); });
 }
 
 std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatIndexPage()
@@ -121,20 +123,17 @@ std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatIndexPage()
 
 std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatAllEmployeesPage()
 {
-    const std::u16string caption = FormatCaption(nullptr, false);
-    return FormatPeriodListPage(caption + FormatListTable(nullptr, false));
+    return CollectHtml([this](const HtmlText& out) { WriteListPage(out, nullptr, false); });
 }
 
 std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatEmployeePage(qmt_data::IEmployee* employee)
 {
-    const std::u16string caption = FormatCaption(employee, false);
-    return FormatPeriodListPage(caption + FormatListTable(employee, false));
+    return CollectHtml([&](const HtmlText& out) { WriteListPage(out, employee, false); });
 }
 
 std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatTotalPage()
 {
-    const std::u16string caption = FormatCaption(nullptr, true);
-    return FormatPeriodListPage(caption + FormatListTable(nullptr, true));
+    return CollectHtml([this](const HtmlText& out) { WriteListPage(out, nullptr, true); });
 }
 
 std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatCaption(qmt_data::IEmployee* employee, bool total)
@@ -151,6 +150,8 @@ std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatCaption(qmt_data::I
         out += div.ToString(IsPretty()) + u"\n";
     }
     lines.emplace_back(LoadCaptionString(6) + u":", GetPeriodText());
+    if (GetRangeNote())
+        lines.push_back(*GetRangeNote());
     if (GetActiveFilter() != nullptr && GetShowActiveFilter())
         lines.emplace_back(LoadCaptionString(9) + u":", Text(GetActiveFilter()->GetDisplayName()));
     out += FormatCaptionTable(lines);
@@ -177,8 +178,14 @@ void CReportHtmlPeriodEmployeeListTableBase::AddEmployeeRows(htk::CHtmlTable& ta
 
 std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatListTable(qmt_data::IEmployee* employee, bool total)
 {
+    return CollectHtml([&](const HtmlText& out) { WriteListTable(out, employee, total); });
+}
+
+void CReportHtmlPeriodEmployeeListTableBase::WriteListTable(const HtmlText& out,
+                                                            qmt_data::IEmployee* employee, bool total)
+{
     const std::vector<qmt_data::IEmployee*>& employees = GetEmployees();
-    auto noData = [&](int captionIndex) { return FormatNoDataText(LoadCaptionString(captionIndex)) + u"\n"; };
+    auto noData = [&](int captionIndex) { out(FormatNoDataText(LoadCaptionString(captionIndex)) + u"\n"); };
     if (employees.empty())
         return noData(0);
     if (employee != nullptr && GetRows(employee).empty())
@@ -208,6 +215,8 @@ std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatListTable(qmt_data:
         span += cell.colspan;
     table.head.AddRow()->AddCell()->colspan = span;
 
+    // An employee's rows at a time.
+    htk::CHtmlTableWriter writer(table, IsPretty(), out);
     if (allEmployees) {
         for (qmt_data::IEmployee* listed : employees) {
             htk::CHtmlTableRow* row = table.body.AddRow();
@@ -216,6 +225,7 @@ std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatListTable(qmt_data:
             AddEmployeeRows(table, listed, true);
             if (ShowAmountRow(listed))
                 AddHtmlAmountRows(table, *GetAmounts(listed), true, false);
+            writer.WriteBodyRows();
         }
         if (GetAmountTotal()) {
             htk::CHtmlTableRow* row = table.body.AddRow();
@@ -230,7 +240,8 @@ std::u16string CReportHtmlPeriodEmployeeListTableBase::FormatListTable(qmt_data:
     } else {
         AddHtmlAmountRows(table, GetTotals(), false, true);
     }
-    return table.ToString(IsPretty()) + u"\n";
+    writer.Finish();
+    out(u"\n");
 }
 
 } // namespace qmt_reports

@@ -36,7 +36,14 @@ public:
     void AddEmployeeRows(htk::CHtmlTable& table, qmt_data::IEmployee* employee, bool indented) const;
 
 private:
+    // Each page as the Format function above makes it, written to `out` as
+    // it is made: the list table an employee's rows at a time.
     void Build();
+    void WritePeriodListPage(const HtmlText& out, const std::u16string& caption,
+                             const std::function<void(const HtmlText&)>& body) const;
+    // The page of all employees (null), of one employee, or of the total.
+    void WriteListPage(const HtmlText& out, qmt_data::IEmployee* employee, bool total);
+    void WriteListTable(const HtmlText& out, qmt_data::IEmployee* employee, bool total);
 };
 
 // Amount rows: unless it is the total, a separator row (an hr of class

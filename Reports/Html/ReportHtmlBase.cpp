@@ -151,12 +151,12 @@ void CReportHtmlBase::LoadSettings()
 
 std::u16string CReportHtmlBase::FormatDocument(const std::u16string& title, const std::u16string& body)
 {
-    std::u16string out = m_doctype + u"\n<html>\n";
-    out += FormatHead(title);
-    out += u"\n<body>\n";
-    out += body;
-    out += u"</body>\n</html>\n";
-    return out;
+    return FormatDocumentStart(title) + body + kDocumentEnd;
+}
+
+std::u16string CReportHtmlBase::FormatDocumentStart(const std::u16string& title)
+{
+    return m_doctype + u"\n<html>\n" + FormatHead(title) + u"\n<body>\n";
 }
 
 std::u16string CReportHtmlBase::FormatHead(const std::u16string& title)
@@ -342,39 +342,144 @@ void CReportHtmlBase::CheckOutputPath() const
         throw CReportsException(qmt_app_api::ReportResultNoOutputPath);
 }
 
+std::string CReportHtmlBase::EncodePage(std::u16string_view page) const
+{
+    std::string bytes;
+    if (m_codePage == 65001) {
+        bytes = qmt_unicode_lib::WideToUtf8(page, false);
+    } else if (m_codePage == 1200 || m_codePage == 1201) {
+        bytes.reserve(page.size() * 2);
+        for (char16_t unit : page) {
+            const char low = static_cast<char>(unit & 0xFF);
+            const char high = static_cast<char>(unit >> 8);
+            bytes += m_codePage == 1200 ? low : high;
+            bytes += m_codePage == 1200 ? high : low;
+        }
+    } else {
+        std::size_t count = 0;
+        const std::unique_ptr<char[]> converted =
+            WideToCodePage(page, static_cast<std::uint32_t>(m_codePage), count);
+        if (converted)
+            bytes.assign(converted.get(), count);
+    }
+    if (bytes.empty() && !page.empty())
+        throw CReportsException(qmt_app_api::ReportResultUnexpectedFailure);
+    return bytes;
+}
+
 void CReportHtmlBase::WriteFiles()
 {
     CheckOutputPath();
     bool failed = false;
     for (const auto& [path, page] : m_outputFiles) {
-        std::string bytes;
-        if (m_codePage == 65001) {
-            bytes = qmt_unicode_lib::WideToUtf8(page, false);
-        } else if (m_codePage == 1200 || m_codePage == 1201) {
-            bytes.reserve(page.size() * 2);
-            for (char16_t unit : page) {
-                const char low = static_cast<char>(unit & 0xFF);
-                const char high = static_cast<char>(unit >> 8);
-                bytes += m_codePage == 1200 ? low : high;
-                bytes += m_codePage == 1200 ? high : low;
-            }
-        } else {
-            std::size_t count = 0;
-            const std::unique_ptr<char[]> converted =
-                WideToCodePage(page, static_cast<std::uint32_t>(m_codePage), count);
-            if (converted)
-                bytes.assign(converted.get(), count);
-        }
-        if (bytes.empty())
-            throw CReportsException(qmt_app_api::ReportResultUnexpectedFailure);
+        const std::string bytes = EncodePage(page);
         try {
             ftk::WriteFileBytes(path, bytes);
         } catch (const ftk::CFileTkException&) {
             failed = true; // the other pages are still written
         }
     }
-    if (failed || m_imageNotWritten)
+    if (failed || m_imageNotWritten || m_pageNotWritten)
         throw CReportsException(qmt_app_api::ReportResultFileNotWritten);
+}
+
+void CReportHtmlBase::WriteEmployeePages(const std::u16string& title,
+                                         const std::vector<qmt_data::IEmployee*>& employees,
+                                         bool individualPages, bool totalPage,
+                                         const EmployeePageWriters& pages)
+{
+    CheckOutputPath();
+    const auto page = [&](const std::u16string& path, const HtmlWriter& write) {
+        CHtmlPageWriter writer(*this, path, title);
+        write(writer.Text());
+        writer.Finish();
+    };
+    const std::size_t count = employees.size();
+    if (!individualPages || count < 2) {
+        if (count == 1)
+            page(m_htmlPath, [&](const HtmlText& out) { pages.employee(out, employees.front()); });
+        else
+            page(m_htmlPath, pages.allEmployees);
+        return;
+    }
+    page(m_htmlPath, pages.index);
+    for (std::size_t i = 0; i < count; ++i) {
+        m_usedStyleSheets.clear();
+        page(MakeIndexedFileName(static_cast<int>(i) + 1, true),
+             [&](const HtmlText& out) { pages.employee(out, employees[i]); });
+    }
+    if (totalPage) {
+        m_usedStyleSheets.clear();
+        page(MakeIndexedFileName(static_cast<int>(count) + 1, true), pages.total);
+    }
+}
+
+std::u16string CollectHtml(const HtmlWriter& write)
+{
+    std::u16string text;
+    write([&text](std::u16string_view part) { text += part; });
+    return text;
+}
+
+CHtmlPageWriter::CHtmlPageWriter(CReportHtmlBase& html, std::u16string path, std::u16string title)
+    : m_html(html), m_path(std::move(path)), m_title(std::move(title))
+{
+}
+
+CHtmlPageWriter::~CHtmlPageWriter() = default;
+
+void CHtmlPageWriter::Write(std::u16string_view text)
+{
+    m_text += text;
+    if (m_text.size() < kPartSize)
+        return;
+    if (m_head.empty()) {
+        m_head = m_html.FormatDocumentStart(m_title);
+        WriteBytes(m_head);
+    }
+    WriteBytes(m_text);
+    m_text.clear();
+}
+
+void CHtmlPageWriter::WriteBytes(std::u16string_view text)
+{
+    const std::string bytes = m_html.EncodePage(text);
+    if (m_failed)
+        return;
+    try {
+        if (!m_file)
+            m_file = std::make_unique<ftk::CAtomicFileWriter>(m_path);
+        m_file->Write(bytes.data(), bytes.size());
+    } catch (const ftk::CFileTkException&) {
+        // The older file stays; the other pages are still written.
+        m_failed = true;
+        m_file.reset();
+        m_html.NotePageNotWritten();
+    }
+}
+
+void CHtmlPageWriter::Finish()
+{
+    if (m_head.empty()) {
+        m_text = m_html.FormatDocument(m_title, m_text);
+    } else {
+        // Written with the page's first part: a style sheet added since
+        // would be missing from it.
+        if (m_html.FormatDocumentStart(m_title) != m_head)
+            throw CReportsException(qmt_app_api::ReportResultUnexpectedFailure);
+        m_text += CReportHtmlBase::kDocumentEnd;
+    }
+    WriteBytes(m_text);
+    m_text.clear();
+    if (m_failed)
+        return;
+    try {
+        m_file->Commit();
+    } catch (const ftk::CFileTkException&) {
+        m_failed = true;
+        m_html.NotePageNotWritten();
+    }
+    m_file.reset();
 }
 
 } // namespace qmt_reports

@@ -17,7 +17,9 @@
 #include "ReportBase.h"
 #include "ReportOutputBase.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,10 +27,30 @@
 namespace qmt_data {
 class IEmployee;
 }
+namespace ftk {
+class CAtomicFileWriter;
+}
 
 namespace qmt_reports {
 
 using HtmlCaptionLines = std::vector<std::pair<std::u16string, std::u16string>>;
+
+// Where the text of a page goes as it is made: a string, or a page file.
+using HtmlText = std::function<void(std::u16string_view)>;
+// What writes a page's text (or a part of it) to where it goes.
+using HtmlWriter = std::function<void(const HtmlText&)>;
+// The text a writer writes, made whole.
+std::u16string CollectHtml(const HtmlWriter& write);
+
+// The pages of a report with a page of its own for each employee when asked
+// for: the writers of each kind of page.
+struct EmployeePageWriters
+{
+    HtmlWriter allEmployees; // the page of every employee
+    HtmlWriter index;        // the index of the employees' pages
+    std::function<void(const HtmlText&, qmt_data::IEmployee*)> employee;
+    HtmlWriter total;
+};
 
 class CReportHtmlBase : public CReportOutputBase
 {
@@ -42,6 +64,9 @@ public:
     virtual int Run() = 0;
 
     std::u16string FormatDocument(const std::u16string& title, const std::u16string& body);
+    // What stands before and after the body of a document.
+    std::u16string FormatDocumentStart(const std::u16string& title);
+    static constexpr const char16_t* kDocumentEnd = u"</body>\n</html>\n";
     std::u16string FormatHead(const std::u16string& title);
     // Caption lines are (label, value) pairs of plain text; row classes map
     // a line's index to a class. Empty without lines.
@@ -67,13 +92,26 @@ public:
     // Throws CReportsException 6 when no HTML path is set; runs call it
     // before anything is drawn.
     void CheckOutputPath() const;
+    // Writes a report's pages, each as it is made: without individual pages,
+    // or with fewer than two employees, the one employee's page or the page
+    // of all as the main page; else the index as the main page, a page for
+    // each employee (numbered from 1) and, with totalPage, the totals' page
+    // numbered after them. Each page collects its own style sheets.
+    void WriteEmployeePages(const std::u16string& title, const std::vector<qmt_data::IEmployee*>& employees,
+                            bool individualPages, bool totalPage, const EmployeePageWriters& pages);
     // Notes an image that could not be saved: WriteFiles still writes every
     // page, then reports "output file not written".
     void NoteImageNotWritten() { m_imageNotWritten = true; }
     // Writes every page; throws CReportsException 6 without an HTML path, 3
-    // for a page the code page cannot hold, 5 when a file (or a noted image)
-    // could not be written, after writing every file that can be.
+    // for a page the code page cannot hold, 5 when a file (or a noted image,
+    // or a page written as it was made) could not be written, after writing
+    // every file that can be.
     void WriteFiles();
+    // A page's text in the configured code page; throws CReportsException 3
+    // for a text that gives no bytes.
+    std::string EncodePage(std::u16string_view text) const;
+    // Notes a page written as it was made that could not be written.
+    void NotePageNotWritten() { m_pageNotWritten = true; }
 
     std::u16string LoadHtmlString(int index) const;
 
@@ -133,6 +171,48 @@ private:
     bool m_showExtraText = true;
     bool m_listReportsShowActiveFilter = true;
     bool m_imageNotWritten = false;
+    bool m_pageNotWritten = false;
+};
+
+// A page written to its file as it is made, so that a page of any length
+// holds a bounded part of its text: the text goes to a temporary file beside
+// the target in the configured code page, a part at a time, after the
+// document's start with its head, written when the first part goes; the
+// page's style sheets must be known by then (the table outputs add theirs
+// before their rows: a later one fails the run with code 3). Finish ends the
+// document and replaces the target. A page that is short at Finish is
+// written whole; a page that cannot be written leaves the target as it was
+// and is reported by WriteFiles (code 5).
+class CHtmlPageWriter
+{
+public:
+    CHtmlPageWriter(CReportHtmlBase& html, std::u16string path, std::u16string title);
+    ~CHtmlPageWriter();
+    CHtmlPageWriter(const CHtmlPageWriter&) = delete;
+    CHtmlPageWriter& operator=(const CHtmlPageWriter&) = delete;
+
+    void Write(std::u16string_view text);
+    HtmlText Text()
+    {
+        return [this](std::u16string_view text) { Write(text); };
+    }
+    void Finish();
+
+    // The most text held before a part goes to the file.
+    static constexpr std::size_t kPartSize = std::size_t(1) << 16;
+    // The text held, not yet written.
+    std::size_t HeldText() const { return m_text.size(); }
+
+private:
+    void WriteBytes(std::u16string_view text);
+
+    CReportHtmlBase& m_html;
+    std::u16string m_path;
+    std::u16string m_title;
+    std::u16string m_text; // not yet written
+    std::u16string m_head; // the document's start, once written
+    std::unique_ptr<ftk::CAtomicFileWriter> m_file;
+    bool m_failed = false;
 };
 
 // The text with every "</" written "<\/", so it cannot end the style element

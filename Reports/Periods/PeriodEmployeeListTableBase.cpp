@@ -34,9 +34,25 @@ void CReportPeriodEmployeeListTableBase::SetItems(bool amountPerEmployee, bool a
     totals.clear();
 }
 
+void CReportPeriodEmployeeListTableBase::SetRowSource(PeriodListRowSource source)
+{
+    m_rowSource = std::move(source);
+    m_sourcedEmployee = nullptr;
+    m_sourcedRows.clear();
+}
+
 const std::vector<PeriodListRow>& CReportPeriodEmployeeListTableBase::GetRows(qmt_data::IEmployee* employee) const
 {
     static const std::vector<PeriodListRow> none;
+    if (m_rowSource) {
+        if (employee == nullptr)
+            return none;
+        if (employee != m_sourcedEmployee) {
+            m_sourcedRows = m_rowSource(employee);
+            m_sourcedEmployee = employee;
+        }
+        return m_sourcedRows;
+    }
     const auto found = m_rows.find(employee);
     return found != m_rows.end() ? found->second : none;
 }

@@ -11,8 +11,11 @@
 // for the output's life. Amounts and totals are taken over.
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qmt_data {
@@ -40,6 +43,8 @@ struct PeriodListColumn
 using PeriodListRow = std::vector<std::u16string>; // one text per column, in column order
 using PeriodListRows = std::map<qmt_data::IEmployee*, std::vector<PeriodListRow>>;
 using PeriodListAmounts = std::map<qmt_data::IEmployee*, std::vector<std::u16string>>;
+// The rows of one employee, made when asked.
+using PeriodListRowSource = std::function<std::vector<PeriodListRow>(qmt_data::IEmployee* employee)>;
 
 class CReportPeriodEmployeeListTableBase
 {
@@ -62,6 +67,17 @@ public:
     // The saved filter the report runs with (not owned); its name joins the
     // caption.
     void SetActiveFilter(qmt_filters::IFilter* filter) { m_activeFilter = filter; }
+    // The rows made an employee at a time instead of taken from the rows
+    // given (a list of any length holds one employee's): the last
+    // employee's are kept while they are asked for again.
+    void SetRowSource(PeriodListRowSource source);
+    // The caption line that says the range was cut (label, text), after the
+    // period's; none by default.
+    void SetRangeNote(std::pair<std::u16string, std::u16string> note) { m_rangeNote = std::move(note); }
+    const std::optional<std::pair<std::u16string, std::u16string>>& GetRangeNote() const
+    {
+        return m_rangeNote;
+    }
 
     // True when the employee gets an amount row: amounts per employee are on,
     // the amounts hold the employee, and the employee has two or more rows,
@@ -98,6 +114,10 @@ private:
     const std::vector<qmt_data::IEmployee*>& m_employees;
     const std::vector<PeriodListColumn>& m_columns;
     const PeriodListRows& m_rows;
+    PeriodListRowSource m_rowSource;
+    mutable qmt_data::IEmployee* m_sourcedEmployee = nullptr;
+    mutable std::vector<PeriodListRow> m_sourcedRows;
+    std::optional<std::pair<std::u16string, std::u16string>> m_rangeNote;
     PeriodListAmounts m_amounts;
     std::vector<std::u16string> m_totals;
     std::u16string m_periodText;

@@ -101,6 +101,36 @@ private:
     std::vector<ITableRow*> m_added;
 };
 
+// The entries of a table a batch each: an entry's rows are made, styled
+// and placed as the table goes down the pages, each page finished as the
+// table leaves it.
+class CReportPrintEmployeeStatisticsTableBase::EntryRows final : public ITableRowSource
+{
+public:
+    EntryRows(CReportPrintEmployeeStatisticsTableBase& output, IReport& document,
+              std::vector<qmt_data::IEmployee*> entries, bool allEmployees)
+        : m_output(output), m_document(document), m_entries(std::move(entries)), m_allEmployees(allEmployees)
+    {
+    }
+
+    int GetBatchCount() override { return static_cast<int>(m_entries.size()); }
+
+    void AddBatch(ITable* table, int batch) override
+    {
+        const std::vector<ITableRow*> rows =
+            m_output.AddEntryRows(*table, m_allEmployees, m_entries[static_cast<std::size_t>(batch)]);
+        m_output.ApplyStatisticsRowStyle(rows);
+    }
+
+    void OnPageBegun(int pageIndex) override { m_output.FinishPages(m_document, pageIndex); }
+
+private:
+    CReportPrintEmployeeStatisticsTableBase& m_output;
+    IReport& m_document;
+    std::vector<qmt_data::IEmployee*> m_entries;
+    bool m_allEmployees;
+};
+
 CReportPrintEmployeeStatisticsTableBase::CReportPrintEmployeeStatisticsTableBase(
     qmt_settings::ISettings* settings, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids,
     PrintSession session, const CReportStatisticsBase& statistics)
@@ -211,8 +241,9 @@ void CReportPrintEmployeeStatisticsTableBase::AddLeadingCells(ITableRow& row, qm
     }
 }
 
-void CReportPrintEmployeeStatisticsTableBase::AddEntryRows(ITable& table, bool allEmployees,
-                                                           qmt_data::IEmployee* entry)
+std::vector<ITableRow*> CReportPrintEmployeeStatisticsTableBase::AddEntryRows(ITable& table,
+                                                                              bool allEmployees,
+                                                                              qmt_data::IEmployee* entry)
 {
     const bool periods = m_statistics.GetPeriodCaptions().size() >= 2;
     const bool sideBySide = m_statistics.GetLayoutSideBySide();
@@ -227,6 +258,12 @@ void CReportPrintEmployeeStatisticsTableBase::AddEntryRows(ITable& table, bool a
         for (int i = 0; i < last->GetCellCount(); ++i)
             last->GetCell(i)->GetStyle()->SetBorderPen(SideBottom, Resources().dataTableThickPen);
     }
+    return added;
+}
+
+bool CReportPrintEmployeeStatisticsTableBase::ComposesPageAtATime() const
+{
+    return true;
 }
 
 int CReportPrintEmployeeStatisticsTableBase::FinishTable(ITable& table, bool withNames)
@@ -249,6 +286,7 @@ int CReportPrintEmployeeStatisticsTableBase::PrintOneTable(IReport& document)
 {
     const int firstPage = document.GetPageCount() - 1;
     int y = CaptionContentTops(document, nullptr).first;
+    BeginPageCaptions(firstPage);
     if (m_statistics.GetIncludedEmployees().empty()) {
         y = AddResourceTextRow(document, firstPage, y, kStatisticsNoDataStringId);
     } else {
@@ -257,12 +295,12 @@ int CReportPrintEmployeeStatisticsTableBase::PrintOneTable(IReport& document)
         // then must not leave it behind.
         std::unique_ptr<ITable> pending(table);
         AddHeaderRow(*table, true);
-        for (qmt_data::IEmployee* entry : GetTableEntries())
-            AddEntryRows(*table, true, entry);
+        EntryRows entries(*this, document, GetTableEntries(), true);
+        table->SetRowSource(&entries);
         y = FinishTable(*table, true);
         pending.release();
     }
-    AddCaptionTables(document, firstPage, nullptr);
+    EndPageCaptions(document);
     return y;
 }
 
@@ -273,17 +311,22 @@ int CReportPrintEmployeeStatisticsTableBase::PrintSections(IReport& document)
     int y = GetBodyTop();
     bool first = true;
     for (qmt_data::IEmployee* const& section : sections) {
-        if (!first)
+        if (!first) {
+            // Each section begins a page: the pages before it are finished.
             document.AddPage();
+            FinishPages(document, document.GetPageCount() - 1);
+        }
         first = false;
         const int firstPage = document.GetPageCount() - 1;
+        BeginPageCaptions(firstPage, &section);
         ITable* table = CreateTable(document, &section);
         std::unique_ptr<ITable> pending(table);
         AddHeaderRow(*table, false);
-        AddEntryRows(*table, false, section);
+        EntryRows entry(*this, document, {section}, false);
+        table->SetRowSource(&entry);
         y = FinishTable(*table, false);
         pending.release();
-        AddCaptionTables(document, firstPage, &section);
+        EndPageCaptions(document);
         y = PlaceExtraTextAfterSection(document, y);
     }
     return y;

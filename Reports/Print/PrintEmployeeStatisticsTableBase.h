@@ -24,6 +24,8 @@ public:
     CReportPrintEmployeeStatisticsTableBase(CReportsApp& app, const CReportStatisticsBase& statistics);
 
     int PrintContents(qmt_print_lib::IReport& document) override;
+    // The rows of an entry come a batch each, pages finished as they fill.
+    bool ComposesPageAtATime() const override;
     std::u16string GetTitle() override;
     std::u16string GetExtraText(bool& onEachPage) override;
     // For a section: the employee's name and personnel number (the totals'
@@ -42,7 +44,9 @@ public:
 
 private:
     void AddHeaderRow(qmt_print_lib::ITable& table, bool allEmployees);
-    void AddEntryRows(qmt_print_lib::ITable& table, bool allEmployees, qmt_data::IEmployee* entry);
+    // Answers the rows added.
+    std::vector<qmt_print_lib::ITableRow*> AddEntryRows(qmt_print_lib::ITable& table, bool allEmployees,
+                                                        qmt_data::IEmployee* entry);
     // The name cells of one row of an entry in the table for all employees.
     void AddLeadingCells(qmt_print_lib::ITableRow& row, qmt_data::IEmployee* entry, bool firstRow, bool lastRow);
     qmt_print_lib::ITable* CreateTable(qmt_print_lib::IReport& document, qmt_data::IEmployee* const* section);
@@ -51,6 +55,7 @@ private:
     int PrintSections(qmt_print_lib::IReport& document);
 
     class TableSink;
+    class EntryRows;
 
     const CReportStatisticsBase& m_statistics;
 };

@@ -2,9 +2,10 @@
 
 #include "ReportEntry.h"
 
+#include <functional>
+#include <memory>
 #include <qmt_data_employees.h>
 #include <qmt_filters.h>
-#include <memory>
 
 namespace qmt_reports {
 
@@ -29,7 +30,7 @@ void ApplyAlignment(ITableCell& cell, int alignment)
 
 } // namespace
 
-void AddPrintAmountRow(ITable& table, const std::vector<std::u16string>& texts, bool indented)
+ITableRow* AddPrintAmountRow(ITable& table, const std::vector<std::u16string>& texts, bool indented)
 {
     ITableRow* row = table.GetBody()->AddRow(-1);
     row->AddTag(u"amount");
@@ -38,7 +39,41 @@ void AddPrintAmountRow(ITable& table, const std::vector<std::u16string>& texts, 
         if (i == 0 && indented)
             cell->AddTag(u"indented");
     }
+    return row;
 }
+
+// The rows of a list table a batch each (an employee's subheading, rows and
+// amount, the total's), made and styled as the table goes down the pages,
+// each page finished as the table leaves it.
+class CReportPrintPeriodEmployeeListTableBase::ListRows final : public ITableRowSource
+{
+public:
+    using AddRows = std::function<void(ITable& table, int batch)>;
+    ListRows(CReportPrintPeriodEmployeeListTableBase& output, IReport& document, int batches, AddRows add)
+        : m_output(output), m_document(document), m_batches(batches), m_add(std::move(add))
+    {
+    }
+
+    int GetBatchCount() override { return m_batches; }
+
+    void AddBatch(ITable* table, int batch) override
+    {
+        const int before = table->GetBody()->GetRowCount();
+        m_add(*table, batch);
+        std::vector<ITableRow*> rows;
+        for (int i = before; i < table->GetBody()->GetRowCount(); ++i)
+            rows.push_back(table->GetBody()->GetRow(i));
+        m_output.StyleListRows(*table, rows);
+    }
+
+    void OnPageBegun(int pageIndex) override { m_output.FinishPages(m_document, pageIndex); }
+
+private:
+    CReportPrintPeriodEmployeeListTableBase& m_output;
+    IReport& m_document;
+    int m_batches;
+    AddRows m_add;
+};
 
 CReportPrintPeriodEmployeeListTableBase::CReportPrintPeriodEmployeeListTableBase(
     qmt_settings::ISettings* settings, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids,
@@ -73,12 +108,21 @@ std::u16string CReportPrintPeriodEmployeeListTableBase::GetExtraText(bool& onEac
     return GetShowExtraText() ? CReportPeriodEmployeeListTableBase::GetExtraText() : std::u16string();
 }
 
-void CReportPrintPeriodEmployeeListTableBase::OnBeforeListStyle(ITable&)
+void CReportPrintPeriodEmployeeListTableBase::OnBeforeListStyle(ITable&, const std::vector<ITableRow*>&) {}
+
+void CReportPrintPeriodEmployeeListTableBase::OnAfterListStyle(ITable&, const std::vector<ITableRow*>&) {}
+
+void CReportPrintPeriodEmployeeListTableBase::StyleListRows(ITable& table,
+                                                            const std::vector<ITableRow*>& rows)
 {
+    OnBeforeListStyle(table, rows);
+    ApplyListTableStyle(table, rows);
+    OnAfterListStyle(table, rows);
 }
 
-void CReportPrintPeriodEmployeeListTableBase::OnAfterListStyle(ITable&)
+bool CReportPrintPeriodEmployeeListTableBase::ComposesPageAtATime() const
 {
+    return true;
 }
 
 int CReportPrintPeriodEmployeeListTableBase::GetCaptionItems(CaptionItems& items, bool continuation,
@@ -96,6 +140,8 @@ int CReportPrintPeriodEmployeeListTableBase::GetCaptionItems(CaptionItems& items
         }
     }
     items.emplace_back(LoadCaptionString(6) + u":", GetPeriodText());
+    if (GetRangeNote())
+        items.push_back(*GetRangeNote());
     if (GetActiveFilter() != nullptr && PrintSettings().listReportsShowActiveFilterInCaption)
         items.emplace_back(LoadCaptionString(9) + u":", Text(GetActiveFilter()->GetDisplayName()));
     if (continuation && items.size() > first)
@@ -160,7 +206,8 @@ void CReportPrintPeriodEmployeeListTableBase::AddEmployeeRows(ITable& table, qmt
         AddPrintAmountRow(table, *GetAmounts(employee), indented);
 }
 
-int CReportPrintPeriodEmployeeListTableBase::FinishListTable(ITable& table)
+int CReportPrintPeriodEmployeeListTableBase::FinishListTable(ITable& table, int batches,
+                                                             const AddBatchRows& add)
 {
     if (m_relativeColumnWidths.empty()) {
         table.SetColumnCount(1);
@@ -169,10 +216,13 @@ int CReportPrintPeriodEmployeeListTableBase::FinishListTable(ITable& table)
     } else {
         SetColumnWidthsByWeights(table, m_relativeColumnWidths, GetPrintableWidth());
     }
-    OnBeforeListStyle(table);
-    ApplyListTableStyle(table);
-    OnAfterListStyle(table);
+    std::vector<ITableRow*> header;
+    for (int i = 0; i < table.GetHeader()->GetRowCount(); ++i)
+        header.push_back(table.GetHeader()->GetRow(i));
+    StyleListRows(table, header);
     IReport& document = *table.GetReport();
+    ListRows rows(*this, document, batches, add);
+    table.SetRowSource(&rows);
     document.GetLastPage()->AddTable(&table);
     return table.GetEndY();
 }
@@ -189,6 +239,7 @@ int CReportPrintPeriodEmployeeListTableBase::PrintListMode(IReport& document)
     const int firstPage = document.GetPageCount() - 1;
     const auto [firstTop, laterTop] = CaptionContentTops(document, nullptr);
     int y = firstTop;
+    BeginPageCaptions(firstPage);
     const std::vector<qmt_data::IEmployee*>& employees = GetEmployees();
     if (employees.empty()) {
         y = AddTextRow(document, firstPage, y, LoadCaptionString(0));
@@ -199,26 +250,30 @@ int CReportPrintPeriodEmployeeListTableBase::PrintListMode(IReport& document)
         std::unique_ptr<ITable> pending(table);
         AddHeaderRows(*table, true);
         const int columns = ColumnCount();
-        for (qmt_data::IEmployee* employee : employees) {
-            ITableRow* row = table->GetBody()->AddRow(-1);
+        // An employee a batch, the total the last.
+        const bool total = GetAmountTotal() && employees.size() >= 2;
+        const auto add = [&](ITable& list, int batch) {
+            if (static_cast<std::size_t>(batch) == employees.size()) {
+                ITableRow* row = list.GetBody()->AddRow(-1);
+                row->AddTag(u"subheading");
+                row->AddCell(LoadCaptionString(10).c_str(), -1)->SetColumnSpan(columns);
+                AddPrintAmountRow(list, GetTotals(), true);
+                return;
+            }
+            qmt_data::IEmployee* employee = employees[static_cast<std::size_t>(batch)];
+            ITableRow* row = list.GetBody()->AddRow(-1);
             row->AddTag(u"subheading");
             row->SetRepeatSpan(static_cast<int>(GetRows(employee).size()) + (ShowAmountRow(employee) ? 1 : 0));
             const std::u16string subheading = FormatSubheading(*this, employee);
             ITableCell* cell = row->AddCell(subheading.c_str(), -1);
             cell->SetColumnSpan(columns);
             cell->SetRepeatedText(FormatPrintEmployeeCaption(subheading).c_str());
-            AddEmployeeRows(*table, employee, true);
-        }
-        if (GetAmountTotal() && employees.size() >= 2) {
-            ITableRow* row = table->GetBody()->AddRow(-1);
-            row->AddTag(u"subheading");
-            row->AddCell(LoadCaptionString(10).c_str(), -1)->SetColumnSpan(columns);
-            AddPrintAmountRow(*table, GetTotals(), true);
-        }
-        y = FinishListTable(*table);
+            AddEmployeeRows(list, employee, true);
+        };
+        y = FinishListTable(*table, static_cast<int>(employees.size()) + (total ? 1 : 0), add);
         pending.release();
     }
-    AddCaptionTables(document, firstPage, nullptr);
+    EndPageCaptions(document);
     return y;
 }
 
@@ -231,22 +286,25 @@ int CReportPrintPeriodEmployeeListTableBase::PrintSectionMode(IReport& document)
     int y = GetBodyTop();
     bool first = true;
     for (qmt_data::IEmployee* const& section : sections) {
-        if (!first)
+        if (!first) {
+            // Each section begins a page: the pages before it are finished.
             document.AddPage();
+            FinishPages(document, document.GetPageCount() - 1);
+        }
         first = false;
         const int firstPage = document.GetPageCount() - 1;
         const auto [firstTop, laterTop] = CaptionContentTops(document, &section);
+        BeginPageCaptions(firstPage, &section);
         if (section != nullptr && GetRows(section).empty()) {
             y = AddTextRow(document, firstPage, firstTop, LoadCaptionString(1));
         } else {
             ITable* table = CreateListTable(document, firstTop, laterTop);
             std::unique_ptr<ITable> pending(table);
             AddHeaderRows(*table, false);
-            AddEmployeeRows(*table, section, false);
-            y = FinishListTable(*table);
+            y = FinishListTable(*table, 1, [&](ITable& list, int) { AddEmployeeRows(list, section, false); });
             pending.release();
         }
-        AddCaptionTables(document, firstPage, &section);
+        EndPageCaptions(document);
         y = PlaceExtraTextAfterSection(document, y);
     }
     return y;

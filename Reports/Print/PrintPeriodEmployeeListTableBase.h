@@ -9,6 +9,8 @@
 #include "PeriodEmployeeListTableBase.h"
 #include "ReportPrintBase.h"
 
+#include <functional>
+
 namespace qmt_reports {
 
 class CReportPrintPeriodEmployeeListTableBase : public CReportPrintBase, public CReportPeriodEmployeeListTableBase
@@ -28,20 +30,34 @@ public:
                                             bool extraTextOnEachPage);
 
     int PrintContents(qmt_print_lib::IReport& document) override;
+    // The rows come an employee at a time, pages finished as they fill.
+    bool ComposesPageAtATime() const override;
     std::u16string GetTitle() override;
     std::u16string GetExtraText(bool& onEachPage) override;
     int GetCaptionItems(CaptionItems& items, bool continuation, qmt_data::IEmployee* const* employee) override;
-    virtual void OnBeforeListStyle(qmt_print_lib::ITable& table);
-    virtual void OnAfterListStyle(qmt_print_lib::ITable& table);
+    // A report's own styling of the rows given (the header's when the table
+    // is made, then each batch's as it comes), before and after the list
+    // style; the table's own styles may be set each time.
+    virtual void OnBeforeListStyle(qmt_print_lib::ITable& table,
+                                   const std::vector<qmt_print_lib::ITableRow*>& rows);
+    virtual void OnAfterListStyle(qmt_print_lib::ITable& table,
+                                  const std::vector<qmt_print_lib::ITableRow*>& rows);
+    // The hooks and the list style over the rows.
+    void StyleListRows(qmt_print_lib::ITable& table, const std::vector<qmt_print_lib::ITableRow*>& rows);
 
     void AddHeaderRows(qmt_print_lib::ITable& table, bool withEmployeeLine);
     void AddEmployeeRows(qmt_print_lib::ITable& table, qmt_data::IEmployee* employee, bool indented);
-    int FinishListTable(qmt_print_lib::ITable& table);
+    // Adds a batch's body rows to the table.
+    using AddBatchRows = std::function<void(qmt_print_lib::ITable& table, int batch)>;
+    // The widths and styles, then the table placed with its body rows given
+    // a batch at a time by `add`; answers the y below it.
+    int FinishListTable(qmt_print_lib::ITable& table, int batches, const AddBatchRows& add);
 
     // The relative column widths: the report's defaults, then its setting.
     std::vector<int> m_relativeColumnWidths;
 
 private:
+    class ListRows;
     int ColumnCount() const;
     qmt_print_lib::ITable* CreateListTable(qmt_print_lib::IReport& document, int firstTop, int laterTop);
     int PrintListMode(qmt_print_lib::IReport& document);
@@ -49,6 +65,7 @@ private:
 };
 
 // An amount row: class "amount", one cell per text, the first indented on request.
-void AddPrintAmountRow(qmt_print_lib::ITable& table, const std::vector<std::u16string>& texts, bool indented);
+qmt_print_lib::ITableRow* AddPrintAmountRow(qmt_print_lib::ITable& table,
+                                            const std::vector<std::u16string>& texts, bool indented);
 
 } // namespace qmt_reports

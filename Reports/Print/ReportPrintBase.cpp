@@ -49,19 +49,31 @@ void SetColours(ITableCellStyle& style, COLORREF text, COLORREF background)
     style.SetBackgroundColor(background);
 }
 
-std::vector<ITableRow*> RowsWithTag(ITable& table, const char16_t* tag)
+std::vector<ITableRow*> PartRows(ITablePart& part)
 {
-    std::vector<ITableRow*> rows(static_cast<std::size_t>(table.GetRowCountWithTag(tag)));
+    std::vector<ITableRow*> rows(static_cast<std::size_t>(part.GetRowCount()));
     if (!rows.empty())
-        table.GetRowsWithTag(rows.data(), tag);
+        part.GetRows(rows.data());
     return rows;
 }
 
-std::vector<ITableCell*> CellsWithTag(ITable& table, const char16_t* tag)
+std::vector<ITableRow*> RowsWithTag(const std::vector<ITableRow*>& rows, const char16_t* tag)
 {
-    std::vector<ITableCell*> cells(static_cast<std::size_t>(table.GetCellCountWithTag(tag)));
-    if (!cells.empty())
-        table.GetCellsWithTag(cells.data(), tag);
+    std::vector<ITableRow*> tagged;
+    for (ITableRow* row : rows)
+        if (row->HasTag(tag))
+            tagged.push_back(row);
+    return tagged;
+}
+
+// The cells of the rows that carry the tag, row by row.
+std::vector<ITableCell*> CellsWithTag(const std::vector<ITableRow*>& rows, const char16_t* tag)
+{
+    std::vector<ITableCell*> cells;
+    for (ITableRow* row : rows)
+        for (int i = 0; i < row->GetCellCount(); ++i)
+            if (ITableCell* cell = row->GetCell(i); cell->HasTag(tag))
+                cells.push_back(cell);
     return cells;
 }
 
@@ -145,7 +157,18 @@ int CReportPrintBase::Print(IReport* document, qmt_draw::IDeviceContext* dc, qmt
         m_printableWidth = document->GetPrintableWidth();
         m_printableHeight = document->GetPrintableHeight();
         CreateResources(*document);
-        document->AddPage();
+        m_pageCount = -1;
+        // Written a page at a time, a page's header or footer that shows the
+        // page count needs it before the first page goes: a first
+        // composition counts the pages (their columns fitted once for both).
+        if (document->WritesPages() && ComposesPageAtATime() && BandsShowPageCount()) {
+            m_counting = true;
+            document->SetCounting(true);
+            Compose(*document);
+            m_pageCount = document->GetPageCount();
+            document->SetCounting(false);
+            m_counting = false;
+        }
         Compose(*document);
     } catch (const CReportsException& e) {
         return e.GetCode();
@@ -157,6 +180,10 @@ int CReportPrintBase::Print(IReport* document, qmt_draw::IDeviceContext* dc, qmt
 
 void CReportPrintBase::Compose(IReport& document)
 {
+    m_captions = {};
+    m_captionedPages = 0;
+    m_bandedPages = 0;
+    document.AddPage();
     int y = PrintContents(document);
     if (m_extraTextHeight > 0 && !m_extraTextOnEachPage && !m_extraTextPlaced) {
         if (y != m_bodyTop && y + m_extraTextHeight > m_bodyBottom) {
@@ -165,15 +192,73 @@ void CReportPrintBase::Compose(IReport& document)
         }
         DrawExtraText(document, document.GetPageCount() - 1, m_extraText, y, m_extraTextHeight, false);
     }
-    const int pages = document.GetPageCount();
-    for (int page = 0; page < pages; ++page) {
-        if (m_print.header.show)
-            DrawHeaderFooter(document, page, true);
-        if (m_print.footer.show)
-            DrawHeaderFooter(document, page, false);
-        if (m_extraTextHeight > 0 && m_extraTextOnEachPage)
-            DrawExtraText(document, page, m_extraText, m_extraTextTop, m_extraTextHeight, true);
+    if (m_pageCount < 0)
+        m_pageCount = document.GetPageCount();
+    FinishPages(document, document.GetPageCount());
+}
+
+bool CReportPrintBase::ComposesPageAtATime() const
+{
+    return false;
+}
+
+bool CReportPrintBase::BandsShowPageCount() const
+{
+    for (const PrintBandSettings* band : {&m_print.header, &m_print.footer})
+        if (band->show)
+            for (const PrintField& field : band->fields)
+                if (field.type != 0 &&
+                    GetHeaderFooterFieldText(field.type, field.userText).find(u"{P}") != std::u16string::npos)
+                    return true;
+    return false;
+}
+
+void CReportPrintBase::BeginPageCaptions(int firstPage, qmt_data::IEmployee* const* employee)
+{
+    m_captions.active = true;
+    m_captions.firstPage = firstPage;
+    m_captions.section = employee != nullptr;
+    m_captions.employee = employee != nullptr ? *employee : nullptr;
+}
+
+void CReportPrintBase::EndPageCaptions(IReport& document)
+{
+    CaptionPages(document, document.GetPageCount());
+    m_captions.active = false;
+}
+
+void CReportPrintBase::CaptionPages(IReport& document, int before)
+{
+    for (; m_captionedPages < before; ++m_captionedPages) {
+        const int page = m_captionedPages;
+        if (!m_captions.active || page < m_captions.firstPage)
+            continue;
+        qmt_data::IEmployee* const employee = m_captions.employee;
+        if (ITable* caption =
+                AddTable(document, page != m_captions.firstPage, m_captions.section ? &employee : nullptr))
+            document.GetPage(page)->AddTable(caption);
     }
+}
+
+void CReportPrintBase::FinishPages(IReport& document, int before)
+{
+    CaptionPages(document, before);
+    // The header and footer once the page count is known, or when they do
+    // not show it; until then (a document that keeps its pages) at the end.
+    // Counting, they would go unwritten.
+    if (m_counting)
+        m_bandedPages = std::max(m_bandedPages, before);
+    else if (m_pageCount >= 0 || !BandsShowPageCount())
+        for (; m_bandedPages < before; ++m_bandedPages) {
+            const int page = m_bandedPages;
+            if (m_print.header.show)
+                DrawHeaderFooter(document, page, true);
+            if (m_print.footer.show)
+                DrawHeaderFooter(document, page, false);
+            if (m_extraTextHeight > 0 && m_extraTextOnEachPage)
+                DrawExtraText(document, page, m_extraText, m_extraTextTop, m_extraTextHeight, true);
+        }
+    document.ReleasePages(std::min(m_captionedPages, m_bandedPages));
 }
 
 int CReportPrintBase::AddFontAtRatio(IReport& document, int ratio, bool bold, bool italic) const
@@ -310,7 +395,7 @@ void CReportPrintBase::DrawHeaderFooter(IReport& document, int pageIndex, bool h
         {!hasLeft && !hasCentre ? 0 : (hasCentre ? (2 * w) / 3 : w / 2), w, static_cast<int>(qmt_draw::DT_RIGHT)},
     };
     const std::u16string title = GetTitle();
-    const int pageCount = document.GetPageCount();
+    const int pageCount = m_pageCount >= 0 ? m_pageCount : document.GetPageCount();
     for (int i = 0; i < 3; ++i) {
         const PrintField& field = band.fields[i];
         if (field.type == 0)
@@ -497,6 +582,14 @@ void CReportPrintBase::ApplyTableStyle(ITable& table)
 
 void CReportPrintBase::ApplyListTableStyle(ITable& table)
 {
+    std::vector<ITableRow*> rows = PartRows(*table.GetHeader());
+    const std::vector<ITableRow*> body = PartRows(*table.GetBody());
+    rows.insert(rows.end(), body.begin(), body.end());
+    ApplyListTableStyle(table, rows);
+}
+
+void CReportPrintBase::ApplyListTableStyle(ITable& table, const std::vector<ITableRow*>& rows)
+{
     const ReportPrintSettings& s = m_print;
     IReport& document = *table.GetReport();
     SetPadding(*table.GetStyle(), s.listTableCellPadding);
@@ -514,7 +607,7 @@ void CReportPrintBase::ApplyListTableStyle(ITable& table)
 
     const int subheadingPadding =
         Ratio(document.GetFontHeight(m_resources.listTableSubheadingFont), s.listTableSubheadingPaddingTopRatio);
-    for (ITableRow* row : RowsWithTag(table, u"subheading")) {
+    for (ITableRow* row : RowsWithTag(rows, u"subheading")) {
         // A subheading stays with the rows it announces.
         row->SetBreakAfter(row->GetRepeatSpan() == 0);
         ITableCellStyle& style = *row->GetStyle();
@@ -525,7 +618,7 @@ void CReportPrintBase::ApplyListTableStyle(ITable& table)
     }
     const int amountPadding =
         Ratio(document.GetFontHeight(m_resources.listTableAmountFont), s.listTableAmountPaddingTopRatio);
-    for (ITableRow* row : RowsWithTag(table, u"amount")) {
+    for (ITableRow* row : RowsWithTag(rows, u"amount")) {
         ITableCellStyle& style = *row->GetStyle();
         style.SetBorderPen(SideTop, m_resources.defaultPen);
         style.SetFont(m_resources.listTableAmountFont);
@@ -537,7 +630,7 @@ void CReportPrintBase::ApplyListTableStyle(ITable& table)
     }
     const int indentation =
         Ratio(document.GetFontHeight(m_resources.listTableBodyFont), s.listTableCellIndentationRatio);
-    for (ITableCell* cell : CellsWithTag(table, u"indented"))
+    for (ITableCell* cell : CellsWithTag(rows, u"indented"))
         cell->GetStyle()->SetInnerMargin(SideLeft, indentation);
 }
 
@@ -552,7 +645,16 @@ void CReportPrintBase::ApplyStatisticsTableStyle(ITable& table)
     // the captions' words keep their width (the table's font gets smaller
     // where they need it).
     table.GetHeader()->GetStyle()->SetWordWrap(1);
-    for (ITableCell* cell : CellsWithTag(table, u"period")) {
+    std::vector<ITableRow*> rows = PartRows(*table.GetHeader());
+    const std::vector<ITableRow*> body = PartRows(*table.GetBody());
+    rows.insert(rows.end(), body.begin(), body.end());
+    ApplyStatisticsRowStyle(rows);
+}
+
+void CReportPrintBase::ApplyStatisticsRowStyle(const std::vector<ITableRow*>& rows)
+{
+    const ReportPrintSettings& s = m_print;
+    for (ITableCell* cell : CellsWithTag(rows, u"period")) {
         if (s.statisticsPeriodTextColour != kColourNotSet)
             cell->GetStyle()->SetTextColor(s.statisticsPeriodTextColour);
         if (s.statisticsPeriodBackgroundColour != kColourNotSet)
@@ -561,9 +663,9 @@ void CReportPrintBase::ApplyStatisticsTableStyle(ITable& table)
             cell->GetStyle()->SetFont(m_resources.dataTableBodyBoldFont);
     }
     if (s.statisticsBoldTotalPeriodText)
-        for (ITableCell* cell : CellsWithTag(table, u"total-period"))
+        for (ITableCell* cell : CellsWithTag(rows, u"total-period"))
             cell->GetStyle()->SetFont(m_resources.dataTableBodyBoldFont);
-    for (ITableCell* cell : CellsWithTag(table, u"amount")) {
+    for (ITableCell* cell : CellsWithTag(rows, u"amount")) {
         if (s.statisticsAmountTextColour != kColourNotSet)
             cell->GetStyle()->SetTextColor(s.statisticsAmountTextColour);
         if (s.statisticsAmountBackgroundColour != kColourNotSet)

@@ -100,7 +100,30 @@ public:
     // while composing, or 3 for any other exception (pages composed so far
     // stay). The device contexts are handed to the document and taken back
     // in every case.
+    //
+    // A report that composes a page at a time (ComposesPageAtATime) finishes
+    // each page as its contents move on to the next (FinishPages): the
+    // page's caption, header, footer and extra text go on, and a writing
+    // document writes and frees it. A header or footer that shows the page
+    // count then needs a first composition that counts the pages.
     int Print(qmt_print_lib::IReport* document, qmt_draw::IDeviceContext* dc, qmt_draw::IDeviceContext* attributeDc);
+    // Whether the contents finish their pages as they go (FinishPages); the
+    // base's: no, every page is finished at the end.
+    virtual bool ComposesPageAtATime() const;
+    // Whether a header or footer field shown shows the page count ({P}).
+    bool BandsShowPageCount() const;
+    // Finishes the pages before the index not yet finished: the caption of
+    // the pages that BeginPageCaptions gives one, then (once the page count
+    // is known, or when no band shows it) header, footer and the extra text
+    // on every page; then releases the pages finished. Compose finishes
+    // every page at the end.
+    void FinishPages(qmt_print_lib::IReport& document, int before);
+    // The caption table on every page from firstPage on as it is finished
+    // (the continuation form after the first), until EndPageCaptions, which
+    // captions the pages up to the last page so far: AddCaptionTables for
+    // contents that finish their pages as they go.
+    void BeginPageCaptions(int firstPage, qmt_data::IEmployee* const* employee = nullptr);
+    void EndPageCaptions(qmt_print_lib::IReport& document);
 
     // The report's contents; returns the y below the last thing placed on
     // the last page.
@@ -136,6 +159,12 @@ public:
     // After all rows exist: looks rows and cells up by their tags.
     void ApplyListTableStyle(qmt_print_lib::ITable& table);
     void ApplyStatisticsTableStyle(qmt_print_lib::ITable& table);
+    // The same for a table whose rows come a batch at a time: the table's
+    // own styles and those of the rows given (the header's when the table is
+    // made, then each batch's).
+    void ApplyListTableStyle(qmt_print_lib::ITable& table,
+                             const std::vector<qmt_print_lib::ITableRow*>& rows);
+    void ApplyStatisticsRowStyle(const std::vector<qmt_print_lib::ITableRow*>& rows);
     // Places the text of a string id on the page at y; returns the y below it.
     int AddResourceTextRow(qmt_print_lib::IReport& document, int pageIndex, int y, int stringId);
     // The same for a text at hand.
@@ -153,7 +182,8 @@ public:
     int PlaceExtraTextAfterSection(qmt_print_lib::IReport& document, int y);
     void DrawHeaderFooter(qmt_print_lib::IReport& document, int pageIndex, bool header);
     // The field text with {p} {P} {d} {t} {u} {sn} {sid} {title} replaced
-    // (line breaks become blanks first).
+    // (line breaks become blanks first); {P} is the page count the
+    // composition counted, else the document's.
     std::u16string ExpandPlaceholders(const std::u16string& text, const std::u16string& title, int pageIndex,
                                       int pageCount) const;
     std::u16string GetHeaderFooterFieldText(int type, const std::u16string& userText) const;
@@ -183,6 +213,21 @@ private:
     FourInts ExtraTextMargins(bool onEachPage) const;
     FourInts ExtraTextPadding() const;
     void Compose(qmt_print_lib::IReport& document);
+    void CaptionPages(qmt_print_lib::IReport& document, int before);
+
+    // The pages that get a caption as they are finished.
+    struct PageCaptions
+    {
+        bool active = false;
+        int firstPage = 0;
+        bool section = false;                    // an employee's (or the totals') section
+        qmt_data::IEmployee* employee = nullptr; // null: the totals
+    };
+    PageCaptions m_captions;
+    int m_captionedPages = 0; // pages before it have their caption, if any
+    int m_bandedPages = 0;    // pages before it have header, footer and extra text
+    int m_pageCount = -1;     // known once counted or composed
+    bool m_counting = false;  // composing only to count the pages
 
     PrintSession m_session;
     int m_printableWidth = 0;

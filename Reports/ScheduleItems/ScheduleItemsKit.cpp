@@ -20,6 +20,10 @@ CReportScheduleItemsListBase::CReportScheduleItemsListBase(const char* prefix, i
     GetReportEmployees(m_employees, "");
     m_start = ReadDate("StartDate", m_start);
     m_end = ReadDate("EndDate", m_end);
+    // A range longer than the bound is cut and says so; a reversed one
+    // stays empty.
+    m_maximumDays = ReadMaximumDays(Key("MaximumDays"), kDefaultMaximumReportDays);
+    m_rangeCapped = HasRange() && CapReportRange(m_start, m_end, m_maximumDays);
     m_hideEmpty = ReadBool("HideEmpty", m_hideEmpty);
     m_individualPages = ReadBool("IndividualPages", m_individualPages);
 }
@@ -42,6 +46,18 @@ std::u16string CReportScheduleItemsListBase::FormatSummary(const char16_t* defau
 void CReportScheduleItemsListBase::WriteExportCaption(CReportExportBase& out) const
 {
     out.AddCaptionWithGroups(m_groups, m_unionMode, m_start, m_end, GetFilter());
+    if (m_rangeCapped) {
+        out.NewRow();
+        out.AddCell(RangeCappedCaptionEntry(m_maximumDays).second);
+    }
+}
+
+void PrepareListOutput(const CReportScheduleItemsListBase& report, CReportPeriodEmployeeListTableBase& output)
+{
+    if (report.IsRangeCapped())
+        output.SetRangeNote(RangeCappedCaptionEntry(report.GetMaximumDays()));
+    if (PeriodListRowSource source = report.RowSource())
+        output.SetRowSource(std::move(source));
 }
 
 void AddEmployeeNameCells(CReportExportBase& out, qmt_data::IEmployee* employee)
@@ -60,27 +76,25 @@ void AddMinutesCell(CReportExportBase& out, std::int32_t minutes)
     out.AddTimeCell(time);
 }
 
-void IndentPrintRowsWithoutAmounts(qmt_print_lib::ITable& table)
+void IndentPrintRowsWithoutAmounts(const std::vector<qmt_print_lib::ITableRow*>& rows)
 {
-    qmt_print_lib::ITablePart& body = *table.GetBody();
-    for (int i = 0; i < body.GetRowCount(); ++i) {
-        qmt_print_lib::ITableRow& row = *body.GetRow(i);
-        if (!row.HasTag(u"amount"))
-            if (qmt_print_lib::ITableCell* first = row.GetCell(0))
-                first->AddTag(u"indented");
+    for (qmt_print_lib::ITableRow* row : rows) {
+        if (row->GetPart()->IsHeader() || row->HasTag(u"amount"))
+            continue;
+        if (qmt_print_lib::ITableCell* first = row->GetCell(0))
+            first->AddTag(u"indented");
     }
 }
 
-void KeepPrintBodyOnOneLine(qmt_print_lib::ITable& table, bool ellipsis)
+void KeepPrintBodyOnOneLine(qmt_print_lib::ITable& table, const std::vector<qmt_print_lib::ITableRow*>& rows,
+                            bool ellipsis)
 {
     qmt_print_lib::ITableCellStyle& body = *table.GetBody()->GetStyle();
     body.SetWordWrap(-1);
     body.SetEllipsis(ellipsis ? 1 : -1);
-    std::vector<qmt_print_lib::ITableRow*> subheadings(static_cast<std::size_t>(table.GetRowCountWithTag(u"subheading")));
-    if (!subheadings.empty())
-        table.GetRowsWithTag(subheadings.data(), u"subheading");
-    for (qmt_print_lib::ITableRow* row : subheadings)
-        row->GetStyle()->SetWordWrap(1);
+    for (qmt_print_lib::ITableRow* row : rows)
+        if (row->HasTag(u"subheading"))
+            row->GetStyle()->SetWordWrap(1);
 }
 
 } // namespace qmt_reports

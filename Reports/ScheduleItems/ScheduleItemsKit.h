@@ -40,7 +40,8 @@ class CReportScheduleItemsListBase : public CReportBase
 public:
     // Sets the title (string titleStringId) and the current month, reads the
     // common keys, the selected groups and employees, then the prefixed
-    // "StartDate", "EndDate", "HideEmpty" and "IndividualPages".
+    // "StartDate", "EndDate", "MaximumDays" (the bound of the range, default
+    // three years: a longer range is cut), "HideEmpty" and "IndividualPages".
     CReportScheduleItemsListBase(const char* prefix, int titleStringId, qmt_app_api::ReportOutputKind kind,
                                  const ReportHost& host);
 
@@ -52,14 +53,27 @@ public:
     virtual void WriteEvents(CReportExportBase& out) const = 0;
     // The filter the list runs with, for the captions; none in the base.
     virtual qmt_filters::IFilter* GetFilter() const { return nullptr; }
-    // The printed table's own styling before and after the list style of
-    // the period lists; the base leaves the table as the list style makes it.
-    virtual void StylePrintTableBeforeList(qmt_print_lib::ITable&) const {}
-    virtual void StylePrintTableAfterList(qmt_print_lib::ITable&) const {}
+    // A list that makes an employee's rows when print or HTML asks for them
+    // (instead of m_rows) gives where from; none in the base.
+    virtual PeriodListRowSource RowSource() const { return {}; }
+    // The printed table's own styling of the rows given (the header's, then
+    // each batch of body rows), before and after the list style of the
+    // period lists; the base leaves the table as the list style makes it.
+    virtual void StylePrintTableBeforeList(qmt_print_lib::ITable&,
+                                           const std::vector<qmt_print_lib::ITableRow*>&) const
+    {
+    }
+    virtual void StylePrintTableAfterList(qmt_print_lib::ITable&,
+                                          const std::vector<qmt_print_lib::ITableRow*>&) const
+    {
+    }
 
     // A stored end before the start leaves the range empty: nothing is
     // collected for it.
     bool HasRange() const { return m_start <= m_end; }
+    // Whether the range was longer than its bound and cut to it.
+    bool IsRangeCapped() const { return m_rangeCapped; }
+    std::int32_t GetMaximumDays() const { return m_maximumDays; }
     // The range as plain dates.
     std::u16string FormatRange() const { return FormatPeriod(m_start, m_end, -1); }
     // "name (number)" for the employee's calendar name; the name alone
@@ -70,7 +84,8 @@ public:
     // the default when the stored format does not fit them.
     std::u16string FormatSummary(const char16_t* defaultFormat,
                                  const std::vector<qmt_toolkit::TemplateInsert>& inserts) const;
-    // The caption rows of a table export.
+    // The caption rows of a table export, and the row that says the range
+    // was cut.
     void WriteExportCaption(CReportExportBase& out) const;
     // Drops the employees the predicate refuses, keeping the order.
     template <typename Predicate> void KeepEmployees(Predicate keep)
@@ -84,6 +99,8 @@ public:
     std::vector<qmt_data::IEmployee*> m_employees;
     DayNumber m_start = 0;
     DayNumber m_end = 0;
+    std::int32_t m_maximumDays = kDefaultMaximumReportDays;
+    bool m_rangeCapped = false;
     bool m_hideEmpty = false;
     bool m_individualPages = false;
 
@@ -96,11 +113,19 @@ public:
     std::vector<std::u16string> m_totalRow;
 };
 
-// Printed list styling of the lists with amounts: the first body cell of
-// every row but the amount rows is indented; the body's texts stay on one
-// line (cut with or without an ellipsis) while its subheadings wrap.
-void IndentPrintRowsWithoutAmounts(qmt_print_lib::ITable& table);
-void KeepPrintBodyOnOneLine(qmt_print_lib::ITable& table, bool ellipsis);
+// Printed list styling of the lists with amounts, on the rows given: the
+// first cell of every body row but the amount rows is indented; the body's
+// texts stay on one line (cut with or without an ellipsis) while its
+// subheadings wrap.
+void IndentPrintRowsWithoutAmounts(const std::vector<qmt_print_lib::ITableRow*>& rows);
+void KeepPrintBodyOnOneLine(qmt_print_lib::ITable& table, const std::vector<qmt_print_lib::ITableRow*>& rows,
+                            bool ellipsis);
+
+// What a list's print and HTML take from its data besides the rows given:
+// the note of a cut range and, for a list that makes an employee's rows when
+// asked, its row source.
+void PrepareListOutput(const CReportScheduleItemsListBase& report,
+                       CReportPeriodEmployeeListTableBase& output);
 
 // The employee's last name, first name and personnel number as text cells.
 void AddEmployeeNameCells(CReportExportBase& out, qmt_data::IEmployee* employee);
@@ -163,6 +188,7 @@ private:
     {
         SetItems(Report::m_amountPerEmployee, Report::m_amountTotal, Report::m_amountRows, Report::m_totalRow);
         SetActiveFilter(Report::GetFilter());
+        PrepareListOutput(*this, *this);
         m_reportStyleSheet = this->CReportBase::ReadString("HtmlCSS", u"");
     }
 };
@@ -180,11 +206,20 @@ public:
     {
         SetItems(Report::m_amountPerEmployee, Report::m_amountTotal, Report::m_amountRows, Report::m_totalRow);
         SetActiveFilter(Report::GetFilter());
+        PrepareListOutput(*this, *this);
         m_relativeColumnWidths = ApplyWidthOverrides(
             Report::DefaultPrintWidths(), this->CReportBase::ReadString("PrintDataTableRelativeColumnWidth", u""));
     }
-    void OnBeforeListStyle(qmt_print_lib::ITable& table) override { Report::StylePrintTableBeforeList(table); }
-    void OnAfterListStyle(qmt_print_lib::ITable& table) override { Report::StylePrintTableAfterList(table); }
+    void OnBeforeListStyle(qmt_print_lib::ITable& table,
+                           const std::vector<qmt_print_lib::ITableRow*>& rows) override
+    {
+        Report::StylePrintTableBeforeList(table, rows);
+    }
+    void OnAfterListStyle(qmt_print_lib::ITable& table,
+                          const std::vector<qmt_print_lib::ITableRow*>& rows) override
+    {
+        Report::StylePrintTableAfterList(table, rows);
+    }
     // The period list's title and extra text, not the data class's.
     std::u16string GetTitle() override { return CReportPrintPeriodEmployeeListTableBase::GetTitle(); }
     std::u16string GetExtraText(bool& onEachPage) override

@@ -111,7 +111,7 @@ CReportScheduleItemsScheduleItemsBase::CReportScheduleItemsScheduleItemsBase(qmt
     ReadReportSettings();
     CollectItems();
     if (kind != qmt_app_api::ReportOutputExport)
-        BuildRows();
+        BuildColumns();
 }
 
 void CReportScheduleItemsScheduleItemsBase::ReadReportSettings()
@@ -152,36 +152,15 @@ void CReportScheduleItemsScheduleItemsBase::CollectItems()
                 anonymised = display == 1;
             }
         }
+        m_kindMasks[employee] = mask;
         if (anonymised)
             m_anonymised.insert(employee);
         if (!AreNotesVisible(data, employee))
             m_withoutNotes.insert(employee);
 
         double actualHours = 0, modification = 0;
-        if (HasRange()) {
-            std::vector<qmt_data::IScheduleItem*> found(
-                employee->GetScheduleItemCount(m_start, m_end, m_planType, mask));
-            found.resize(employee->GetScheduleItems(found.data(), m_start, m_end, m_planType, mask));
-            std::vector<ItemPointer> items;
-            items.reserve(found.size());
-            for (qmt_data::IScheduleItem* item : found)
-                items.emplace_back(item);
-            DateItems& dates = m_items[employee];
-            for (ItemPointer& item : items) {
-                if (m_filter && m_filter->TestItem(item.get(), anonymised))
-                    continue; // released here
-                actualHours += item->GetActualHours();
-                modification += Modification(item.get());
-                const DayNumber date = item->GetDate();
-                dates[date].push_back(std::move(item));
-            }
-            for (auto& [date, list] : dates)
-                std::stable_sort(list.begin(), list.end(), [](const ItemPointer& a, const ItemPointer& b) {
-                    return qmt_plan::CompareScheduleItems(a.get(), b.get());
-                });
-            if (dates.empty())
-                m_items.erase(employee);
-        }
+        if (!CollectDateItems(employee, &actualHours, &modification).empty())
+            m_withItems.insert(employee);
         if (IsStatisticsAllowedForEmployee(employee)) {
             m_actualHoursAmounts[employee] = actualHours;
             m_modificationAmounts[employee] = modification;
@@ -192,12 +171,51 @@ void CReportScheduleItemsScheduleItemsBase::CollectItems()
         m_modificationTotal += modification;
     }
     if (m_hideEmpty)
-        KeepEmployees([this](qmt_data::IEmployee* employee) { return m_items.count(employee) != 0; });
+        KeepEmployees([this](qmt_data::IEmployee* employee) { return m_withItems.count(employee) != 0; });
     if (!m_columnActualHours && !m_columnModification) {
         m_actualHoursAmounts.clear();
         m_modificationAmounts.clear();
         m_amountTotal = false;
     }
+}
+
+CReportScheduleItemsScheduleItemsBase::DateItems
+CReportScheduleItemsScheduleItemsBase::CollectDateItems(qmt_data::IEmployee* employee, double* actualHours,
+                                                        double* modification) const
+{
+    DateItems dates;
+    const auto mask = m_kindMasks.find(employee);
+    if (!HasRange() || mask == m_kindMasks.end())
+        return dates;
+    const bool anonymised = m_anonymised.count(employee) != 0;
+    std::vector<qmt_data::IScheduleItem*> found(
+        employee->GetScheduleItemCount(m_start, m_end, m_planType, mask->second));
+    found.resize(employee->GetScheduleItems(found.data(), m_start, m_end, m_planType, mask->second));
+    std::vector<ItemPointer> items;
+    items.reserve(found.size());
+    for (qmt_data::IScheduleItem* item : found)
+        items.emplace_back(item);
+    for (ItemPointer& item : items) {
+        if (m_filter && m_filter->TestItem(item.get(), anonymised))
+            continue; // released here
+        if (actualHours != nullptr)
+            *actualHours += item->GetActualHours();
+        if (modification != nullptr)
+            *modification += Modification(item.get());
+        const DayNumber date = item->GetDate();
+        dates[date].push_back(std::move(item));
+    }
+    for (auto& [date, list] : dates)
+        std::stable_sort(list.begin(), list.end(), [](const ItemPointer& a, const ItemPointer& b) {
+            return qmt_plan::CompareScheduleItems(a.get(), b.get());
+        });
+    return dates;
+}
+
+CReportScheduleItemsScheduleItemsBase::DateItems
+CReportScheduleItemsScheduleItemsBase::GetDateItems(qmt_data::IEmployee* employee) const
+{
+    return CollectDateItems(employee);
 }
 
 std::u16string CReportScheduleItemsScheduleItemsBase::GetItemName(qmt_data::IEmployee* employee,
@@ -238,7 +256,7 @@ std::vector<int> CReportScheduleItemsScheduleItemsBase::DefaultPrintWidths() con
     return widths;
 }
 
-void CReportScheduleItemsScheduleItemsBase::BuildRows()
+void CReportScheduleItemsScheduleItemsBase::BuildColumns()
 {
     int actualHoursColumn = -1, modificationColumn = -1;
     m_columns.push_back({LoadResourceString(kDateTitle), 2});
@@ -259,40 +277,6 @@ void CReportScheduleItemsScheduleItemsBase::BuildRows()
         m_columns.push_back({LoadResourceString(kNoteTitle), 0});
 
     const qmt_toolkit::CNumberFormatter& number = GetNumberFormatter();
-    for (const auto& [employee, dates] : m_items) {
-        std::vector<PeriodListRow>& rows = m_rows[employee];
-        for (const auto& [date, items] : dates) {
-            bool firstOfDate = true;
-            for (const ItemPointer& item : items) {
-                PeriodListRow row{FormatDateWithWeekday(date, kWeekdayNames)};
-                if (m_columnTimeOfDay) {
-                    std::u16string time;
-                    if (qmt_data::IAbsence* absence = item->GetAbsence()) {
-                        time = FormatTimeSpan(absence->GetTimeOfDay(), absence->GetStartAt(), absence->GetEndAt());
-                    } else {
-                        for (const auto& [start, end] : TimeParts(item.get()))
-                            time += (time.empty() ? u"" : u"\n") + FormatTimeSpan(3, start, end);
-                    }
-                    row.push_back(time);
-                }
-                if (m_columnActualHours)
-                    row.push_back(number.Format(item->GetActualHours()));
-                if (m_columnModification)
-                    row.push_back(number.Format(Modification(item.get())));
-                row.push_back(GetItemName(employee, item.get()));
-                if (m_columnWorkplace) {
-                    qmt_data::IWorkplace* workplace = item->GetWorkplace();
-                    row.push_back(workplace != nullptr ? Text(workplace->GetName()) : u"");
-                }
-                if (m_columnNote)
-                    row.push_back(firstOfDate || !m_limitNotesPerDay ? NoteOf(employee, date, nullptr)
-                                                                     : std::u16string());
-                rows.push_back(std::move(row));
-                firstOfDate = false;
-            }
-        }
-    }
-
     // The label stands before the first amount column.
     const int labelColumn = (actualHoursColumn >= 0 ? actualHoursColumn : modificationColumn) - 1;
     const auto amountRow = [&](double actualHours, double modification) {
@@ -310,6 +294,49 @@ void CReportScheduleItemsScheduleItemsBase::BuildRows()
     for (const auto& [employee, actualHours] : m_actualHoursAmounts)
         m_amountRows[employee] = amountRow(actualHours, m_modificationAmounts[employee]);
     m_totalRow = amountRow(m_actualHoursTotal, m_modificationTotal);
+}
+
+std::vector<PeriodListRow> CReportScheduleItemsScheduleItemsBase::RowsOf(qmt_data::IEmployee* employee) const
+{
+    std::vector<PeriodListRow> rows;
+    const qmt_toolkit::CNumberFormatter& number = GetNumberFormatter();
+    for (const auto& [date, items] : CollectDateItems(employee)) {
+        bool firstOfDate = true;
+        for (const ItemPointer& item : items) {
+            PeriodListRow row{FormatDateWithWeekday(date, kWeekdayNames)};
+            if (m_columnTimeOfDay) {
+                std::u16string time;
+                if (qmt_data::IAbsence* absence = item->GetAbsence()) {
+                    time =
+                        FormatTimeSpan(absence->GetTimeOfDay(), absence->GetStartAt(), absence->GetEndAt());
+                } else {
+                    for (const auto& [start, end] : TimeParts(item.get()))
+                        time += (time.empty() ? u"" : u"\n") + FormatTimeSpan(3, start, end);
+                }
+                row.push_back(time);
+            }
+            if (m_columnActualHours)
+                row.push_back(number.Format(item->GetActualHours()));
+            if (m_columnModification)
+                row.push_back(number.Format(Modification(item.get())));
+            row.push_back(GetItemName(employee, item.get()));
+            if (m_columnWorkplace) {
+                qmt_data::IWorkplace* workplace = item->GetWorkplace();
+                row.push_back(workplace != nullptr ? Text(workplace->GetName()) : u"");
+            }
+            if (m_columnNote)
+                row.push_back(firstOfDate || !m_limitNotesPerDay ? NoteOf(employee, date, nullptr)
+                                                                 : std::u16string());
+            rows.push_back(std::move(row));
+            firstOfDate = false;
+        }
+    }
+    return rows;
+}
+
+PeriodListRowSource CReportScheduleItemsScheduleItemsBase::RowSource() const
+{
+    return [this](qmt_data::IEmployee* employee) { return RowsOf(employee); };
 }
 
 void CReportScheduleItemsScheduleItemsBase::WriteAmountCells(CReportExportBase& out, const Columns& columns,
@@ -378,10 +405,9 @@ void CReportScheduleItemsScheduleItemsBase::WriteExportRows(CReportExportBase& o
     }
 
     for (qmt_data::IEmployee* employee : m_employees) {
-        const auto found = m_items.find(employee);
         std::size_t count = 0;
-        if (found != m_items.end()) {
-            for (const auto& [date, items] : found->second) {
+        {
+            for (const auto& [date, items] : CollectDateItems(employee)) {
                 for (const ItemPointer& item : items) {
                     ++count;
                     out.NewRow();
@@ -466,11 +492,11 @@ void CReportScheduleItemsScheduleItemsBase::WriteEvents(CReportExportBase& out) 
     std::vector<std::pair<qmt_data::IEmployee*, std::u16string>> names;
     out.GetCalendarEmployeeNames(m_employees, names);
     for (const auto& [employee, name] : names) {
-        const auto found = m_items.find(employee);
-        if (found == m_items.end())
+        const DateItems dates = CollectDateItems(employee);
+        if (dates.empty())
             continue;
         const std::u16string part = EventEmployeePart(out, employee, name);
-        for (const auto& [date, items] : found->second) {
+        for (const auto& [date, items] : dates) {
             for (const ItemPointer& item : items) {
                 const std::u16string summary = FormatSummary(kSummaryFormat, {GetTitle(), part, GetItemName(employee, item.get())});
                 // Parts after midnight, and ends at or before their start,
@@ -499,16 +525,19 @@ void CReportScheduleItemsScheduleItemsEntry::MarkSettingKeys(qmt_settings::ISett
                       "HideEmpty", "IndividualPages", "AmountPerEmployee", "AmountTotal", "PrinterOrientation"});
 }
 
-void CReportScheduleItemsScheduleItemsBase::StylePrintTableBeforeList(qmt_print_lib::ITable& table) const
+void CReportScheduleItemsScheduleItemsBase::StylePrintTableBeforeList(
+    qmt_print_lib::ITable&, const std::vector<qmt_print_lib::ITableRow*>& rows) const
 {
-    IndentPrintRowsWithoutAmounts(table);
+    IndentPrintRowsWithoutAmounts(rows);
 }
 
-void CReportScheduleItemsScheduleItemsBase::StylePrintTableAfterList(qmt_print_lib::ITable& table) const
+void CReportScheduleItemsScheduleItemsBase::StylePrintTableAfterList(
+    qmt_print_lib::ITable& table, const std::vector<qmt_print_lib::ITableRow*>& rows) const
 {
-    KeepPrintBodyOnOneLine(table, true);
+    KeepPrintBodyOnOneLine(table, rows, true);
     if (m_columnNote && table.GetColumnCount() > 0)
-        table.SetColumnWordWrap(table.GetColumnCount() - 1, 1);
+        for (qmt_print_lib::ITableRow* row : rows)
+            row->SetCellWordWrap(table.GetColumnCount() - 1, 1);
 }
 
 } // namespace qmt_reports

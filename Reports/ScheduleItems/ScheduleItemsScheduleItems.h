@@ -41,14 +41,21 @@ public:
     qmt_filters::IFilter* GetFilter() const override { return m_filter.get(); }
     // Rows without amounts indented; the body on one line with an ellipsis
     // where cut, the notes (the last column when shown) wrapping.
-    void StylePrintTableBeforeList(qmt_print_lib::ITable& table) const override;
-    void StylePrintTableAfterList(qmt_print_lib::ITable& table) const override;
+    void StylePrintTableBeforeList(qmt_print_lib::ITable& table,
+                                   const std::vector<qmt_print_lib::ITableRow*>& rows) const override;
+    void StylePrintTableAfterList(qmt_print_lib::ITable& table,
+                                  const std::vector<qmt_print_lib::ITableRow*>& rows) const override;
 
     // The anonymised absence name for an absence of an employee whose
     // absences are anonymised, else the item's own name.
     std::u16string GetItemName(qmt_data::IEmployee* employee, qmt_data::IScheduleItem* item) const;
-    // The employee's items by date, each date's in display order.
-    const std::map<qmt_data::IEmployee*, DateItems>& GetItems() const { return m_items; }
+    // The employee's items by date, each date's in display order, asked of
+    // the data module when wanted: a list of any length holds one
+    // employee's items at a time. None for an employee left out.
+    DateItems GetDateItems(qmt_data::IEmployee* employee) const;
+    // The print and HTML rows of an employee, made from its items.
+    std::vector<PeriodListRow> RowsOf(qmt_data::IEmployee* employee) const;
+    PeriodListRowSource RowSource() const override;
     const std::map<qmt_data::IEmployee*, double>& GetActualHoursAmounts() const { return m_actualHoursAmounts; }
     bool GetAmountTotalShown() const { return m_amountTotal; }
 
@@ -61,8 +68,15 @@ private:
     };
 
     void ReadReportSettings();
+    // The amounts and who has items (the items themselves are asked for
+    // again when the output wants them).
     void CollectItems();
-    void BuildRows();
+    // The items of an employee by date; the sums of their actual hours and
+    // modifications (in the data module's order) when asked.
+    DateItems CollectDateItems(qmt_data::IEmployee* employee, double* actualHours = nullptr,
+                               double* modification = nullptr) const;
+    // The columns of print and HTML and the amount rows.
+    void BuildColumns();
     // The note text of the employee's date; empty for an employee whose notes
     // are withheld.
     std::u16string NoteOf(qmt_data::IEmployee* employee, DayNumber date, std::int32_t* id) const;
@@ -79,7 +93,8 @@ private:
     std::u16string m_anonymizedAbsenceName;
     ReportFilter m_filter;
 
-    std::map<qmt_data::IEmployee*, DateItems> m_items;
+    std::map<qmt_data::IEmployee*, std::uint32_t> m_kindMasks; // the item kinds each employee shows
+    std::set<qmt_data::IEmployee*> m_withItems;
     std::set<qmt_data::IEmployee*> m_anonymised;
     std::set<qmt_data::IEmployee*> m_withoutNotes;
     std::map<qmt_data::IEmployee*, double> m_actualHoursAmounts;

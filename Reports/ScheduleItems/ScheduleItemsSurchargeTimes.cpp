@@ -252,20 +252,20 @@ void CReportScheduleItemsSurchargeTimesEntry::MarkSettingKeys(qmt_settings::ISet
                       "PrinterOrientation"});
 }
 
-void CReportScheduleItemsSurchargeTimesBase::StylePrintTableBeforeList(qmt_print_lib::ITable& table) const
+void CReportScheduleItemsSurchargeTimesBase::StylePrintTableBeforeList(
+    qmt_print_lib::ITable&, const std::vector<qmt_print_lib::ITableRow*>& rows) const
 {
-    IndentPrintRowsWithoutAmounts(table);
+    IndentPrintRowsWithoutAmounts(rows);
 }
 
-void CReportScheduleItemsSurchargeTimesBase::StylePrintTableAfterList(qmt_print_lib::ITable& table) const
+void CReportScheduleItemsSurchargeTimesBase::StylePrintTableAfterList(
+    qmt_print_lib::ITable& table, const std::vector<qmt_print_lib::ITableRow*>& rows) const
 {
-    KeepPrintBodyOnOneLine(table, false);
+    KeepPrintBodyOnOneLine(table, rows, false);
     const int last = table.GetColumnCount() - 1;
-    std::vector<qmt_print_lib::ITableCell*> cells(static_cast<std::size_t>(std::max(0, table.GetCellCountInColumn(last))));
-    if (!cells.empty())
-        table.GetCellsInColumn(cells.data(), last);
-    for (qmt_print_lib::ITableCell* cell : cells)
-        cell->GetStyle()->SetEllipsis(1);
+    for (qmt_print_lib::ITableRow* row : rows)
+        if (qmt_print_lib::ITableCell* cell = row->GetCell(last))
+            cell->GetStyle()->SetEllipsis(1);
 }
 
 } // namespace qmt_reports

@@ -54,8 +54,10 @@ public:
     void WriteEvents(CReportExportBase& out) const override;
     // Rows without amounts indented; the body on one line, cut without an
     // ellipsis but for the surcharge types (the last column).
-    void StylePrintTableBeforeList(qmt_print_lib::ITable& table) const override;
-    void StylePrintTableAfterList(qmt_print_lib::ITable& table) const override;
+    void StylePrintTableBeforeList(qmt_print_lib::ITable& table,
+                                   const std::vector<qmt_print_lib::ITableRow*>& rows) const override;
+    void StylePrintTableAfterList(qmt_print_lib::ITable& table,
+                                  const std::vector<qmt_print_lib::ITableRow*>& rows) const override;
 
     const std::vector<qmt_data::ISurchargeType*>& GetSurchargeTypes() const { return m_surchargeTypes; }
     const std::map<qmt_data::IEmployee*, std::vector<SurchargeDay>>& GetDays() const { return m_days; }

@@ -30,54 +30,95 @@ bool CReportEmployeeStatisticsTableBase::IsAmountColumnShown() const
            (m_statistics->GetColumnCaptions().size() >= 2 || m_showAmountRowAlways);
 }
 
-namespace {
-
-using CellTexts = std::map<std::uint64_t, std::map<std::int64_t, std::vector<std::u16string>>>;
-using RowTotalTexts = std::map<std::uint64_t, std::vector<std::u16string>>;
-
-// The cell and row-total texts of an employee, or of the totals for null;
-// an employee without any gives empty maps.
-std::pair<const CellTexts*, const RowTotalTexts*> TextsOf(const CReportStatisticsBase& statistics,
-                                                         qmt_data::IEmployee* employee)
+template <class Row>
+void CReportEmployeeStatisticsTableBase::ForEachSideBySideRow(qmt_data::IEmployee* employee, Row&& row) const
 {
-    static const CellTexts noCells;
-    static const RowTotalTexts noTotals;
-    if (!employee)
-        return {&statistics.GetTotalCellTexts(), &statistics.GetTotalRowTotalTexts()};
-    const auto cells = statistics.GetCellTexts().find(employee);
-    const auto totals = statistics.GetRowTotalTexts().find(employee);
-    return {cells != statistics.GetCellTexts().end() ? &cells->second : &noCells,
-            totals != statistics.GetRowTotalTexts().end() ? &totals->second : &noTotals};
+    const CReportStatisticsBase::CPeriods* periods = m_statistics ? m_statistics->GetEntryPeriods(employee) : nullptr;
+    if (periods == nullptr)
+        return;
+    const std::vector<std::u16string>& captions = m_statistics->GetPeriodCaptions();
+    const std::size_t columns = m_statistics->GetColumnCaptions().size();
+    const bool amount = IsAmountColumnShown();
+    const auto& entries = periods->entries;
+    const bool lastIsTotalPeriod = !entries.empty() && captions.size() == entries.back()->periodIndex + 1;
+    StatisticsSideBySideRow cells; // made again in place for each row
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const CReportStatisticsBase::CPeriodValueSets& entry = *entries[index];
+        cells.clear();
+        if (captions.size() >= 2 && entry.periodIndex < captions.size())
+            cells.push_back(captions[entry.periodIndex]);
+        for (std::size_t column = 0; column < columns; ++column)
+            m_statistics->AppendColumnTexts(entry, column, cells);
+        if (amount && entry.rowTotal)
+            entry.rowTotal->AppendText(cells);
+        row(index, entries.size(), cells, lastIsTotalPeriod);
+    }
 }
 
-void AppendRowTotal(const RowTotalTexts& totals, std::uint64_t period, std::vector<std::u16string>& cells)
+template <class Row>
+void CReportEmployeeStatisticsTableBase::ForEachStackedRow(qmt_data::IEmployee* employee,
+                                                           const std::u16string& amountLabel, Row&& row) const
 {
-    if (const auto found = totals.find(period); found != totals.end())
-        cells.insert(cells.end(), found->second.begin(), found->second.end());
+    const CReportStatisticsBase::CPeriods* periods = m_statistics ? m_statistics->GetEntryPeriods(employee) : nullptr;
+    if (periods == nullptr)
+        return;
+    const std::vector<std::u16string>& captions = m_statistics->GetPeriodCaptions();
+    const std::vector<std::u16string>& columnCaptions = m_statistics->GetColumnCaptions();
+    const auto columnsOf = [&](const CReportStatisticsBase::CPeriodValueSets& entry) {
+        std::size_t present = 0;
+        for (std::size_t column = 0; column < columnCaptions.size(); ++column)
+            if (entry.Find(static_cast<std::int64_t>(column)) != nullptr)
+                ++present;
+        return present;
+    };
+    const auto amountShown = [&](std::size_t present) {
+        return m_statistics->GetAmountPerEmployee() && (present >= 2 || m_showAmountRowAlways);
+    };
+    // The rows of the entry, counted first: each row learns how many there are.
+    std::size_t count = 0;
+    for (const auto& entry : periods->entries) {
+        const std::size_t present = columnsOf(*entry);
+        count += (captions.size() >= 2 && entry->periodIndex < captions.size() ? 1 : 0) + present +
+                 (amountShown(present) ? 1 : 0);
+    }
+    std::size_t index = 0;
+    StatisticsStackedRow model; // made again in place for each row
+    for (const auto& entry : periods->entries) {
+        const bool totalPeriod = captions.size() == entry->periodIndex + 1;
+        if (captions.size() >= 2 && entry->periodIndex < captions.size()) {
+            model = {StatisticsRowKind::Period, {captions[entry->periodIndex]}, totalPeriod};
+            row(index++, count, model);
+        }
+        std::size_t present = 0;
+        for (std::size_t column = 0; column < columnCaptions.size(); ++column) {
+            model.kind = StatisticsRowKind::Value;
+            model.totalPeriod = totalPeriod;
+            model.cells.assign(1, columnCaptions[column]);
+            if (!m_statistics->AppendColumnTexts(*entry, column, model.cells))
+                continue;
+            ++present;
+            row(index++, count, model);
+        }
+        if (amountShown(present)) {
+            model.kind = StatisticsRowKind::Amount;
+            model.totalPeriod = totalPeriod;
+            model.cells.assign(1, amountLabel);
+            if (entry->rowTotal)
+                entry->rowTotal->AppendText(model.cells);
+            row(index++, count, model);
+        }
+    }
 }
-
-} // namespace
 
 std::size_t CReportEmployeeStatisticsTableBase::BuildSideBySideRows(qmt_data::IEmployee* employee,
                                                                    std::vector<StatisticsSideBySideRow>& rows,
                                                                    bool& lastIsTotalPeriod) const
 {
     lastIsTotalPeriod = false;
-    if (!m_statistics)
-        return rows.size();
-    const std::vector<std::u16string>& captions = m_statistics->GetPeriodCaptions();
-    const auto [cells, totals] = TextsOf(*m_statistics, employee);
-    const bool amount = IsAmountColumnShown();
-    for (const auto& [period, columns] : *cells) {
-        StatisticsSideBySideRow& row = rows.emplace_back();
-        if (captions.size() >= 2 && period < captions.size())
-            row.push_back(captions[period]);
-        for (const auto& [column, texts] : columns)
-            row.insert(row.end(), texts.begin(), texts.end());
-        if (amount)
-            AppendRowTotal(*totals, period, row);
-        lastIsTotalPeriod = captions.size() == period + 1;
-    }
+    ForEachSideBySideRow(employee, [&](std::size_t, std::size_t, const StatisticsSideBySideRow& cells, bool lastIsTotal) {
+        rows.push_back(cells);
+        lastIsTotalPeriod = lastIsTotal;
+    });
     return rows.size();
 }
 
@@ -85,31 +126,8 @@ std::size_t CReportEmployeeStatisticsTableBase::BuildStackedRows(qmt_data::IEmpl
                                                                 std::vector<StatisticsStackedRow>& rows,
                                                                 const std::u16string& amountLabel) const
 {
-    if (!m_statistics)
-        return rows.size();
-    const std::vector<std::u16string>& captions = m_statistics->GetPeriodCaptions();
-    const std::vector<std::u16string>& columnCaptions = m_statistics->GetColumnCaptions();
-    const auto [cells, totals] = TextsOf(*m_statistics, employee);
-    for (const auto& [period, columns] : *cells) {
-        const bool totalPeriod = captions.size() == period + 1;
-        if (captions.size() >= 2 && period < captions.size())
-            rows.push_back({StatisticsRowKind::Period, {captions[period]}, totalPeriod});
-        for (const auto& [column, texts] : columns) {
-            StatisticsStackedRow& row = rows.emplace_back();
-            row.totalPeriod = totalPeriod;
-            row.cells.push_back(column >= 0 && static_cast<std::size_t>(column) < columnCaptions.size()
-                                    ? columnCaptions[static_cast<std::size_t>(column)]
-                                    : std::u16string());
-            row.cells.insert(row.cells.end(), texts.begin(), texts.end());
-        }
-        if (m_statistics->GetAmountPerEmployee() && (columns.size() >= 2 || m_showAmountRowAlways)) {
-            StatisticsStackedRow& row = rows.emplace_back();
-            row.kind = StatisticsRowKind::Amount;
-            row.totalPeriod = totalPeriod;
-            row.cells.push_back(amountLabel);
-            AppendRowTotal(*totals, period, row.cells);
-        }
-    }
+    ForEachStackedRow(employee, amountLabel,
+                      [&](std::size_t, std::size_t, const StatisticsStackedRow& row) { rows.push_back(row); });
     return rows.size();
 }
 
@@ -154,30 +172,25 @@ void CReportEmployeeStatisticsTableBase::WalkEntryRows(qmt_data::IEmployee* entr
         return;
     const bool periods = m_statistics->GetPeriodCaptions().size() >= 2;
     if (m_statistics->GetLayoutSideBySide()) {
-        std::vector<StatisticsSideBySideRow> rows;
-        bool lastIsTotalPeriod = false;
-        BuildSideBySideRows(entry, rows, lastIsTotalPeriod);
         const bool amount = IsAmountColumnShown();
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            sink.BeginRow(r, rows.size());
-            const bool totalPeriod = periods && lastIsTotalPeriod && r + 1 == rows.size();
-            for (std::size_t c = 0; c < rows[r].size(); ++c) {
-                StatisticsTableCell cell{rows[r][c]};
+        ForEachSideBySideRow(entry, [&](std::size_t r, std::size_t count, const StatisticsSideBySideRow& cells,
+                                        bool lastIsTotalPeriod) {
+            sink.BeginRow(r, count);
+            const bool totalPeriod = periods && lastIsTotalPeriod && r + 1 == count;
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                StatisticsTableCell cell{cells[c]};
                 cell.alignment = c == 0 && periods ? StatisticsCellAlignment::Left : StatisticsCellAlignment::Right;
-                cell.amount = amount && c + 1 == rows[r].size();
+                cell.amount = amount && c + 1 == cells.size();
                 cell.totalPeriod = totalPeriod;
                 sink.AddCell(cell);
             }
             sink.EndRow(false);
-        }
+        });
         return;
     }
-    std::vector<StatisticsStackedRow> rows;
-    BuildStackedRows(entry, rows, captions.amount);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const StatisticsStackedRow& model = rows[r];
+    ForEachStackedRow(entry, captions.amount, [&](std::size_t r, std::size_t count, const StatisticsStackedRow& model) {
         const bool periodRow = model.kind == StatisticsRowKind::Period;
-        sink.BeginRow(r, rows.size());
+        sink.BeginRow(r, count);
         for (std::size_t c = 0; c < model.cells.size(); ++c) {
             const bool first = c == 0;
             StatisticsTableCell cell{model.cells[c]};
@@ -192,7 +205,7 @@ void CReportEmployeeStatisticsTableBase::WalkEntryRows(qmt_data::IEmployee* entr
             sink.AddCell(cell);
         }
         sink.EndRow(periodRow);
-    }
+    });
 }
 
 const std::u16string& CReportEmployeeStatisticsTableBase::GetDisplayName(qmt_data::IEmployee* employee) const

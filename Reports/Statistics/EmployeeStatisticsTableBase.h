@@ -159,6 +159,13 @@ public:
                        IStatisticsTableSink& sink) const;
 
 private:
+    // The rows of an entry, one at a time: row(index, count, cells,
+    // lastIsTotalPeriod) side by side, row(index, count, model) stacked. The
+    // row passed is made again in place for the next.
+    template <class Row> void ForEachSideBySideRow(qmt_data::IEmployee* employee, Row&& row) const;
+    template <class Row>
+    void ForEachStackedRow(qmt_data::IEmployee* employee, const std::u16string& amountLabel, Row&& row) const;
+
     std::vector<qmt_data::IEmployee*> m_employees;
     std::map<qmt_data::IEmployee*, std::u16string> m_displayNames; // filled while the format is read
     std::u16string m_displayNameFormat;

@@ -4,8 +4,8 @@
 #include <ReportEntry.h>
 #include <UserFormats.h>
 #include <Workbook.h>
-
 #include <algorithm>
+#include <limits>
 
 namespace qmt_reports {
 
@@ -86,23 +86,46 @@ std::uint64_t CountStatisticsPeriods(DayNumber start, DayNumber end, int subdivi
     return count >= 2 ? count + 1 : count;
 }
 
-std::int32_t DefaultStatisticsMaximumDays(int subdivision, std::size_t employees, std::size_t linesPerPeriod)
+int StatisticsUnitOf(int subdivision)
 {
-    std::int32_t unitDays = 0;
-    std::int32_t bound = kDefaultMaximumReportDays;
-    if (subdivision == StatisticsDays) {
+    return subdivision >= StatisticsWhole && subdivision <= StatisticsYears ? subdivision : StatisticsDays;
+}
+
+std::int32_t StatisticsMaximumDays(int subdivision, std::optional<std::int32_t> storedDays,
+                                   const StatisticsRunSize& size)
+{
+    const int unit = StatisticsUnitOf(subdivision);
+    const std::int32_t bound = storedDays ? std::max<std::int32_t>(*storedDays, 1)
+                                          : (unit == StatisticsDays ? kDefaultStatisticsMaximumDaysByDay
+                                                                    : kDefaultMaximumReportDays);
+    // The fewest days a period of the unit holds.
+    std::uint64_t unitDays = 0;
+    switch (unit) {
+    case StatisticsDays:
         unitDays = 1;
-        bound = kDefaultStatisticsMaximumDaysByDay;
-    } else if (subdivision == StatisticsWeeks) {
+        break;
+    case StatisticsWeeks:
         unitDays = 7;
+        break;
+    case StatisticsMonths:
+        unitDays = 28;
+        break;
+    case StatisticsYears:
+        unitDays = 365;
+        break;
+    default:
+        return bound; // one period
     }
-    if (unitDays == 0)
-        return bound;
-    const std::uint64_t rowsPerPeriod =
-        std::max<std::uint64_t>(employees, 1) * std::max<std::uint64_t>(linesPerPeriod, 1);
-    const std::uint64_t periods = kStatisticsMaximumRows / rowsPerPeriod;
-    const std::uint64_t days = periods * static_cast<std::uint64_t>(unitDays);
-    return static_cast<std::int32_t>(std::clamp<std::uint64_t>(days, 1, static_cast<std::uint64_t>(bound)));
+    const std::uint64_t employees = std::max<std::uint64_t>(size.employees, 1);
+    std::uint64_t periods =
+        kStatisticsMaximumFigures / (employees * std::max<std::uint64_t>(size.columns, 1));
+    if (size.exportRowCells > 0)
+        periods = std::min(periods, kStatisticsMaximumExportCells / (employees * size.exportRowCells));
+    if (!storedDays)
+        periods = std::min(periods, kStatisticsMaximumRows /
+                                        (employees * std::max<std::uint64_t>(size.linesPerPeriod, 1)));
+    return static_cast<std::int32_t>(
+        std::clamp<std::uint64_t>(periods * unitDays, 1, static_cast<std::uint64_t>(bound)));
 }
 
 const CReportStatisticsBase::CValueSetBase* CReportStatisticsBase::CPeriodValueSets::Find(std::int64_t column) const
@@ -195,16 +218,21 @@ void CReportStatisticsBase::ComputeStatistics()
     // What the run will produce is known before any value is computed: a
     // range longer than the bound is cut (and says so) instead of computing
     // millions of periods, then a workbook that cannot hold the rows of the
-    // cut range is refused at once. Every output takes the same range.
-    // A period holds a value set per employee: by day or week the bound
-    // follows the staff, so that a large one still ends in seconds. Stacked
-    // in print or HTML, each of them takes a line per figure below the
-    // period's own; an export writes each as one row.
+    // cut range is refused at once. A period holds a value set per employee
+    // and column, and prints a row per employee: the bound follows the staff
+    // and the figures. Stacked in print or HTML, each of them takes a line
+    // per figure below the period's own; an export writes each as one row.
     const bool stacked = !m_layoutSideBySide && GetOutputKind() != qmt_app_api::ReportOutputExport;
-    const std::size_t linesPerPeriod = stacked ? 1 + m_columnCaptions.size() : 1;
-    m_maximumDays =
-        ReadMaximumDays("ReportsEmployeeStatisticsMaximumDays",
-                        DefaultStatisticsMaximumDays(m_subdivision, m_includedEmployees.size(), linesPerPeriod));
+    StatisticsRunSize size;
+    size.employees = m_includedEmployees.size();
+    size.columns = m_columnCaptions.size();
+    size.linesPerPeriod = stacked ? 1 + m_columnCaptions.size() : 1;
+    if (GetOutputKind() == qmt_app_api::ReportOutputExport)
+        size.exportRowCells = kStatisticsExportRowCells + m_columnCaptions.size();
+    constexpr std::int32_t kNotStored = std::numeric_limits<std::int32_t>::min();
+    const std::int32_t stored = ReadKeyInt("ReportsEmployeeStatisticsMaximumDays", kNotStored);
+    m_maximumDays = StatisticsMaximumDays(
+        m_subdivision, stored != kNotStored ? std::optional<std::int32_t>(stored) : std::nullopt, size);
     // A reversed range stays as it is: cut into units it gives no period,
     // undivided the one reversed period (not the start day's figures).
     m_rangeCapped = m_endDate >= m_startDate && CapReportRange(m_startDate, m_endDate, m_maximumDays);
@@ -212,17 +240,22 @@ void CReportStatisticsBase::ComputeStatistics()
 
     CutPeriods();
 
+    // Every value set stays until the output is written: the lists hold
+    // what they need and no more.
+    const auto newEntry = [this](CPeriods& periods, std::size_t index) -> CPeriodValueSets& {
+        CPeriodValueSets& entry = *periods.entries.emplace_back(std::make_unique<CPeriodValueSets>(index));
+        entry.valueSets.reserve(m_columnCaptions.size());
+        return entry;
+    };
     for (qmt_data::IEmployee* employee : m_includedEmployees) {
         CPeriods& periods = m_employeePeriods[employee];
-        for (std::size_t index = 0; index < m_periods.size(); ++index) {
-            periods.entries.push_back(std::make_unique<CPeriodValueSets>(index));
-            ComputeEmployeeValueSets(*periods.entries.back(), employee, index);
-        }
+        periods.entries.reserve(m_periods.size());
+        for (std::size_t index = 0; index < m_periods.size(); ++index)
+            ComputeEmployeeValueSets(newEntry(periods, index), employee, index);
     }
-    for (std::size_t index = 0; index < m_periods.size(); ++index) {
-        m_totalPeriods.entries.push_back(std::make_unique<CPeriodValueSets>(index));
-        ComputeTotalValueSets(*m_totalPeriods.entries.back(), index);
-    }
+    m_totalPeriods.entries.reserve(m_periods.size());
+    for (std::size_t index = 0; index < m_periods.size(); ++index)
+        ComputeTotalValueSets(newEntry(m_totalPeriods, index), index);
 
     RemoveZeroRows();
     if (GetOutputKind() == qmt_app_api::ReportOutputExport)
@@ -234,29 +267,48 @@ void CReportStatisticsBase::ComputeStatistics()
     if (m_rangeCapped)
         m_captionLines.push_back(RangeCappedCaptionEntry(m_maximumDays));
     FormatPeriodCaptions();
+}
 
-    for (qmt_data::IEmployee* employee : m_includedEmployees)
-        for (const auto& entry : m_employeePeriods[employee].entries) {
-            TextList rowTotal;
-            AppendTexts(*entry, m_cellTexts[employee][entry->periodIndex], rowTotal);
-            if (entry->rowTotal)
-                m_rowTotalTexts[employee][entry->periodIndex] = std::move(rowTotal);
-        }
-    if (m_amountTotal)
-        for (const auto& entry : m_totalPeriods.entries) {
-            TextList rowTotal;
-            AppendTexts(*entry, m_totalCellTexts[entry->periodIndex], rowTotal);
-            if (entry->rowTotal)
-                m_totalRowTotalTexts[entry->periodIndex] = std::move(rowTotal);
-        }
+const CReportStatisticsBase::CPeriods* CReportStatisticsBase::GetEntryPeriods(qmt_data::IEmployee* employee) const
+{
+    if (GetOutputKind() == qmt_app_api::ReportOutputExport)
+        return nullptr;
+    if (employee == nullptr)
+        return m_amountTotal ? &m_totalPeriods : nullptr;
+    const auto found = m_employeePeriods.find(employee);
+    return found != m_employeePeriods.end() ? &found->second : nullptr;
+}
+
+bool CReportStatisticsBase::AppendColumnTexts(const CPeriodValueSets& entry, std::size_t column, TextList& texts) const
+{
+    const CValueSetBase* valueSet = entry.Find(static_cast<std::int64_t>(column));
+    if (valueSet == nullptr)
+        return false;
+    valueSet->AppendText(texts);
+    return true;
+}
+
+CReportStatisticsBase::EntryTexts CReportStatisticsBase::GetEntryTexts(qmt_data::IEmployee* employee) const
+{
+    EntryTexts texts;
+    const CPeriods* periods = GetEntryPeriods(employee);
+    if (periods == nullptr)
+        return texts;
+    for (const auto& entry : periods->entries) {
+        TextList rowTotal;
+        AppendTexts(*entry, texts.cells[entry->periodIndex], rowTotal);
+        if (entry->rowTotal)
+            texts.rowTotals[entry->periodIndex] = std::move(rowTotal);
+    }
+    return texts;
 }
 
 void CReportStatisticsBase::AppendTexts(const CPeriodValueSets& valueSets, std::map<std::int64_t, TextList>& cells,
                                         TextList& rowTotal) const
 {
     for (std::size_t column = 0; column < m_columnCaptions.size(); ++column)
-        if (const CValueSetBase* valueSet = valueSets.Find(static_cast<std::int64_t>(column)))
-            valueSet->AppendText(cells[static_cast<std::int64_t>(column)]);
+        if (valueSets.Find(static_cast<std::int64_t>(column)) != nullptr)
+            AppendColumnTexts(valueSets, column, cells[static_cast<std::int64_t>(column)]);
     if (valueSets.rowTotal)
         valueSets.rowTotal->AppendText(rowTotal);
 }

@@ -15,12 +15,12 @@
 // every employee's value sets exist, so a report may add those up instead of
 // querying the data module again.
 
-#include <ReportBase.h>
-
 #include <DayNumber.h>
+#include <ReportBase.h>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +39,10 @@ enum StatisticsSubdivision : int
     StatisticsYears = 4,
 };
 
+// The unit a stored subdivision cuts the range into: a value not listed
+// above counts as days.
+int StatisticsUnitOf(int subdivision);
+
 using StatisticsPeriod = std::pair<DayNumber, DayNumber>;
 
 // The periods of start ... end under the subdivision (lastDayOfWeek 0 Monday
@@ -54,23 +58,61 @@ std::vector<StatisticsPeriod> CutStatisticsPeriods(DayNumber start, DayNumber en
 // day); other subdivisions cover kDefaultMaximumReportDays.
 inline constexpr std::int32_t kDefaultStatisticsMaximumDaysByDay = 367;
 
-// A run computes, prints and writes a row per employee and period, and a row
-// of the general statistics with all its figures side by side takes some
-// 0.2 ms of processor time printed to a PDF, most of it the drawing and
-// writing of its texts: a year by day for 50 employees is 18,350 rows and
-// several seconds. Printed or shown stacked, a period takes a line for its caption
-// and one per figure: nine lines for the general statistics. Unless
-// "ReportsEmployeeStatisticsMaximumDays" is stored, the bound of a range cut
-// into days or weeks shrinks with the staff so that the periods times the
-// employees times the lines of a period stay within this many rows, which
-// every statistics report prints within 2 s end to end.
-inline constexpr std::uint64_t kStatisticsMaximumRows = 5000;
+// The rows a run prints: a row per employee and period side by side, and
+// stacked a line for the period's caption and one per figure (fourteen for
+// the general statistics with all its thirteen figures). Print and HTML are
+// laid out, drawn and written a page at a time, so rows cost time, not
+// memory: some 0.08 ms of processor time a row printed to a PDF, fifty to a
+// page. This many rows are some 10,000 pages and 40 s: past anything a
+// planner reads, and more than the largest reports planners ask for (a year
+// by day for 50 employees, a year by week for 500, stacked with all thirteen
+// figures: 256,900 and 378,000 rows). Unless
+// "ReportsEmployeeStatisticsMaximumDays" is stored, the bound of a range
+// shrinks with the staff so that its rows stay within it.
+inline constexpr std::uint64_t kStatisticsMaximumRows = 500000;
 
-// The bound of a range when nothing is stored: by day a year and a day, by
-// week three years, each cut to kStatisticsMaximumRows rows of the given
-// number of employees, each period taking linesPerPeriod rows (at least one
-// day); other subdivisions three years.
-std::int32_t DefaultStatisticsMaximumDays(int subdivision, std::size_t employees, std::size_t linesPerPeriod = 1);
+// The figures a run holds: a value set per employee, period and column,
+// computed before the output and kept until it is written (the totals are
+// the employees' sums), some 60 bytes each. This many are some 150 MB beside
+// the schedule, which keeps the largest run a stored bound asks for (500
+// employees by day over a year with all thirteen figures: 2.4 million) within
+// 300 MB printed or as HTML. A stored "ReportsEmployeeStatisticsMaximumDays"
+// raises the bound of the rows but not this one: past it the range is cut and
+// says so, whatever is stored.
+inline constexpr std::uint64_t kStatisticsMaximumFigures = 2500000;
+
+// The cells an export holds: its writers (text, CSV, xlsx) keep the whole
+// file until it is saved, some 130 bytes a cell in a workbook, a row per
+// employee and period with the names, the period and a cell per figure. This
+// many keep an export within 300 MB like print and HTML, and hold the largest
+// exports planners ask for (a year by week for 500 employees with all
+// thirteen figures: 513,000 cells).
+inline constexpr std::uint64_t kStatisticsMaximumExportCells = 1000000;
+// The cells of an export's row besides its figures: the database id, the
+// three names and the period's two dates.
+inline constexpr std::size_t kStatisticsExportRowCells = 6;
+
+// What grows with the range of a run, a period at a time: the employees, the
+// columns (a figure each), the lines a period of an employee prints and,
+// for an export, the cells of its row (0: not an export).
+struct StatisticsRunSize
+{
+    std::size_t employees = 0;
+    std::size_t columns = 1;
+    std::size_t linesPerPeriod = 1;
+    std::size_t exportRowCells = 0;
+};
+
+// The bound of a range: the stored maximum, or by day a year and a day and
+// otherwise three years, each shortened so that the rows stay within
+// kStatisticsMaximumRows (unless a maximum is stored), then so that the
+// figures stay within kStatisticsMaximumFigures and an export's cells within
+// kStatisticsMaximumExportCells, whatever is stored: the periods the units
+// of the subdivision give (a month counted as 28 days, so that its periods
+// are never undercounted), at least a day. The whole range is one period and
+// keeps its bound. A stored value below 1 is one day.
+std::int32_t StatisticsMaximumDays(int subdivision, std::optional<std::int32_t> storedDays,
+                                   const StatisticsRunSize& size);
 
 // The number of periods CutStatisticsPeriods gives, without building them.
 std::uint64_t CountStatisticsPeriods(DayNumber start, DayNumber end, int subdivision, int lastDayOfWeek);
@@ -119,6 +161,13 @@ public:
     };
 
     using TextList = std::vector<std::u16string>;
+    // The display texts of an entry: per period index, the texts of each
+    // column present, and of the row total where there is one.
+    struct EntryTexts
+    {
+        std::map<std::uint64_t, std::map<std::int64_t, TextList>> cells;
+        std::map<std::uint64_t, TextList> rowTotals;
+    };
 
     // periodLabelId 0 or less: no caption line for the range.
     CReportStatisticsBase(std::string prefix, qmt_app_api::ReportOutputKind outputKind, const ReportHost& host,
@@ -136,19 +185,18 @@ public:
     const std::map<qmt_data::IEmployee*, CPeriods>& GetEmployeePeriods() const { return m_employeePeriods; }
     const CPeriods& GetTotalPeriods() const { return m_totalPeriods; }
     const std::vector<std::u16string>& GetPeriodCaptions() const { return m_periodCaptions; }
-    const std::map<qmt_data::IEmployee*, std::map<std::uint64_t, std::map<std::int64_t, TextList>>>& GetCellTexts() const
-    {
-        return m_cellTexts;
-    }
-    const std::map<qmt_data::IEmployee*, std::map<std::uint64_t, TextList>>& GetRowTotalTexts() const
-    {
-        return m_rowTotalTexts;
-    }
-    const std::map<std::uint64_t, std::map<std::int64_t, TextList>>& GetTotalCellTexts() const
-    {
-        return m_totalCellTexts;
-    }
-    const std::map<std::uint64_t, TextList>& GetTotalRowTotalTexts() const { return m_totalRowTotalTexts; }
+    // The texts of an included employee's value sets, or of the totals (null)
+    // while they are shown; none for the export, which reads the values.
+    // Made when asked, an entry at a time, as the table outputs write them: a
+    // run by day holds millions of figures, not their texts.
+    EntryTexts GetEntryTexts(qmt_data::IEmployee* employee) const;
+    // The value sets the texts come from: an included employee's, or the
+    // totals' (null) while they are shown; none for the export and for an
+    // employee without any.
+    const CPeriods* GetEntryPeriods(qmt_data::IEmployee* employee) const;
+    // Appends the texts of the entry's value set of the column; false when
+    // it has none.
+    bool AppendColumnTexts(const CPeriodValueSets& entry, std::size_t column, TextList& texts) const;
     const std::vector<std::pair<std::u16string, std::u16string>>& GetCaptionLines() const { return m_captionLines; }
     const std::vector<std::u16string>& GetColumnCaptions() const { return m_columnCaptions; }
     const std::u16string& GetFirstColumnHeader() const { return m_firstColumnHeader; }
@@ -235,10 +283,6 @@ private:
     std::map<qmt_data::IEmployee*, CPeriods> m_employeePeriods;
     CPeriods m_totalPeriods;
     std::vector<std::u16string> m_periodCaptions;
-    std::map<qmt_data::IEmployee*, std::map<std::uint64_t, std::map<std::int64_t, TextList>>> m_cellTexts;
-    std::map<qmt_data::IEmployee*, std::map<std::uint64_t, TextList>> m_rowTotalTexts;
-    std::map<std::uint64_t, std::map<std::int64_t, TextList>> m_totalCellTexts;
-    std::map<std::uint64_t, TextList> m_totalRowTotalTexts;
     std::vector<std::pair<std::u16string, std::u16string>> m_captionLines;
 };
 

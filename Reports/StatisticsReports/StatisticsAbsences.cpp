@@ -54,9 +54,9 @@ void CReportStatisticsAbsencesBase::BuildColumns()
     ComputeStatistics();
 }
 
-std::u16string CReportStatisticsAbsencesBase::Suffix() const
+const std::u16string* CReportStatisticsAbsencesBase::Suffix() const
 {
-    return !m_valuesInDays && m_hoursWithSuffix ? m_hoursSuffix : std::u16string();
+    return !m_valuesInDays && m_hoursWithSuffix ? &m_hoursSuffix : nullptr;
 }
 
 bool CReportStatisticsAbsencesBase::IncludeEmployee(qmt_data::IEmployee* employee)

@@ -29,7 +29,8 @@ protected:
 private:
     void LoadReportSettings();
     void BuildColumns();
-    std::u16string Suffix() const;
+    // The hours suffix of the values, or none (null).
+    const std::u16string* Suffix() const;
 
     std::vector<std::int32_t> m_selectedLeaveTypeIds;
     bool m_valuesInDays = true;

@@ -22,10 +22,8 @@ bool IsHoursType(std::int32_t dataType)
 
 } // namespace
 
-CReportStatisticsGeneralBase::CValueSet::CValueSet(std::int64_t column, bool hours,
-                                                   const qmt_toolkit::CNumberFormatter& formatter,
-                                                   std::u16string noValueText)
-    : isHours(hours), m_formatter(&formatter), m_noValueText(std::move(noValueText))
+CReportStatisticsGeneralBase::CValueSet::CValueSet(std::int64_t column, bool hours, const Texts& texts)
+    : isHours(hours), m_texts(&texts)
 {
     SetColumn(column);
 }
@@ -38,9 +36,9 @@ bool CReportStatisticsGeneralBase::CValueSet::IsZero() const
 std::size_t CReportStatisticsGeneralBase::CValueSet::AppendText(std::vector<std::u16string>& texts) const
 {
     if (!hasValue) {
-        texts.push_back(m_noValueText);
+        texts.push_back(*m_texts->noValue);
     } else if (isHours) {
-        texts.push_back(m_formatter->Format(value));
+        texts.push_back(m_texts->formatter->Format(value));
     } else {
         const std::string digits = std::to_string(count);
         texts.emplace_back(digits.begin(), digits.end());
@@ -50,7 +48,9 @@ std::size_t CReportStatisticsGeneralBase::CValueSet::AppendText(std::vector<std:
 
 CReportStatisticsGeneralBase::CReportStatisticsGeneralBase(qmt_app_api::ReportOutputKind outputKind,
                                                            const ReportHost& host)
-    : CReportStatisticsRangeBase(CReportStatisticsGeneralEntry::Row.settingsPrefix, outputKind, host, kPeriodLabel)
+    : CReportStatisticsRangeBase(CReportStatisticsGeneralEntry::Row.settingsPrefix, outputKind, host,
+                                 kPeriodLabel),
+      m_valueTexts{&GetNumberFormatter(), &GetValueNotAvailable()}
 {
     SetDefaultTitle(LoadResourceString(kTitle));
     LoadReportSettings();
@@ -88,7 +88,7 @@ std::unique_ptr<CReportStatisticsGeneralBase::CValueSet>
 CReportStatisticsGeneralBase::NewValueSet(std::size_t column) const
 {
     return std::make_unique<CValueSet>(static_cast<std::int64_t>(column), IsHoursType(m_dataTypes[column]),
-                                       GetNumberFormatter(), GetValueNotAvailable());
+                                       m_valueTexts);
 }
 
 double CReportStatisticsGeneralBase::ComputeEmployeeValueSets(CPeriodValueSets& valueSets,

@@ -28,8 +28,16 @@ public:
     class CValueSet : public CValueSetBase
     {
     public:
-        CValueSet(std::int64_t column, bool isHours, const qmt_toolkit::CNumberFormatter& formatter,
-                  std::u16string noValueText);
+        // What the texts are made with: the report's number format and its
+        // no-value text. A run holds a value set per employee, period and
+        // figure (millions by day): each points to the report's.
+        struct Texts
+        {
+            const qmt_toolkit::CNumberFormatter* formatter = nullptr;
+            const std::u16string* noValue = nullptr;
+        };
+        // texts must outlive the value set.
+        CValueSet(std::int64_t column, bool isHours, const Texts& texts);
         bool IsZero() const override;
         std::size_t AppendText(std::vector<std::u16string>& texts) const override;
 
@@ -39,8 +47,7 @@ public:
         bool hasValue = true;
 
     private:
-        const qmt_toolkit::CNumberFormatter* m_formatter;
-        std::u16string m_noValueText;
+        const Texts* m_texts;
     };
 
     CReportStatisticsGeneralBase(qmt_app_api::ReportOutputKind outputKind, const ReportHost& host);
@@ -63,6 +70,7 @@ private:
 
     std::vector<std::int32_t> m_dataTypes{0, 1, 2, 3, 4, 10, 11, 12};
     bool m_calculateTargetHours = false;
+    CValueSet::Texts m_valueTexts;
 };
 
 struct CReportStatisticsGeneralEntry : StatisticsReportOutputs<CReportStatisticsGeneralBase>

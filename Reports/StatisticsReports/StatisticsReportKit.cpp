@@ -95,8 +95,9 @@ double GetSurchargeHours(qmt_data::IEmployee* employee, qmt_data::ISurchargeType
 }
 
 CStatisticsNumberValue::CStatisticsNumberValue(std::int64_t column, double value,
-                                               const qmt_toolkit::CNumberFormatter& formatter, std::u16string suffix)
-    : m_value(value), m_formatter(&formatter), m_suffix(std::move(suffix))
+                                               const qmt_toolkit::CNumberFormatter& formatter,
+                                               const std::u16string* suffix)
+    : m_value(value), m_formatter(&formatter), m_suffix(suffix)
 {
     SetColumn(column);
 }
@@ -108,7 +109,8 @@ bool CStatisticsNumberValue::IsZero() const
 
 std::size_t CStatisticsNumberValue::AppendText(std::vector<std::u16string>& texts) const
 {
-    texts.push_back(m_formatter->Format(m_value) + m_suffix);
+    texts.push_back(m_suffix != nullptr ? m_formatter->Format(m_value) + *m_suffix
+                                        : m_formatter->Format(m_value));
     return texts.size();
 }
 
@@ -139,7 +141,7 @@ const Value* ValueOfColumn(const CReportStatisticsBase::CPeriodValueSets* entry,
 double SumNumberTotals(CReportStatisticsBase::CPeriodValueSets& totals,
                        const std::vector<const CReportStatisticsBase::CPeriodValueSets*>& employees,
                        std::size_t columns, bool rowTotal, const qmt_toolkit::CNumberFormatter& formatter,
-                       const std::u16string& suffix)
+                       const std::u16string* suffix)
 {
     double sum = 0;
     for (std::size_t column = 0; column < columns; ++column) {

@@ -79,12 +79,14 @@ double GetSurchargeHours(qmt_data::IEmployee* employee, qmt_data::ISurchargeType
                          DayNumber to, std::int32_t planType, bool ignoreHolidayTimeOfDay);
 
 // A number value: |value| below 1e-6 counts as zero; shown through the
-// report's number format, followed by the suffix.
+// report's number format, followed by the suffix. A run holds a value per
+// employee, period and column (millions by day): formatter and suffix are
+// the report's, which outlive the value (no suffix: null).
 class CStatisticsNumberValue : public CReportStatisticsBase::CValueSetBase
 {
 public:
     CStatisticsNumberValue(std::int64_t column, double value, const qmt_toolkit::CNumberFormatter& formatter,
-                           std::u16string suffix = {});
+                           const std::u16string* suffix = nullptr);
     double GetValue() const { return m_value; }
     bool IsZero() const override;
     std::size_t AppendText(std::vector<std::u16string>& texts) const override;
@@ -92,7 +94,7 @@ public:
 private:
     double m_value;
     const qmt_toolkit::CNumberFormatter* m_formatter;
-    std::u16string m_suffix;
+    const std::u16string* m_suffix;
 };
 
 // A count, shown as its decimal text.
@@ -115,7 +117,7 @@ private:
 double SumNumberTotals(CReportStatisticsBase::CPeriodValueSets& totals,
                        const std::vector<const CReportStatisticsBase::CPeriodValueSets*>& employees,
                        std::size_t columns, bool rowTotal, const qmt_toolkit::CNumberFormatter& formatter,
-                       const std::u16string& suffix);
+                       const std::u16string* suffix);
 double SumCountTotals(CReportStatisticsBase::CPeriodValueSets& totals,
                       const std::vector<const CReportStatisticsBase::CPeriodValueSets*>& employees,
                       std::size_t columns, bool rowTotal);

@@ -69,7 +69,7 @@ double CReportStatisticsSurchargeTimesBase::ComputeTotalValueSets(CPeriodValueSe
                                                                   std::size_t periodIndex)
 {
     return SumNumberTotals(valueSets, EmployeeValueSetsOfPeriod(periodIndex), m_surchargeTypes.size(), true,
-                           GetNumberFormatter(), u"");
+                           GetNumberFormatter(), nullptr);
 }
 
 void CReportStatisticsSurchargeTimesBase::WriteExportRows(CReportExportBase& out) const

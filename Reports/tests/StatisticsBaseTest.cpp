@@ -356,7 +356,7 @@ TEST(StatisticsEmployees, OneEmployeeLeftShowsNoTotals)
     CTestStatistics report(f.environment, options);
     // Only 12 is left: a single employee gets no totals shown.
     EXPECT_FALSE(report.GetAmountTotal());
-    EXPECT_TRUE(report.GetTotalCellTexts().empty());
+    EXPECT_TRUE(report.GetEntryTexts(nullptr).cells.empty());
 }
 
 TEST(StatisticsZeroRows, SideBySideStackedAndExport)
@@ -429,13 +429,15 @@ TEST(StatisticsTexts, PresentValuesRowTotalsAndTotals)
     qmt_data::IEmployee* baker = f.environment.Employee(15);
     using Cells = std::map<std::int64_t, std::vector<std::u16string>>;
     // Periods: January, February, the total; 12's zero column B is hidden.
-    const auto& cells = report.GetCellTexts();
-    EXPECT_EQ(cells.at(adams).at(0), (Cells{{0, {u"2"}}}));
-    EXPECT_EQ(cells.at(baker).at(0), (Cells{{1, {u"5"}}}));
-    EXPECT_EQ(cells.at(baker).at(1), (Cells{{0, {u"1"}}, {1, {u"5"}}}));
-    EXPECT_EQ(report.GetRowTotalTexts().at(baker).at(1), std::vector<std::u16string>{u"6"});
-    EXPECT_EQ(report.GetTotalCellTexts().at(1), (Cells{{0, {u"3"}}, {1, {u"5"}}}));
-    EXPECT_EQ(report.GetTotalRowTotalTexts().at(1), std::vector<std::u16string>{u"8"});
+    const auto adamsTexts = report.GetEntryTexts(adams);
+    const auto bakerTexts = report.GetEntryTexts(baker);
+    const auto totalTexts = report.GetEntryTexts(nullptr);
+    EXPECT_EQ(adamsTexts.cells.at(0), (Cells{{0, {u"2"}}}));
+    EXPECT_EQ(bakerTexts.cells.at(0), (Cells{{1, {u"5"}}}));
+    EXPECT_EQ(bakerTexts.cells.at(1), (Cells{{0, {u"1"}}, {1, {u"5"}}}));
+    EXPECT_EQ(bakerTexts.rowTotals.at(1), std::vector<std::u16string>{u"6"});
+    EXPECT_EQ(totalTexts.cells.at(1), (Cells{{0, {u"3"}}, {1, {u"5"}}}));
+    EXPECT_EQ(totalTexts.rowTotals.at(1), std::vector<std::u16string>{u"8"});
     ASSERT_EQ(report.GetCaptionLines().size(), 1u);
     EXPECT_EQ(report.GetCaptionLines()[0].first, u"Period:");
     EXPECT_EQ(report.GetCaptionLines()[0].second, u"2024-01-01 - 2024-02-29");
@@ -443,7 +445,7 @@ TEST(StatisticsTexts, PresentValuesRowTotalsAndTotals)
     options.kind = qmt_app_api::ReportOutputExport;
     CTestStatistics exported(f.environment, options);
     EXPECT_EQ(exported.GetEmployeePeriods().size(), 2u) << "the export has the values";
-    EXPECT_TRUE(exported.GetCellTexts().empty()) << "and reads them itself";
+    EXPECT_TRUE(exported.GetEntryTexts(adams).cells.empty()) << "and reads them itself";
     EXPECT_TRUE(exported.GetPeriodCaptions().empty());
     EXPECT_TRUE(exported.GetCaptionLines().empty());
 }

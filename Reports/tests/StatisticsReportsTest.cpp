@@ -39,27 +39,27 @@
 // Cid (20)  Mon 29 Early. Never counted.
 
 #include <Employee.h>
+#include <NumberText.h>
 #include <PlanTestKit.h>
 #include <PrintEmployeeStatisticsTableBase.h>
 #include <RecordingDC.h>
 #include <Report.h>
-#include <ResourceLibrary.h>
 #include <ReportExportBase.h>
+#include <ResourceLibrary.h>
 #include <StatisticsAbsences.h>
 #include <StatisticsGeneral.h>
 #include <StatisticsLeaveEntitlements.h>
 #include <StatisticsShifts.h>
 #include <StatisticsSurchargeTimes.h>
-#include <qmt_data.h>
-#include <qmt_data_employees.h>
-#include <qmt_data_surcharges.h>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <qmt_data.h>
+#include <qmt_data_employees.h>
+#include <qmt_data_surcharges.h>
 #include <vector>
 
 using namespace qmt_reports;
@@ -270,7 +270,7 @@ TEST(StatisticsReports, AbsencesInDaysAndHours)
                       {{0, 0.25, 0, 0.25}, {0, 0, 0, 0}, {0, 0.25, 0, 0.25}},
                       {{0, 0.25, 0.5, 0.75}, {0, 0, 1, 1}, {0, 0.25, 1.5, 1.75}});
         // In days there is never a suffix.
-        const auto& texts = report.GetCellTexts().at(f.Employee(kAnn)).at(2).at(2);
+        const auto texts = report.GetEntryTexts(f.Employee(kAnn)).cells.at(2).at(2);
         EXPECT_EQ(texts, std::vector<std::u16string>{report.GetNumberFormatter().Format(1.5)});
     }
     {
@@ -280,10 +280,11 @@ TEST(StatisticsReports, AbsencesInDaysAndHours)
         CReportStatisticsAbsencesBase report(qmt_app_api::ReportOutputPrint, f.Host());
         ExpectFigures(f, report, {{0, 0, 4, 4}, {0, 0, 8, 8}, {0, 0, 12, 12}},
                       {{0, 2, 0, 2}, {0, 0, 0, 0}, {0, 2, 0, 2}}, {{0, 2, 4, 6}, {0, 0, 8, 8}, {0, 2, 12, 14}});
-        const auto& texts = report.GetCellTexts().at(f.Employee(kAnn)).at(2).at(2);
+        const auto ann = report.GetEntryTexts(f.Employee(kAnn));
+        const auto& texts = ann.cells.at(2).at(2);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_TRUE(texts[0].ends_with(u" hrs"));
-        EXPECT_TRUE(report.GetRowTotalTexts().at(f.Employee(kAnn)).at(2).at(0).ends_with(u" hrs"));
+        EXPECT_TRUE(ann.rowTotals.at(2).at(0).ends_with(u" hrs"));
     }
 }
 
@@ -349,8 +350,9 @@ TEST(StatisticsReports, GeneralFiguresAndTargetsWithoutValue)
         f.Set("PlanType", c.planType);
         CReportStatisticsGeneralBase report(qmt_app_api::ReportOutputPrint, f.Host());
         ExpectFigures(f, report, c.ann, c.bob, c.totals);
-        EXPECT_EQ(report.GetTotalCellTexts().at(0).at(1), std::vector<std::u16string>{u"--"});
-        EXPECT_EQ(report.GetTotalCellTexts().at(0).at(2), std::vector<std::u16string>{u"--"});
+        const auto totals = report.GetEntryTexts(nullptr);
+        EXPECT_EQ(totals.cells.at(0).at(1), std::vector<std::u16string>{u"--"});
+        EXPECT_EQ(totals.cells.at(0).at(2), std::vector<std::u16string>{u"--"});
     }
 }
 
@@ -537,11 +539,11 @@ TEST(StatisticsReports, LeaveEntitlementsAtADate)
     // total without a value.
     ExpectTable(figures(report.GetTotalPeriods()), {{n, n, n, n, n}, {50, 45, 5, 2.5, 47.5}, {n, n, n, n, n}},
                 "totals");
-    const auto& annTexts = report.GetCellTexts().at(f.Employee(kAnn)).at(0);
+    const auto ann = report.GetEntryTexts(f.Employee(kAnn));
+    const auto& annTexts = ann.cells.at(0);
     EXPECT_TRUE(annTexts.at(0).at(0).ends_with(u"h")) << "hours carry the suffix";
     EXPECT_FALSE(annTexts.at(1).at(0).ends_with(u"h"));
-    EXPECT_EQ(report.GetRowTotalTexts().at(f.Employee(kAnn)).at(0),
-              std::vector<std::u16string>(5, u"--"));
+    EXPECT_EQ(ann.rowTotals.at(0), std::vector<std::u16string>(5, u"--"));
     EXPECT_EQ(report.GetCaptionLines().back().first, u"#51053:");
 }
 
@@ -754,6 +756,74 @@ TEST(StatisticsReportsPrint, OneTableOrASectionPerEntry)
     }
 }
 
+// A statistics print written a page at a time (a PDF, a printer) holds two
+// pages at the most, whether it has two pages or twenty: each page is written
+// and freed as the table leaves it. A footer that shows the page count has
+// the whole count on every page.
+TEST(StatisticsReportsPrint, AWrittenPrintHoldsTwoPagesWhateverItsLength)
+{
+    struct Run
+    {
+        int pages = 0;
+        std::vector<std::u16string> footers; // as written, page by page
+        qmt_print_lib::DocumentPeaks peaks;
+    };
+    enum Layout
+    {
+        SideBySide,
+        Stacked,
+        Sections, // an employee (and the totals) a section
+    };
+    const auto print = [](int days, Layout layout) {
+        ExportFixture f("ReportStatisticsAbsences");
+        f.Set("Subdivision", StatisticsDays);
+        f.Set("StartDate", Day(2024, 1, 1));
+        f.Set("EndDate", Day(2024, 1, 1) + static_cast<DayNumber>(days - 1));
+        f.Set("LayoutSideBySide", layout != Stacked);
+        f.Set("IndividualPages", layout == Sections);
+        f.environment.settings.SetInt("ReportsPrintFooterInfoRight", 7);
+        f.environment.settings.SetString("ReportsPrintFooterInfoRightUserDefinedText", u"page {p} of {P}");
+        CReportStatisticsAbsencesBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        CReportPrintEmployeeStatisticsTableBase print(&f.environment.settings, &f.strings, nullptr,
+                                                      PrintSession{}, report);
+        print.m_relativeColumnWidths = report.DefaultPrintWidths();
+        Run run;
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        document.SetPageWriter([&run](qmt_print_lib::CPage& page, int) {
+            qmt_draw::CRecordingDC target;
+            target.SetMapMode(qmt_draw::MM_LOMETRIC);
+            qmt_print_lib::CDC context(target, nullptr);
+            page.Draw(context);
+            const auto calls = target.Calls();
+            const auto footer = std::find_if(
+                calls.begin(), calls.end(), [](const auto& call) { return call.text.starts_with(u"page "); });
+            run.footers.push_back(footer != calls.end() ? footer->text : u"none");
+        });
+        EXPECT_EQ(print.Print(&document, &dc, nullptr), 0);
+        document.ReleasePages(document.GetPageCount());
+        run.pages = document.GetPageCount();
+        run.peaks = document.Peaks();
+        return run;
+    };
+    for (const Layout layout : {SideBySide, Stacked, Sections}) {
+        SCOPED_TRACE(layout == SideBySide ? "side by side" : layout == Stacked ? "stacked" : "sections");
+        const Run short_ = print(20, layout);
+        const Run long_ = print(200, layout);
+        ASSERT_GE(short_.pages, 2);
+        ASSERT_GE(long_.pages, 5 * short_.pages);
+        for (const Run* run : {&short_, &long_}) {
+            ASSERT_EQ(run->footers.size(), static_cast<std::size_t>(run->pages)) << "every page written once";
+            for (int page = 0; page < run->pages; ++page)
+                EXPECT_EQ(run->footers[static_cast<std::size_t>(page)],
+                          u"page " + stk::FormatInteger(page + 1) + u" of " + stk::FormatInteger(run->pages));
+        }
+        EXPECT_EQ(long_.peaks.pages, 2);
+        EXPECT_EQ(long_.peaks.pages, short_.peaks.pages);
+        EXPECT_EQ(long_.peaks.pageObjects, short_.peaks.pageObjects);
+    }
+}
+
 TEST(StatisticsReports, OnlyValuesCloseToZeroCountAsZero)
 {
     // "Hide zero rows" must keep a row of staff short of hours: a negative
@@ -766,13 +836,15 @@ TEST(StatisticsReports, OnlyValuesCloseToZeroCountAsZero)
     };
     const Case cases[] = {{0.0, true},  {-0.0, true},  {4e-7, true},   {-4e-7, true},
                           {0.01, false}, {-0.01, false}, {-7.5, false}, {-936.0, false}, {1060.5, false}};
+    const std::u16string noValue = u"-";
+    const CReportStatisticsGeneralBase::CValueSet::Texts texts{&formatter, &noValue};
     for (const Case& c : cases) {
         EXPECT_EQ(CStatisticsNumberValue(0, c.value, formatter).IsZero(), c.zero) << "number " << c.value;
-        CReportStatisticsGeneralBase::CValueSet hours(0, true, formatter, u"-");
+        CReportStatisticsGeneralBase::CValueSet hours(0, true, texts);
         hours.value = c.value;
         EXPECT_EQ(hours.IsZero(), c.zero) << "general hours " << c.value;
     }
-    CReportStatisticsGeneralBase::CValueSet count(0, false, formatter, u"-");
+    CReportStatisticsGeneralBase::CValueSet count(0, false, texts);
     EXPECT_TRUE(count.IsZero());
     count.count = 1;
     EXPECT_FALSE(count.IsZero());
@@ -810,9 +882,10 @@ TEST(StatisticsReportsExport, AReversedRangeIsNotTurnedIntoItsStartDay)
 }
 
 // A run over the whole calendar: every output cuts the range to the bound (a
-// year and a day in days, three years otherwise, at least one day) and says
-// so; then a workbook whose rows of the cut range cannot fit a sheet is
-// refused before any value is computed.
+// year and a day in days, three years otherwise, at least one day; a stored
+// subdivision outside 1 to 4, which counts as days, cut as days are; an
+// export to the cells it holds, which keeps a workbook's rows within a sheet)
+// and says so.
 TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
 {
     const DayNumber first = Day(1601, 1, 1);
@@ -827,6 +900,7 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
         int code; // 0: computed
         std::int32_t days;
         std::optional<std::int32_t> storedMaximumDays = std::nullopt;
+        const char16_t* figures = u"0,1,2,3,4,10,11,12"; // the default eight
     };
     const auto exported = qmt_app_api::ReportOutputExport;
     const auto print = qmt_app_api::ReportOutputPrint;
@@ -835,16 +909,24 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
          kDefaultStatisticsMaximumDaysByDay},
         {"days as text", exported, qmt_app_api::ReportExportText, StatisticsDays, false, 0,
          kDefaultStatisticsMaximumDaysByDay},
-        {"days as xlsx, a bound the sheet cannot hold", exported, qmt_app_api::ReportExportXlsx, StatisticsDays,
-         false, 2, 0, 600000},
+        // Two employees, one figure: seven cells a row, fourteen a day; the
+        // rows of the days the cells allow fit a sheet.
+        {"days as xlsx, a stored bound past the cells an export holds", exported,
+         qmt_app_api::ReportExportXlsx, StatisticsDays, false, 0,
+         static_cast<std::int32_t>(kStatisticsMaximumExportCells / 14), 1250000, u"0"},
         {"a bound of 0 is one day", print, 0, StatisticsYears, false, 0, 1, 0},
-        {"a bound below 0 is one day", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, false, 0, 1, -5},
+        {"a bound below 0 is one day", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, false, 0, 1,
+         -5},
         {"days as xlsx, zero rows left out", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, true, 0,
          kDefaultStatisticsMaximumDaysByDay},
         {"days as CSV", exported, qmt_app_api::ReportExportCsv, StatisticsDays, false, 0,
          kDefaultStatisticsMaximumDaysByDay},
-        // Stacked, each day of the two employees takes nine lines: 5,000 / 18.
-        {"days printed", print, 0, StatisticsDays, false, 0, 277},
+        // Stacked, each day of the two employees takes nine lines: 18 of
+        // 500,000 rows.
+        {"days printed", print, 0, StatisticsDays, false, 0, kDefaultStatisticsMaximumDaysByDay},
+        {"a stored subdivision 7 counts as days", print, 0, 7, false, 0, kDefaultStatisticsMaximumDaysByDay},
+        {"a stored subdivision -1 counts as days", exported, qmt_app_api::ReportExportText, -1, false, 0,
+         kDefaultStatisticsMaximumDaysByDay},
         {"years printed", print, 0, StatisticsYears, false, 0, kDefaultMaximumReportDays},
         {"months as xlsx", exported, qmt_app_api::ReportExportXlsx, StatisticsMonths, false, 0,
          kDefaultMaximumReportDays},
@@ -855,6 +937,7 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
         f.Set("EndDate", last);
         f.Set("Subdivision", c.subdivision);
         f.Set("HideZeroRows", c.hideZeroRowsInExport);
+        f.Set("DataTypeSelection", c.figures);
         f.environment.settings.SetBool("ReportsEmployeeStatisticsHideZeroRowsExport", c.hideZeroRowsInExport);
         f.environment.settings.SetInt("ReportsExportFormat", c.format);
         if (c.storedMaximumDays)
@@ -877,47 +960,61 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
     }
 }
 
-// Without a stored bound, a range cut into days or weeks keeps the rows
-// (periods times employees times the lines of a period) of a large staff
-// within the bound.
-TEST(StatisticsPeriods, TheDefaultBoundFollowsTheStaff)
+// The bound of a range follows the staff and the figures: without a stored
+// bound the rows a run prints (periods times employees times the lines of a
+// period) and, stored or not, the figures it holds (periods times employees
+// times columns) and the cells an export holds stay within their bounds, at
+// least a day; a subdivision outside 1 to 4 counts as days.
+TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
 {
     struct Case
     {
+        const char* what;
         int subdivision;
-        std::size_t employees;
+        std::optional<std::int32_t> stored;
+        StatisticsRunSize size;
         std::int32_t days;
-        std::size_t linesPerPeriod = 1;
     };
+    const std::optional<std::int32_t> none;
+    constexpr std::int32_t kYear = kDefaultStatisticsMaximumDaysByDay;
+    constexpr std::int32_t kThreeYears = kDefaultMaximumReportDays;
     const Case cases[] = {
-        {StatisticsDays, 0, kDefaultStatisticsMaximumDaysByDay},
-        {StatisticsDays, 500, 1, 9},   // 4,500 lines a day
-        {StatisticsDays, 10, 55, 9},   // 90 lines a day
-        {StatisticsWeeks, 500, 7, 9},  // a week
-        {StatisticsDays, 4000, 1, 9},  // at least a day
-        {StatisticsMonths, 500, kDefaultMaximumReportDays, 9},
-        {StatisticsDays, 2, kDefaultStatisticsMaximumDaysByDay},
-        {StatisticsDays, 13, kDefaultStatisticsMaximumDaysByDay}, // 384 days of rows
-        {StatisticsDays, 14, 357},
-        {StatisticsDays, 500, 10},
-        {StatisticsDays, 40000, 1},
-        {StatisticsWeeks, 500, 10 * 7},
-        {StatisticsWeeks, 10, kDefaultMaximumReportDays},
-        {StatisticsMonths, 500, kDefaultMaximumReportDays},
-        {StatisticsYears, 100000, kDefaultMaximumReportDays},
-        {StatisticsWhole, 500, kDefaultMaximumReportDays},
+        {"nobody", StatisticsDays, none, {0, 1, 1}, kYear},
+        {"50 by day stacked, thirteen figures: the year", StatisticsDays, none, {50, 13, 14}, kYear},
+        {"500 by week stacked, thirteen figures: the year", StatisticsWeeks, none, {500, 13, 14}, 71 * 7},
+        {"500 by day stacked: 7,000 rows a day", StatisticsDays, none, {500, 13, 14}, 71},
+        {"500 by day side by side: the year", StatisticsDays, none, {500, 13, 1}, kYear},
+        {"1,000 by day side by side: 13,000 figures a day", StatisticsDays, none, {1000, 13, 1}, 192},
+        {"500 by day with the year stored", StatisticsDays, 367, {500, 13, 1}, 367},
+        {"a stored bound raises the rows' bound", StatisticsDays, 367, {500, 13, 14}, 367},
+        {"not the figures' bound", StatisticsDays, 100000, {500, 13, 14}, 384},
+        {"subdivision 7 counts as days", 7, none, {500, 13, 14}, 71},
+        {"subdivision -1 too", -1, 100000, {500, 13, 1}, 384},
+        {"by month, a month counted as 28 days", StatisticsMonths, none, {500, 13, 14}, kThreeYears},
+        {"by month, a century stored", StatisticsMonths, 36500, {500, 13, 14}, 384 * 28},
+        {"by year, the whole calendar stored", StatisticsYears, 3067671, {500, 13, 14}, 384 * 365},
+        {"undivided, one period whatever is stored", StatisticsWhole, 3067671, {100000, 13, 14}, 3067671},
+        {"undivided, three years by default", StatisticsWhole, none, {500, 13, 14}, kThreeYears},
+        {"a stored 0 is a day", StatisticsDays, 0, {1, 1, 1}, 1},
+        {"a stored -5 too", StatisticsYears, -5, {1, 1, 1}, 1},
+        {"at least a day", StatisticsDays, none, {1000000, 13, 1}, 1},
+        {"an export of 500 by week with thirteen figures: the year",
+         StatisticsWeeks,
+         none,
+         {500, 13, 1, 19},
+         105 * 7},
+        {"an export by day holds 9,500 cells a day", StatisticsDays, 367, {500, 13, 1, 19}, 105},
+        {"an export's cells whatever is stored", StatisticsMonths, 36500, {500, 13, 1, 19}, 105 * 28},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DefaultStatisticsMaximumDays(c.subdivision, c.employees, c.linesPerPeriod), c.days)
-            << c.subdivision << " " << c.employees << " " << c.linesPerPeriod;
+        EXPECT_EQ(StatisticsMaximumDays(c.subdivision, c.stored, c.size), c.days) << c.what;
 }
 
-// A staff of 100 by day: a year is 36,600 rows, so the run covers 50 days
-// and says so; printed stacked, each day of each employee takes nine lines
-// (its caption and eight figures), so 5 days; by week stacked 5 weeks; by
-// month the year stays whole. An export writes a row a period whatever the
-// layout stored for print: by week 50 weeks.
-TEST(StatisticsReports, ALargeStaffByDayCoversFewerDays)
+// A staff of 100 by day: a year is 36,700 rows side by side, and printed
+// stacked each day of each employee takes nine lines (its caption and eight
+// figures): 330,300 lines; a year is whole by day, by week and by month, in
+// every output and layout.
+TEST(StatisticsReports, ALargeStaffByDayCoversTheYear)
 {
     CFixtureSchedule s;
     s.Group(1, "All");
@@ -936,17 +1033,14 @@ TEST(StatisticsReports, ALargeStaffByDayCoversFewerDays)
         int subdivision;
         qmt_app_api::ReportOutputKind kind;
         bool sideBySide;
-        bool cut;
-        std::int32_t days;
     };
     const auto print = qmt_app_api::ReportOutputPrint;
-    for (const Case c : {Case{StatisticsDays, print, true, true, 50},
-                         Case{StatisticsDays, print, false, true, 5},
-                         Case{StatisticsDays, qmt_app_api::ReportOutputHtml, false, true, 5},
-                         Case{StatisticsDays, qmt_app_api::ReportOutputExport, false, true, 50},
-                         Case{StatisticsWeeks, print, false, true, 5 * 7},
-                         Case{StatisticsWeeks, qmt_app_api::ReportOutputExport, false, true, 50 * 7},
-                         Case{StatisticsMonths, print, false, false, 366}}) {
+    for (const Case c :
+         {Case{StatisticsDays, print, true}, Case{StatisticsDays, print, false},
+          Case{StatisticsDays, qmt_app_api::ReportOutputHtml, false},
+          Case{StatisticsDays, qmt_app_api::ReportOutputExport, false}, Case{StatisticsWeeks, print, false},
+          Case{StatisticsWeeks, qmt_app_api::ReportOutputExport, false},
+          Case{StatisticsMonths, print, false}}) {
         environment.settings.SetInt("ReportStatisticsGeneralSubdivision", c.subdivision);
         environment.settings.SetBool("ReportStatisticsGeneralLayoutSideBySide", c.sideBySide);
         CReportStatisticsGeneralBase report(c.kind, host);
@@ -954,13 +1048,8 @@ TEST(StatisticsReports, ALargeStaffByDayCoversFewerDays)
         SCOPED_TRACE(std::to_string(c.subdivision) + " " + std::to_string(int(c.kind)) + " " +
                      std::to_string(c.sideBySide));
         EXPECT_EQ(report.GetIncludedEmployees().size(), 100u);
-        EXPECT_EQ(report.IsRangeCapped(), c.cut);
-        EXPECT_EQ(report.GetEndDate() - report.GetStartDate() + 1, c.days);
-        // Print and HTML say so in their caption lines.
-        if (c.cut && c.kind != qmt_app_api::ReportOutputExport) {
-            ASSERT_FALSE(report.GetCaptionLines().empty());
-            EXPECT_EQ(report.GetCaptionLines().back(), RangeCappedCaptionEntry(c.days));
-        }
+        EXPECT_FALSE(report.IsRangeCapped());
+        EXPECT_EQ(report.GetEndDate() - report.GetStartDate() + 1, 366);
     }
 }
 

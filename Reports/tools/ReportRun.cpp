@@ -151,16 +151,23 @@ int PrintToPdfFile(qmt_app_api::ReportRegistration& record, const QString& path,
         return ExitNoOutput;
     qmt_draw::CPainterDC dc(painter);
     qmt_print_lib::CReport document;
+    // Each page is drawn as the report releases it (every page left at the
+    // end is released then): a report that composes a page at a time holds
+    // one page however many it has.
+    bool first = true;
+    document.SetPageWriter([&](qmt_print_lib::CPage& page, int) {
+        if (!first)
+            printer.newPage();
+        first = false;
+        qmt_print_lib::CDC context(dc, nullptr);
+        page.Draw(context);
+    });
     document.BeginDC(&dc, nullptr);
     const int result = record.Print(&document, &dc, nullptr);
     document.EndDC();
     if (result != 0)
         return result;
-    for (int i = 0; i < document.GetPageCount(); ++i) {
-        if (i > 0)
-            printer.newPage();
-        document.DrawPage(i, &dc, nullptr);
-    }
+    document.ReleasePages(document.GetPageCount());
     return painter.end() ? 0 : ExitNoOutput;
 }
 

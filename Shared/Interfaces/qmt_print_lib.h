@@ -52,6 +52,7 @@ class ITablePart;
 class ITableRow;
 class ITableCell;
 class ITableCellStyle;
+class ITableRowSource;
 
 // Called with its context when the report is destroyed, before any page.
 using ReportCallback = void (*)(void* context);
@@ -124,6 +125,24 @@ public:
     virtual int ToLogicalY(int y) = 0;
     virtual int FromLogicalX(int x) = 0;
     virtual int FromLogicalY(int y) = 0;
+
+    // Composing a page at a time (after the operations above, whose order
+    // stays).
+    // Whether the document writes its pages as they are released (a print or
+    // a PDF file) rather than keeping every page (the preview).
+    virtual bool WritesPages() = 0;
+    // The pages before index `count` are finished. A writing document draws
+    // each (unless it is counting) and frees it with every object on it:
+    // GetPage answers null for it, while the page count and the indexes of
+    // the later pages stay. A document that keeps its pages keeps them.
+    virtual void ReleasePages(int count) = 0;
+    // While counting, released pages go unwritten: a composition that only
+    // learns how many pages there are. Turning counting off starts the
+    // composition over on an empty document: its pages go; its fonts, pens,
+    // brushes and bitmaps stay, and so do the column widths its tables with
+    // a row source fitted, which the same tables of the next composition
+    // take instead of measuring their rows again.
+    virtual void SetCounting(bool counting) = 0;
 };
 
 class IPage
@@ -345,6 +364,29 @@ public:
     virtual int GetCellsWithTag(ITableCell** out, const char16_t* tag) = 0;
     virtual int SetNaturalColumnWidths(int total, int extra) = 0;
     virtual void Remove() = 0;
+    // Rows a batch at a time (after the operations above, whose order
+    // stays): the body's rows come from the source when the table is
+    // placed, the header's are the table's own. Placing asks for the batches
+    // twice, to fit the columns (unless a counting composition fitted them)
+    // and to place the rows, and keeps of them only what the pages not yet
+    // released show and the rows still to be repeated: a table of any
+    // length holds a page of rows and a batch on a writing document. The
+    // source must outlive the placing; null: rows as added.
+    virtual void SetRowSource(ITableRowSource* source) = 0;
+};
+
+// The body rows of a table, a batch at a time (an employee's rows, say).
+class ITableRowSource
+{
+public:
+    virtual ~ITableRowSource() = default;
+    virtual int GetBatchCount() = 0;
+    // Appends the batch's body rows to the table, styled as they are to be
+    // drawn; the batches are asked for in order.
+    virtual void AddBatch(ITable* table, int batch) = 0;
+    // The table goes on on a new page at the index: the pages before it
+    // hold nothing more of the table, so they may be finished and released.
+    virtual void OnPageBegun(int pageIndex) = 0;
 };
 
 class ITablePart

@@ -15,8 +15,10 @@
 // printed; the range is cut to "ReportsEmployeeStatisticsMaximumDays".
 // Beside it BM_GeneralYearsPrintCutRange: the cut range given directly.
 // BM_GeneralDaysPrintWholeCalendar: the general statistics in days printed,
-// cut to its bound (for 500 employees 10 days, the rows a year and a day of a
-// smaller staff makes), the largest print a bound leaves; laid out only:
+// cut to its bound (for 500 employees side by side a year and a day, the
+// rows and figures it holds being within theirs; stacked, its rows cut it to
+// 111 days), the largest print a bound leaves; laid out a page at a time,
+// each page dropped once finished (nothing drawn):
 // StatisticsEndToEndBench.cpp runs the statistics end to end to a file.
 // BM_WholeCalendar/<report>: every other report over a free range, its data
 // class as each of its outputs builds it (the rows, figures or roster of the
@@ -25,7 +27,9 @@
 // leave request form (refused: "refused" 1). Beside them BM_Year/<report>:
 // the same over 2025, a range users ask for.
 //
-// Goal: each whole-calendar run at most 2 s and at most 200 MB. peak_rss_MB
+// Goal: each whole-calendar run at most 2 s and at most 200 MB, but the
+// statistics by day printed, which the bound leaves a year long: at most
+// 300 MB and 5 ms of processor time a page. peak_rss_MB
 // is the process's peak resident size after the run, the loaded schedule
 // included; schedule_MB the resident size with the schedule loaded, before
 // any run: run each benchmark in a process of its own (--benchmark_filter)
@@ -201,11 +205,15 @@ void MeasureGeneralPrint(benchmark::State& state, DayNumber first, DayNumber las
     std::size_t periods = 0;
     for (auto _ : state) {
         Schedule().InvalidateCaches();
+        // A writing document, as a print or a PDF is: its pages go as they
+        // are finished.
         qmt_print_lib::CReport document;
+        document.SetPageWriter([](qmt_print_lib::CPage&, int) {});
         CReportStatisticsGeneralBase data(qmt_app_api::ReportOutputPrint, host);
         CReportPrintEmployeeStatisticsTableBase print(&settings, nullptr, nullptr, PrintSession{}, data);
         if (print.Print(&document, &surface.dc, nullptr) != 0)
             state.SkipWithError("the print run failed");
+        document.ReleasePages(document.GetPageCount());
         pages = document.GetPageCount();
         periods = data.GetPeriods().size();
     }

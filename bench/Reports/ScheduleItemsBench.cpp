@@ -52,9 +52,10 @@ void BM_ScheduleItemsYear(benchmark::State& state)
         data.InvalidateCaches();
         CReportScheduleItemsScheduleItemsBase report(qmt_app_api::ReportOutputHtml, host);
         employees = report.m_employees.size();
+        // The rows, an employee at a time as print and HTML make them.
         rows = 0;
-        for (const auto& [employee, list] : report.m_rows)
-            rows += list.size();
+        for (qmt_data::IEmployee* employee : report.m_employees)
+            rows += report.RowsOf(employee).size();
         benchmark::DoNotOptimize(rows);
     }
     state.counters["employees"] = double(employees);

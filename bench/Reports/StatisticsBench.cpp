@@ -68,7 +68,12 @@ void RunReport(benchmark::State& state, int subdivision, const char16_t* selecti
         CReportStatisticsGeneralBase report(qmt_app_api::ReportOutputHtml, host);
         employees = report.GetIncludedEmployees().size();
         periods = report.GetPeriods().size();
-        benchmark::DoNotOptimize(report.GetCellTexts().size());
+        // The texts, an entry at a time as the outputs make them.
+        std::size_t texts = 0;
+        for (qmt_data::IEmployee* employee : report.GetIncludedEmployees())
+            texts += report.GetEntryTexts(employee).cells.size();
+        texts += report.GetEntryTexts(nullptr).cells.size();
+        benchmark::DoNotOptimize(texts);
     }
     state.counters["employees"] = double(employees);
     state.counters["periods"] = double(periods);

@@ -26,139 +26,37 @@
 // Each is run five times, one run a repetition, and reported as the median
 // (and mean and spread) of the five. Goal: every run of the issue at most
 // 2 s, and report_s at most 2 s for every run. pages counts the PDF's pages.
+//
+// The bound of a range cut into days or weeks, run once each (the general
+// statistics with all thirteen figures, the amounts per employee and the
+// totals, as the default settings page shows them):
+// BM_Bound/<employees>/<Day|Week>/<Year|WholeCalendar>/<SideBySide|Stacked>/<output>:
+// 50 employees (a year and a day) or the generated 500; 2024 (366 days) or
+// 1601 ... 9999; print (a PDF), html, csv. days: what the output covers (the
+// note of a cut range, else the range), pages and ms_per_page (the run's
+// processor time per printed page), peak_MB the driver's peak resident size
+// beside floor_peak_MB, its own start on the same schedule.
+// BM_Stored/500/Day/Year/<output>: the same side by side with
+// "ReportsEmployeeStatisticsMaximumDays" 367 stored, the year whole: the
+// largest run a stored bound asks for. Goal: at most 300 MB, at most 5 ms of
+// processor time per printed page.
+// BM_Subdivision/<7|-1>/500/WholeCalendar/print: a stored subdivision outside
+// 1 ... 4, which counts as days, side by side: cut as days are.
 
-#include "../Json/ChildProcess.h"
+#include "DriverRunKit.h"
 
-#include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A generated schedule: employees over days from 1 January 2024.
-struct Schedule
-{
-    const char* name;
-    int employees;
-    int days;
-};
+using namespace report_run_bench;
 
 constexpr Schedule kIssue{"Issue", 50, 367};
 constexpr Schedule kGenerated{"WholeCalendar500", 500, 3 * 365 + 1};
 
-struct RunResult
-{
-    double cpuSeconds = 0;
-    double wallSeconds = 0;
-    int exitCode = -1;
-};
-
-// Runs the driver with the arguments; its processor time, wall time and exit
-// code.
-RunResult RunDriver(const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> command{REPORT_RUN,  "--plugin",        REPORTS_MODULE,
-                                     "--resources", RESOURCES,        "--today",
-                                     "2024-03-15"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = vm::bench::startChild(command, [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("FONTCONFIG_FILE", VM_SOURCE_DIR "/tools/fonts.conf", 1);
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-    });
-    if (child < 0)
-        throw std::runtime_error("fork failed");
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child)
-        throw std::runtime_error("the driver was lost");
-    RunResult result;
-    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    result.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::vector<std::string> ScheduleArguments(const Schedule& schedule)
-{
-    return {"--employees", std::to_string(schedule.employees), "--days", std::to_string(schedule.days), "--year",
-            "2024"};
-}
-
-// The driver up to the report: the leave request form has no HTML, which
-// the driver answers with 7 once schedule and plug-in are loaded.
-std::vector<std::string> FloorArguments(const Schedule& schedule, const std::string& out)
-{
-    std::vector<std::string> arguments{"--report", "VM6ReportEmployeesLeaveRequest", "--output", "html",
-                                       "--out",    out};
-    const std::vector<std::string> rest = ScheduleArguments(schedule);
-    arguments.insert(arguments.end(), rest.begin(), rest.end());
-    return arguments;
-}
-
-constexpr int kNoSuchOutput = 7;
-
-// A folder for the outputs, removed when the program ends.
-const std::filesystem::path& OutputFolder()
-{
-    static const struct Folder
-    {
-        Folder()
-            : path(std::filesystem::temp_directory_path() / ("vm-statistics-bench-" + std::to_string(getpid())))
-        {
-            std::filesystem::create_directories(path);
-        }
-        ~Folder()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-        std::filesystem::path path;
-    } folder;
-    return folder.path;
-}
-
-void BM_DriverFloor(benchmark::State& state, Schedule schedule)
-{
-    const std::string out = (OutputFolder() / "floor.html").string();
-    double wall = 0;
-    for (auto _ : state) {
-        const RunResult run = RunDriver(FloorArguments(schedule, out));
-        if (run.exitCode != kNoSuchOutput)
-            state.SkipWithError("the driver did not reach the report");
-        state.SetIterationTime(run.cpuSeconds);
-        wall += run.wallSeconds;
-    }
-    state.counters["wall_s"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
-}
-
-// The pages of a PDF file: its page objects.
-int PdfPages(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    int pages = 0;
-    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
-        if (bytes.compare(at, 12, "/Type /Pages") != 0)
-            ++pages;
-    return pages;
-}
+// 1601-01-01 ... 9999-12-31
+constexpr double kWholeCalendarDays = 3067671;
 
 enum class Layout
 {
@@ -166,72 +64,50 @@ enum class Layout
     Stacked
 };
 
+const std::vector<std::string> kAllFigures{"AmountPerEmployee=1", "AmountTotal=1",
+                                           "DataTypeSelection=0,1,2,3,4,5,6,7,8,9,10,11,12"};
+
 void BM_Statistics(benchmark::State& state, const std::string& report, const std::string& output,
                    Schedule schedule, Layout layout)
 {
-    const std::string prefix = report.substr(3);
-    const std::filesystem::path out = OutputFolder() / (report + (output == "print" ? ".pdf" : ".html"));
-    std::vector<std::string> arguments{"--report", report, "--output", output, "--out", out.string()};
-    const std::vector<std::string> rest = ScheduleArguments(schedule);
-    arguments.insert(arguments.end(), rest.begin(), rest.end());
+    const std::filesystem::path out = OutputFolder() / (report + OutputSuffix(output));
     const bool issue = schedule.employees == kIssue.employees;
-    const std::vector<std::string> settings{
+    std::vector<std::string> settings{
         "StartDate=" + std::string(issue ? "2024-01-01" : "1601-01-01"),
-        "EndDate=" + std::string(issue ? "2025-01-01" : "9999-12-31"),
-        "Date=2024-12-31",
-        "Subdivision=1",
-        std::string("LayoutSideBySide=") + (layout == Layout::SideBySide ? "1" : "0"),
-        "AmountPerEmployee=1",
-        "AmountTotal=1",
-        "DataTypeSelection=0,1,2,3,4,5,6,7,8,9,10,11,12"};
-    for (const std::string& setting : settings) {
-        arguments.push_back("--set");
-        arguments.push_back(prefix + setting);
-    }
-    const std::vector<std::string> floorArguments = FloorArguments(schedule, (OutputFolder() / "floor.html").string());
-    double wall = 0, reportSeconds = 0;
-    int pages = 0;
-    for (auto _ : state) {
-        // The floor right before the run, so that both meet the same load.
-        state.PauseTiming();
-        const double floor = RunDriver(floorArguments).cpuSeconds;
-        state.ResumeTiming();
-        const RunResult run = RunDriver(arguments);
-        if (run.exitCode != 0)
-            state.SkipWithError(("the driver answered " + std::to_string(run.exitCode)).c_str());
-        state.SetIterationTime(run.cpuSeconds);
-        wall += run.wallSeconds;
-        reportSeconds += run.cpuSeconds - floor;
-        if (output == "print")
-            pages = PdfPages(out);
-    }
-    state.counters["wall_s"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
-    state.counters["report_s"] = benchmark::Counter(reportSeconds, benchmark::Counter::kAvgIterations);
-    if (output == "print")
-        state.counters["pages"] = pages;
+        "EndDate=" + std::string(issue ? "2025-01-01" : "9999-12-31"), "Date=2024-12-31", "Subdivision=1",
+        std::string("LayoutSideBySide=") + (layout == Layout::SideBySide ? "1" : "0")};
+    settings.insert(settings.end(), kAllFigures.begin(), kAllFigures.end());
+    RunReport(state, ReportArguments(report, output, out, schedule, settings), schedule, out,
+              output == "print", issue ? 367 : kWholeCalendarDays);
+}
+
+void BM_Bound(benchmark::State& state, Schedule schedule, int subdivision, bool wholeCalendar, Layout layout,
+              const std::string& output, const std::vector<std::string>& keys)
+{
+    const std::string report = "VM6ReportStatisticsGeneral";
+    const std::filesystem::path out = OutputFolder() / ("bound" + std::string(OutputSuffix(output)));
+    std::vector<std::string> settings{"StartDate=" + std::string(wholeCalendar ? "1601-01-01" : "2024-01-01"),
+                                      "EndDate=" + std::string(wholeCalendar ? "9999-12-31" : "2024-12-31"),
+                                      "Subdivision=" + std::to_string(subdivision),
+                                      std::string("LayoutSideBySide=") +
+                                          (layout == Layout::SideBySide ? "1" : "0")};
+    settings.insert(settings.end(), kAllFigures.begin(), kAllFigures.end());
+    RunReport(state, ReportArguments(report, output, out, schedule, settings, keys), schedule, out,
+              output == "print", wholeCalendar ? kWholeCalendarDays : 366);
 }
 
 const bool kRegistered = [] {
     for (const Schedule& schedule : {kIssue, kGenerated})
-        benchmark::RegisterBenchmark((std::string("BM_DriverFloor/") + schedule.name).c_str(), BM_DriverFloor,
-                                     schedule)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
+        Timed(benchmark::RegisterBenchmark((std::string("BM_DriverFloor/") + schedule.name).c_str(),
+                                           BM_DriverFloor, schedule),
+              5);
     const char* const reports[] = {"VM6ReportStatisticsAbsences", "VM6ReportStatisticsShifts",
                                    "VM6ReportStatisticsGeneral", "VM6ReportStatisticsLeaveEntitlements",
                                    "VM6ReportStatisticsSurchargeTimes"};
     const auto add = [](const std::string& report, const std::string& output, Schedule schedule, Layout layout) {
         const std::string name = "BM_Statistics/" + report.substr(19) + "/" + output + "/" +
                                  (layout == Layout::Stacked ? "Stacked500" : schedule.name);
-        benchmark::RegisterBenchmark(name.c_str(), BM_Statistics, report, output, schedule, layout)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
+        Timed(benchmark::RegisterBenchmark(name.c_str(), BM_Statistics, report, output, schedule, layout), 5);
     };
     for (const Schedule& schedule : {kIssue, kGenerated})
         for (const char* report : reports)
@@ -240,6 +116,34 @@ const bool kRegistered = [] {
     for (const char* report : reports)
         if (std::string(report) != "VM6ReportStatisticsLeaveEntitlements") // always stacked
             add(report, "print", kGenerated, Layout::Stacked);
+
+    for (const Schedule& schedule : {kYearOf50, kGenerated500})
+        for (int subdivision : {1, 2})
+            for (bool wholeCalendar : {false, true})
+                for (Layout layout : {Layout::SideBySide, Layout::Stacked})
+                    for (const char* output : {"print", "html", "csv"}) {
+                        const std::string name = std::string("BM_Bound/") + schedule.name + "/" +
+                                                 (subdivision == 1 ? "Day" : "Week") + "/" +
+                                                 (wholeCalendar ? "WholeCalendar" : "Year") + "/" +
+                                                 (layout == Layout::Stacked ? "Stacked" : "SideBySide") +
+                                                 "/" + output;
+                        Timed(benchmark::RegisterBenchmark(name.c_str(), BM_Bound, schedule, subdivision,
+                                                           wholeCalendar, layout, output,
+                                                           std::vector<std::string>{}),
+                              1);
+                    }
+    for (const char* output : {"print", "html"})
+        Timed(benchmark::RegisterBenchmark(
+                  (std::string("BM_Stored/500/Day/Year/") + output).c_str(), BM_Bound, kGenerated500, 1,
+                  false, Layout::SideBySide, output,
+                  std::vector<std::string>{"ReportsEmployeeStatisticsMaximumDays=367"}),
+              1);
+    for (int subdivision : {7, -1})
+        Timed(benchmark::RegisterBenchmark(
+                  ("BM_Subdivision/" + std::to_string(subdivision) + "/500/WholeCalendar/print").c_str(),
+                  BM_Bound, kGenerated500, subdivision, true, Layout::SideBySide, std::string("print"),
+                  std::vector<std::string>{}),
+              1);
     return true;
 }();
 

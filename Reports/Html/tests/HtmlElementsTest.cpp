@@ -100,9 +100,8 @@ std::u16string EmptyTable(bool pretty)
     return table.ToString(pretty);
 }
 
-std::u16string FullTable(bool pretty)
+void FillFullTable(CHtmlTable& table)
 {
-    CHtmlTable table;
     CHtmlTableRow* head = table.head.AddRow();
     head->AddCell(u"Name");
     head->AddCell(u"Hours");
@@ -113,8 +112,57 @@ std::u16string FullTable(bool pretty)
     spanning->rowspan = 2;
     table.body.AddRow(); // a row without cells keeps both tags
     table.foot.AddRow()->AddCell(u"sum");
+}
+
+std::u16string FullTable(bool pretty)
+{
+    CHtmlTable table;
+    FillFullTable(table);
     return table.ToString(pretty);
 }
+
+// The tables above, written by a table writer: the body's rows a batch at a
+// time, each batch let go of once written.
+std::u16string Written(CHtmlTable& table, bool pretty, const std::vector<int>& batches)
+{
+    std::list<CHtmlTableRow> rows = std::move(table.body.Rows());
+    table.body.Rows().clear();
+    std::u16string out;
+    CHtmlTableWriter writer(table, pretty, [&out](std::u16string_view text) { out += text; });
+    for (int count : batches) {
+        for (int i = 0; i < count && !rows.empty(); ++i)
+            table.body.Rows().splice(table.body.Rows().end(), rows, rows.begin());
+        writer.WriteBodyRows();
+        if (!table.body.Rows().empty())
+            return u"rows kept";
+    }
+    writer.Finish();
+    return out;
+}
+
+std::u16string EmptyTableWritten(bool pretty)
+{
+    CHtmlTable table;
+    table.AddClass(u"data");
+    return Written(table, pretty, {0});
+}
+
+std::u16string FullTableWritten(bool pretty)
+{
+    CHtmlTable table;
+    FillFullTable(table);
+    return Written(table, pretty, {0, 1, 0, 1});
+}
+
+constexpr const char* kFullTablePlain =
+    "<table>\n<thead>\n<tr>\n<th>Name</th>\n<th>Hours</th>\n</tr>\n</thead>\n"
+    "<tbody>\n<tr>\n<td>Ann</td>\n<td colspan=\"3\" rowspan=\"2\">8</td>\n</tr>\n<tr>\n</tr>\n</tbody>\n"
+    "<tfoot>\n<tr>\n<td>sum</td>\n</tr>\n</tfoot>\n</table>";
+constexpr const char* kFullTablePretty =
+    "<table>\n\t<thead>\n\t\t<tr>\n\t\t\t<th>Name</th>\n\t\t\t<th>Hours</th>\n\t\t</tr>\n\t</thead>\n"
+    "\t<tbody>\n\t\t<tr>\n\t\t\t<td>Ann</td>\n\t\t\t<td colspan=\"3\" rowspan=\"2\">8</td>\n\t\t</tr>\n"
+    "\t\t<tr>\n\t\t</tr>\n\t</tbody>\n"
+    "\t<tfoot>\n\t\t<tr>\n\t\t\t<td>sum</td>\n\t\t</tr>\n\t</tfoot>\n</table>";
 
 const RenderCase kRenderCases[] = {
     {"heading", Heading, "<h2 class=\"title\">\nStaff\n</h2>", "<h2 class=\"title\">\n\tStaff\n</h2>"},
@@ -122,22 +170,21 @@ const RenderCase kRenderCases[] = {
     {"paragraph", Paragraph, "<p id=\"p1\">\none\n</p>", "<p id=\"p1\">\n\tone\n</p>"},
     {"division, styles in name order", Division, "<div style=\"color: #FF8000;width: 4px;\">\nx\n</div>",
      "<div style=\"color: #FF8000;width: 4px;\">\n\tx\n</div>"},
-    {"empty division on one line", EmptyDivision, "<div class=\"no-data\"></div>", "<div class=\"no-data\"></div>"},
+    {"empty division on one line", EmptyDivision, "<div class=\"no-data\"></div>",
+     "<div class=\"no-data\"></div>"},
     {"rule, classes once in order", Rule, "<hr class=\"amount indented\">", "<hr class=\"amount indented\">"},
     {"image, height only, empty alt", Image, "<img src=\"report-legend.png\" alt=\"\" height=\"20\">",
      "<img src=\"report-legend.png\" alt=\"\" height=\"20\">"},
     {"image, multi-line alt, title, width 0", ImageWithTitle,
      "<img src=\"a.png\" alt=\"Line 1<br>\nLine 2\" title=\"T\" width=\"0\">",
      "<img src=\"a.png\" alt=\"Line 1<br>\nLine 2\" title=\"T\" width=\"0\">"},
-    {"table without rows", EmptyTable, "<table class=\"data\">\n</table>", "<table class=\"data\">\n</table>"},
-    {"table with head, body and foot", FullTable,
-     "<table>\n<thead>\n<tr>\n<th>Name</th>\n<th>Hours</th>\n</tr>\n</thead>\n"
-     "<tbody>\n<tr>\n<td>Ann</td>\n<td colspan=\"3\" rowspan=\"2\">8</td>\n</tr>\n<tr>\n</tr>\n</tbody>\n"
-     "<tfoot>\n<tr>\n<td>sum</td>\n</tr>\n</tfoot>\n</table>",
-     "<table>\n\t<thead>\n\t\t<tr>\n\t\t\t<th>Name</th>\n\t\t\t<th>Hours</th>\n\t\t</tr>\n\t</thead>\n"
-     "\t<tbody>\n\t\t<tr>\n\t\t\t<td>Ann</td>\n\t\t\t<td colspan=\"3\" rowspan=\"2\">8</td>\n\t\t</tr>\n"
-     "\t\t<tr>\n\t\t</tr>\n\t</tbody>\n"
-     "\t<tfoot>\n\t\t<tr>\n\t\t\t<td>sum</td>\n\t\t</tr>\n\t</tfoot>\n</table>"},
+    {"table without rows", EmptyTable, "<table class=\"data\">\n</table>",
+     "<table class=\"data\">\n</table>"},
+    {"table without rows written", EmptyTableWritten, "<table class=\"data\">\n</table>",
+     "<table class=\"data\">\n</table>"},
+    {"table with head, body and foot", FullTable, kFullTablePlain, kFullTablePretty},
+    {"table with head, body and foot written a batch of rows at a time", FullTableWritten, kFullTablePlain,
+     kFullTablePretty},
 };
 
 TEST(HtmlElements, RendersEveryElementKindExactly)

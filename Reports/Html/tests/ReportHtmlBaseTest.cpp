@@ -271,6 +271,66 @@ TEST_F(HtmlBase, FailuresAreReportedAndKeepOlderFiles)
     }
 }
 
+// A page written as it is made holds a part of its text, whatever its
+// length, and writes what the whole page would be; a style sheet that comes
+// after its first part fails the run and keeps the older file.
+TEST_F(HtmlBase, APageWrittenAsItIsMadeHoldsAPartOfItsText)
+{
+    for (const int codePage : {65001, 1201}) {
+        SCOPED_TRACE(codePage);
+        settings.SetString("ReportsHtmlPath", PathOf("page.html").c_str());
+        settings.SetInt("ReportsHtmlMetaCodepage", codePage);
+        const std::u16string part = u"<p>Ann & \u00C4rger " + std::u16string(1000, u'x') + u"</p>\n";
+        std::u16string whole;
+        CTestHtml html(settings, resources);
+        html.m_usedStyleSheets.push_back(CReportHtmlBase::kCaptionStyleSheet);
+        CHtmlPageWriter writer(html, html.GetHtmlPath(), u"Long & <page>");
+        std::size_t mostHeld = 0;
+        for (int i = 0; i < 500; ++i) {
+            writer.Write(part);
+            whole += part;
+            mostHeld = std::max(mostHeld, writer.HeldText());
+        }
+        EXPECT_LT(mostHeld, CHtmlPageWriter::kPartSize + part.size());
+        writer.Finish();
+        EXPECT_EQ(Read("page.html"), html.EncodePage(html.FormatDocument(u"Long & <page>", whole)));
+
+        CTestHtml short_(settings, resources);
+        CHtmlPageWriter shortWriter(short_, short_.GetHtmlPath(), u"Short");
+        shortWriter.Write(u"<p>one</p>\n");
+        short_.m_usedStyleSheets.push_back(CReportHtmlBase::kListStyleSheet); // before the page goes
+        shortWriter.Finish();
+        EXPECT_EQ(Read("page.html"), short_.EncodePage(short_.FormatDocument(u"Short", u"<p>one</p>\n")));
+
+        CTestHtml late(settings, resources);
+        CHtmlPageWriter lateWriter(late, late.GetHtmlPath(), u"Late");
+        for (int i = 0; i < 100; ++i)
+            lateWriter.Write(part);
+        late.m_usedStyleSheets.push_back(CReportHtmlBase::kListStyleSheet);
+        try {
+            lateWriter.Finish();
+            FAIL() << "a style sheet missing from the head written";
+        } catch (const CReportsException& e) {
+            EXPECT_EQ(e.GetCode(), 3);
+        }
+        EXPECT_EQ(Read("page.html"), short_.EncodePage(short_.FormatDocument(u"Short", u"<p>one</p>\n")));
+    }
+    {
+        // A page whose file cannot be made: the run reports it at the end.
+        settings.SetString("ReportsHtmlPath", PathOf("missing/page.html").c_str());
+        CTestHtml html(settings, resources);
+        CHtmlPageWriter writer(html, html.GetHtmlPath(), u"Lost");
+        writer.Write(u"<p>lost</p>\n");
+        writer.Finish();
+        try {
+            html.WriteFiles();
+            FAIL();
+        } catch (const CReportsException& e) {
+            EXPECT_EQ(e.GetCode(), 5);
+        }
+    }
+}
+
 // --- period lists -----------------------------------------------------------
 
 class HtmlPeriodList : public HtmlBase

@@ -29,7 +29,12 @@ public:
         : CReportPrintPeriodEmployeeListTableBase(std::forward<Args>(args)...), m_tables(tables)
     {
     }
-    void OnAfterListStyle(ITable& table) override { m_tables.push_back(&table); }
+    // Called for the header's rows and again for each batch of the body's.
+    void OnAfterListStyle(ITable& table, const std::vector<ITableRow*>&) override
+    {
+        if (m_tables.empty() || m_tables.back() != &table)
+            m_tables.push_back(&table);
+    }
 
 private:
     std::vector<ITable*>& m_tables;
@@ -443,4 +448,46 @@ TEST_F(PrintPeriodList, DatesTimesAndFiguresKeepTheirLineWhileNotesWrap)
     EXPECT_TRUE(shown(period));
     EXPECT_TRUE(shown(times));
     EXPECT_FALSE(shown(note.substr(0, note.size() - 1))) << "the note wraps";
+}
+
+// A list written a page at a time holds two pages at the most, however many
+// rows its employees have; every page is written once, in order.
+TEST_F(PrintPeriodList, AWrittenListHoldsTwoPagesWhateverItsLength)
+{
+    ASSERT_TRUE(sample.loaded);
+    struct Run
+    {
+        int pages = 0;
+        int written = 0;
+        DocumentPeaks peaks;
+    };
+    const auto print = [this](int rows, bool individual) {
+        document.~CReport();
+        new (&document) CReport();
+        Run run;
+        document.SetPageWriter([&run](CPage&, int index) {
+            EXPECT_EQ(index, run.written);
+            ++run.written;
+        });
+        sample.MakeLong(rows);
+        auto list = Make(sample.employees, individual);
+        sample.SetAmounts(*list, true, true);
+        EXPECT_EQ(list->Print(&document, &dc, nullptr), 0);
+        document.ReleasePages(document.GetPageCount());
+        run.pages = document.GetPageCount();
+        run.peaks = document.Peaks();
+        return run;
+    };
+    for (const bool individual : {false, true}) {
+        SCOPED_TRACE(individual ? "sections" : "list");
+        const Run short_ = print(150, individual);
+        const Run long_ = print(1500, individual);
+        ASSERT_GE(short_.pages, 3);
+        ASSERT_GE(long_.pages, 5 * short_.pages);
+        EXPECT_EQ(short_.written, short_.pages);
+        EXPECT_EQ(long_.written, long_.pages);
+        EXPECT_EQ(long_.peaks.pages, 2);
+        EXPECT_EQ(long_.peaks.pages, short_.peaks.pages);
+        EXPECT_EQ(long_.peaks.pageObjects, short_.peaks.pageObjects);
+    }
 }

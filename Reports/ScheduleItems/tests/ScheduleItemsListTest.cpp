@@ -19,6 +19,7 @@
 
 #include <Employee.h>
 #include <ScheduleItemsScheduleItems.h>
+#include <optional>
 #include <qmt_data_shifts.h>
 
 using namespace qmt_reports;
@@ -78,10 +79,7 @@ struct ItemsFixture : Fixture
 std::vector<std::u16string> Names(const CReportScheduleItemsScheduleItemsBase& report, qmt_data::IEmployee* employee)
 {
     std::vector<std::u16string> names;
-    const auto found = report.GetItems().find(employee);
-    if (found == report.GetItems().end())
-        return names;
-    for (const auto& [date, items] : found->second)
+    for (const auto& [date, items] : report.GetDateItems(employee))
         for (const auto& item : items)
             names.push_back(report.GetItemName(employee, item.get()));
     return names;
@@ -92,7 +90,7 @@ std::vector<std::u16string> Column(const CReportScheduleItemsScheduleItemsBase& 
                                    std::size_t column)
 {
     std::vector<std::u16string> cells;
-    for (const PeriodListRow& row : report.m_rows.at(employee))
+    for (const PeriodListRow& row : report.RowsOf(employee))
         cells.push_back(row.at(column));
     return cells;
 }
@@ -197,7 +195,7 @@ TEST(ScheduleItemsList, ColumnsAndCellsOfTheRows)
          span(480, 600) + u"\n" + span(1200, 1380) + u"\n" + span(60, 180), number.Format(7), number.Format(0),
          u"Split", u""},
     };
-    EXPECT_EQ(report.m_rows.at(f.Employee(kListAnn)), expected);
+    EXPECT_EQ(report.RowsOf(f.Employee(kListAnn)), expected);
     EXPECT_EQ(report.DefaultPrintWidths(), (std::vector<int>{7, 6, 4, 4, 10, 10}));
 }
 
@@ -250,6 +248,80 @@ TEST(ScheduleItemsList, HideEmptyAndAnEndBeforeTheStart)
               std::vector<int>{kListAnn});
     f.Range(Day(2024, 1, 31), Day(2024, 1, 1));
     EXPECT_TRUE(CReportScheduleItemsScheduleItemsBase(qmt_app_api::ReportOutputPrint, f.Host()).m_employees.empty());
+}
+
+// A range longer than the list's bound ("...MaximumDays", three years by
+// default, a stored one raising or lowering it, at least a day) is cut from
+// its start and says so in every output: the export writes the note after
+// its caption, print and HTML show it under the period. A reversed range is
+// not cut.
+TEST(ScheduleItemsList, ARangeIsCutToItsBoundAndSaysSo)
+{
+    struct Case
+    {
+        const char* what;
+        DayNumber start, end;
+        std::optional<int> stored;
+        bool cut;
+        std::int32_t days;
+        std::vector<std::u16string> annNames; // the items listed
+    };
+    const std::vector<std::u16string> all{u"Early", u"Course", u"Night", u"Early", u"Split"};
+    const Case cases[] = {
+        {"the whole calendar: three years from its start",
+         Day(1601, 1, 1),
+         Day(9999, 12, 31),
+         std::nullopt,
+         true,
+         kDefaultMaximumReportDays,
+         {}},
+        {"three years from the last of 2023: the items of January", Day(2023, 12, 31), Day(9999, 12, 31),
+         std::nullopt, true, kDefaultMaximumReportDays, all},
+        {"a stored bound of nine days leaves the 10th out",
+         Day(2024, 1, 1),
+         Day(2024, 1, 31),
+         9,
+         true,
+         9,
+         {u"Early", u"Course", u"Night"}},
+        {"a stored bound below one is one day",
+         Day(2024, 1, 8),
+         Day(2024, 1, 31),
+         0,
+         true,
+         1,
+         {u"Early", u"Course"}},
+        {"a stored bound raises the default", Day(1601, 1, 1), Day(2024, 1, 31), 3067671, false, 0, all},
+        {"a range within the bound", Day(2024, 1, 1), Day(2024, 1, 31), std::nullopt, false, 0, all},
+        {"a reversed range stays empty", Day(2024, 1, 31), Day(2024, 1, 1), std::nullopt, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ItemsFixture f;
+        f.Range(c.start, c.end);
+        if (c.stored)
+            f.Set("MaximumDays", *c.stored);
+        CReportScheduleItemsScheduleItemsBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        EXPECT_EQ(report.IsRangeCapped(), c.cut);
+        EXPECT_EQ(Names(report, f.Employee(kListAnn)), c.annNames);
+        if (c.cut) {
+            EXPECT_EQ(report.GetMaximumDays(), c.days);
+            EXPECT_EQ(report.m_end - report.m_start + 1, c.days);
+        }
+        // Print and HTML: the note under the period, the rows made when asked.
+        std::vector<qmt_data::IEmployee*> employees = report.m_employees;
+        CReportPeriodEmployeeListTableBase list(&f.environment.settings, employees, u"", false,
+                                                report.m_columns, report.m_rows, u"", u"", false, false);
+        PrepareListOutput(report, list);
+        EXPECT_EQ(list.GetRangeNote().has_value(), c.cut);
+        if (c.cut)
+            EXPECT_EQ(*list.GetRangeNote(), RangeCappedCaptionEntry(c.days));
+        EXPECT_EQ(list.GetRows(f.Employee(kListAnn)).size(), c.annNames.size());
+        EXPECT_TRUE(report.m_rows.empty()) << "the rows are made an employee at a time";
+        // The export: the note right after the caption (here none).
+        const std::string exported = f.Export<CReportScheduleItemsScheduleItemsBase>();
+        EXPECT_EQ(exported.rfind("S55851", 0) == 0, c.cut) << exported;
+    }
 }
 
 TEST(ScheduleItemsListExport, ItemRowsAmountAndTotal)

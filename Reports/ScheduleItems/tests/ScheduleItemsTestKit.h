@@ -179,8 +179,9 @@ inline PrintListStyle StylePrintList(const qmt_reports::CReportScheduleItemsList
     for (qmt_print_lib::ITableRow* row : {item, amount})
         for (const char16_t* text : {u"Mon", u"8.00", u"Early"})
             row->AddCell(text, -1);
-    report.StylePrintTableBeforeList(*table);
-    report.StylePrintTableAfterList(*table);
+    const std::vector<qmt_print_lib::ITableRow*> rows{subheading, item, amount};
+    report.StylePrintTableBeforeList(*table, rows);
+    report.StylePrintTableAfterList(*table, rows);
     return {{subheading->GetCell(0)->HasTag(u"indented"), item->GetCell(0)->HasTag(u"indented"),
              amount->GetCell(0)->HasTag(u"indented")},
             table->GetBody()->GetStyle()->GetWordWrap(),

@@ -106,23 +106,45 @@ int MeasureTextWidth(IDeviceContext& dc, std::u16string_view text, unsigned extr
     return rect.right - rect.left;
 }
 
+int CountTextLines(std::u16string_view text)
+{
+    int count = 0;
+    bool open = false; // a line has begun since the last line feed
+    for (char16_t c : text) {
+        if (c == u'\r')
+            continue;
+        if (c == u'\n') {
+            ++count;
+            open = false;
+        } else {
+            open = true;
+        }
+    }
+    return count + (open ? 1 : 0);
+}
+
 int WrapTextLines(std::vector<std::u16string>& lines, std::u16string_view text, IDeviceContext& dc, int width,
                   bool wordWrap)
 {
-    std::u16string copy;
-    copy.reserve(text.size());
-    for (char16_t c : text)
-        if (c != u'\r')
-            copy.push_back(c);
-
     const size_t first = lines.size();
-    size_t start = 0;
-    while (start < copy.size()) {
-        size_t end = copy.find(u'\n', start);
-        if (end == std::u16string::npos)
-            end = copy.size();
-        lines.emplace_back(TrimTrailingWideSpace(std::u16string_view(copy).substr(start, end - start)));
-        start = end + 1;
+    if (text.find_first_of(u"\r\n") == std::u16string_view::npos) {
+        // One line, as most are.
+        if (!text.empty())
+            lines.emplace_back(TrimTrailingWideSpace(text));
+    } else {
+        std::u16string copy;
+        copy.reserve(text.size());
+        for (char16_t c : text)
+            if (c != u'\r')
+                copy.push_back(c);
+        size_t start = 0;
+        while (start < copy.size()) {
+            size_t end = copy.find(u'\n', start);
+            if (end == std::u16string::npos)
+                end = copy.size();
+            lines.emplace_back(TrimTrailingWideSpace(std::u16string_view(copy).substr(start, end - start)));
+            start = end + 1;
+        }
     }
     if (!wordWrap)
         return static_cast<int>(lines.size());

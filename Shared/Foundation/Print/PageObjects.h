@@ -18,6 +18,8 @@ namespace qmt_print_lib {
 // selected there. Appends to lines and returns their count afterwards.
 int WrapTextLines(std::vector<std::u16string>& lines, std::u16string_view text, qmt_draw::IDeviceContext& dc,
                   int width, bool wordWrap);
+// The lines WrapTextLines gives without word wrap, counted without making them.
+int CountTextLines(std::u16string_view text);
 
 // Width of one line of text in the selected font, measured as DrawText's
 // DT_CALCRECT does.

@@ -68,6 +68,7 @@ CPage::CPage(CReport& report) : m_report(report) {}
 
 CPage::~CPage()
 {
+    m_report.CountPageObjects(-static_cast<int>(m_objects.size()));
     for (CPageObject* object : m_objects) {
         object->m_page = nullptr;
         delete object;
@@ -81,7 +82,8 @@ IReport* CPage::GetReport()
 
 int CPage::GetIndex()
 {
-    for (int i = 0; i < m_report.GetPageCount(); ++i)
+    // Released pages are gone: the search starts at the first page held.
+    for (int i = m_report.ReleasedPageCount(); i < m_report.GetPageCount(); ++i)
         if (m_report.GetPage(i) == this)
             return i;
     return -1;
@@ -139,6 +141,7 @@ bool CPage::Append(CPageObject* object)
         return false;
     object->m_page = this;
     m_objects.push_back(object);
+    m_report.CountPageObjects(1);
     return true;
 }
 
@@ -148,6 +151,7 @@ void CPage::Detach(CPageObject* object)
     if (found != m_objects.end()) {
         m_objects.erase(found);
         object->m_page = nullptr;
+        m_report.CountPageObjects(-1);
     }
 }
 
@@ -217,10 +221,11 @@ void CReport::EndDC()
 
 void CReport::DrawPage(int index, IDeviceContext* dc, IDeviceContext* attribDC)
 {
-    if (index < 0 || index >= GetPageCount() || !dc)
+    CPage* page = static_cast<CPage*>(GetPage(index));
+    if (page == nullptr || !dc)
         return;
     CDC context(*dc, attribDC);
-    m_pages[static_cast<size_t>(index)]->Draw(context);
+    page->Draw(context);
 }
 
 void CReport::AddCallback(ReportCallback fn, void* context)
@@ -236,6 +241,7 @@ IDeviceContext* CReport::GetDC()
 IPage* CReport::AddPage()
 {
     m_pages.push_back(new CPage(*this));
+    m_peaks.pages = std::max(m_peaks.pages, static_cast<int>(m_pages.size()));
     return m_pages.back();
 }
 
@@ -244,13 +250,16 @@ IPage* CReport::InsertPage(int index)
     if (index >= GetPageCount())
         return AddPage();
     auto* page = new CPage(*this);
-    m_pages.insert(m_pages.begin() + std::max(0, index), page);
+    // A released page stays released: nothing goes before the first page held.
+    m_pages.insert(m_pages.begin() + std::max(0, index - m_released), page);
+    m_peaks.pages = std::max(m_peaks.pages, static_cast<int>(m_pages.size()));
     return page;
 }
 
 IPage* CReport::GetPage(int index)
 {
-    return index >= 0 && index < GetPageCount() ? m_pages[static_cast<size_t>(index)] : nullptr;
+    return index >= m_released && index < GetPageCount() ? m_pages[static_cast<size_t>(index - m_released)]
+                                                         : nullptr;
 }
 
 IPage* CReport::GetLastPage()
@@ -260,7 +269,7 @@ IPage* CReport::GetLastPage()
 
 int CReport::GetPageCount()
 {
-    return static_cast<int>(m_pages.size());
+    return m_released + static_cast<int>(m_pages.size());
 }
 
 void CReport::DestroyPage(CPage* page)
@@ -269,6 +278,57 @@ void CReport::DestroyPage(CPage* page)
     if (found != m_pages.end())
         m_pages.erase(found);
     delete page;
+}
+
+bool CReport::WritesPages()
+{
+    return static_cast<bool>(m_writer);
+}
+
+void CReport::ReleasePages(int count)
+{
+    if (!m_writer)
+        return;
+    while (m_released < count && !m_pages.empty()) {
+        CPage* page = m_pages.front();
+        if (!m_counting)
+            m_writer(*page, m_released);
+        // Taken out first: the page's pieces of tables find it gone.
+        m_pages.erase(m_pages.begin());
+        ++m_released;
+        delete page;
+    }
+}
+
+void CReport::SetCounting(bool counting)
+{
+    if (!counting && m_counting) {
+        while (!m_pages.empty()) {
+            CPage* page = m_pages.front();
+            m_pages.erase(m_pages.begin());
+            delete page;
+        }
+        m_released = 0;
+        m_tablesCreated = 0;
+    }
+    m_counting = counting;
+}
+
+const TableColumnFit* CReport::FindColumnFit(int ordinal) const
+{
+    const auto found = m_columnFits.find(ordinal);
+    return found != m_columnFits.end() ? &found->second : nullptr;
+}
+
+void CReport::KeepColumnFit(int ordinal, TableColumnFit fit)
+{
+    m_columnFits[ordinal] = std::move(fit);
+}
+
+void CReport::CountPageObjects(int change)
+{
+    m_pageObjects += change;
+    m_peaks.pageObjects = std::max(m_peaks.pageObjects, m_pageObjects);
 }
 
 LOGFONT CReport::MakeFont(const char16_t* face, int height, int weight, bool italic, bool underline,

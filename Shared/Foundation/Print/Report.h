@@ -3,10 +3,17 @@
 // host draws. The report owns its pages and its fonts, pens, brushes and
 // bitmaps (an object's index in its list is its handle); a page owns the
 // objects on its drawing list.
+//
+// A document with a page writer (a print or a PDF file) hands each page the
+// report releases to the writer and frees it, so a report that releases its
+// pages as it finishes them holds one page at a time however many it has; a
+// document without one (the preview) keeps every page.
 
 #include "DC.h"
 #include "qmt_print_lib.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -59,6 +66,23 @@ private:
     std::vector<CPageObject*> m_objects; // owned, in drawing order
 };
 
+// What a table with a row source learned of its columns while a counting
+// composition placed it: the next composition's table of the same place in
+// the order of tables takes it instead of measuring its rows again.
+struct TableColumnFit
+{
+    std::vector<int> columnWidths;
+    int fontScale = 100;
+};
+
+// What a document holds at most at once, for the tests of composing a page
+// at a time: its pages and the objects on them.
+struct DocumentPeaks
+{
+    int pages = 0;
+    int pageObjects = 0;
+};
+
 class CReport final : public IReport
 {
 public:
@@ -107,6 +131,26 @@ public:
     int ToLogicalY(int y) override;
     int FromLogicalX(int x) override;
     int FromLogicalY(int y) override;
+    bool WritesPages() override;
+    void ReleasePages(int count) override;
+    void SetCounting(bool counting) override;
+
+    // Draws a released page; its index is the page's in the document. The
+    // writer draws on its own context (the report's may be composing).
+    using PageWriter = std::function<void(CPage& page, int index)>;
+    void SetPageWriter(PageWriter writer) { m_writer = std::move(writer); }
+    // The pages released so far: the first page still held has this index.
+    int ReleasedPageCount() const { return m_released; }
+    bool IsCounting() const { return m_counting; }
+    // The ordinal of the next table created since the composition began.
+    int TakeTableOrdinal() { return m_tablesCreated++; }
+    // The column fit a counting composition kept for a table's ordinal; null
+    // when there is none.
+    const TableColumnFit* FindColumnFit(int ordinal) const;
+    void KeepColumnFit(int ordinal, TableColumnFit fit);
+    // Called by pages as objects come onto and leave them.
+    void CountPageObjects(int change);
+    const DocumentPeaks& Peaks() const { return m_peaks; }
 
     // The report's context between BeginDC and EndDC, null otherwise.
     CDC* Context() { return m_dc.get(); }
@@ -139,7 +183,14 @@ private:
     int m_marginRight = 0;
     int m_marginTop = 0;
     int m_marginBottom = 0;
-    std::vector<CPage*> m_pages; // owned, in page order
+    std::vector<CPage*> m_pages; // owned, in page order: the pages not yet released
+    int m_released = 0;          // pages released before the first in m_pages
+    bool m_counting = false;
+    PageWriter m_writer;
+    int m_tablesCreated = 0;
+    std::map<int, TableColumnFit> m_columnFits;
+    int m_pageObjects = 0;
+    DocumentPeaks m_peaks;
     std::vector<qmt_draw::LOGFONT> m_fonts;
     std::vector<qmt_draw::LOGPEN> m_pens;
     std::vector<qmt_draw::LOGBRUSH> m_brushes;

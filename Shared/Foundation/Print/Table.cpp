@@ -133,7 +133,7 @@ void CTags::Remove(const char16_t* tag)
 }
 bool CTags::Has(const char16_t* tag) const
 {
-    return m_tags.count(TrimmedTag(tag)) != 0;
+    return !m_tags.empty() && m_tags.find(TrimWideSpace(Text(tag))) != m_tags.end();
 }
 
 std::u16string CTags::Joined() const
@@ -521,11 +521,20 @@ void CTablePart::DestroyRow(CTableRow* row)
     m_table.MeasuredRowsChanged();
 }
 
+void CTablePart::DropRows(std::size_t from, std::size_t count)
+{
+    from = std::min(from, m_rows.size());
+    count = std::min(count, m_rows.size() - from);
+    const auto first = m_rows.begin() + static_cast<std::ptrdiff_t>(from);
+    m_rows.erase(first, first + static_cast<std::ptrdiff_t>(count));
+}
+
 // --- table -----------------------------------------------------------------
 
 CTable::CTable(CReport& report, int x, int top, int bottom, int firstPageTop)
     : m_report(report), m_style(std::make_unique<CTableCellStyle>(nullptr)),
-      m_header(std::make_unique<CTablePart>(*this, true)), m_body(std::make_unique<CTablePart>(*this, false))
+      m_header(std::make_unique<CTablePart>(*this, true)), m_body(std::make_unique<CTablePart>(*this, false)),
+      m_ordinal(report.TakeTableOrdinal())
 {
     SetX(x);
     SetTop(top);
@@ -781,8 +790,43 @@ void CTable::Remove()
 void CTable::PieceDestroyed(CPageTable* piece)
 {
     m_pieces.erase(std::remove(m_pieces.begin(), m_pieces.end(), piece), m_pieces.end());
-    if (m_pieces.empty())
+    if (m_pieces.empty() && !m_placing)
         delete this;
+}
+
+CTableRow* CTable::BodyRowAt(int index)
+{
+    const auto& rows = m_body->Rows();
+    const int local = index - m_droppedBodyRows;
+    return local >= 0 && local < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(local)].get()
+                                                               : nullptr;
+}
+
+int CTable::BodyRowEnd() const
+{
+    return m_droppedBodyRows + static_cast<int>(m_body->Rows().size());
+}
+
+void CTable::DropBodyRowsBefore(int index)
+{
+    const int count = std::min(index, BodyRowEnd()) - m_droppedBodyRows;
+    if (count <= 0)
+        return;
+    m_body->DropRows(0, static_cast<std::size_t>(count));
+    m_droppedBodyRows += count;
+}
+
+void CTable::SetPlacing(bool placing)
+{
+    m_placing = placing;
+}
+
+void CTable::TakeColumnFit(const TableColumnFit& fit)
+{
+    if (fit.columnWidths.size() == m_columnWidths.size())
+        m_columnWidths = fit.columnWidths;
+    m_fontScale = fit.fontScale;
+    m_columnsFixed = true;
 }
 
 } // namespace qmt_print_lib

@@ -6,6 +6,7 @@
 #include "Report.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,7 +34,7 @@ public:
     std::u16string Joined() const;
 
 private:
-    std::set<std::u16string> m_tags;
+    std::set<std::u16string, std::less<>> m_tags;
 };
 
 // The values that measuring and drawing use: each field from the first style
@@ -206,9 +207,16 @@ public:
     const SideValues& Borders() const { return m_borderPens; }
     // Called by a cell's Remove.
     void DestroyCell(CTableCell* cell);
+    // The height of the cells measured for the flags (continued, repeated),
+    // once measured on a table whose columns are fixed: -1 until then.
+    int& CachedCellsHeight(bool continued, bool repeated)
+    {
+        return m_cellsHeights[(continued ? 1 : 0) + (repeated ? 2 : 0)];
+    }
 
 private:
     CTablePart& m_part;
+    std::array<int, 4> m_cellsHeights{-1, -1, -1, -1};
     CTableCellStyle m_style;
     CTags m_tags;
     int m_spaceAbove = 0;
@@ -258,6 +266,9 @@ public:
     const SideValues& Borders() const { return m_borderPens; }
     // Called by a row's Remove.
     void DestroyRow(CTableRow* row);
+    // Destroys `count` rows from the index on: a table with a row source lets
+    // go of the rows it has measured, placed and drawn.
+    void DropRows(std::size_t from, std::size_t count);
 
 private:
     CTable& m_table;
@@ -321,6 +332,7 @@ public:
     int GetCellsWithTag(ITableCell** out, const char16_t* tag) override;
     int SetNaturalColumnWidths(int total, int extra) override;
     void Remove() override;
+    void SetRowSource(ITableRowSource* source) override { m_rowSource = source; }
 
     CReport& Report() { return m_report; }
     CTablePart& Header() { return *m_header; }
@@ -334,6 +346,37 @@ public:
     int LogicalFirstPageTop() const { return m_firstPageTop; }
     // The pieces of the placed table, in page order (each owned by its page).
     std::vector<CPageTable*>& Pieces() { return m_pieces; }
+
+    // Rows from a source (see ITable::SetRowSource).
+    ITableRowSource* RowSource() const { return m_rowSource; }
+    // The table's place in the order of the composition's tables.
+    int Ordinal() const { return m_ordinal; }
+    // The body row at an index counted from the table's first row, dropped
+    // ones included; null for a row dropped or not yet added.
+    CTableRow* BodyRowAt(int index);
+    // The index after the last body row added.
+    int BodyRowEnd() const;
+    // Lets go of the body rows before the index.
+    void DropBodyRowsBefore(int index);
+    // Placing from a row source: while it runs, the table stays when the
+    // pages it is on so far are released.
+    void SetPlacing(bool placing);
+    // Fits the columns to every batch of the row source (the batches asked
+    // for and let go of again, as often as a smaller font needs them
+    // measured), as FitColumnsToWords fits the rows of a table; after it the
+    // columns stay as they are.
+    void FitColumnsToSource(CDC& dc);
+    TableColumnFit ColumnFit() const { return {m_columnWidths, m_fontScale}; }
+    void TakeColumnFit(const TableColumnFit& fit);
+    // The height of a line in the font of the index at the table's font
+    // scale (font: that font) on the context, kept for the context and the
+    // scale.
+    int LineHeight(CDC& dc, int fontIndex, const qmt_draw::LOGFONT& font);
+    // Whether the columns are fitted for good (a table from a row source):
+    // its rows' heights are then kept once measured on `device`.
+    bool ColumnsFixed() const { return m_columnsFixed; }
+    const void* HeightsDevice() const { return m_heightsDevice; }
+    void SetHeightsDevice(const void* device) { m_heightsDevice = device; }
 
     // Keeps every date, time and figure whole and every word of a wrapping
     // text cell on one line where the table's width allows. Each text is
@@ -379,6 +422,8 @@ public:
     int SmallestFontScale() const;
     static constexpr int kHalfFontScale = 50;
     static constexpr int kSmallestFontSize = 50;
+    // What one cell's text asks of its column (TableLayout.cpp).
+    struct CellText;
 
 private:
     CReport& m_report;
@@ -397,11 +442,27 @@ private:
     // Measures the rows from the given ones on at the font scale; true when
     // a column's measures grew.
     bool MeasureRows(CDC& dc, std::size_t headerFrom, std::size_t bodyFrom);
+    struct CellTexts;
+    class FontSelection;
+    // Calls measure with each text cell of a column of its own in the rows
+    // from the given ones on.
+    template <class Measure>
+    void ForEachCellText(std::size_t headerFrom, std::size_t bodyFrom, Measure&& measure);
+    // Measures one cell's text at the font scale into its column's measures;
+    // true when they grew.
+    bool MeasureText(CDC& dc, const CellText& cell, FontSelection& fonts);
+    // The most distinct texts fitting to a row source keeps to measure again.
+    static constexpr std::size_t kMaxKeptCellTexts = std::size_t(1) << 18;
     // What the measures ask of the width at the font scale, with the
     // smallest scale the font may get.
     long long FontNeed(int smallestScale) const;
     // The widths from the measures, at the font scale.
     void FitMeasuredWidths();
+    // After the rows were measured (wider: their measures grew): the font
+    // made smaller while the texts do not fit, every row measured again by
+    // measureAgain at each size, then the widths; a table with drawn cells
+    // keeps the widths set.
+    template <class MeasureAgain> void FitFontAndWidths(bool wider, MeasureAgain&& measureAgain);
     std::vector<int> m_columnWidths;
     std::vector<int> m_setColumnWidths;
     std::vector<int> m_wholeWidths;      // lines of texts that can neither wrap nor end in an ellipsis
@@ -417,6 +478,15 @@ private:
     bool m_measuredRowsChanged = false; // the rows measured may not be as they were
     bool m_hasDrawnCells = false;
     std::vector<CPageTable*> m_pieces;
+    ITableRowSource* m_rowSource = nullptr;
+    int m_ordinal = 0;
+    int m_droppedBodyRows = 0; // body rows let go of before the first held
+    bool m_placing = false;
+    bool m_columnsFixed = false;
+    const void* m_heightsDevice = nullptr;
+    std::map<int, int> m_lineHeights; // by font index
+    const void* m_lineHeightsDevice = nullptr;
+    int m_lineHeightsScale = 0;
 };
 
 // The widths that keep each column at least at its widest word within the

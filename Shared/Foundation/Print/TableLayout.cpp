@@ -3,9 +3,12 @@
 #include "PageObjects.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <optional>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 namespace qmt_print_lib {
@@ -56,6 +59,42 @@ bool AnyOrderDrawsTheSame(std::vector<FrameLine>::const_iterator first, std::vec
         const LOGPEN* pen = report.Pen(line.pen);
         return pen != nullptr && pen->lopnStyle == PS_SOLID && pen->lopnColor == model->lopnColor;
     });
+}
+
+// Orders straight line pieces by pen, direction, the coordinate they keep
+// and where they begin. A page holds thousands: where the coordinates allow,
+// each piece's order is one 64-bit number (15 bits of pen, the direction, 24
+// bits for each coordinate), sorted as numbers.
+template <class Piece> void SortPieces(std::vector<Piece>& pieces)
+{
+    constexpr int kCoordinateBits = 24;
+    constexpr long long kOffset = 1LL << (kCoordinateBits - 1);
+    const auto fits = [](long long value) { return value >= -kOffset && value < kOffset; };
+    const bool packable = std::all_of(pieces.begin(), pieces.end(), [&](const Piece& piece) {
+        return piece.pen >= 0 && piece.pen < (1 << 15) && fits(piece.at) && fits(piece.from);
+    });
+    if (!packable) {
+        std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+            return std::tie(a.pen, a.vertical, a.at, a.from) < std::tie(b.pen, b.vertical, b.at, b.from);
+        });
+        return;
+    }
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;
+    keys.reserve(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& piece = pieces[i];
+        const std::uint64_t key = (static_cast<std::uint64_t>(piece.pen) << 49) |
+                                  (static_cast<std::uint64_t>(piece.vertical ? 1 : 0) << 48) |
+                                  (static_cast<std::uint64_t>(piece.at + kOffset) << kCoordinateBits) |
+                                  static_cast<std::uint64_t>(piece.from + kOffset);
+        keys.emplace_back(key, static_cast<std::uint32_t>(i));
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<Piece> sorted;
+    sorted.reserve(pieces.size());
+    for (const auto& [key, index] : keys)
+        sorted.push_back(pieces[index]);
+    pieces = std::move(sorted);
 }
 
 // The lines of each layer (in layer order), each border once where the
@@ -110,9 +149,7 @@ std::vector<FrameLine> JoinFrameLines(const std::vector<FrameLine>& lines, const
             else
                 runs.emplace_back(index, *line);
         }
-        std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
-            return std::tie(a.pen, a.vertical, a.at, a.from) < std::tie(b.pen, b.vertical, b.at, b.from);
-        });
+        SortPieces(pieces);
         for (std::size_t i = 0; i < pieces.size();) {
             Piece run = pieces[i];
             for (++i; i < pieces.size() && pieces[i].SameLine(run) && pieces[i].from <= run.to; ++i) {
@@ -161,11 +198,16 @@ int ContentHeight(CTableCell& cell, CDC* dc, const EffectiveStyle& style, bool c
     const std::optional<LOGFONT> font = FontOf(cell, style);
     if (!font || !dc)
         return 0;
-    const int width = CellWidth(cell) - style.innerMargins[0] - style.innerMargins[2];
+    const std::u16string& text = cell.TextFor(continued, repeated);
+    if (!style.wordWrap) {
+        // The lines as they stand, each as high as the font's line.
+        const int count = CountTextLines(text);
+        return count > 0 ? cell.Row().Part().Table().LineHeight(*dc, style.font, *font) * count : 0;
+    }
     const LOGFONT previous = dc->SelectFont(*font);
+    const int width = CellWidth(cell) - style.innerMargins[0] - style.innerMargins[2];
     std::vector<std::u16string> lines;
-    const int count =
-        WrapTextLines(lines, cell.TextFor(continued, repeated), dc->Attribute(), width, style.wordWrap);
+    const int count = WrapTextLines(lines, text, dc->Attribute(), width, true);
     const TEXTMETRIC metrics = dc->Attribute().GetTextMetrics();
     dc->SelectFont(previous);
     return (metrics.tmHeight + metrics.tmExternalLeading) * count;
@@ -229,14 +271,28 @@ int DrawCell(CTableCell& cell, CDC& dc, std::vector<FrameLine>& lines, int x, in
     return w;
 }
 
+// The height of the row's highest cell; kept by the row once measured on the
+// device the table keeps heights for (a table whose columns are fixed).
+int CellsHeight(CTableRow& row, CDC* dc, bool continued, bool repeated)
+{
+    CTable& table = row.Part().Table();
+    const bool keep = dc != nullptr && table.ColumnsFixed() && table.HeightsDevice() == &dc->Attribute();
+    if (keep && row.CachedCellsHeight(continued, repeated) >= 0)
+        return row.CachedCellsHeight(continued, repeated);
+    int h = 0;
+    for (const auto& cell : row.Cells())
+        h = std::max(h, CellHeight(*cell, dc, continued, repeated));
+    if (keep)
+        row.CachedCellsHeight(continued, repeated) = h;
+    return h;
+}
+
 // Draws one row with its top at y; returns its height with the spaces.
 int DrawRow(CTableRow& row, CDC& dc, std::vector<FrameLine>& lines, int y, bool continued, bool repeated)
 {
     const int left = row.Part().Table().LogicalX();
     const int top = y - row.GetSpaceAbove();
-    int h = 0;
-    for (const auto& cell : row.Cells())
-        h = std::max(h, CellHeight(*cell, &dc, continued, repeated));
+    const int h = CellsHeight(row, &dc, continued, repeated);
     int x = left;
     for (const auto& cell : row.Cells())
         x += DrawCell(*cell, dc, lines, x, top, h, continued, repeated);
@@ -246,9 +302,7 @@ int DrawRow(CTableRow& row, CDC& dc, std::vector<FrameLine>& lines, int y, bool 
 
 CTableRow* BodyRow(CTable& table, int index)
 {
-    const auto& rows = table.Body().Rows();
-    return index >= 0 && index < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(index)].get()
-                                                               : nullptr;
+    return table.BodyRowAt(index);
 }
 
 CPageTable* AddPiece(CTable& table, CPage& page, int top, int firstRow, int rowCount,
@@ -382,17 +436,150 @@ std::vector<int> FitWidthsToLines(const std::vector<int>& widths, const std::vec
     return any ? FitWidthsToWords(widths, targets) : widths;
 }
 
-bool CTable::MeasureRows(CDC& dc, std::size_t headerFrom, std::size_t bodyFrom)
+// What one cell's text asks of its column: all that its measures depend on.
+struct CTable::CellText
 {
-    const int columns = static_cast<int>(m_columnWidths.size());
+    std::size_t slot = 0; // the column
+    bool body = false;
+    int font = -1; // the style's font index, at the table's scale
+    int margins = 0;
+    bool wordWrap = false;
+    bool ellipsis = true;
+    std::u16string_view text;
+
+    bool operator==(const CellText&) const = default;
+};
+
+namespace {
+
+using CellText = CTable::CellText;
+
+// A cell text kept to be measured again (at a smaller font).
+struct KeptCellText
+{
+    CellText Key() const
+    {
+        CellText key = shape;
+        key.text = text;
+        return key;
+    }
+    CellText shape;
+    std::u16string text;
+};
+
+struct CellTextHash
+{
+    using is_transparent = void;
+    std::size_t operator()(const CellText& key) const
+    {
+        std::size_t hash = std::hash<std::u16string_view>()(key.text);
+        for (const std::size_t part :
+             {key.slot, static_cast<std::size_t>(key.font), static_cast<std::size_t>(key.margins),
+              static_cast<std::size_t>((key.body ? 1 : 0) | (key.wordWrap ? 2 : 0) | (key.ellipsis ? 4 : 0))})
+            hash = hash * 1000003u ^ part;
+        return hash;
+    }
+    std::size_t operator()(const KeptCellText& kept) const { return (*this)(kept.Key()); }
+};
+
+struct CellTextEqual
+{
+    using is_transparent = void;
+    static CellText Key(const CellText& key) { return key; }
+    static CellText Key(const KeptCellText& kept) { return kept.Key(); }
+    template <class A, class B> bool operator()(const A& a, const B& b) const { return Key(a) == Key(b); }
+};
+
+} // namespace
+
+// The distinct cell texts of a table's rows, as fitting its columns to a row
+// source keeps them: measured again at a smaller font without the rows.
+struct CTable::CellTexts
+{
+    std::unordered_set<KeptCellText, CellTextHash, CellTextEqual> kept;
+};
+
+// Selects a font on a context only when it differs from the one selected
+// last, and puts the context's own font back at the end.
+class CTable::FontSelection
+{
+public:
+    explicit FontSelection(CDC& dc) : m_dc(dc) {}
+    ~FontSelection()
+    {
+        if (m_selected)
+            m_dc.SelectFont(m_previous);
+    }
+    FontSelection(const FontSelection&) = delete;
+    FontSelection& operator=(const FontSelection&) = delete;
+    void Select(const LOGFONT& font)
+    {
+        if (m_selected && std::memcmp(&*m_selected, &font, sizeof(LOGFONT)) == 0)
+            return;
+        const LOGFONT was = m_dc.SelectFont(font);
+        if (!m_selected)
+            m_previous = was;
+        m_selected = font;
+    }
+
+private:
+    CDC& m_dc;
+    std::optional<LOGFONT> m_selected;
+    LOGFONT m_previous{};
+};
+
+bool CTable::MeasureText(CDC& dc, const CellText& cell, FontSelection& fonts)
+{
+    const LOGFONT* own = m_report.Font(cell.font);
+    if (own == nullptr)
+        return false; // no font: nothing is written
+    // The height of the font itself, whatever the scale.
+    const int height = std::abs(own->lfHeight);
+    if (height > 0 && (m_smallestFontHeight == 0 || height < m_smallestFontHeight))
+        m_smallestFontHeight = height;
+    LOGFONT font = *own;
+    if (m_fontScale != 100 && font.lfHeight != 0) {
+        const int scaled = static_cast<int>(static_cast<long long>(font.lfHeight) * m_fontScale / 100);
+        font.lfHeight = scaled != 0 ? scaled : (font.lfHeight < 0 ? -1 : 1);
+    }
+    fonts.Select(font);
     bool wider = false;
-    const auto widen = [&wider](std::vector<int>& widths, std::size_t slot, int width) {
+    const auto widen = [&wider, slot = cell.slot](std::vector<int>& widths, int width) {
         if (width > widths[slot]) {
             widths[slot] = width;
             wider = true;
         }
     };
-    const auto measure = [&](CTablePart& part, std::size_t from, bool body) {
+    if (cell.wordWrap)
+        widen(cell.body ? m_wordWidths : m_headerWordWidths,
+              WidestWord(dc.Attribute(), cell.text) + cell.margins);
+    const auto measureLine = [&](std::u16string_view line) {
+        const int width = MeasureTextWidth(dc.Attribute(), line) + cell.margins;
+        widen(m_lineWidths, width);
+        // A caption that cannot wrap counts with the rows.
+        if (cell.body || !cell.wordWrap)
+            widen(m_firstLineWidths, width);
+        // A text that cannot wrap (a date, a time, a figure) asks for its
+        // whole line, whether it would end in an ellipsis or run on uncut.
+        if (!cell.wordWrap)
+            widen(cell.ellipsis ? m_cutLineWidths : m_wholeWidths, width);
+    };
+    if (cell.text.find_first_of(u"\r\n") == std::u16string_view::npos) {
+        measureLine(TrimTrailingWideSpace(cell.text));
+    } else {
+        std::vector<std::u16string> lines;
+        WrapTextLines(lines, cell.text, dc.Attribute(), 0, false);
+        for (const std::u16string& line : lines)
+            measureLine(line);
+    }
+    return wider;
+}
+
+template <class Measure>
+void CTable::ForEachCellText(std::size_t headerFrom, std::size_t bodyFrom, Measure&& measure)
+{
+    const int columns = static_cast<int>(m_columnWidths.size());
+    const auto walk = [&](CTablePart& part, std::size_t from, bool body) {
         for (std::size_t r = from; r < part.Rows().size(); ++r) {
             int column = 0;
             for (const auto& cell : part.Rows()[r]->Cells()) {
@@ -402,43 +589,26 @@ bool CTable::MeasureRows(CDC& dc, std::size_t headerFrom, std::size_t bodyFrom)
                 } else if (const auto texts = cell->ShownTexts(); span == 1 && column < columns &&
                            std::any_of(texts.begin(), texts.end(), [](auto text) { return !text.empty(); })) {
                     const EffectiveStyle style = cell->Style().Resolve();
-                    if (const std::optional<LOGFONT> font = FontOf(*cell, style)) {
-                        // The height of the font itself, whatever the scale.
-                        const LOGFONT* own = m_report.Font(style.font);
-                        const int height = own ? std::abs(own->lfHeight) : 0;
-                        if (height > 0 && (m_smallestFontHeight == 0 || height < m_smallestFontHeight))
-                            m_smallestFontHeight = height;
-                        const LOGFONT previous = dc.SelectFont(*font);
-                        const int margins = style.innerMargins[0] + style.innerMargins[2];
-                        const auto slot = static_cast<std::size_t>(column);
-                        std::vector<std::u16string> lines;
-                        for (const std::u16string_view text : texts) {
-                            if (style.wordWrap && !text.empty())
-                                widen(body ? m_wordWidths : m_headerWordWidths, slot,
-                                      WidestWord(dc.Attribute(), text) + margins);
-                            WrapTextLines(lines, text, dc.Attribute(), 0, false);
-                        }
-                        for (const std::u16string& line : lines) {
-                            const int width = MeasureTextWidth(dc.Attribute(), line) + margins;
-                            widen(m_lineWidths, slot, width);
-                            // A caption that cannot wrap counts with the rows.
-                            if (body || !style.wordWrap)
-                                widen(m_firstLineWidths, slot, width);
-                            // A text that cannot wrap (a date, a time, a
-                            // figure) asks for its whole line, whether it
-                            // would end in an ellipsis or run on uncut.
-                            if (!style.wordWrap)
-                                widen(style.ellipsis ? m_cutLineWidths : m_wholeWidths, slot, width);
-                        }
-                        dc.SelectFont(previous);
-                    }
+                    for (const std::u16string_view text : texts)
+                        if (!text.empty())
+                            measure(CellText{static_cast<std::size_t>(column), body, style.font,
+                                             style.innerMargins[0] + style.innerMargins[2], style.wordWrap,
+                                             style.ellipsis, text});
                 }
                 column += span;
             }
         }
     };
-    measure(*m_header, headerFrom, false);
-    measure(*m_body, bodyFrom, true);
+    walk(*m_header, headerFrom, false);
+    walk(*m_body, bodyFrom, true);
+}
+
+bool CTable::MeasureRows(CDC& dc, std::size_t headerFrom, std::size_t bodyFrom)
+{
+    FontSelection fonts(dc);
+    bool wider = false;
+    ForEachCellText(headerFrom, bodyFrom,
+                    [&](const CellText& cell) { wider = MeasureText(dc, cell, fonts) || wider; });
     return wider;
 }
 
@@ -510,8 +680,48 @@ void CTable::FitMeasuredWidths()
     m_columnWidths = FitWidthsToLines(FitWidthsToLines(fitted, Widest(m_firstLineWidths, words)), m_lineWidths);
 }
 
+int CTable::LineHeight(CDC& dc, int fontIndex, const LOGFONT& font)
+{
+    if (m_lineHeightsDevice != &dc.Attribute() || m_lineHeightsScale != m_fontScale) {
+        m_lineHeights.clear();
+        m_lineHeightsDevice = &dc.Attribute();
+        m_lineHeightsScale = m_fontScale;
+    }
+    if (const auto found = m_lineHeights.find(fontIndex); found != m_lineHeights.end())
+        return found->second;
+    const LOGFONT previous = dc.SelectFont(font);
+    const TEXTMETRIC metrics = dc.Attribute().GetTextMetrics();
+    dc.SelectFont(previous);
+    return m_lineHeights[fontIndex] = metrics.tmHeight + metrics.tmExternalLeading;
+}
+
+template <class MeasureAgain> void CTable::FitFontAndWidths(bool wider, MeasureAgain&& measureAgain)
+{
+    if (m_hasDrawnCells) {
+        m_columnWidths = m_setColumnWidths;
+        return;
+    }
+    // Texts that do not fit the width at this size: a smaller font, by the
+    // share that is missing (margins do not shrink, so measure again), until
+    // they fit or the font is as small as a table's font gets.
+    const long long total = Sum(m_setColumnWidths);
+    const int smallest = SmallestFontScale();
+    for (long long need = FontNeed(smallest); need > total && m_fontScale > smallest;
+         need = FontNeed(smallest)) {
+        const long long estimate = static_cast<long long>(m_fontScale) * total / need;
+        m_fontScale = static_cast<int>(std::clamp<long long>(estimate, smallest, m_fontScale - 1));
+        ClearColumnMeasures();
+        measureAgain();
+        wider = true;
+    }
+    if (wider)
+        FitMeasuredWidths();
+}
+
 void CTable::FitColumnsToWords(CDC* dc)
 {
+    if (m_columnsFixed)
+        return;
     const std::size_t headerRows = m_header->Rows().size();
     const std::size_t bodyRows = m_body->Rows().size();
     if (!m_measuredRowsChanged && headerRows == m_fittedHeaderRows && bodyRows == m_fittedBodyRows)
@@ -525,29 +735,68 @@ void CTable::FitColumnsToWords(CDC* dc)
         m_columnWidths = m_setColumnWidths;
         ResetColumnFit();
     }
-    bool wider = MeasureRows(*dc, m_fittedHeaderRows, m_fittedBodyRows);
+    const bool wider = MeasureRows(*dc, m_fittedHeaderRows, m_fittedBodyRows);
     m_fittedHeaderRows = headerRows;
     m_fittedBodyRows = bodyRows;
-    if (m_hasDrawnCells) {
-        m_columnWidths = m_setColumnWidths;
-        return;
-    }
-    // Texts that do not fit the width at this size: a smaller font, by the
-    // share that is missing (margins do not shrink, so measure again), until
-    // they fit or the font is as small as a table's font gets.
-    const long long total = Sum(m_setColumnWidths);
-    const int smallest = SmallestFontScale();
-    for (long long need = FontNeed(smallest); need > total && m_fontScale > smallest; need = FontNeed(smallest)) {
-        const long long estimate = static_cast<long long>(m_fontScale) * total / need;
-        m_fontScale = static_cast<int>(std::clamp<long long>(estimate, smallest, m_fontScale - 1));
-        ClearColumnMeasures();
+    FitFontAndWidths(wider, [&] {
         MeasureRows(*dc, 0, 0);
         m_fittedHeaderRows = headerRows;
         m_fittedBodyRows = bodyRows;
-        wider = true;
-    }
-    if (wider)
-        FitMeasuredWidths();
+    });
+}
+
+void CTable::FitColumnsToSource(CDC& dc)
+{
+    m_columnsFixed = true;
+    m_heightsDevice = &dc.Attribute();
+    if (m_columnWidths.empty() || m_rowSource == nullptr)
+        return;
+    m_columnWidths = m_setColumnWidths;
+    ResetColumnFit();
+    // Every row measured, a batch at a time, each distinct text once, the
+    // rows let go of once measured (those already in the body stay). The
+    // distinct texts are kept to be measured again at a smaller font, up to
+    // a bound; past it the batches are asked for again.
+    CellTexts texts;
+    bool keepTexts = true;
+    bool drawnCells = false;
+    const int batches = m_rowSource->GetBatchCount();
+    const auto measureBatches = [&] {
+        FontSelection fonts(dc);
+        bool wider = false;
+        const auto measure = [&](const CellText& cell) {
+            if (keepTexts) {
+                if (texts.kept.find(cell) != texts.kept.end())
+                    return;
+                KeptCellText kept{cell, std::u16string(cell.text)};
+                texts.kept.insert(std::move(kept));
+                if (texts.kept.size() > kMaxKeptCellTexts) {
+                    keepTexts = false;
+                    texts.kept.clear();
+                }
+            }
+            wider = MeasureText(dc, cell, fonts) || wider;
+        };
+        const std::size_t held = m_body->Rows().size();
+        ForEachCellText(0, 0, measure);
+        for (int batch = 0; batch < batches; ++batch) {
+            m_rowSource->AddBatch(this, batch);
+            ForEachCellText(m_header->Rows().size(), held, measure);
+            m_body->DropRows(held, m_body->Rows().size() - held);
+        }
+        drawnCells = m_hasDrawnCells;
+        return wider;
+    };
+    const auto measureAgain = [&] {
+        if (!keepTexts)
+            return measureBatches();
+        FontSelection fonts(dc);
+        for (const KeptCellText& kept : texts.kept)
+            MeasureText(dc, kept.Key(), fonts);
+        m_hasDrawnCells = drawnCells;
+        return true;
+    };
+    FitFontAndWidths(measureBatches(), measureAgain);
 }
 
 // --- measures --------------------------------------------------------------
@@ -582,10 +831,7 @@ int CellHeight(CTableCell& cell, CDC* dc, bool continued, bool repeated)
 
 int RowHeight(CTableRow& row, CDC* dc, bool continued, bool repeated)
 {
-    int height = 0;
-    for (const auto& cell : row.Cells())
-        height = std::max(height, CellHeight(*cell, dc, continued, repeated));
-    return height + row.GetSpaceAbove() + row.GetSpaceBelow();
+    return CellsHeight(row, dc, continued, repeated) + row.GetSpaceAbove() + row.GetSpaceBelow();
 }
 
 int PartHeight(CTablePart& part, CDC* dc)
@@ -653,42 +899,102 @@ int NaturalColumnWidths(CTable& table, std::vector<int>& widths, int total, int 
 
 // --- placement -------------------------------------------------------------
 
-bool PlaceTable(CTable& table, CPage& page)
-{
-    if (!table.Pieces().empty())
-        return true;
-    const int bodyRows = static_cast<int>(table.Body().Rows().size());
-    if (table.Header().Rows().empty() && bodyRows == 0)
-        return false;
+namespace {
 
+// The body rows as placing asks for them. With a row source the batches come
+// one after the other when a row past those held is wanted, and rows go
+// again once no page still held shows them and none is still to be repeated
+// above later rows; without one every row is there from the start.
+class CPlacedRows
+{
+public:
+    explicit CPlacedRows(CTable& table)
+        : m_table(table), m_source(table.RowSource()), m_batches(m_source ? m_source->GetBatchCount() : 0)
+    {
+        Registered(0);
+    }
+
+    // Whether the row exists, asking for batches until it does or none is left.
+    bool Has(int index)
+    {
+        while (index >= m_table.BodyRowEnd() && m_next < m_batches) {
+            const int end = m_table.BodyRowEnd();
+            m_source->AddBatch(&m_table, m_next++);
+            Registered(end);
+        }
+        return index < m_table.BodyRowEnd();
+    }
+
+    // The rows before `start` that a page beginning at it repeats: those
+    // whose repeat span reaches it, in order.
+    std::vector<int> RepeatedAt(int start)
+    {
+        Forget(start);
+        std::vector<int> repeated;
+        for (const auto& [row, span] : m_repeating)
+            if (row < start)
+                repeated.push_back(row);
+        return repeated;
+    }
+
+    // The table goes on on a new page: the source hears of it (and may
+    // release the pages before it), then the rows before the first that a
+    // held piece, the page beginning at `start` or a repetition still needs
+    // go.
+    void PageBegun(int pageIndex, int start)
+    {
+        if (m_source == nullptr)
+            return;
+        m_source->OnPageBegun(pageIndex);
+        Forget(start);
+        int needed = start;
+        for (const auto& [row, span] : m_repeating)
+            needed = std::min(needed, row);
+        for (CPageTable* piece : m_table.Pieces()) {
+            needed = std::min(needed, piece->FirstRow());
+            for (int row : piece->RepeatedRows())
+                needed = std::min(needed, row);
+        }
+        m_table.DropBodyRowsBefore(needed);
+    }
+
+private:
+    // Notes the repeat spans of the rows from `first` on.
+    void Registered(int first)
+    {
+        for (int index = first; index < m_table.BodyRowEnd(); ++index)
+            if (CTableRow* row = m_table.BodyRowAt(index); row && row->GetRepeatSpan() > 0)
+                m_repeating.emplace_back(index, row->GetRepeatSpan());
+    }
+    // Rows whose span ends before a page beginning at `start` are repeated no more.
+    void Forget(int start)
+    {
+        std::erase_if(m_repeating, [start](const auto& entry) { return entry.first + entry.second < start; });
+    }
+
+    CTable& m_table;
+    ITableRowSource* m_source;
+    int m_batches;
+    int m_next = 0;
+    std::vector<std::pair<int, int>> m_repeating; // (row, repeat span) of the rows that repeat, in order
+};
+
+// Cuts the body rows into pieces, from the page on as far as they go.
+void PlaceRows(CTable& table, CPage& page, CPlacedRows& rows, int headerHeight)
+{
     CDC* dc = page.Report().Context();
-    table.FitColumnsToWords(dc);
-    const int headerHeight = PartHeight(table.Header(), dc);
     const int top = table.LogicalTop();
     const int bottom = table.LogicalBottom();
     const int firstPageTop = table.LogicalFirstPageTop();
-
-    if (bodyRows == 0) {
-        if (headerHeight > firstPageTop - bottom && top > firstPageTop)
-            AddPiece(table, NewPageAfter(page), top, 0, 0, {});
-        else
-            AddPiece(table, page, firstPageTop, 0, 0, {});
-        return true;
-    }
-
     CPage* current = &page;
+    bool firstPage = true;
     int start = 0;
     for (;;) {
-        const int pageTop = current == &page ? firstPageTop : top;
+        const int pageTop = firstPage ? firstPageTop : top;
         int used = headerHeight;
-        std::vector<int> repeated;
-        for (int i = 0; i < start; ++i) {
-            CTableRow& row = *BodyRow(table, i);
-            if (i + row.GetRepeatSpan() >= start) {
-                repeated.push_back(i);
-                used += RowHeight(row, dc, true, true);
-            }
-        }
+        std::vector<int> repeated = rows.RepeatedAt(start);
+        for (int index : repeated)
+            used += RowHeight(*BodyRow(table, index), dc, true, true);
         int fitting = 0;
         for (int r = start;; ++r) {
             used += RowHeight(*BodyRow(table, r), dc, r == start && start > 0, false);
@@ -700,7 +1006,7 @@ bool PlaceTable(CTable& table, CPage& page)
                 break;
             }
             ++fitting;
-            if (r == bodyRows - 1)
+            if (!rows.Has(r + 1))
                 break;
         }
         bool place = true;
@@ -713,11 +1019,79 @@ bool PlaceTable(CTable& table, CPage& page)
         if (place) {
             AddPiece(table, *current, pageTop, start, fitting, std::move(repeated));
             start += fitting;
-            if (start == bodyRows)
-                return true;
+            if (!rows.Has(start))
+                return;
         }
+        // The first page may go as the next one begins.
         current = &NewPageAfter(*current);
+        firstPage = false;
+        rows.PageBegun(current->GetIndex(), start);
     }
+}
+
+} // namespace
+
+bool PlaceTable(CTable& table, CPage& page)
+{
+    if (!table.Pieces().empty())
+        return true;
+    const bool streamed = table.RowSource() != nullptr;
+    if (!streamed && table.Header().Rows().empty() && table.Body().Rows().empty())
+        return false;
+
+    CReport& report = page.Report();
+    CDC* dc = report.Context();
+    if (!streamed) {
+        table.FitColumnsToWords(dc);
+    } else if (const TableColumnFit* fit = report.FindColumnFit(table.Ordinal())) {
+        // The columns as a counting composition fitted them.
+        table.TakeColumnFit(*fit);
+        if (dc != nullptr)
+            table.SetHeightsDevice(&dc->Attribute());
+    } else if (dc != nullptr) {
+        table.FitColumnsToSource(*dc);
+        if (report.IsCounting())
+            report.KeepColumnFit(table.Ordinal(), table.ColumnFit());
+    }
+    // Placing from a source: the pages released meanwhile take their pieces
+    // with them, and the table stays until its last piece goes; the source
+    // is asked for nothing more afterwards.
+    table.SetPlacing(true);
+    struct PlacingEnds
+    {
+        CTable& table;
+        ~PlacingEnds()
+        {
+            table.SetPlacing(false);
+            table.SetRowSource(nullptr);
+        }
+    } placingEnds{table};
+    CPlacedRows rows(table);
+    const int headerHeight = PartHeight(table.Header(), dc);
+    if (!rows.Has(0)) {
+        if (table.Header().Rows().empty())
+            return false;
+        const int top = table.LogicalTop();
+        const int firstPageTop = table.LogicalFirstPageTop();
+        if (headerHeight > firstPageTop - table.LogicalBottom() && top > firstPageTop)
+            AddPiece(table, NewPageAfter(page), top, 0, 0, {});
+        else
+            AddPiece(table, page, firstPageTop, 0, 0, {});
+        return true;
+    }
+    try {
+        PlaceRows(table, page, rows, headerHeight);
+    } catch (...) {
+        // A batch that fails leaves no piece behind: the table stays its
+        // caller's, who destroys it.
+        const std::vector<CPageTable*> pieces = table.Pieces();
+        for (CPageTable* piece : pieces) {
+            piece->Page().Detach(piece);
+            delete piece;
+        }
+        throw;
+    }
+    return true;
 }
 
 // --- pieces ----------------------------------------------------------------

@@ -206,7 +206,11 @@ int CDeviceContextBase::DrawText(std::u16string_view text, RECT* rect, unsigned 
     if (!rect)
         return 0;
     constexpr unsigned kReshaping = DT_CALCRECT | DT_WORD_ELLIPSIS | DT_END_ELLIPSIS;
-    if ((format & DT_SINGLELINE) && !(format & kReshaping)) {
+    constexpr unsigned kEllipsis = DT_WORD_ELLIPSIS | DT_END_ELLIPSIS;
+    // A line that fits its box needs no ellipsis: it stands as it is.
+    const bool fits = (format & DT_SINGLELINE) && (format & kEllipsis) && !(format & DT_CALCRECT) &&
+                      MeasureLogicalText(text) <= rect->right - rect->left;
+    if ((format & DT_SINGLELINE) && (!(format & kReshaping) || fits)) {
         // One line as it stands, the case of every table cell: placed
         // without splitting or copying the text (a table draws thousands).
         if (text.empty())

@@ -1,0 +1,275 @@
+#pragma once
+// What the end-to-end report benchmarks share: a run of the report driver
+// (vm-report-run) in a process of its own, on a generated schedule, timed by
+// the processor time of that process and measured by its peak resident size
+// (wait4's rusage of the child), with the PDF's page count and the days the
+// written output covers. Header only; the program defines REPORT_RUN,
+// REPORTS_MODULE, RESOURCES and VM_SOURCE_DIR.
+
+#include "../Json/ChildProcess.h"
+#include "../Json/MachineLoad.h"
+
+#include <benchmark/benchmark.h>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace report_run_bench {
+
+// A generated schedule: employees over days from 1 January 2024.
+struct Schedule
+{
+    const char* name;
+    int employees;
+    int days;
+};
+
+inline constexpr Schedule kYearOf50{"50", 50, 367};
+inline constexpr Schedule kGenerated500{"500", 500, 3 * 365 + 1};
+
+struct RunResult
+{
+    double cpuSeconds = 0;
+    double wallSeconds = 0;
+    double peakMegabytes = 0; // the child's peak resident size
+    int exitCode = -1;
+};
+
+// Runs the driver with the arguments; its processor time, wall time, peak
+// resident size and exit code.
+inline RunResult RunDriver(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command{REPORT_RUN, "--plugin", REPORTS_MODULE, "--resources",
+                                     RESOURCES,  "--today",  "2024-03-15"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = vm::bench::startChild(command, [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("FONTCONFIG_FILE", VM_SOURCE_DIR "/tools/fonts.conf", 1);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+    });
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child)
+        throw std::runtime_error("the driver was lost");
+    RunResult result;
+    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    result.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    result.peakMegabytes = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+inline std::vector<std::string> ScheduleArguments(const Schedule& schedule)
+{
+    return {"--employees", std::to_string(schedule.employees),
+            "--days",      std::to_string(schedule.days),
+            "--year",      "2024"};
+}
+
+// A folder for the outputs, removed when the program ends.
+inline const std::filesystem::path& OutputFolder()
+{
+    static const struct Folder
+    {
+        Folder()
+            : path(std::filesystem::temp_directory_path() /
+                   ("vm-report-run-bench-" + std::to_string(getpid())))
+        {
+            std::filesystem::create_directories(path);
+        }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::filesystem::path path;
+    } folder;
+    return folder.path;
+}
+
+// The driver up to the report: the leave request form has no HTML, which
+// the driver answers with 7 once schedule and plug-in are loaded.
+inline std::vector<std::string> FloorArguments(const Schedule& schedule)
+{
+    std::vector<std::string> arguments{"--report", "VM6ReportEmployeesLeaveRequest",
+                                       "--output", "html",
+                                       "--out",    (OutputFolder() / "floor.html").string()};
+    const std::vector<std::string> rest = ScheduleArguments(schedule);
+    arguments.insert(arguments.end(), rest.begin(), rest.end());
+    return arguments;
+}
+
+inline constexpr int kNoSuchOutput = 7;
+
+// The file suffix of an output: print, html or csv (the export as CSV).
+inline const char* OutputSuffix(const std::string& output)
+{
+    return output == "print" ? ".pdf" : output == "html" ? ".html" : ".csv";
+}
+
+// The driver's arguments of a report run: the output into `out`, the
+// schedule, then each setting ("KEY=VALUE") and each prefixed setting (the
+// report's settings prefix, its identifier without "VM6", before the key).
+inline std::vector<std::string> ReportArguments(const std::string& report, const std::string& output,
+                                                const std::filesystem::path& out, const Schedule& schedule,
+                                                const std::vector<std::string>& prefixed,
+                                                const std::vector<std::string>& settings = {})
+{
+    std::vector<std::string> arguments{
+        "--report", report, "--output", output == "csv" ? "export" : output, "--out", out.string()};
+    if (output == "csv") {
+        arguments.push_back("--format");
+        arguments.push_back("2");
+    }
+    const std::vector<std::string> rest = ScheduleArguments(schedule);
+    arguments.insert(arguments.end(), rest.begin(), rest.end());
+    for (const std::string& setting : prefixed) {
+        arguments.push_back("--set");
+        arguments.push_back(report.substr(3) + setting);
+    }
+    for (const std::string& setting : settings) {
+        arguments.push_back("--set");
+        arguments.push_back(setting);
+    }
+    return arguments;
+}
+
+inline std::string ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The pages of a PDF file: its page objects.
+inline int PdfPages(const std::filesystem::path& path)
+{
+    const std::string bytes = ReadWholeFile(path);
+    int pages = 0;
+    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+         at = bytes.find("/Type /Page", at + 1))
+        if (bytes.compare(at, 12, "/Type /Pages") != 0)
+            ++pages;
+    return pages;
+}
+
+// The text of a PDF's first page as pdftotext reads it; empty without
+// pdftotext.
+inline std::string PdfFirstPageText(const std::filesystem::path& path)
+{
+    const std::string command = "pdftotext -f 1 -l 1 '" + path.string() + "' - 2>/dev/null";
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, read);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// The days a written output covers: the count of the note a cut range
+// shows ("Only the first N days of the range are shown."), else the days
+// asked for. HTML and text outputs are read whole, a PDF's first page
+// through pdftotext (-1 without it).
+inline double DaysCovered(const std::filesystem::path& path, bool pdf, double askedDays)
+{
+    const std::string text = pdf ? PdfFirstPageText(path) : ReadWholeFile(path);
+    if (pdf && text.empty())
+        return -1;
+    constexpr std::string_view note = "Only the first ";
+    const std::size_t at = text.find(note);
+    if (at == std::string::npos)
+        return askedDays;
+    int days = 0;
+    const char* first = text.data() + at + note.size();
+    std::from_chars(first, text.data() + text.size(), days);
+    return days;
+}
+
+// Registers a run timed by hand: one iteration per repetition.
+inline benchmark::internal::Benchmark* Timed(benchmark::internal::Benchmark* benchmark, int repetitions)
+{
+    return benchmark->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(repetitions > 1);
+}
+
+// The driver's own start on the schedule, the reference of the runs beside
+// it: its processor time and peak resident size.
+inline void BM_DriverFloor(benchmark::State& state, Schedule schedule)
+{
+    double wall = 0, peak = 0;
+    for (auto _ : state) {
+        const RunResult run = RunDriver(FloorArguments(schedule));
+        if (run.exitCode != kNoSuchOutput)
+            state.SkipWithError("the driver did not reach the report");
+        state.SetIterationTime(run.cpuSeconds);
+        wall += run.wallSeconds;
+        peak = run.peakMegabytes;
+    }
+    state.counters["wall_s"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
+    state.counters["peak_MB"] = peak;
+}
+
+// One report run of the driver with the arguments, the floor of its
+// schedule run right before it so that both meet the same load: the run's
+// processor time (the benchmark's time), report_s (less the floor's),
+// peak_MB and floor_peak_MB (the child's and the floor's peak resident
+// size), pages and ms_per_page (print: the run's processor time per page),
+// days (what the output covers of askedDays) and the machine's load.
+inline void RunReport(benchmark::State& state, const std::vector<std::string>& arguments,
+                      const Schedule& schedule, const std::filesystem::path& out, bool pdf, double askedDays)
+{
+    const std::vector<std::string> floorArguments = FloorArguments(schedule);
+    double wall = 0, cpu = 0, reportSeconds = 0, peak = 0, floorPeak = 0, days = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const RunResult floor = RunDriver(floorArguments);
+        state.ResumeTiming();
+        std::filesystem::remove(out);
+        const RunResult run = RunDriver(arguments);
+        if (run.exitCode != 0)
+            state.SkipWithError(("the driver answered " + std::to_string(run.exitCode)).c_str());
+        state.SetIterationTime(run.cpuSeconds);
+        wall += run.wallSeconds;
+        cpu += run.cpuSeconds;
+        reportSeconds += run.cpuSeconds - floor.cpuSeconds;
+        peak = run.peakMegabytes;
+        floorPeak = floor.peakMegabytes;
+        if (pdf)
+            pages = PdfPages(out);
+        days = DaysCovered(out, pdf, askedDays);
+    }
+    state.counters["wall_s"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
+    state.counters["report_s"] = benchmark::Counter(reportSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["peak_MB"] = peak;
+    state.counters["floor_peak_MB"] = floorPeak;
+    state.counters["days"] = days;
+    state.counters["load"] = vm::bench::machineLoad();
+    if (pdf) {
+        state.counters["pages"] = pages;
+        // The run's whole processor time, start included, per printed page.
+        state.counters["ms_per_page"] = pages > 0 ? cpu * 1000.0 / double(state.iterations()) / pages : 0;
+    }
+}
+
+} // namespace report_run_bench
