@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <qmt_app_api.h>
-#include <qmt_print_lib.h>
 
 #include <cmath>
 #include <exception>
@@ -27,10 +26,10 @@ constexpr int kScrollLinePixels = 40; // one wheel notch or arrow key when zoome
 
 } // namespace
 
-CPrintPreviewWnd::CPrintPreviewWnd(qmt_print_lib::IReport& document, const QPageLayout& layout, QWidget* parent)
+CPrintPreviewWnd::CPrintPreviewWnd(CPreviewDocument& document, const QPageLayout& layout, QWidget* parent)
     : QWidget(parent), m_document(document),
       m_magnifier(qmt_platform::LoadResCursor(MagnifierCursorId, Qt::PointingHandCursor)), m_layout(layout),
-      m_state(document.GetPageCount())
+      m_state(document.PageCount())
 {
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 200);
@@ -77,7 +76,7 @@ const QImage& CPrintPreviewWnd::PageImage(const QSizeF& pixelSize)
     const double dpi = size.width() / (paint.width() / 25.4);
     qmt_draw::CImageDC image(size.width(), size.height(), dpi, kPreviewResolution);
     image.DC().SetMapMode(qmt_draw::MM_LOMETRIC);
-    m_document.DrawPage(m_state.CurrentPage() - 1, &image.DC(), nullptr);
+    m_document.DrawPage(m_state.CurrentPage() - 1, image.DC());
     ++m_pagesDrawn;
     m_image = image.Finish();
     m_imagePage = m_state.CurrentPage();
@@ -155,11 +154,11 @@ void CPrintPreviewWnd::keyPressEvent(QKeyEvent* event)
     StateChanged();
 }
 
-CPrintPreviewDlg::CPrintPreviewDlg(qmt_print_lib::IReport& document, const QPageLayout& layout,
+CPrintPreviewDlg::CPrintPreviewDlg(CPreviewDocument& document, const QPageLayout& layout,
                                    qmt_settings::ISettings* settings, qmt_app_api::IAppEvents* events,
                                    QWidget* parent)
-    : CDialog(TemplateId, parent), m_preview(new CPrintPreviewWnd(document, layout, this)), m_settings(settings),
-      m_events(events)
+    : CDialog(TemplateId, parent), m_preview(new CPrintPreviewWnd(document, layout, this)),
+      m_settings(settings), m_events(events)
 {
     auto step = [this](auto action) {
         return [this, action] {

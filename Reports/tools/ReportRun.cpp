@@ -257,7 +257,8 @@ int Preview(qmt_app_api::ReportRegistration& record, const QString& folder, int 
     const QPageLayout layout = printer.pageLayout();
     const vm_filters::FillPrintDocument fill = record.Print;
     int result = 0;
-    std::unique_ptr<qmt_print_lib::IReport> document = vm_filters::ComposeForPreview(layout, fill, nullptr, result);
+    std::unique_ptr<vm_filters::CPreviewDocument> document =
+        vm_filters::ComposeForPreview(layout, fill, nullptr, result);
     if (document == nullptr)
         return result;
     vm_filters::CPrintPreviewWnd window(*document, layout);
