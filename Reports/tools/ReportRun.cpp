@@ -5,11 +5,11 @@
 // export output by its identifier. A print goes into a PDF file; HTML and
 // export write the file the settings name; a preview is composed as the
 // program's print preview composes it and its first and last page are shown
-// in the preview window, each written as a picture into the folder named,
+// in the preview dialog, each written as a picture into the folder named,
 // with how long it took and how much memory the run held by then. The exit
-// code is the report's
-// result code (0 written), or one of the program's own codes (100 and up)
-// when the report could not be started. Usage: see Usage() below.
+// code is the report's result code (0 written), or one of the program's own
+// codes (100 and up) when the report could not be started. Usage: see
+// Usage() below.
 
 #include "PluginHost.h"
 #include "PluginList.h"
@@ -20,6 +20,8 @@
 #include <Data.h>
 #include <DataDocument.h>
 #include <DayNumber.h>
+#include <Dialog.h>
+#include <MessageBox.h>
 #include <PainterDC.h>
 #include <PrintPreview.h>
 #include <QDir>
@@ -62,7 +64,7 @@ void Usage()
         "                     [--resources FILE] [--format 1|2|4|8] [--today YYYY-MM-DD]\n"
         "                     [--employees N] [--days N] [--year YYYY] [--set KEY=VALUE]...\n"
         "A preview's FILE is a folder: first.png and last.png, the first and the last page as the\n"
-        "preview window shows them at its opening zoom, and shown.txt: the pages, then for each of\n"
+        "preview dialog shows them at its opening zoom, and shown.txt: the pages, then for each of\n"
         "the two the processor seconds, the seconds and the peak resident megabytes of the run when\n"
         "it was shown.\n",
         stderr);
@@ -245,9 +247,10 @@ std::string Figure(double value)
 
 // The print preview as the program opens it (Main/Frame/FrameReports.cpp):
 // the document composed for the printer's page (as the print's, A4 in the
-// report's orientation), its first page shown in the preview window at the
-// opening zoom, then its last page. Each goes as a picture into the folder,
-// and shown.txt says when.
+// report's orientation) and the preview dialog, where a script in place of
+// the user looks at the first page at the opening zoom, then goes to the
+// last. Each is measured when shown, then goes as a picture of the dialog
+// into the folder, and shown.txt says when.
 int Preview(qmt_app_api::ReportRegistration& record, const QString& folder, int orientation)
 {
     if (!QDir().mkpath(folder))
@@ -261,20 +264,31 @@ int Preview(qmt_app_api::ReportRegistration& record, const QString& folder, int 
         vm_filters::ComposeForPreview(layout, fill, nullptr, result);
     if (document == nullptr)
         return result;
-    vm_filters::CPrintPreviewWnd window(*document, layout);
-    window.resize(800, 1000);
-    if (!window.grab().save(QDir(folder).filePath(QStringLiteral("first.png"))))
+    QImage firstPage, lastPage;
+    RunMeasures first, last;
+    int pages = 0;
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        dialog.resize(800, 1000);
+        firstPage = dialog.grab().toImage();
+        first = MeasureRun();
+        dialog.ClickControl(vm_filters::CPrintPreviewDlg::LastPageId);
+        lastPage = dialog.grab().toImage();
+        last = MeasureRun();
+        pages = static_cast<vm_filters::CPrintPreviewDlg&>(dialog).Preview().State().PageCount();
+        return int(qmt_platform::IDCANCEL); // closed
+    }});
+    vm_filters::CPrintPreviewDlg dialog(*document, layout, nullptr, nullptr);
+    if (!dialog.HasTemplate())
+        return ExitNotLoaded;
+    dialog.DoModal();
+    const QDir into(folder);
+    if (!firstPage.save(into.filePath(QStringLiteral("first.png"))) ||
+        !lastPage.save(into.filePath(QStringLiteral("last.png"))))
         return ExitNoOutput;
-    const RunMeasures first = MeasureRun();
-    window.State().GoLast();
-    window.StateChanged();
-    if (!window.grab().save(QDir(folder).filePath(QStringLiteral("last.png"))))
-        return ExitNoOutput;
-    const RunMeasures last = MeasureRun();
-    FILE* shown = std::fopen(QDir(folder).filePath(QStringLiteral("shown.txt")).toLocal8Bit().constData(), "w");
+    FILE* shown = std::fopen(into.filePath(QStringLiteral("shown.txt")).toLocal8Bit().constData(), "w");
     if (shown == nullptr)
         return ExitNoOutput;
-    std::fprintf(shown, "pages %d\n", window.State().PageCount());
+    std::fprintf(shown, "pages %d\n", pages);
     for (const auto& [name, measures] : {std::pair{"first", first}, std::pair{"last", last}})
         std::fprintf(shown, "%s %s %s %s\n", name, Figure(measures.cpuSeconds).c_str(),
                      Figure(measures.seconds).c_str(), Figure(measures.peakMegabytes).c_str());

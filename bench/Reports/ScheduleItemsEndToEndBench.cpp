@@ -27,12 +27,16 @@
 // list of the generated 500 employees over 2024, and over the whole calendar
 // with the bound stored past it (every item of the three years), as the
 // program opens it: composed for the printer's page, the first page shown in
-// the preview window at its opening zoom, then the last (the driver's
+// the preview dialog at its opening zoom, then the last (the driver's
 // preview). first_shown_s and last_shown_s: the run's processor time when
 // the first and when the last page was shown (the benchmark's time is the
 // last); first_peak_MB: the run's peak resident size by the first page,
 // peak_MB by the end, beside floor_peak_MB, the driver's own start on the
 // schedule. Goal: the peak near the floor's plus a page, however many pages.
+// Composed with every page kept: 3,528 pages, first page 1.5 s, 339 MB
+// (year) and 10,485 pages, 4.1 s, 763 MB (stored range); each page recorded
+// as it is released: 2.3 s, 130 MB and 5.3 s, 132 MB (floor 96 MB), the time
+// the recording of every page (the drawing a print does) adds.
 
 #include "DriverRunKit.h"
 
