@@ -62,8 +62,11 @@ QRectF CPrintPreviewWnd::PageRect() const
     return QRectF(std::max((width() - size.width()) / 2, double(kMargin)), kMargin, size.width(), size.height());
 }
 
-const QImage& CPrintPreviewWnd::PageImage(const QSizeF& pixelSize)
+const QImage& CPrintPreviewWnd::PageImage(const QSizeF& logicalSize, double devicePixelRatio)
 {
+    // The image has the device's pixels (a screen at 120 dpi has 1.25 for
+    // each of the window's), so that no scaling of the drawn page blurs it.
+    const QSizeF pixelSize = logicalSize * devicePixelRatio;
     const QSize size(std::max(1, int(std::lround(pixelSize.width()))), std::max(1, int(std::lround(pixelSize.height()))));
     if (m_imagePage == m_state.CurrentPage() && m_imageSize == size)
         return m_image;
@@ -79,6 +82,7 @@ const QImage& CPrintPreviewWnd::PageImage(const QSizeF& pixelSize)
     m_document.DrawPage(m_state.CurrentPage() - 1, image.DC());
     ++m_pagesDrawn;
     m_image = image.Finish();
+    m_image.setDevicePixelRatio(devicePixelRatio);
     m_imagePage = m_state.CurrentPage();
     m_imageSize = size;
     return m_image;
@@ -103,7 +107,10 @@ void CPrintPreviewWnd::paintEvent(QPaintEvent*)
         const double scale = page.width() / full.width();
         const QRectF target(page.left() + paint.left() * scale, page.top() + paint.top() * scale,
                             paint.width() * scale, paint.height() * scale);
-        painter.drawImage(target.topLeft(), PageImage(target.size()));
+        // The device's pixels for each of the window's: the screen's ratio,
+        // or that of an image the window is rendered into.
+        const double devicePixelRatio = std::max(painter.deviceTransform().m11(), 1.0);
+        painter.drawImage(target.topLeft(), PageImage(target.size(), devicePixelRatio));
     } catch (const std::exception&) {
         // Nothing drawn: the next paint tries again.
     }

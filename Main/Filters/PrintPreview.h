@@ -56,7 +56,9 @@ private:
     // The page's rectangle in the window at the current zoom (before the
     // scroll), in pixels.
     QRectF PageRect() const;
-    const QImage& PageImage(const QSizeF& pixelSize);
+    // The current page at the size, in the window's pixels, drawn for the
+    // device's pixels.
+    const QImage& PageImage(const QSizeF& logicalSize, double devicePixelRatio);
     void UpdateCursor();
 
     CPreviewDocument& m_document;

@@ -25,6 +25,7 @@
 #include <RecordingDC.h>
 #include <Report.h>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -589,4 +590,29 @@ TEST(PrintPreview, AShownPageIsThePagePrinted)
             EXPECT_TRUE(text.contains(squeezed(QString::fromStdU16String(shown))))
                 << "page " << number.toStdString() << ": " << QString::fromStdU16String(shown).toStdString();
     }
+}
+
+// On a screen with more pixels than the window has (1.25 for each at 120
+// dpi, 2 here) the page is drawn for the screen's pixels: a page drawn for
+// the window's pixels and enlarged would repeat its rows.
+TEST(PrintPreview, APageIsDrawnForTheScreensPixels)
+{
+    ProgramResources();
+    int result = -1;
+    std::unique_ptr<CPreviewDocument> document = ComposeForPreview(A4(), StaffList(40), nullptr, result);
+    ASSERT_NE(document, nullptr);
+    CPrintPreviewWnd window(*document, A4());
+    window.resize(400, 560);
+    QImage screen(800, 1120, QImage::Format_RGB32);
+    screen.setDevicePixelRatio(2);
+    screen.fill(Qt::white);
+    window.render(&screen);
+    const auto rowPairsDiffering = [&](int first) {
+        int differing = 0;
+        for (int y = first; y + 1 < screen.height(); y += 2)
+            differing += std::memcmp(screen.constScanLine(y), screen.constScanLine(y + 1),
+                                     static_cast<std::size_t>(screen.bytesPerLine())) != 0;
+        return differing;
+    };
+    EXPECT_GT(std::min(rowPairsDiffering(0), rowPairsDiffering(1)), 100);
 }
