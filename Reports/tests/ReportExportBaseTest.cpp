@@ -2,8 +2,9 @@
 // the caption rows, the result codes, and files that are replaced whole or
 // not at all.
 
-#include "ReportExportBase.h"
 #include "ReportEntry.h"
+#include "ReportExportBase.h"
+#include "WrittenFiles.h"
 
 #include <Clock.h>
 #include <FakeHost.h>
@@ -37,7 +38,6 @@ public:
     {
         return RunExport([this] { m_write(*this); });
     }
-    using CReportExportBase::GetWorkbook;
 
 private:
     fake_host::CResources m_resources;
@@ -146,13 +146,71 @@ TEST_F(ExportBaseTest, WorkbookLimitsOfRowsAndColumns)
         EXPECT_EQ(e.GetColumnCount(), qmt_excel::kMaxColumn);
     });
     EXPECT_EQ(wide.Run(), 0);
-    EXPECT_EQ(wide.GetWorkbook()->FindCell(1, qmt_excel::kMaxColumn)->GetValueText(), "16383");
+    EXPECT_EQ(written_files::ReadWorkbookCells(m_path).at({1, qmt_excel::kMaxColumn}).value, "16383");
     EXPECT_EQ(Run([](CTestExport& e) {
                   e.NewRow();
                   for (int column = 0; column <= qmt_excel::kMaxColumn; ++column)
                       e.AddCell(u"x");
               }),
               2);
+}
+
+// Every format writes its rows (or events) to the file a batch at a time:
+// the writer holds no more than a batch whatever the length of the file, and
+// the file holds every row. The text formats fill every row to the widest,
+// which only the last row tells: the first, written long before, is filled
+// all the same.
+TEST_F(ExportBaseTest, TheWriterHoldsABatchOfRowsWhateverTheLength)
+{
+    for (const int format : {1, 2, 4, 8}) {
+        for (const int rows : {10, 60000}) {
+            SCOPED_TRACE("format " + std::to_string(format) + ", " + std::to_string(rows) + " rows");
+            m_settings.SetInt("ReportsExportFormat", format);
+            CTestExport report(m_settings, [&](CTestExport& e) {
+                for (int row = 1; row <= rows; ++row) {
+                    if (format == 8) {
+                        auto event = std::make_unique<CICalEvent>();
+                        event->SetAllDayDates(DateToDayNumber(1, 1, 2024), DateToDayNumber(1, 1, 2024));
+                        event->m_summary = u"event " + std::u16string(u"0123456789").substr(std::size_t(row % 10), 1);
+                        e.AddEvent(std::move(event));
+                        continue;
+                    }
+                    e.NewRow();
+                    e.AddIntegerCell(row);
+                    if (row > 1)
+                        e.AddCell(u"row");
+                }
+                if (format != 8) {
+                    e.NewRow();
+                    for (int cell = 0; cell < 4; ++cell)
+                        e.AddCell(u"last");
+                }
+            });
+            ASSERT_EQ(report.Run(), 0);
+            EXPECT_GT(report.GetPeakRowsHeld(), 0u);
+            EXPECT_LE(report.GetPeakRowsHeld(), qmt_writers::CRowBatch::kMaxRows);
+            EXPECT_EQ(FilesInFolder(), 1u);
+            if (format == 8) {
+                const auto events = written_files::ReadCalendarEvents(m_path);
+                ASSERT_EQ(events.size(), std::size_t(rows));
+                EXPECT_NE(std::find(events.back().begin(), events.back().end(), "SUMMARY:event 0"),
+                          events.back().end());
+            } else if (format == 4) {
+                const auto cells = written_files::ReadWorkbookCells(m_path);
+                EXPECT_EQ(cells.size(), std::size_t(2 * rows - 1 + 4));
+                EXPECT_EQ(cells.at({1, 1}).value, "1");
+                EXPECT_EQ(cells.at({rows, 1}).value, std::to_string(rows));
+                EXPECT_EQ(cells.at({rows + 1, 4}).value, "last");
+            } else {
+                const std::string d = format == 1 ? "\t" : ",";
+                const std::string text = Written();
+                EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), rows);
+                EXPECT_TRUE(text.starts_with("1" + d + d + d + "\n2" + d + "row" + d + d + "\n")) << text.substr(0, 40);
+                EXPECT_TRUE(text.ends_with("\n" + std::to_string(rows) + d + "row" + d + d + "\nlast" + d + "last" + d +
+                                           "last" + d + "last"));
+            }
+        }
+    }
 }
 
 TEST_F(ExportBaseTest, AnEmptyPathAnswersSixAfterAllRowsWereBuilt)
@@ -288,13 +346,13 @@ TEST_F(ExportBaseTest, TypedCellsInTheWorkbook)
         e.AddNumberCell(std::numeric_limits<double>::quiet_NaN());
     });
     ASSERT_EQ(report.Run(), 0);
-    const qmt_excel::CWorkbook& book = *report.GetWorkbook();
-    const std::pair<int, const char*> values[] = {{1, "61"}, {2, "0.5"}, {3, "0.3333333333"}, {4, "5"},
-                                                  {5, "0"},  {6, "0"},   {7, ""}};
-    for (const auto& [column, value] : values)
-        EXPECT_EQ(book.FindCell(1, column)->GetValueText(), value) << column;
-    EXPECT_EQ(book.FindCell(1, 5)->m_kind, qmt_excel::CellKindString);
-    EXPECT_EQ(book.GetSharedStrings(), std::vector<std::u16string>{u""});
+    EXPECT_EQ(written_files::WorkbookRows(m_path), "d61\tt0.5\tn0.3333333333\ti5\ts\ts\tn");
+    // Both empty texts share one string; the NaN has no value.
+    const auto entries = written_files::ReadZipEntries(m_path);
+    const std::string sheet = written_files::ZipEntry(entries, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("t=\"s\"><v>0</v></c><c r=\"G1\" s=\"1\"/>"), std::string::npos) << sheet;
+    EXPECT_NE(written_files::ZipEntry(entries, "xl/sharedStrings.xml").find("uniqueCount=\"1\"><si><t></t></si>"),
+              std::string::npos);
 }
 
 TEST_F(ExportBaseTest, ACellBeforeTheFirstRowStartsItInEveryTableFormat)
@@ -306,8 +364,7 @@ TEST_F(ExportBaseTest, ACellBeforeTheFirstRowStartsItInEveryTableFormat)
         e.AddCell(u"second");
     });
     ASSERT_EQ(book.Run(), 0);
-    EXPECT_EQ(book.GetWorkbook()->FindCell(1, 1)->GetValueText(), "0");
-    EXPECT_EQ(book.GetWorkbook()->FindCell(2, 1)->GetValueText(), "1");
+    EXPECT_EQ(written_files::WorkbookRows(m_path), "sfirst\nssecond");
     m_settings.SetInt("ReportsExportFormat", 2);
     EXPECT_EQ(Run([](CTestExport& e) {
                   e.AddCell(u"first");

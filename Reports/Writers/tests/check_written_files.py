@@ -49,9 +49,11 @@ def require(program):
     return path
 
 
+# The sheet before the string table its cells fill, as spreadsheet programs
+# write them.
 PARTS = [
     "[Content_Types].xml", "_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/workbook.xml",
-    "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml",
+    "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml",
 ]
 
 CONTROLS = "bell\x07tab\tcr\rend"
@@ -74,6 +76,11 @@ OPENPYXL_CELLS = {
         "A5": (str, "lone  surrogate, pair \U0001F600"), "A6": (str, "</t></si><si><t>injected"),
     },
     "empty.xlsx": {"A1": (type(None), None)},
+    # The same texts with a string table of two: the others in their cells.
+    "hostile-inline.xlsx": {
+        "A2": (str, "_x0041_ stays"), "A3": (str, "  two blanks  "), "A4": (str, "x" * 32767),
+        "A5": (str, "lone  surrogate, pair \U0001F600"), "A6": (str, "</t></si><si><t>injected"),
+    },
     # The caption (the resources lack its labels and the column titles:
     # "#" and the string id stand in), a blank row, the row of column titles,
     # then the lines numbered.
@@ -86,7 +93,7 @@ OPENPYXL_CELLS = {
 }
 
 SHEET_NAMES = {"typed.xlsx": "Sheet1", "hostile.xlsx": "Plan _Q1__ a_b___c and a name f", "empty.xlsx": "Sheet1",
-               "report.xlsx": "Sheet1"}
+               "hostile-inline.xlsx": "Plan _Q1__ a_b___c and a name f", "report.xlsx": "Sheet1"}
 
 # LibreOffice's CSV (UTF-8, values as shown, en-US).
 CALC_CSV = {
@@ -99,6 +106,7 @@ CALC_CSV = {
     "hostile.csv": '"' + CONTROLS + '"\n_x0041_ stays\n  two blanks  \n' + "x" * 32767 +
                    "\n\"lone  surrogate, pair \U0001F600\"\n</t></si><si><t>injected\n",
 }
+CALC_CSV["hostile-inline.csv"] = CALC_CSV["hostile.csv"]
 
 
 def check_packages(folder, workbooks):
@@ -133,10 +141,10 @@ def check_openpyxl(folder, workbooks):
             got = sheet[reference].value
             expect(type(got) is kind and got == value,
                    "%s %s: %r (%s), expected %r" % (name, reference, str(got)[:80], type(got).__name__, value))
-        if name == "hostile.xlsx":
+        if name.startswith("hostile"):
             # openpyxl keeps the escape of a character it cannot hold itself.
             got = sheet["A1"].value
-            expect(got in (CONTROLS, "bell_x0007_tab\tcr_x000D_end"), "hostile.xlsx A1: %r" % got)
+            expect(got in (CONTROLS, "bell_x0007_tab\tcr_x000D_end"), "%s A1: %r" % (name, got))
         if name == "empty.xlsx":
             expect(sheet.max_row == 1 and sheet.max_column == 1, "empty.xlsx has cells")
 
@@ -1659,7 +1667,11 @@ def main():
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     subprocess.run([writer, folder], check=True)
-    workbooks = ["typed.xlsx", "hostile.xlsx", "empty.xlsx"]
+    workbooks = ["typed.xlsx", "hostile.xlsx", "hostile-inline.xlsx", "empty.xlsx"]
+    with zipfile.ZipFile(os.path.join(folder, "hostile-inline.xlsx")) as archive:
+        expect(archive.read("xl/worksheets/sheet1.xml").count(b't="inlineStr"') == 4 and
+               archive.read("xl/sharedStrings.xml").count(b"<si>") == 2,
+               "hostile-inline.xlsx: not two shared texts and four in their cells")
     first_days = {datetime.date.today()}
     written = run_reports(folder)
     first_days.add(datetime.date.today())
