@@ -102,16 +102,24 @@ int CReportExportBase::RunExport(const std::function<void()>& write) noexcept
     } catch (const CReportsException& e) {
         code = e.GetCode();
     } catch (const std::exception& e) {
-        if (m_log) {
-            try {
-                m_log(u"export failed: " + qmt_unicode_lib::Utf8ToWide(e.what()));
-            } catch (...) {
-            }
-        }
+        Log(u"export failed: ", e);
     } catch (...) {
     }
     EndWriters();
     return code;
+}
+
+void CReportExportBase::Log(std::u16string_view what, const std::exception& e) const noexcept
+{
+    if (!m_log)
+        return;
+    try {
+        // A file's failure names the system's reason (no space, no right).
+        const auto* file = dynamic_cast<const ftk::CFileTkException*>(&e);
+        m_log(std::u16string(what) +
+              (file != nullptr ? file->GetErrorDescription() : qmt_unicode_lib::Utf8ToWide(e.what())));
+    } catch (...) {
+    }
 }
 
 void CReportExportBase::EndWriters()
@@ -389,6 +397,9 @@ void CReportExportBase::Save()
         } else {
             m_calendar->Save();
         }
+    } catch (const std::exception& e) {
+        Log(u"export file not written: ", e);
+        Fail(qmt_app_api::ReportResultFileNotWritten);
     } catch (...) {
         Fail(qmt_app_api::ReportResultFileNotWritten);
     }

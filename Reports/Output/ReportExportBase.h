@@ -24,6 +24,7 @@
 #include <SharedHelpers.h>
 #include <Workbook.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -116,7 +117,7 @@ public:
 
     // Finishes the file and puts it in place of "ReportsExportPath": code 6
     // when the path is empty, 5 when the file cannot be written (the older
-    // file stays), 8 for an unknown format.
+    // file stays; the log names the reason), 8 for an unknown format.
     void Save();
 
     static constexpr const char16_t* kDefaultCalendarEmployeeNameFormat =
@@ -159,6 +160,8 @@ private:
     std::u16string FormatTextNumber(double value) const;
     // Keeps what the writer held and lets it go with its temporary files.
     void EndWriters();
+    // Hands `what` and the failure's reason to the log, if there is one.
+    void Log(std::u16string_view what, const std::exception& e) const noexcept;
 
     std::unique_ptr<qmt_writers::CDelimitedTextWriter> m_textFile;
     // The quoting of a text row's cells, and the cells of the row being made.

@@ -10,6 +10,7 @@
 #include <FakeHost.h>
 #include <PlanTestKit.h>
 #include <Settings.h>
+#include <Unicode.h>
 #include <UserFormats.h>
 #include <Uuid.h>
 #include <filesystem>
@@ -17,7 +18,11 @@
 #include <gtest/gtest.h>
 #include <qmt_filters.h>
 #include <limits>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <sstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace qmt_reports;
@@ -213,6 +218,85 @@ TEST_F(ExportBaseTest, TheWriterHoldsABatchOfRowsWhateverTheLength)
     }
 }
 
+// Files of this process may grow to `bytes` while it lives: a write past
+// them fails as on a full disk (EFBIG, the signal that would end the process
+// ignored).
+class CFileSizeLimit
+{
+public:
+    explicit CFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = std::min(bytes, m_old.rlim_max);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~CFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    CFileSizeLimit(const CFileSizeLimit&) = delete;
+    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = SIG_DFL;
+};
+
+// A run that fails when batches of its rows are written already, by the
+// report or by the disk, keeps the older file and leaves no temporary file
+// behind, even while the report lives on; its code and the log say why: 3
+// and the report's failure, 5 and the system's reason.
+TEST_F(ExportBaseTest, AnExportThatFailsMidwayKeepsTheOlderFileAndSaysWhy)
+{
+    for (const int format : {1, 2, 4, 8}) {
+        SCOPED_TRACE("format " + std::to_string(format));
+        m_settings.SetInt("ReportsExportFormat", format);
+        {
+            std::ofstream(m_path) << "older";
+        }
+        const auto rows = [format](CTestExport& e, int count) {
+            for (int row = 1; row <= count; ++row) {
+                if (format == 8) {
+                    auto event = std::make_unique<CICalEvent>();
+                    event->SetAllDayDates(DateToDayNumber(1, 1, 2024) + row, DateToDayNumber(1, 1, 2024) + row);
+                    e.AddEvent(std::move(event));
+                    continue;
+                }
+                e.NewRow();
+                e.AddIntegerCell(row);
+                e.AddCell(u"row");
+            }
+        };
+        std::vector<std::u16string> log;
+        const auto logged = [&](const std::u16string& text) { log.push_back(text); };
+        CTestExport broken(
+            m_settings,
+            [&](CTestExport& e) {
+                rows(e, 3000);
+                throw std::runtime_error("the schedule was closed");
+            },
+            nullptr, logged);
+        EXPECT_EQ(broken.Run(), 3);
+        EXPECT_EQ(log, std::vector<std::u16string>{u"export failed: the schedule was closed"});
+        EXPECT_EQ(Written(), "older");
+        EXPECT_EQ(FilesInFolder(), 1u);
+
+        log.clear();
+        CTestExport full(m_settings, [&](CTestExport& e) { rows(e, 60000); }, nullptr, logged);
+        {
+            const CFileSizeLimit limit(16 * 1024);
+            EXPECT_EQ(full.Run(), 5);
+        }
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0], u"export file not written: " + qmt_unicode_lib::Utf8ToWide(std::strerror(EFBIG)));
+        EXPECT_EQ(Written(), "older");
+        EXPECT_EQ(FilesInFolder(), 1u);
+    }
+}
+
 TEST_F(ExportBaseTest, AnEmptyPathAnswersSixAfterAllRowsWereBuilt)
 {
     m_settings.SetString("ReportsExportPath", u"");
@@ -260,6 +344,8 @@ TEST_F(ExportBaseTest, TextFormatSettings)
         {"line break after the last line", 2, {}, {{"ReportsExportCsvNewLineAfterLastRecord", 1}}, "x;y,1\n,\n"},
         {"UTF-16 little-endian", 2, {}, {{"ReportsExportCsvCodepage", 1200}},
          std::string("\xFF\xFE" "x\0;\0y\0,\0" "1\0\n\0" ",\0", 16)},
+        {"text in UTF-16 big-endian", 1, {}, {{"ReportsExportCsvCodepage", 1201}},
+         std::string("\xFE\xFF" "\0x\0;\0y\0\t" "\0" "1\0\n" "\0\t", 16)},
     };
     for (const Case& c : cases) {
         CSettings settings;

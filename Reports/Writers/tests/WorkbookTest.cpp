@@ -106,30 +106,72 @@ TEST_F(WorkbookFile, EqualTextsShareOneStringAndAnEmptyTextIsAString)
 
 // The table holds at most so many texts of so many characters together; a
 // text that finds no room is written in its cell, one already in the table
-// is still shared, and both read back alike.
+// is still shared, and both read back alike. "Carolina" finds no room for its
+// characters though the table has room for a text, "D" no room for a text
+// though its character fits exactly.
 TEST_F(WorkbookFile, TheStringTableIsBoundedAndTextsBeyondItStayInTheirCells)
 {
     WorkbookOptions options;
     options.maxSharedStrings = 3;
-    options.maxSharedStringUnits = 9;
+    options.maxSharedStringUnits = 10;
     CWorkbook book(Path(), options);
-    const char16_t* texts[] = {u"Ann", u"Bob", u"Ann", u"Carolina", u" Eve ", u"Bob", u"Dan", u"Eve"};
-    for (int row = 1; row <= 8; ++row)
-        book.AddString(row, 2, texts[row - 1]);
+    const struct
+    {
+        const char16_t* text;
+        bool inlineText;
+    } cells[] = {{u"Ann", false}, {u"Carolina", true}, {u"Bob", false},  {u"Ann", false},
+                 {u"Eve", false}, {u"D", true},        {u" Eve ", true}, {u"Bob", false}};
+    for (int row = 1; row <= int(std::size(cells)); ++row)
+        book.AddString(row, 2, cells[row - 1].text);
     EXPECT_EQ(std::vector<std::u16string>(book.GetSharedStrings().begin(), book.GetSharedStrings().end()),
-              (std::vector<std::u16string>{u"Ann", u"Bob", u"Dan"}));
+              (std::vector<std::u16string>{u"Ann", u"Bob", u"Eve"}));
     book.Save();
-    const auto cells = written_files::ReadWorkbookCells(m_folder / "book.xlsx");
-    const bool inlineText[] = {false, false, false, true, true, false, false, true};
-    for (int row = 1; row <= 8; ++row) {
-        const written_files::WorkbookCell& cell = cells.at({row, 2});
+    const auto written = written_files::ReadWorkbookCells(m_folder / "book.xlsx");
+    for (int row = 1; row <= int(std::size(cells)); ++row) {
+        const written_files::WorkbookCell& cell = written.at({row, 2});
         EXPECT_EQ(cell.kind, 's') << row;
-        EXPECT_EQ(cell.value, qmt_unicode_lib::WideToUtf8(texts[row - 1], false)) << row;
-        EXPECT_EQ(cell.inlineText, inlineText[row - 1]) << row;
+        EXPECT_EQ(cell.value, qmt_unicode_lib::WideToUtf8(cells[row - 1].text, false)) << row;
+        EXPECT_EQ(cell.inlineText, cells[row - 1].inlineText) << row;
     }
     EXPECT_NE(Part("xl/worksheets/sheet1.xml")
-                  .find("<c r=\"B5\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> Eve </t></is></c>"),
+                  .find("<c r=\"B7\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> Eve </t></is></c>"),
               std::string::npos);
+}
+
+// The bounds a workbook has unless told otherwise: 100,000 texts; 4 Mi
+// characters, the last of them still taken.
+TEST_F(WorkbookFile, TheDefaultBoundsOfTheStringTable)
+{
+    {
+        CWorkbook book(Path("texts.xlsx"));
+        for (int row = 1; row <= int(kMaxSharedStrings) + 1; ++row) {
+            const std::string text = "t" + std::to_string(row);
+            book.AddString(row, 1, std::u16string(text.begin(), text.end()));
+        }
+        EXPECT_EQ(book.GetSharedStrings().size(), kMaxSharedStrings);
+        book.Save();
+    }
+    {
+        const std::string sheet = Part("xl/worksheets/sheet1.xml", "texts.xlsx");
+        const std::size_t first = sheet.find("t=\"inlineStr\"");
+        EXPECT_EQ(sheet.rfind("<c r=\"", first), sheet.find("<c r=\"A100001\""));
+        EXPECT_EQ(sheet.find("t=\"inlineStr\"", first + 1), std::string::npos) << "one text in its cell";
+    }
+    CWorkbook book(Path());
+    const std::size_t longTexts = kMaxSharedStringUnits / kMaxCellTextLength; // 128
+    int row = 0;
+    for (std::size_t i = 0; i <= longTexts; ++i)
+        book.AddString(++row, 1, std::u16string(1, char16_t(u'A' + i % 26)) + std::u16string(i / 26, u'-') +
+                                     std::u16string(kMaxCellTextLength - 1 - i / 26, u'x'));
+    const std::size_t rest = kMaxSharedStringUnits - longTexts * kMaxCellTextLength;
+    book.AddString(++row, 1, std::u16string(rest, u'r'));
+    book.AddString(++row, 1, u"z");
+    std::vector<std::size_t> sizes;
+    for (const std::u16string& text : book.GetSharedStrings())
+        sizes.push_back(text.size());
+    std::vector<std::size_t> expected(longTexts, kMaxCellTextLength);
+    expected.push_back(rest);
+    EXPECT_EQ(sizes, expected) << "the 129th long text and the last one in their cells";
 }
 
 TEST_F(WorkbookFile, CellsComeInTheOrderOfTheSheet)

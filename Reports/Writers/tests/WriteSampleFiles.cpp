@@ -1,7 +1,8 @@
 // Writes the sample files that the programs users open them with check
 // (check_written_files.py): workbooks with every cell type and with texts
 // that XML cannot hold as they are (in the shared-string table and in their
-// cells), and calendars with every kind of event and text. Usage:
+// cells), a workbook of many rows whose sheet was written a batch of rows at
+// a time, and calendars with every kind of event and text. Usage:
 // vm_report_sample_files <folder>
 
 #include "ICalCalendar.h"
@@ -67,6 +68,26 @@ void WriteHostileWorkbook(const std::filesystem::path& path, std::size_t sharedS
     book.Save();
 }
 
+// Rows 1 ... kSampleRows, each its number, the text "row <number>" and a
+// quarter of its number: many batches of rows deflated into the sheet's entry
+// one after the other, and with a string table of a thousand texts, the
+// texts of the later rows in their cells.
+constexpr int kSampleRows = 5000;
+
+void WriteRowsWorkbook(const std::filesystem::path& path)
+{
+    WorkbookOptions options;
+    options.maxSharedStrings = 1000;
+    CWorkbook book(path.u16string(), options);
+    for (int row = 1; row <= kSampleRows; ++row) {
+        book.AddCell(CCellInteger(row, 1, row));
+        const std::string text = "row " + std::to_string(row);
+        book.AddString(row, 2, std::u16string(text.begin(), text.end()));
+        book.AddCell(CCellDouble(row, 3, row / 4.0, 10));
+    }
+    book.Save();
+}
+
 void WriteEvents(const std::filesystem::path& path)
 {
     CICalCalendar calendar(path.u16string());
@@ -126,6 +147,7 @@ int main(int argc, char** argv)
         WriteHostileWorkbook(folder / "hostile.xlsx", kMaxSharedStrings);
         WriteHostileWorkbook(folder / "hostile-inline.xlsx", 2);
         CWorkbook((folder / "empty.xlsx").u16string()).Save();
+        WriteRowsWorkbook(folder / "rows.xlsx");
         WriteEvents(folder / "events.ics");
         CICalCalendar((folder / "empty.ics").u16string()).Save();
     } catch (const std::exception& e) {
