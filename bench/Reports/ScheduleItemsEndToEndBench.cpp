@@ -2,8 +2,10 @@
 // report driver (vm-report-run) in a process of its own, which loads the
 // reports plug-in as the host does, opens a generated schedule and writes the
 // list to a file: print as a PDF with every page drawn (A4 in the report's
-// orientation), HTML as its page, the export as CSV. The time of a run is the
-// processor time (user and system) of that process.
+// orientation), HTML as its page, the export as CSV and as xlsx. The time of
+// a run is the processor time (user and system) of that process; an xlsx run
+// is beside zip6_s and zip6_peak_MB, zip -6 of its sheet's XML (sheet_MB),
+// the reference of the workbook's deflate.
 //
 // BM_ScheduleItems/<employees>/<Year|WholeCalendar>/<output>: 50 employees
 // (a year and a day) or the generated 500 (three years), over 2024 or over
@@ -125,7 +127,7 @@ const bool kRegistered = [] {
                                            BM_DriverFloor, schedule),
               1);
         for (bool wholeCalendar : {false, true})
-            for (const char* output : {"print", "html", "csv"})
+            for (const char* output : {"print", "html", "csv", "xlsx"})
                 Timed(benchmark::RegisterBenchmark((std::string("BM_ScheduleItems/") + schedule.name + "/" +
                                                     (wholeCalendar ? "WholeCalendar" : "Year") + "/" + output)
                                                        .c_str(),
@@ -133,7 +135,7 @@ const bool kRegistered = [] {
                                                    std::string(output), false),
                       1);
     }
-    for (const char* output : {"print", "html", "csv"})
+    for (const char* output : {"print", "html", "csv", "xlsx"})
         Timed(benchmark::RegisterBenchmark(
                   (std::string("BM_ScheduleItemsStored/500/WholeCalendar/") + output).c_str(),
                   BM_ScheduleItems, kGenerated500, true, std::string(output), true),
