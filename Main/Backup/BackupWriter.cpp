@@ -1,22 +1,16 @@
 #include "BackupWriter.h"
 
-#include <CentralDirectoryFileHeader.h>
 #include <Clock.h>
-#include <Compression.h>
-#include <EndOfCentralDirectoryRecord.h>
 #include <FileToolkit.h>
 #include <JSONObject.h>
-#include <LocalFileHeader.h>
 #include <NullSafeText.h>
 #include <ScheduleDataChanges.h>
 #include <Unicode.h>
-#include <ZipException.h>
+#include <ZipWriter.h>
 #include <algorithm>
 #include <future>
-#include <limits>
 #include <qmt_data.h>
 #include <stdexcept>
-#include <zlib.h>
 
 namespace qmt_backup_io {
 
@@ -25,19 +19,8 @@ namespace {
 using qmt_rest::CScheduleDataChanges;
 using ItemMap = CScheduleDataChanges::ItemMap;
 
-// Sizes and counts the plain zip records can hold. The readers of this
-// format know no Zip64, so a backup beyond them is refused, never written
-// with fields that wrapped around.
-constexpr std::uint64_t kMaxZipSize = std::numeric_limits<std::uint32_t>::max();
-constexpr std::size_t kMaxZipEntries = std::numeric_limits<std::uint16_t>::max();
 // Chunks below this size are packed without a worker thread.
 constexpr std::size_t kSmallChunk = 256 * 1024;
-
-class CBackupTooLarge : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 void Report(BackupProgressCallback progress, void* context, int percentage)
 {
@@ -66,118 +49,6 @@ template <class Item, class Collection> void AddItems(ItemMap& map, Collection* 
         list->push_back(item);
     }
 }
-
-// MS-DOS date and time of a UTC moment (two-second steps, years from 1980).
-void DosDateTime(std::time_t moment, std::uint16_t& date, std::uint16_t& time)
-{
-    std::tm utc{};
-    if (!gmtime_r(&moment, &utc) || utc.tm_year < 80) {
-        date = (0 << 9) | (1 << 5) | 1; // 1980-01-01
-        time = 0;
-        return;
-    }
-    date = static_cast<std::uint16_t>(((utc.tm_year - 80) << 9) | ((utc.tm_mon + 1) << 5) | utc.tm_mday);
-    time = static_cast<std::uint16_t>((utc.tm_hour << 11) | (utc.tm_min << 5) | (utc.tm_sec / 2));
-}
-
-// The entries of one archive written one after the other, then the central
-// directory and the end record.
-class CArchiveWriter
-{
-public:
-    explicit CArchiveWriter(const std::u16string& path) : m_file(path) {}
-
-    // An entry's bytes packed for the archive: CRC-32 and raw deflate. Touches
-    // nothing but its input, so it may run on another thread.
-    struct PackedEntry
-    {
-        std::string name;
-        std::uint32_t crc = 0;
-        std::uint64_t size = 0;
-        std::vector<std::uint8_t> compressed;
-    };
-
-    static PackedEntry Pack(std::string name, const std::string& bytes)
-    {
-        if (bytes.size() > kMaxZipSize)
-            throw CBackupTooLarge("A data entry of the backup would exceed the 4 GiB a zip entry takes.");
-        PackedEntry packed;
-        packed.name = std::move(name);
-        packed.size = bytes.size();
-        packed.crc = static_cast<std::uint32_t>(::crc32(::crc32(0L, Z_NULL, 0),
-                                                        reinterpret_cast<const Bytef*>(bytes.data()),
-                                                        static_cast<uInt>(bytes.size())));
-        packed.compressed = ztk::CompressData(bytes.data(), bytes.size());
-        if (packed.compressed.empty())
-            throw ztk::CZipException(ztk::kZipCompressionFailed);
-        if (packed.compressed.size() > kMaxZipSize)
-            throw CBackupTooLarge("A data entry of the backup would exceed the 4 GiB a zip entry takes.");
-        return packed;
-    }
-
-    void WriteEntry(const std::string& name, const std::string& bytes) { Append(Pack(name, bytes)); }
-
-    // Writes the local header and the data at the end of the archive.
-    void Append(const PackedEntry& packed)
-    {
-        if (m_headers.size() >= kMaxZipEntries)
-            throw CBackupTooLarge(
-                "The backup would hold more than 65535 entries, more than a zip archive takes.");
-        ztk::CLocalFileHeader local;
-        local.compressionMethod = 8;
-        DosDateTime(qmt_clock::Now(), local.lastModificationDate, local.lastModificationTime);
-        local.crc32 = packed.crc;
-        local.compressedSize = static_cast<std::uint32_t>(packed.compressed.size());
-        local.uncompressedSize = static_cast<std::uint32_t>(packed.size);
-        local.fileName.assign(packed.name.begin(), packed.name.end());
-        const std::vector<std::uint8_t> header = local.ToBytes();
-        const std::uint64_t end = m_offset + header.size() + packed.compressed.size();
-        // The local header offset of every entry, and the central directory
-        // offset after the last, must fit 32 bits.
-        if (end > kMaxZipSize)
-            throw CBackupTooLarge("The backup would exceed the 4 GiB a zip archive takes.");
-
-        ztk::CCentralDirectoryFileHeader central;
-        central.compressionMethod = local.compressionMethod;
-        central.lastModificationTime = local.lastModificationTime;
-        central.lastModificationDate = local.lastModificationDate;
-        central.crc32 = local.crc32;
-        central.compressedSize = local.compressedSize;
-        central.uncompressedSize = local.uncompressedSize;
-        central.fileName = local.fileName;
-        central.localHeaderOffset = static_cast<std::uint32_t>(m_offset);
-
-        m_file.Write(header.data(), header.size());
-        m_file.Write(packed.compressed.data(), packed.compressed.size());
-        m_offset = end;
-        m_headers.push_back(std::move(central));
-    }
-
-    void Finish()
-    {
-        std::vector<std::uint8_t> directory;
-        for (const auto& header : m_headers) {
-            const std::vector<std::uint8_t> bytes = header.ToBytes();
-            directory.insert(directory.end(), bytes.begin(), bytes.end());
-        }
-        if (m_offset + directory.size() > kMaxZipSize)
-            throw CBackupTooLarge("The backup would exceed the 4 GiB a zip archive takes.");
-        ztk::CEndOfCentralDirectoryRecord end;
-        end.centralDirectoryRecordsOnThisDisk = static_cast<std::uint16_t>(m_headers.size());
-        end.totalCentralDirectoryRecords = static_cast<std::uint16_t>(m_headers.size());
-        end.centralDirectorySize = static_cast<std::uint32_t>(directory.size());
-        end.centralDirectoryOffset = static_cast<std::uint32_t>(m_offset);
-        const std::vector<std::uint8_t> record = end.ToBytes();
-        directory.insert(directory.end(), record.begin(), record.end());
-        m_file.Write(directory.data(), directory.size());
-        m_file.Commit();
-    }
-
-private:
-    ftk::CAtomicFileWriter m_file;
-    std::uint64_t m_offset = 0;
-    std::vector<ztk::CCentralDirectoryFileHeader> m_headers;
-};
 
 std::u16string CollaboratorText(qmt_rest_api::IApiScheduleCollaborator& collaborator)
 {
@@ -368,7 +239,10 @@ bool WriteScheduleBackup(ScheduleBackupParameters& parameters, BackupProgressCal
             throw std::invalid_argument("No schedule is loaded.");
         if (parameters.itemsPerDataFile < 1)
             throw std::invalid_argument("The number of items per data entry must be at least 1.");
-        CArchiveWriter archive(parameters.path);
+        // The readers of this format know no Zip64: the archive writer
+        // refuses a backup beyond what the plain zip records hold rather than
+        // write fields that wrapped around.
+        ztk::CZipWriter archive(parameters.path, qmt_clock::Now());
         CScheduleDataChanges changes(false);
         changes.mode = 0;
         changes.pretty = false;
@@ -377,8 +251,8 @@ bool WriteScheduleBackup(ScheduleBackupParameters& parameters, BackupProgressCal
         const std::size_t total = CScheduleDataChanges::CountItems(changes.created);
         const std::int32_t count = DataEntryCount(total, parameters.itemsPerDataFile);
         // The description needs an entry of its own.
-        if (static_cast<std::size_t>(count) + 1 > kMaxZipEntries)
-            throw CBackupTooLarge(
+        if (static_cast<std::size_t>(count) + 1 > ztk::kMaxZipEntries)
+            throw ztk::CZipTooLarge(
                 "The backup would hold more than 65535 entries, more than a zip archive takes. "
                 "Choose more items per data entry.");
         const auto perEntry = static_cast<std::size_t>(parameters.itemsPerDataFile);
@@ -387,7 +261,7 @@ bool WriteScheduleBackup(ScheduleBackupParameters& parameters, BackupProgressCal
         // written out of the data module here, so that the two halves of the
         // work overlap; at most two chunks are in memory at a time. The data
         // module is only ever read on this thread.
-        std::future<CArchiveWriter::PackedEntry> packing;
+        std::future<ztk::PackedEntry> packing;
         for (std::int32_t k = 1; k <= count; ++k) {
             changes.ToJSONChunk(text, static_cast<std::size_t>(k - 1) * perEntry, perEntry);
             // An entry without items is an empty set, never a zero-length
@@ -403,14 +277,14 @@ bool WriteScheduleBackup(ScheduleBackupParameters& parameters, BackupProgressCal
             // cost more than it saves.
             const auto policy = bytes.size() < kSmallChunk ? std::launch::deferred : std::launch::async;
             packing = std::async(policy, [name = std::to_string(k) + ".json", bytes = std::move(bytes)] {
-                return CArchiveWriter::Pack(name, bytes);
+                return ztk::PackEntry(name, bytes);
             });
         }
         if (packing.valid()) {
             archive.Append(packing.get());
             Report(progress, context, 20 + static_cast<int>(75LL * (count - 1) / (count + 1)));
         }
-        archive.WriteEntry(
+        archive.AddEntry(
             kDescriptionEntryName,
             qmt_unicode_lib::WideToUtf8(BuildBackupDescription(parameters, count, qmt_clock::Now()), true));
         Report(progress, context, static_cast<int>(100LL * count / (count + 1)));

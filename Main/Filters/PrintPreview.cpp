@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <qmt_app_api.h>
-#include <qmt_print_lib.h>
 
 #include <cmath>
 #include <exception>
@@ -27,10 +26,10 @@ constexpr int kScrollLinePixels = 40; // one wheel notch or arrow key when zoome
 
 } // namespace
 
-CPrintPreviewWnd::CPrintPreviewWnd(qmt_print_lib::IReport& document, const QPageLayout& layout, QWidget* parent)
+CPrintPreviewWnd::CPrintPreviewWnd(CPreviewDocument& document, const QPageLayout& layout, QWidget* parent)
     : QWidget(parent), m_document(document),
       m_magnifier(qmt_platform::LoadResCursor(MagnifierCursorId, Qt::PointingHandCursor)), m_layout(layout),
-      m_state(document.GetPageCount())
+      m_state(document.PageCount())
 {
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 200);
@@ -63,8 +62,11 @@ QRectF CPrintPreviewWnd::PageRect() const
     return QRectF(std::max((width() - size.width()) / 2, double(kMargin)), kMargin, size.width(), size.height());
 }
 
-const QImage& CPrintPreviewWnd::PageImage(const QSizeF& pixelSize)
+const QImage& CPrintPreviewWnd::PageImage(const QSizeF& logicalSize, double devicePixelRatio)
 {
+    // The image has the device's pixels (a screen at 120 dpi has 1.25 for
+    // each of the window's), so that no scaling of the drawn page blurs it.
+    const QSizeF pixelSize = logicalSize * devicePixelRatio;
     const QSize size(std::max(1, int(std::lround(pixelSize.width()))), std::max(1, int(std::lround(pixelSize.height()))));
     if (m_imagePage == m_state.CurrentPage() && m_imageSize == size)
         return m_image;
@@ -77,9 +79,10 @@ const QImage& CPrintPreviewWnd::PageImage(const QSizeF& pixelSize)
     const double dpi = size.width() / (paint.width() / 25.4);
     qmt_draw::CImageDC image(size.width(), size.height(), dpi, kPreviewResolution);
     image.DC().SetMapMode(qmt_draw::MM_LOMETRIC);
-    m_document.DrawPage(m_state.CurrentPage() - 1, &image.DC(), nullptr);
+    m_document.DrawPage(m_state.CurrentPage() - 1, image.DC());
     ++m_pagesDrawn;
     m_image = image.Finish();
+    m_image.setDevicePixelRatio(devicePixelRatio);
     m_imagePage = m_state.CurrentPage();
     m_imageSize = size;
     return m_image;
@@ -104,7 +107,10 @@ void CPrintPreviewWnd::paintEvent(QPaintEvent*)
         const double scale = page.width() / full.width();
         const QRectF target(page.left() + paint.left() * scale, page.top() + paint.top() * scale,
                             paint.width() * scale, paint.height() * scale);
-        painter.drawImage(target.topLeft(), PageImage(target.size()));
+        // The device's pixels for each of the window's: the screen's ratio,
+        // or that of an image the window is rendered into.
+        const double devicePixelRatio = std::max(painter.deviceTransform().m11(), 1.0);
+        painter.drawImage(target.topLeft(), PageImage(target.size(), devicePixelRatio));
     } catch (const std::exception&) {
         // Nothing drawn: the next paint tries again.
     }
@@ -155,11 +161,11 @@ void CPrintPreviewWnd::keyPressEvent(QKeyEvent* event)
     StateChanged();
 }
 
-CPrintPreviewDlg::CPrintPreviewDlg(qmt_print_lib::IReport& document, const QPageLayout& layout,
+CPrintPreviewDlg::CPrintPreviewDlg(CPreviewDocument& document, const QPageLayout& layout,
                                    qmt_settings::ISettings* settings, qmt_app_api::IAppEvents* events,
                                    QWidget* parent)
-    : CDialog(TemplateId, parent), m_preview(new CPrintPreviewWnd(document, layout, this)), m_settings(settings),
-      m_events(events)
+    : CDialog(TemplateId, parent), m_preview(new CPrintPreviewWnd(document, layout, this)),
+      m_settings(settings), m_events(events)
 {
     auto step = [this](auto action) {
         return [this, action] {

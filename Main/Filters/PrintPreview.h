@@ -1,9 +1,10 @@
 #pragma once
 // The print preview of a report: CPrintPreviewWnd draws the current page of
-// a print document, and only that page (documents of hundreds of pages open
-// and turn pages at once), whole or zoomed, with the wheel and keys turning
-// pages; CPrintPreviewDlg puts it under a bar with the page text ("3/10"),
-// first, previous, next and last page, zoom, Print and Close.
+// a preview's document (ReportPrinting.h), and only that page (documents of
+// thousands of pages open and turn pages at once), whole or zoomed, with the
+// wheel and keys turning pages; CPrintPreviewDlg puts it under a bar with the
+// page text ("3/10"), first, previous, next and last page, zoom, Print and
+// Close.
 //
 // The document stays the caller's; it must outlive the window.
 
@@ -18,23 +19,22 @@
 namespace qmt_app_api {
 class IAppEvents;
 }
-namespace qmt_print_lib {
-class IReport;
-}
 namespace qmt_settings {
 class ISettings;
 }
 
 namespace vm_filters {
 
+class CPreviewDocument;
+
 class CPrintPreviewWnd : public QWidget
 {
     Q_OBJECT
 public:
-    CPrintPreviewWnd(qmt_print_lib::IReport& document, const QPageLayout& layout, QWidget* parent = nullptr);
+    CPrintPreviewWnd(CPreviewDocument& document, const QPageLayout& layout, QWidget* parent = nullptr);
 
     CPrintPreviewState& State() { return m_state; }
-    // How many times a page was drawn from the document (tests).
+    // How many times a page was drawn from its record (tests).
     int PagesDrawn() const { return m_pagesDrawn; }
     // Redraws after the state changed and tells the listeners.
     void StateChanged();
@@ -56,10 +56,12 @@ private:
     // The page's rectangle in the window at the current zoom (before the
     // scroll), in pixels.
     QRectF PageRect() const;
-    const QImage& PageImage(const QSizeF& pixelSize);
+    // The current page at the size, in the window's pixels, drawn for the
+    // device's pixels.
+    const QImage& PageImage(const QSizeF& logicalSize, double devicePixelRatio);
     void UpdateCursor();
 
-    qmt_print_lib::IReport& m_document;
+    CPreviewDocument& m_document;
     QCursor m_magnifier;
     QPageLayout m_layout;
     CPrintPreviewState m_state;
@@ -94,9 +96,8 @@ public:
     static constexpr int PrintChosenEndCode = 58116;
 
     // events: fires "report output ended" when the preview closes.
-    CPrintPreviewDlg(qmt_print_lib::IReport& document, const QPageLayout& layout,
-                     qmt_settings::ISettings* settings, qmt_app_api::IAppEvents* events,
-                     QWidget* parent = nullptr);
+    CPrintPreviewDlg(CPreviewDocument& document, const QPageLayout& layout, qmt_settings::ISettings* settings,
+                     qmt_app_api::IAppEvents* events, QWidget* parent = nullptr);
     ~CPrintPreviewDlg() override;
 
     CPrintPreviewWnd& Preview() { return *m_preview; }

@@ -1,10 +1,10 @@
 #pragma once
 // Printing a report's print document: a new document is composed for the
 // printer's page by the report's print function, then its pages go to the
-// printer (any printer of the print dialog, or a PDF file). Application
-// events 20 and 21 bracket every run, whatever its outcome, so that the
-// temporary settings of a report run are in force while the document is
-// filled and restored afterwards.
+// printer (any printer of the print dialog, or a PDF file) or into the
+// preview's records. Application events 20 and 21 bracket every run,
+// whatever its outcome, so that the temporary settings of a report run are
+// in force while the document is filled and restored afterwards.
 
 #include <functional>
 #include <memory>
@@ -56,11 +56,43 @@ int PrintReport(QPrinter& printer, const FillPrintDocument& fill, qmt_app_api::I
 // at every zoom, so that it shows what was laid out.
 inline constexpr int kPreviewResolution = 1200;
 
+// The pages of a preview. Each page is recorded as the report releases it,
+// drawn once at the preview's resolution into a record of its drawing calls
+// in a temporary file, and freed; a page shown is read back and its record
+// played on the window's image. So a report that composes a page at a time
+// holds one page however many it has, and the preview a record's index.
+class CPreviewDocument
+{
+public:
+    CPreviewDocument();
+    ~CPreviewDocument();
+    CPreviewDocument(const CPreviewDocument&) = delete;
+    CPreviewDocument& operator=(const CPreviewDocument&) = delete;
+
+    int PageCount() const;
+    // Draws the page (from 0) on the context in tenths of a millimetre from
+    // the corner of the printable region, with the context's fonts (those
+    // of kPreviewResolution, for the texts to stand where they were laid
+    // out); false for a page that is not there or whose record cannot be read.
+    bool DrawPage(int index, qmt_draw::IDeviceContext& dc);
+    // The most pages the composition held at once.
+    int PeakPagesHeld() const { return m_peakPages; }
+
+private:
+    friend std::unique_ptr<CPreviewDocument> ComposeForPreview(const QPageLayout&, const FillPrintDocument&,
+                                                               qmt_app_api::IAppEvents*, int&);
+    struct Records;
+    std::unique_ptr<Records> m_records;
+    int m_peakPages = 0;
+};
+
 // Composes a document for the page layout without printing it, for the
-// preview; null with the code in `result` when the print function failed.
-// Fires event 20; event 21 fires at once on failure, else when the caller's
-// preview ends (CPrintPreviewDlg does).
-std::unique_ptr<qmt_print_lib::IReport> ComposeForPreview(const QPageLayout& layout, const FillPrintDocument& fill,
-                                                          qmt_app_api::IAppEvents* events, int& result);
+// preview: composed as a print is, each page recorded as it is released;
+// null with the code in `result` when the print function failed (or the
+// records could not be written: kPrinterFailed). Fires event 20; event 21
+// fires at once on failure, else when the caller's preview ends
+// (CPrintPreviewDlg does).
+std::unique_ptr<CPreviewDocument> ComposeForPreview(const QPageLayout& layout, const FillPrintDocument& fill,
+                                                    qmt_app_api::IAppEvents* events, int& result);
 
 } // namespace vm_filters

@@ -25,7 +25,6 @@
 #include <WaitCursor.h>
 #include <qmt_app_api.h>
 #include <qmt_data.h>
-#include <qmt_print_lib.h>
 #include <qmt_shortcuts.h>
 
 #include <optional>
@@ -124,7 +123,7 @@ int CMainFrame::PrintReportOutput(qmt_app_api::ReportRegistration& report, bool 
             vm_filters::CReportOutputBracket bracket(events);
             ApplyOrientation(printer, report);
             int result = 0;
-            std::unique_ptr<qmt_print_lib::IReport> document =
+            std::unique_ptr<vm_filters::CPreviewDocument> document =
                 vm_filters::ComposeForPreview(printer.pageLayout(), fill, nullptr, result);
             if (document == nullptr) {
                 ReportCreation().ShowReportCreationError(result, qmt_app_api::ReportOutputPrint);
@@ -134,7 +133,7 @@ int CMainFrame::PrintReportOutput(qmt_app_api::ReportRegistration& report, bool 
             dialog.DoModal();
             printChosen = dialog.PrintChosen();
             if (printChosen)
-                pageCount = document->GetPageCount();
+                pageCount = document->PageCount();
         }
         if (!printChosen) {
             ReportCreation().OnPrintPreviewClosed();

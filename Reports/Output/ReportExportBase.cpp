@@ -93,49 +93,82 @@ void CReportExportBase::ReadSettings()
 
 int CReportExportBase::RunExport(const std::function<void()>& write) noexcept
 {
+    int code = qmt_app_api::ReportResultUnexpectedFailure;
     try {
         Begin();
         write();
         Save();
-        return qmt_app_api::ReportResultWritten;
+        code = qmt_app_api::ReportResultWritten;
     } catch (const CReportsException& e) {
-        return e.GetCode();
+        code = e.GetCode();
     } catch (const std::exception& e) {
-        if (m_log) {
-            try {
-                m_log(u"export failed: " + qmt_unicode_lib::Utf8ToWide(e.what()));
-            } catch (...) {
-            }
-        }
+        Log(u"export failed: ", e);
     } catch (...) {
     }
-    return qmt_app_api::ReportResultUnexpectedFailure;
+    EndWriters();
+    return code;
+}
+
+void CReportExportBase::Log(std::u16string_view what, const std::exception& e) const noexcept
+{
+    if (!m_log)
+        return;
+    try {
+        // A file's failure names the system's reason (no space, no right).
+        const auto* file = dynamic_cast<const ftk::CFileTkException*>(&e);
+        m_log(std::u16string(what) +
+              (file != nullptr ? file->GetErrorDescription() : qmt_unicode_lib::Utf8ToWide(e.what())));
+    } catch (...) {
+    }
+}
+
+void CReportExportBase::EndWriters()
+{
+    m_peakRowsHeld = GetPeakRowsHeld();
+    m_textFile.reset();
+    m_textRow.clear();
+    m_textRowOpen = false;
+    m_workbook.reset();
+    m_calendar.reset();
+}
+
+std::size_t CReportExportBase::GetPeakRowsHeld() const
+{
+    if (m_textFile)
+        return m_textFile->GetPeakRowsHeld();
+    if (m_workbook)
+        return m_workbook->GetPeakRowsHeld();
+    if (m_calendar)
+        return m_calendar->GetPeakEventsHeld();
+    return m_peakRowsHeld;
 }
 
 void CReportExportBase::Begin()
 {
-    m_textTable.reset();
-    m_workbook.reset();
-    m_calendar.reset();
+    EndWriters();
+    m_peakRowsHeld = 0;
     m_currentRow = 0;
     m_nextColumn = 1;
     switch (m_exportFormat) {
     case ReportExportText:
-    case ReportExportCsv:
-        m_textTable = std::make_unique<qmt_toolkit::CCsvTable>();
-        m_textTable->m_delimiter = m_exportFormat == ReportExportText ? u'\t' : m_csvDelimiter;
-        m_textTable->m_quote = m_csvQuote;
-        m_textTable->m_codePage = static_cast<std::uint32_t>(m_csvCodePage);
-        m_textTable->m_lineBreakAfterLastRow = m_csvNewLineAfterLastRecord;
-        m_textTable->m_ownsRows = true;
+    case ReportExportCsv: {
+        m_textFormat.m_delimiter = m_exportFormat == ReportExportText ? u'\t' : m_csvDelimiter;
+        m_textFormat.m_quote = m_csvQuote;
+        qmt_writers::CDelimitedTextWriter::Format format;
+        format.delimiter = m_textFormat.m_delimiter;
+        format.codePage = static_cast<std::uint32_t>(m_csvCodePage);
+        format.lineBreakAfterLastRow = m_csvNewLineAfterLastRecord;
+        m_textFile = std::make_unique<qmt_writers::CDelimitedTextWriter>(m_exportPath, format);
         break;
+    }
     case ReportExportXlsx:
-        m_workbook = std::make_unique<qmt_excel::CWorkbook>();
+        m_workbook = m_exportPath.empty() ? std::make_unique<qmt_excel::CWorkbook>()
+                                          : std::make_unique<qmt_excel::CWorkbook>(m_exportPath);
         if (m_log)
             m_workbook->SetLog(m_log);
         break;
     case ReportExportICalendar:
-        m_calendar = std::make_unique<CICalCalendar>();
+        m_calendar = std::make_unique<CICalCalendar>(m_exportPath);
         break;
     default:
         Fail(qmt_app_api::ReportResultFormatNotSupported);
@@ -143,10 +176,20 @@ void CReportExportBase::Begin()
     ReloadUserFormats();
 }
 
+void CReportExportBase::EndTextRow()
+{
+    if (!m_textRowOpen)
+        return;
+    m_textFile->AddRow(m_textFormat.FormatRow(m_textRow, 0), m_textRow.size());
+    m_textRow.clear();
+    m_textRowOpen = false;
+}
+
 void CReportExportBase::NewRow()
 {
-    if (m_textTable) {
-        m_textTable->m_rows.push_back(new qmt_toolkit::CCsvTable::Row());
+    if (m_textFile) {
+        EndTextRow();
+        m_textRowOpen = true;
     } else if (m_workbook) {
         if (m_currentRow >= qmt_excel::kMaxRow)
             Fail(qmt_app_api::ReportResultXlsxLimitExceeded);
@@ -172,14 +215,13 @@ void CReportExportBase::AddTextCell(std::u16string text)
 {
     // A cell is only ever added after NewRow; a report that forgets it gets
     // a row rather than a crash.
-    if (m_textTable->m_rows.empty())
-        m_textTable->m_rows.push_back(new qmt_toolkit::CCsvTable::Row());
-    m_textTable->m_rows.back()->push_back(std::move(text));
+    m_textRowOpen = true;
+    m_textRow.push_back(std::move(text));
 }
 
 void CReportExportBase::AddCell(std::u16string_view text)
 {
-    if (m_textTable) {
+    if (m_textFile) {
         AddTextCell(std::u16string(text));
     } else if (m_workbook) {
         const auto [row, column] = NextXlsxCell();
@@ -198,7 +240,7 @@ void CReportExportBase::AddIntegerCell(std::int32_t value)
 {
     if (m_workbook) {
         const auto [row, column] = NextXlsxCell();
-        m_workbook->AddCell(std::make_unique<qmt_excel::CCellInteger>(row, column, value));
+        m_workbook->AddCell(qmt_excel::CCellInteger(row, column, value));
         return;
     }
     const std::string digits = std::to_string(value);
@@ -223,7 +265,7 @@ void CReportExportBase::AddNumberCell(double value)
 {
     if (m_workbook) {
         const auto [row, column] = NextXlsxCell();
-        m_workbook->AddCell(std::make_unique<qmt_excel::CCellDouble>(row, column, value, m_excelDecimalPrecision));
+        m_workbook->AddCell(qmt_excel::CCellDouble(row, column, value, m_excelDecimalPrecision));
         return;
     }
     AddCell(std::isfinite(value) ? FormatTextNumber(value) : std::u16string());
@@ -256,7 +298,7 @@ void CReportExportBase::AddTimeCell(const qmt_date_time::TTime& time)
     }
     if (m_workbook) {
         const auto [row, column] = NextXlsxCell();
-        m_workbook->AddCell(std::make_unique<qmt_excel::CCellTime>(row, column, time.minutes, 0));
+        m_workbook->AddCell(qmt_excel::CCellTime(row, column, time.minutes, 0));
         return;
     }
     AddCell(time.Format(m_csvLocalizedTime ? m_timeFormat.c_str() : u"H:i"));
@@ -301,12 +343,8 @@ void CReportExportBase::AddCaptionWithGroups(const std::vector<qmt_data::IGroup*
 
 std::int32_t CReportExportBase::GetColumnCount() const
 {
-    if (m_textTable) {
-        std::size_t widest = 0;
-        for (const auto* row : m_textTable->m_rows)
-            widest = std::max(widest, row ? row->size() : 0);
-        return static_cast<std::int32_t>(widest);
-    }
+    if (m_textFile)
+        return static_cast<std::int32_t>(std::max(m_textFile->GetColumnCount(), m_textRow.size()));
     return m_workbook ? m_workbook->GetMaxColumn() : 0;
 }
 
@@ -319,7 +357,8 @@ CICalCalendar& CReportExportBase::GetCalendar()
 
 void CReportExportBase::AddEvent(std::unique_ptr<CICalEvent> event)
 {
-    GetCalendar().m_events.push_back(std::move(event));
+    if (event)
+        GetCalendar().AddEvent(*event);
 }
 
 bool CReportExportBase::ClipToCalendarWindow(DayNumber& start, DayNumber& end) const
@@ -347,29 +386,22 @@ void CReportExportBase::Save()
 {
     if (m_exportPath.empty())
         Fail(qmt_app_api::ReportResultNoOutputPath);
-    if (m_textTable) {
-        std::string bytes;
-        if (!m_textTable->Encode(bytes))
-            Fail(qmt_app_api::ReportResultFileNotWritten);
-        try {
-            ftk::WriteFileBytes(m_exportPath, bytes);
-        } catch (...) {
-            Fail(qmt_app_api::ReportResultFileNotWritten);
-        }
-    } else if (m_workbook) {
-        try {
-            m_workbook->Save(m_exportPath);
-        } catch (...) {
-            Fail(qmt_app_api::ReportResultFileNotWritten);
-        }
-    } else if (m_calendar) {
-        try {
-            m_calendar->Save(m_exportPath);
-        } catch (...) {
-            Fail(qmt_app_api::ReportResultFileNotWritten);
-        }
-    } else {
+    if (!m_textFile && !m_workbook && !m_calendar)
         Fail(qmt_app_api::ReportResultFormatNotSupported);
+    try {
+        if (m_textFile) {
+            EndTextRow();
+            m_textFile->Save();
+        } else if (m_workbook) {
+            m_workbook->Save();
+        } else {
+            m_calendar->Save();
+        }
+    } catch (const std::exception& e) {
+        Log(u"export file not written: ", e);
+        Fail(qmt_app_api::ReportResultFileNotWritten);
+    } catch (...) {
+        Fail(qmt_app_api::ReportResultFileNotWritten);
     }
 }
 

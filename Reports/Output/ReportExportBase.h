@@ -9,17 +9,22 @@
 // A report's export class derives from its data class and from this base and
 // implements Run, usually as RunExport with a function that writes its rows
 // (or, for format 8, its events). The order is always: construct, Begin,
-// rows and cells (or events), Save. Nothing touches the disk before Save,
-// and Save writes the whole file to a temporary file in the target folder
-// and renames it over the target: a failure keeps an older file.
+// rows and cells (or events), Save. The rows go to the format's writer as
+// they come, which writes them a batch at a time to a temporary file in the
+// target folder (the text formats to a scratch file, since a row is filled
+// to the widest row of the file); Save finishes that file and renames it
+// over the target. A failure keeps an older file, and a file that cannot be
+// written is answered when the rows are done, after the codes of the rows.
 
 #include "ReportBase.h"
 #include "ReportOutputBase.h"
 
+#include <DelimitedTextWriter.h>
 #include <ICalCalendar.h>
 #include <SharedHelpers.h>
 #include <Workbook.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,10 +59,12 @@ public:
 
     // Begin, the rows (or events) written by `write`, Save: 0, or the code of
     // the CReportsException raised on the way, or 3 for any other exception.
+    // The writer and its temporary files are gone when it returns.
     int RunExport(const std::function<void()>& write) noexcept;
 
-    // Creates the document of the configured format (code 8 for an unknown
-    // format) and takes the user's current date and time formats.
+    // Begins the file of the configured format (code 8 for an unknown
+    // format) with its writer, and takes the user's current date and time
+    // formats. Without "ReportsExportPath" the rows are made and dropped.
     void Begin();
     // Whether a blank row follows the caption rows (on unless a report
     // writes rows of its own there).
@@ -87,14 +94,18 @@ public:
     void AddCaptionWithGroups(const std::vector<qmt_data::IGroup*>& groups, bool unionMode, DayNumber start,
                               DayNumber end, qmt_filters::IFilter* filter);
 
-    // Text formats: the cells of the widest row; xlsx: the highest column
-    // used; iCalendar: 0.
+    // Text formats: the cells of the widest row so far; xlsx: the highest
+    // column used; iCalendar: 0.
     std::int32_t GetColumnCount() const;
 
     // The calendar of format 8 (code 8 for any other format).
     CICalCalendar& GetCalendar();
-    // Appends an event to the calendar (code 8 for any other format).
+    // Writes an event to the calendar (code 8 for any other format).
     void AddEvent(std::unique_ptr<CICalEvent> event);
+
+    // The most rows (or events) the run's writer held at once before it
+    // wrote them: a batch, whatever the length of the file.
+    std::size_t GetPeakRowsHeld() const;
     // Cuts a period to the window of "ReportsExportCalendarMinDate" and
     // "...MaxDate" (an open start or end, 0 or 1, reaches the window's edge);
     // false when the period lies outside it or ends before it starts.
@@ -104,9 +115,9 @@ public:
     void GetCalendarEmployeeNames(const std::vector<qmt_data::IEmployee*>& employees,
                                   std::vector<std::pair<qmt_data::IEmployee*, std::u16string>>& names) const;
 
-    // Writes the document to "ReportsExportPath": code 6 when the path is
-    // empty, 5 when the file cannot be written (the older file stays), 8 for
-    // an unknown format.
+    // Finishes the file and puts it in place of "ReportsExportPath": code 6
+    // when the path is empty, 5 when the file cannot be written (the older
+    // file stays; the log names the reason), 8 for an unknown format.
     void Save();
 
     static constexpr const char16_t* kDefaultCalendarEmployeeNameFormat =
@@ -137,10 +148,6 @@ public:
     DayNumber m_calendarMaxDate;
     std::u16string m_calendarEmployeeNameFormat = kDefaultCalendarEmployeeNameFormat;
 
-protected:
-    const qmt_toolkit::CCsvTable* GetTextTable() const { return m_textTable.get(); }
-    const qmt_excel::CWorkbook* GetWorkbook() const { return m_workbook.get(); }
-
 private:
     void ReadSettings();
     // The xlsx row and column of the next cell (code 2 beyond the sheet's
@@ -148,11 +155,22 @@ private:
     std::pair<std::int32_t, std::int32_t> NextXlsxCell();
     // Appends a cell that is text in the text formats.
     void AddTextCell(std::u16string text);
+    // Hands the text row being made to the writer.
+    void EndTextRow();
     std::u16string FormatTextNumber(double value) const;
+    // Keeps what the writer held and lets it go with its temporary files.
+    void EndWriters();
+    // Hands `what` and the failure's reason to the log, if there is one.
+    void Log(std::u16string_view what, const std::exception& e) const noexcept;
 
-    std::unique_ptr<qmt_toolkit::CCsvTable> m_textTable;
+    std::unique_ptr<qmt_writers::CDelimitedTextWriter> m_textFile;
+    // The quoting of a text row's cells, and the cells of the row being made.
+    qmt_toolkit::CCsvTable m_textFormat;
+    qmt_toolkit::CCsvTable::Row m_textRow;
+    bool m_textRowOpen = false;
     std::unique_ptr<qmt_excel::CWorkbook> m_workbook;
     std::unique_ptr<CICalCalendar> m_calendar;
+    std::size_t m_peakRowsHeld = 0;
     bool m_blankRowAfterCaption = true;
     std::int32_t m_currentRow = 0;
     std::int32_t m_nextColumn = 1;

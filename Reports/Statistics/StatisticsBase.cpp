@@ -119,8 +119,6 @@ std::int32_t StatisticsMaximumDays(int subdivision, std::optional<std::int32_t> 
     const std::uint64_t employees = std::max<std::uint64_t>(size.employees, 1);
     std::uint64_t periods =
         kStatisticsMaximumFigures / (employees * std::max<std::uint64_t>(size.columns, 1));
-    if (size.exportRowCells > 0)
-        periods = std::min(periods, kStatisticsMaximumExportCells / (employees * size.exportRowCells));
     if (!storedDays)
         periods = std::min(periods, kStatisticsMaximumRows /
                                         (employees * std::max<std::uint64_t>(size.linesPerPeriod, 1)));
@@ -227,8 +225,6 @@ void CReportStatisticsBase::ComputeStatistics()
     size.employees = m_includedEmployees.size();
     size.columns = m_columnCaptions.size();
     size.linesPerPeriod = stacked ? 1 + m_columnCaptions.size() : 1;
-    if (GetOutputKind() == qmt_app_api::ReportOutputExport)
-        size.exportRowCells = kStatisticsExportRowCells + m_columnCaptions.size();
     constexpr std::int32_t kNotStored = std::numeric_limits<std::int32_t>::min();
     const std::int32_t stored = ReadKeyInt("ReportsEmployeeStatisticsMaximumDays", kNotStored);
     m_maximumDays = StatisticsMaximumDays(

@@ -58,15 +58,17 @@ std::vector<StatisticsPeriod> CutStatisticsPeriods(DayNumber start, DayNumber en
 // day); other subdivisions cover kDefaultMaximumReportDays.
 inline constexpr std::int32_t kDefaultStatisticsMaximumDaysByDay = 367;
 
-// The rows a run prints: a row per employee and period side by side, and
-// stacked a line for the period's caption and one per figure (fourteen for
-// the general statistics with all its thirteen figures). Print and HTML are
-// laid out, drawn and written a page at a time, so rows cost time, not
-// memory: some 0.08 ms of processor time a row printed to a PDF, fifty to a
-// page. This many rows are some 10,000 pages and 40 s: past anything a
-// planner reads, and more than the largest reports planners ask for (a year
-// by day for 50 employees, a year by week for 500, stacked with all thirteen
-// figures: 256,900 and 378,000 rows). Unless
+// The rows a run prints or exports: a row per employee and period side by
+// side, and stacked a line for the period's caption and one per figure
+// (fourteen for the general statistics with all its thirteen figures); an
+// export writes a row per employee and period whatever the layout. Print,
+// HTML and export are laid out, drawn and written a page (or a batch of
+// rows) at a time, so rows cost time, not memory: some 0.08 ms of processor
+// time a row printed to a PDF, fifty to a page. This many rows are some
+// 10,000 pages and 40 s: past anything a planner reads, and more than the
+// largest reports planners ask for (a year by day for 50 employees, a year by
+// week for 500, stacked with all thirteen figures: 256,900 and 378,000 rows;
+// a year by day for 500 exported: 183,500). Unless
 // "ReportsEmployeeStatisticsMaximumDays" is stored, the bound of a range
 // shrinks with the staff so that its rows stay within it.
 inline constexpr std::uint64_t kStatisticsMaximumRows = 500000;
@@ -75,42 +77,28 @@ inline constexpr std::uint64_t kStatisticsMaximumRows = 500000;
 // computed before the output and kept until it is written (the totals are
 // the employees' sums), some 60 bytes each. This many are some 150 MB beside
 // the schedule, which keeps the largest run a stored bound asks for (500
-// employees by day over a year with all thirteen figures: 2.4 million) within
-// 300 MB printed or as HTML. A stored "ReportsEmployeeStatisticsMaximumDays"
-// raises the bound of the rows but not this one: past it the range is cut and
-// says so, whatever is stored.
+// employees by day over a year with all thirteen figures: 2.4 million)
+// within 300 MB printed, as HTML or exported. A stored
+// "ReportsEmployeeStatisticsMaximumDays" raises the bound of the rows but not
+// this one: past it the range is cut and says so, whatever is stored.
 inline constexpr std::uint64_t kStatisticsMaximumFigures = 2500000;
 
-// The cells an export holds: its writers (text, CSV, xlsx) keep the whole
-// file until it is saved, some 130 bytes a cell in a workbook, a row per
-// employee and period with the names, the period and a cell per figure. This
-// many keep an export within 300 MB like print and HTML, and hold the largest
-// exports planners ask for (a year by week for 500 employees with all
-// thirteen figures: 513,000 cells).
-inline constexpr std::uint64_t kStatisticsMaximumExportCells = 1000000;
-// The cells of an export's row besides its figures: the database id, the
-// three names and the period's two dates.
-inline constexpr std::size_t kStatisticsExportRowCells = 6;
-
 // What grows with the range of a run, a period at a time: the employees, the
-// columns (a figure each), the lines a period of an employee prints and,
-// for an export, the cells of its row (0: not an export).
+// columns (a figure each) and the lines a period of an employee prints.
 struct StatisticsRunSize
 {
     std::size_t employees = 0;
     std::size_t columns = 1;
     std::size_t linesPerPeriod = 1;
-    std::size_t exportRowCells = 0;
 };
 
 // The bound of a range: the stored maximum, or by day a year and a day and
 // otherwise three years, each shortened so that the rows stay within
 // kStatisticsMaximumRows (unless a maximum is stored), then so that the
-// figures stay within kStatisticsMaximumFigures and an export's cells within
-// kStatisticsMaximumExportCells, whatever is stored: the periods the units
-// of the subdivision give (a month counted as 28 days, so that its periods
-// are never undercounted), at least a day. The whole range is one period and
-// keeps its bound. A stored value below 1 is one day.
+// figures stay within kStatisticsMaximumFigures, whatever is stored: the
+// periods the units of the subdivision give (a month counted as 28 days, so
+// that its periods are never undercounted), at least a day. The whole range
+// is one period and keeps its bound. A stored value below 1 is one day.
 std::int32_t StatisticsMaximumDays(int subdivision, std::optional<std::int32_t> storedDays,
                                    const StatisticsRunSize& size);
 

@@ -121,41 +121,55 @@ void CICalEvent::Write(std::string& out, const std::string& stamp, const std::st
     out += "END:VEVENT\r\n";
 }
 
-CICalCalendar::CICalCalendar(std::u16string productId) : m_productId(std::move(productId)) {}
-
-CICalCalendar::~CICalCalendar() = default;
-
-std::string CICalCalendar::Build() const
+CICalCalendar::CICalCalendar(std::u16string_view path, std::u16string productId)
 {
-    std::string out;
-    out.reserve(256 + m_events.size() * 200);
+    std::string& out = m_batch.Bytes();
     WriteLine(out, "BEGIN:VCALENDAR");
-    WriteFoldedLine(out, "PRODID:" + EscapeICalText(ToUtf8(m_productId)));
+    WriteFoldedLine(out, "PRODID:" + EscapeICalText(ToUtf8(productId)));
     WriteLine(out, "VERSION:2.0");
     WriteLine(out, "CALSCALE:GREGORIAN");
     WriteLine(out, "METHOD:PUBLISH");
-    const std::time_t now = qmt_clock::Now();
-    std::tm utc{};
-    if (gmtime_r(&now, &utc) == nullptr)
-        throw std::runtime_error("The current time cannot be written as a calendar stamp.");
-    const std::string stamp = FormatICalDateTime(utc, false, true);
-    for (std::size_t i = 0; i < m_events.size(); ++i) {
-        const CICalEvent& event = *m_events[i];
-        // Without a UUID: the file's stamp, the event's place in the file and
-        // its start make a UID that no other event of the file has.
-        std::string fallback;
-        if (event.m_uid.empty())
-            fallback = stamp + "-" + std::to_string(i + 1) + "-" +
-                       FormatICalDateTime(event.m_start, event.m_dateOnly, false) + "@velmora";
-        event.Write(out, stamp, fallback);
+    try {
+        const std::time_t now = qmt_clock::Now();
+        std::tm utc{};
+        if (gmtime_r(&now, &utc) == nullptr)
+            throw std::runtime_error("The current time cannot be written as a calendar stamp.");
+        m_stamp = FormatICalDateTime(utc, false, true);
+        if (!path.empty())
+            m_file = std::make_unique<ftk::CAtomicFileWriter>(path);
+    } catch (...) {
+        m_batch.Fail(std::current_exception());
     }
-    WriteLine(out, "END:VCALENDAR");
-    return out;
 }
 
-void CICalCalendar::Save(const std::u16string& path) const
+CICalCalendar::~CICalCalendar() = default;
+
+void CICalCalendar::WriteBatch(std::string_view bytes)
 {
-    ftk::WriteFileBytes(path, Build());
+    if (m_file)
+        m_file->Write(bytes.data(), bytes.size());
+}
+
+void CICalCalendar::AddEvent(const CICalEvent& event)
+{
+    ++m_events;
+    // Without a UUID: the file's stamp, the event's place in the file and
+    // its start make a UID that no other event of the file has.
+    std::string fallback;
+    if (event.m_uid.empty())
+        fallback = m_stamp + "-" + std::to_string(m_events) + "-" +
+                   FormatICalDateTime(event.m_start, event.m_dateOnly, false) + "@velmora";
+    event.Write(m_batch.Bytes(), m_stamp, fallback);
+    m_batch.EndRow([this](std::string_view bytes) { WriteBatch(bytes); });
+}
+
+void CICalCalendar::Save()
+{
+    WriteLine(m_batch.Bytes(), "END:VCALENDAR");
+    m_batch.Flush([this](std::string_view bytes) { WriteBatch(bytes); });
+    m_batch.RethrowFailure();
+    if (m_file)
+        m_file->Commit();
 }
 
 std::string FormatICalDateTime(const std::tm& time, bool dateOnly, bool utc)

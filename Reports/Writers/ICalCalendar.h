@@ -1,14 +1,16 @@
 #pragma once
 // The iCalendar writer of the calendar export (RFC 5545): events with
-// floating local times or whole days, optional recurrence, written as one
-// UTF-8 file with CR LF line ends and content lines folded at 75 octets
-// (never inside a UTF-8 sequence).
+// floating local times or whole days, optional recurrence, written as they
+// come into one UTF-8 file with CR LF line ends and content lines folded at
+// 75 octets (never inside a UTF-8 sequence).
 //
 // Every event has a UID: a new UUID from the UUID service, or, when none can
 // be made, one derived from the event's dates and its place in the file.
 // Texts are escaped as TEXT values; line breaks of any kind (CR LF, LF, a
 // lone CR) become "\n", other control characters are dropped, so nothing
 // can end or break a content line early.
+
+#include "RowBatch.h"
 
 #include <DayNumber.h>
 #include <Time.h>
@@ -18,6 +20,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace ftk {
+class CAtomicFileWriter;
+}
 
 // Recurrence frequencies of an event (none or the RRULE FREQ value).
 enum ICalFrequency : std::int32_t
@@ -67,10 +73,17 @@ public:
     std::int32_t m_byMonthDay = 0;
 };
 
+// A calendar file written as its events come, a batch at a time, to a
+// temporary file beside the target that replaces it when the calendar is
+// saved: a failure keeps an older file, and the events of a calendar of any
+// length are never held together.
 class CICalCalendar
 {
 public:
-    explicit CICalCalendar(std::u16string productId = kProductId);
+    // Events for the file at `path`; an empty path writes nothing (the
+    // events are made and dropped). The file's stamp is the moment the
+    // calendar is made. A file that cannot be made fails Save.
+    explicit CICalCalendar(std::u16string_view path, std::u16string productId = kProductId);
     ~CICalCalendar();
     CICalCalendar(const CICalCalendar&) = delete;
     CICalCalendar& operator=(const CICalCalendar&) = delete;
@@ -78,15 +91,24 @@ public:
     // The product identifier of the files this system writes.
     static constexpr const char16_t* kProductId = u"-//Velmora//Velmora 6 Reports//EN";
 
-    // The whole file: header lines, every event in order, the end line.
-    std::string Build() const;
-    // Writes the file to a temporary file beside the path and renames it
-    // over the path; any failure raises an exception and leaves an existing
-    // file as it was.
-    void Save(const std::u16string& path) const;
+    // Writes the event after those before it. Without a UID it gets one of
+    // the file's stamp, its place in the file and its start.
+    void AddEvent(const CICalEvent& event);
+    std::size_t GetEventCount() const { return m_events; }
+    // The most events held at once before they were written.
+    std::size_t GetPeakEventsHeld() const { return m_batch.GetPeakRows(); }
 
-    std::u16string m_productId;
-    std::vector<std::unique_ptr<CICalEvent>> m_events;
+    // Ends the file and replaces the target with it; any failure on the way
+    // raises an exception and leaves an existing file as it was.
+    void Save();
+
+private:
+    void WriteBatch(std::string_view bytes);
+
+    std::unique_ptr<ftk::CAtomicFileWriter> m_file;
+    std::string m_stamp;
+    std::size_t m_events = 0;
+    qmt_writers::CRowBatch m_batch;
 };
 
 // 20240131 (date only) or 20240131T081500, with "Z" for UTC times.

@@ -1,20 +1,14 @@
 #include "Workbook.h"
 
-#include <CentralDirectoryFileHeader.h>
 #include <Clock.h>
-#include <Compression.h>
 #include <DayNumber.h>
-#include <EndOfCentralDirectoryRecord.h>
-#include <FileToolkit.h>
-#include <LocalFileHeader.h>
 #include <Unicode.h>
+#include <ZipWriter.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <ctime>
 #include <stdexcept>
-#include <zlib.h>
 
 namespace qmt_excel {
 
@@ -77,11 +71,11 @@ std::string IntText(std::int64_t value)
 
 // The general notation with `digits` significant digits, independent of the
 // locale.
-std::string GeneralText(double value, int digits)
+void AppendGeneral(std::string& out, double value, int digits)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
-    return std::string(buffer, result.ptr);
+    out.append(buffer, result.ptr);
 }
 
 void AppendEscape(std::string& out, char16_t c)
@@ -115,6 +109,17 @@ bool IsBlank(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
+// The <t> element of a text, its blanks at either end kept.
+void AppendTextElement(std::string& out, std::u16string_view text)
+{
+    out += "<t";
+    if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back())))
+        out += " xml:space=\"preserve\"";
+    out.push_back('>');
+    AppendXmlText(out, text);
+    out += "</t>";
+}
+
 // The text cut to what one cell holds, never inside a surrogate pair.
 std::u16string_view CutToCell(std::u16string_view text)
 {
@@ -126,88 +131,48 @@ std::u16string_view CutToCell(std::u16string_view text)
     return text.substr(0, length);
 }
 
-// The MS-DOS date and time of the current UTC moment.
-void GetDosDateTime(std::uint16_t& date, std::uint16_t& time)
-{
-    const std::time_t now = qmt_clock::Now();
-    std::tm utc{};
-    if (gmtime_r(&now, &utc) == nullptr || utc.tm_year < 80) {
-        date = (1 << 5) | 1; // 1980-01-01
-        time = 0;
-        return;
-    }
-    date = static_cast<std::uint16_t>(((utc.tm_year - 80) << 9) | ((utc.tm_mon + 1) << 5) | utc.tm_mday);
-    time = static_cast<std::uint16_t>((utc.tm_hour << 11) | (utc.tm_min << 5) | (utc.tm_sec / 2));
-}
+// The four fixed cell formats: the number format's id and whether the
+// format applies it (negative: the attribute is left out), in the order of
+// StyleIndex.
+constexpr std::int32_t kCellFormats[4][2] = {{0, -1}, {2, 1}, {14, 1}, {20, 1}};
 
-// Appends one compressed entry at `offset` of the archive and fills its
-// central header; the offset of the next entry.
-std::uint32_t WriteZipEntry(std::string& archive, const char* name, const std::string& data,
-                            ztk::CCentralDirectoryFileHeader& central, std::uint32_t offset)
-{
-    std::uint16_t date = 0;
-    std::uint16_t time = 0;
-    GetDosDateTime(date, time);
-    const std::vector<std::uint8_t> compressed = ztk::CompressData(data.data(), data.size());
-    if (compressed.empty())
-        throw std::runtime_error(std::string("The workbook part ") + name + " could not be compressed.");
-    const std::uint32_t crc = static_cast<std::uint32_t>(
-        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-
-    ztk::CLocalFileHeader local;
-    local.lastModificationTime = time;
-    local.lastModificationDate = date;
-    local.crc32 = crc;
-    local.compressedSize = static_cast<std::uint32_t>(compressed.size());
-    local.uncompressedSize = static_cast<std::uint32_t>(data.size());
-    local.fileName.assign(name, name + std::char_traits<char>::length(name));
-    const std::vector<std::uint8_t> header = local.ToBytes();
-    archive.append(reinterpret_cast<const char*>(header.data()), header.size());
-    archive.append(reinterpret_cast<const char*>(compressed.data()), compressed.size());
-
-    central.lastModificationTime = time;
-    central.lastModificationDate = date;
-    central.crc32 = crc;
-    central.compressedSize = local.compressedSize;
-    central.uncompressedSize = local.uncompressedSize;
-    central.fileName = local.fileName;
-    central.localHeaderOffset = offset;
-
-    const std::uint64_t next = std::uint64_t(offset) + header.size() + compressed.size();
-    if (next > 0xFFFFFFFFull)
-        throw std::runtime_error("The workbook is too large for a zip archive.");
-    return static_cast<std::uint32_t>(next);
-}
+constexpr const char* kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
 } // namespace
 
-std::string CCellInteger::GetValueText() const
+std::string CCellBase::GetValueText() const
 {
-    return IntText(m_value);
+    std::string text;
+    AppendValueText(text);
+    return text;
 }
 
-std::string CCellDouble::GetValueText() const
+void CCellInteger::AppendValueText(std::string& out) const
+{
+    AppendInt(out, m_value);
+}
+
+void CCellDouble::AppendValueText(std::string& out) const
 {
     if (!std::isfinite(m_value))
-        return {};
-    const int digits = m_precision > 0 ? std::min(m_precision, 17) : (m_precision == 0 ? 1 : 6);
-    return GeneralText(m_value, digits);
+        return;
+    AppendGeneral(out, m_value, m_precision > 0 ? std::min(m_precision, 17) : (m_precision == 0 ? 1 : 6));
 }
 
-std::string CCellString::GetValueText() const
+void CCellString::AppendValueText(std::string& out) const
 {
-    return IntText(m_index);
+    AppendInt(out, m_index);
 }
 
-std::string CCellDate::GetValueText() const
+void CCellDate::AppendValueText(std::string& out) const
 {
-    return IntText(m_serial);
+    AppendInt(out, m_serial);
 }
 
-std::string CCellTime::GetValueText() const
+void CCellTime::AppendValueText(std::string& out) const
 {
     const std::int64_t seconds = (std::int64_t(m_minutes) * 60 + m_seconds) % 86400;
-    return GeneralText(double(seconds < 0 ? seconds + 86400 : seconds) / 86400.0, 17);
+    AppendGeneral(out, double(seconds < 0 ? seconds + 86400 : seconds) / 86400.0, 17);
 }
 
 std::string GetColumnName(std::int32_t column)
@@ -368,39 +333,124 @@ std::string CXmlMemoryWriter::Finish()
     return std::move(m_out);
 }
 
-CWorkbook::CWorkbook()
+CWorkbook::CWorkbook() = default;
+
+CWorkbook::CWorkbook(std::u16string_view path, Options options) : m_options(std::move(options))
 {
-    m_properties["sheet-name"] = u"Sheet1";
-    const std::int32_t formats[4][2] = {{0, -1}, {2, 1}, {14, 1}, {20, 1}};
-    for (const auto& format : formats) {
-        auto style = std::make_unique<CStyle>();
-        style->numberFormatId = format[0];
-        style->applyNumberFormat = format[1];
-        m_styles.push_back(std::move(style));
+    try {
+        m_package = std::make_unique<ztk::CZipWriter>(path, qmt_clock::Now());
+        m_package->AddEntry("[Content_Types].xml", kContentTypesPart);
+        m_package->AddEntry("_rels/.rels", kPackageRelationshipsPart);
+        m_package->AddEntry("xl/_rels/workbook.xml.rels", kWorkbookRelationshipsPart);
+        m_package->AddEntry("xl/styles.xml", BuildStylesPart());
+        m_package->AddEntry("xl/workbook.xml", BuildWorkbookPart(m_options.sheetName));
+        // The sheet before the string table, as spreadsheet programs write
+        // them: its cells are what fills the table.
+        m_package->BeginEntry("xl/worksheets/sheet1.xml");
+    } catch (...) {
+        m_batch.Fail(std::current_exception());
     }
+    std::string& out = m_batch.Bytes();
+    out = kXmlDeclaration;
+    out += "<worksheet xmlns=\"";
+    out += kMainNamespace;
+    out += "\" xmlns:r=\"";
+    out += kRelationshipsNamespace;
+    out += "\"><sheetData>";
 }
 
 CWorkbook::~CWorkbook() = default;
 
-void CWorkbook::AddCell(std::unique_ptr<CCellBase> cell)
+void CWorkbook::WriteBatch(std::string_view bytes)
 {
-    if (!cell)
-        return;
-    if (cell->m_row < 1 || cell->m_row > kMaxRow || cell->m_column < 1 || cell->m_column > kMaxColumn)
+    if (m_package)
+        m_package->WriteEntry(bytes);
+}
+
+void CWorkbook::CheckPlace(std::int32_t row, std::int32_t column) const
+{
+    if (row < 1 || row > kMaxRow || column < 1 || column > kMaxColumn)
         throw std::out_of_range("A cell lies outside the worksheet.");
-    m_maxColumn = std::max(m_maxColumn, cell->m_column);
-    const auto before = [](const std::unique_ptr<CCellBase>& a, const CCellBase& b) {
-        return a->m_row != b.m_row ? a->m_row < b.m_row : a->m_column < b.m_column;
-    };
-    if (m_cells.empty() || before(m_cells.back(), *cell)) {
-        m_cells.push_back(std::move(cell));
-        return;
+    if (row < m_row || (row == m_row && column <= m_column))
+        throw std::logic_error("A cell came after a later one: cells come row by row, column by column.");
+}
+
+void CWorkbook::StartCell(std::int32_t row, std::int32_t column)
+{
+    CheckPlace(row, column);
+    std::string& out = m_batch.Bytes();
+    if (row != m_row) {
+        if (m_row != 0) {
+            out += "</row>";
+            m_batch.EndRow([this](std::string_view bytes) { WriteBatch(bytes); });
+        }
+        m_row = row;
+        m_column = 0;
+        out += "<row r=\"";
+        AppendInt(out, row);
+        out += "\">";
     }
-    const auto at = std::lower_bound(m_cells.begin(), m_cells.end(), *cell, before);
-    if (at != m_cells.end() && (*at)->m_row == cell->m_row && (*at)->m_column == cell->m_column)
-        *at = std::move(cell);
-    else
-        m_cells.insert(at, std::move(cell));
+    if (column == m_nameColumn + 1 && m_nameColumn > 0) {
+        // The next column: its name counts on from the last one's.
+        for (std::size_t i = m_columnName.size(); i-- > 0;) {
+            if (m_columnName[i] != 'Z') {
+                ++m_columnName[i];
+                break;
+            }
+            m_columnName[i] = 'A';
+            if (i == 0)
+                m_columnName.insert(m_columnName.begin(), 'A');
+        }
+    } else if (column != m_nameColumn) {
+        m_columnName = GetColumnName(column);
+    }
+    m_nameColumn = column;
+    m_column = column;
+    m_maxColumn = std::max(m_maxColumn, column);
+    ++m_cellCount;
+    out += "<c r=\"";
+    out += m_columnName;
+    AppendInt(out, row);
+    out.push_back('"');
+}
+
+void CWorkbook::AddCell(const CCellBase& cell)
+{
+    StartCell(cell.m_row, cell.m_column);
+    std::string& out = m_batch.Bytes();
+    if (cell.m_kind == CellKindString)
+        out += " t=\"s\"";
+    if (cell.m_style >= 0) {
+        out += " s=\"";
+        AppendInt(out, cell.m_style);
+        out.push_back('"');
+    }
+    const std::size_t end = out.size();
+    out += "><v>";
+    const std::size_t value = out.size();
+    cell.AppendValueText(out);
+    if (out.size() == value) {
+        out.resize(end);
+        out += "/>";
+    } else {
+        out += "</v></c>";
+    }
+    m_batch.FlushIfLarge([this](std::string_view bytes) { WriteBatch(bytes); });
+}
+
+std::int32_t CWorkbook::SharedStringIndex(std::u16string_view text)
+{
+    const auto found = m_sharedStringIndex.find(text);
+    if (found != m_sharedStringIndex.end())
+        return found->second;
+    if (m_sharedStrings.size() >= m_options.maxSharedStrings ||
+        text.size() > m_options.maxSharedStringUnits - std::min(m_sharedStringUnits, m_options.maxSharedStringUnits))
+        return -1;
+    const auto index = static_cast<std::int32_t>(m_sharedStrings.size());
+    // A deque keeps its texts in place: the index's keys look into them.
+    m_sharedStringIndex.emplace(m_sharedStrings.emplace_back(text), index);
+    m_sharedStringUnits += text.size();
+    return index;
 }
 
 void CWorkbook::AddString(std::int32_t row, std::int32_t column, std::u16string_view text)
@@ -412,40 +462,33 @@ void CWorkbook::AddString(std::int32_t row, std::int32_t column, std::u16string_
             return std::u16string(reference.begin(), reference.end());
         }() + u" was cut to 32767 characters");
     }
-    std::u16string key(cut);
-    auto found = m_sharedStringIndex.find(key);
-    std::int32_t index = 0;
-    if (found != m_sharedStringIndex.end()) {
-        index = found->second;
-    } else {
-        index = static_cast<std::int32_t>(m_sharedStrings.size());
-        m_sharedStrings.push_back(key);
-        m_sharedStringIndex.emplace(std::move(key), index);
+    // The place is checked before the text is taken into the table.
+    CheckPlace(row, column);
+    const std::int32_t index = SharedStringIndex(cut);
+    if (index >= 0) {
+        AddCell(CCellString(row, column, index));
+        return;
     }
-    AddCell(std::make_unique<CCellString>(row, column, index));
+    StartCell(row, column);
+    std::string& out = m_batch.Bytes();
+    out += " t=\"inlineStr\"><is>";
+    AppendTextElement(out, cut);
+    out += "</is></c>";
+    m_batch.FlushIfLarge([this](std::string_view bytes) { WriteBatch(bytes); });
 }
 
 void CWorkbook::AddDate(std::int32_t row, std::int32_t column, std::int32_t day, std::int32_t month,
                         std::int32_t year)
 {
     if (year >= 1900) {
-        AddCell(std::make_unique<CCellDate>(row, column, GetDateSerial(day, month, year)));
+        AddCell(CCellDate(row, column, GetDateSerial(day, month, year)));
         return;
     }
     const std::string text = IntText(year) + "-" + IntText(month) + "-" + IntText(day);
     AddString(row, column, std::u16string(text.begin(), text.end()));
 }
 
-const CCellBase* CWorkbook::FindCell(std::int32_t row, std::int32_t column) const
-{
-    const auto at = std::lower_bound(m_cells.begin(), m_cells.end(), std::make_pair(row, column),
-                                     [](const std::unique_ptr<CCellBase>& a, const std::pair<int, int>& b) {
-                                         return a->m_row != b.first ? a->m_row < b.first : a->m_column < b.second;
-                                     });
-    return at != m_cells.end() && (*at)->m_row == row && (*at)->m_column == column ? at->get() : nullptr;
-}
-
-std::string CWorkbook::BuildStylesPart() const
+std::string CWorkbook::BuildStylesPart()
 {
     CXmlMemoryWriter xml;
     xml.StartElement("styleSheet");
@@ -486,16 +529,16 @@ std::string CWorkbook::BuildStylesPart() const
     empty("xf", {{"numFmtId", "0"}, {"fontId", "0"}, {"fillId", "0"}, {"borderId", "0"}});
     xml.EndElement();
     xml.StartElement("cellXfs");
-    xml.Attribute("count", IntText(static_cast<std::int64_t>(m_styles.size())));
-    for (const auto& style : m_styles) {
+    xml.Attribute("count", IntText(static_cast<std::int64_t>(std::size(kCellFormats))));
+    for (const auto& [numberFormatId, applyNumberFormat] : kCellFormats) {
         xml.StartElement("xf");
-        xml.Attribute("numFmtId", IntText(style->numberFormatId));
+        xml.Attribute("numFmtId", IntText(numberFormatId));
         xml.Attribute("fontId", "0");
         xml.Attribute("fillId", "0");
         xml.Attribute("borderId", "0");
         xml.Attribute("xfId", "0");
-        if (style->applyNumberFormat >= 0)
-            xml.Attribute("applyNumberFormat", IntText(style->applyNumberFormat));
+        if (applyNumberFormat >= 0)
+            xml.Attribute("applyNumberFormat", IntText(applyNumberFormat));
         xml.EndElement();
     }
     xml.EndElement();
@@ -509,7 +552,7 @@ std::string CWorkbook::BuildStylesPart() const
     return xml.Finish();
 }
 
-std::string CWorkbook::BuildWorkbookPart() const
+std::string CWorkbook::BuildWorkbookPart(std::u16string_view sheetName)
 {
     CXmlMemoryWriter xml;
     xml.StartElement("workbook");
@@ -517,7 +560,7 @@ std::string CWorkbook::BuildWorkbookPart() const
     xml.Attribute("xmlns:r", kRelationshipsNamespace);
     xml.StartElement("sheets");
     xml.StartElement("sheet");
-    xml.Attribute("name", MakeValidSheetName(GetSheetName()));
+    xml.Attribute("name", MakeValidSheetName(sheetName));
     xml.Attribute("sheetId", "1");
     xml.Attribute("r:id", "rId1");
     return xml.Finish();
@@ -525,108 +568,41 @@ std::string CWorkbook::BuildWorkbookPart() const
 
 std::string CWorkbook::BuildSharedStringsPart() const
 {
-    CXmlMemoryWriter xml;
-    xml.StartElement("sst");
-    xml.Attribute("xmlns", kMainNamespace);
-    const std::string count = IntText(static_cast<std::int64_t>(m_sharedStrings.size()));
-    xml.Attribute("count", count);
-    xml.Attribute("uniqueCount", count);
-    for (const std::u16string& text : m_sharedStrings) {
-        xml.StartElement("si");
-        xml.StartElement("t");
-        if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back())))
-            xml.Attribute("xml:space", "preserve");
-        xml.Text(text);
-        xml.EndElement();
-        xml.EndElement();
-    }
-    return xml.Finish();
-}
-
-std::string CWorkbook::BuildSheetPart() const
-{
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"";
+    std::string out = kXmlDeclaration;
+    out += "<sst xmlns=\"";
     out += kMainNamespace;
-    out += "\" xmlns:r=\"";
-    out += kRelationshipsNamespace;
-    out += "\"><sheetData>";
-    out.reserve(out.size() + m_cells.size() * 32);
-    std::int32_t row = 0;
-    std::int32_t nameColumn = 0;
-    std::string columnName;
-    for (const auto& cell : m_cells) {
-        if (cell->m_row != row) {
-            if (row != 0)
-                out += "</row>";
-            row = cell->m_row;
-            out += "<row r=\"";
-            AppendInt(out, row);
-            out += "\">";
-        }
-        if (cell->m_column != nameColumn) {
-            nameColumn = cell->m_column;
-            columnName = GetColumnName(nameColumn);
-        }
-        out += "<c r=\"";
-        out += columnName;
-        AppendInt(out, row);
-        out.push_back('"');
-        if (cell->m_kind == CellKindString)
-            out += " t=\"s\"";
-        if (cell->m_style >= 0) {
-            out += " s=\"";
-            AppendInt(out, cell->m_style);
-            out.push_back('"');
-        }
-        const std::string value = cell->GetValueText();
-        if (value.empty()) {
-            out += "/>";
-        } else {
-            out += "><v>";
-            out += value;
-            out += "</v></c>";
-        }
+    out += "\" count=\"";
+    AppendInt(out, static_cast<std::int64_t>(m_sharedStrings.size()));
+    out += "\" uniqueCount=\"";
+    AppendInt(out, static_cast<std::int64_t>(m_sharedStrings.size()));
+    out.push_back('"');
+    if (m_sharedStrings.empty()) {
+        out += "/>\n";
+        return out;
     }
-    if (row != 0)
-        out += "</row>";
-    out += "</sheetData></worksheet>\n";
+    out.push_back('>');
+    for (const std::u16string& text : m_sharedStrings) {
+        out += "<si>";
+        AppendTextElement(out, text);
+        out += "</si>";
+    }
+    out += "</sst>\n";
     return out;
 }
 
-std::string CWorkbook::BuildPackage() const
+void CWorkbook::Save()
 {
-    const std::pair<const char*, std::string> parts[] = {
-        {"[Content_Types].xml", kContentTypesPart},
-        {"_rels/.rels", kPackageRelationshipsPart},
-        {"xl/_rels/workbook.xml.rels", kWorkbookRelationshipsPart},
-        {"xl/styles.xml", BuildStylesPart()},
-        {"xl/workbook.xml", BuildWorkbookPart()},
-        {"xl/sharedStrings.xml", BuildSharedStringsPart()},
-        {"xl/worksheets/sheet1.xml", BuildSheetPart()},
-    };
-    std::string archive;
-    std::vector<ztk::CCentralDirectoryFileHeader> centrals(std::size(parts));
-    std::uint32_t offset = 0;
-    for (std::size_t i = 0; i < std::size(parts); ++i)
-        offset = WriteZipEntry(archive, parts[i].first, parts[i].second, centrals[i], offset);
-    const std::size_t directoryStart = archive.size();
-    for (const auto& central : centrals) {
-        const std::vector<std::uint8_t> bytes = central.ToBytes();
-        archive.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
-    ztk::CEndOfCentralDirectoryRecord end;
-    end.centralDirectoryRecordsOnThisDisk = static_cast<std::uint16_t>(centrals.size());
-    end.totalCentralDirectoryRecords = static_cast<std::uint16_t>(centrals.size());
-    end.centralDirectorySize = static_cast<std::uint32_t>(archive.size() - directoryStart);
-    end.centralDirectoryOffset = offset;
-    const std::vector<std::uint8_t> bytes = end.ToBytes();
-    archive.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return archive;
-}
-
-void CWorkbook::Save(const std::u16string& path) const
-{
-    ftk::WriteFileBytes(path, BuildPackage());
+    std::string& out = m_batch.Bytes();
+    if (m_row != 0)
+        out += "</row>";
+    out += "</sheetData></worksheet>\n";
+    m_batch.Flush([this](std::string_view bytes) { WriteBatch(bytes); });
+    m_batch.RethrowFailure();
+    if (!m_package)
+        return;
+    m_package->EndEntry();
+    m_package->AddEntry("xl/sharedStrings.xml", BuildSharedStringsPart());
+    m_package->Finish();
 }
 
 } // namespace qmt_excel

@@ -2,8 +2,13 @@
 // qmt_excel: the small SpreadsheetML writer of the xlsx export. One workbook
 // with one worksheet, a shared-string table and four fixed cell formats,
 // written as the seven-part zip package that spreadsheet programs accept
-// (ECMA-376 transitional). Cells are collected in memory; Save builds the
-// whole package and replaces the target file in one step.
+// (ECMA-376 transitional). Cells come in the order of the sheet, row by row;
+// each is written to the sheet's zip entry as it comes, deflated a batch of
+// rows at a time (ztk::CZipWriter), so that a sheet of any length holds no
+// more than a batch in memory. The shared-string table is bounded: a text
+// that finds no room in it is written in its cell (an inline string). The
+// package goes to a temporary file beside the target and replaces it when
+// the workbook is saved: a failure keeps an older file.
 //
 // What reaches the XML is always well-formed: characters that XML 1.0
 // forbids are written as the spreadsheet escape _xHHHH_ (a text that holds
@@ -13,14 +18,20 @@
 // holds are cut (with a note in the log), non-finite numbers become empty
 // cells and the sheet name is made valid before it is written.
 
+#include "RowBatch.h"
+
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+namespace ztk {
+class CZipWriter;
+}
 
 namespace qmt_excel {
 
@@ -31,6 +42,12 @@ inline constexpr std::size_t kMaxSheetNameLength = 31;
 // The largest row and column numbers of a worksheet.
 inline constexpr std::int32_t kMaxRow = 1048576;
 inline constexpr std::int32_t kMaxColumn = 16384;
+// The shared-string table holds at most this many texts of together at most
+// this many characters (some 20 MB); a text beyond is written in its cell.
+// The names, periods, shifts and column titles of a report repeat, and all
+// of them find room.
+inline constexpr std::size_t kMaxSharedStrings = 100000;
+inline constexpr std::size_t kMaxSharedStringUnits = std::size_t(4) << 20;
 
 // Cell kinds.
 enum CellKind : std::int32_t
@@ -52,14 +69,6 @@ enum StyleIndex : std::int32_t
     StyleTime = 3,   // built-in 20: hours and minutes
 };
 
-class CStyle
-{
-public:
-    std::int32_t numberFormatId = 0;
-    std::int32_t applyNumberFormat = -1; // negative: the attribute is left out
-    std::u16string formatCode;
-};
-
 class CCellBase
 {
 public:
@@ -69,7 +78,9 @@ public:
     }
     virtual ~CCellBase() = default;
     // The text of the cell's value element; empty: the cell has no value.
-    virtual std::string GetValueText() const = 0;
+    std::string GetValueText() const;
+    // Appends that text.
+    virtual void AppendValueText(std::string& out) const = 0;
 
     std::int32_t m_row;
     std::int32_t m_column;
@@ -84,7 +95,7 @@ public:
         : CCellBase(row, column, StyleNone, CellKindInteger), m_value(value)
     {
     }
-    std::string GetValueText() const override;
+    void AppendValueText(std::string& out) const override;
     std::int32_t m_value;
 };
 
@@ -98,7 +109,7 @@ public:
         : CCellBase(row, column, StyleNumber, CellKindNumber), m_value(value), m_precision(precision)
     {
     }
-    std::string GetValueText() const override;
+    void AppendValueText(std::string& out) const override;
     double m_value;
     std::int32_t m_precision;
 };
@@ -110,7 +121,7 @@ public:
         : CCellBase(row, column, StyleNone, CellKindString), m_index(index)
     {
     }
-    std::string GetValueText() const override;
+    void AppendValueText(std::string& out) const override;
     std::int32_t m_index;
 };
 
@@ -121,7 +132,7 @@ public:
         : CCellBase(row, column, StyleDate, CellKindDate), m_serial(serial)
     {
     }
-    std::string GetValueText() const override;
+    void AppendValueText(std::string& out) const override;
     std::int32_t m_serial;
 };
 
@@ -133,7 +144,7 @@ public:
         : CCellBase(row, column, StyleTime, CellKindTime), m_minutes(minutes), m_seconds(seconds)
     {
     }
-    std::string GetValueText() const override;
+    void AppendValueText(std::string& out) const override;
     std::int32_t m_minutes;
     std::int32_t m_seconds;
 };
@@ -181,62 +192,88 @@ private:
     bool m_startTagOpen = false;
 };
 
+struct WorkbookOptions
+{
+    // The name of the only worksheet; made valid when it is written.
+    std::u16string sheetName = u"Sheet1";
+    std::size_t maxSharedStrings = kMaxSharedStrings;
+    std::size_t maxSharedStringUnits = kMaxSharedStringUnits;
+};
+
 class CWorkbook
 {
 public:
     using LogFunction = std::function<void(const std::u16string&)>;
 
-    // The sheet name "Sheet1" and the four fixed formats; no strings, no cells.
+    using Options = WorkbookOptions;
+
+    // A workbook without a file: its cells are checked and dropped.
     CWorkbook();
+    // The workbook of the file at `path`, begun in a temporary file beside
+    // it; a file that cannot be begun fails Save.
+    explicit CWorkbook(std::u16string_view path, Options options = {});
     ~CWorkbook();
     CWorkbook(const CWorkbook&) = delete;
     CWorkbook& operator=(const CWorkbook&) = delete;
 
-    // Inserts the cell; one already at its row and column is replaced.
-    void AddCell(std::unique_ptr<CCellBase> cell);
-    // A string cell; equal texts share one entry of the string table. Texts
-    // longer than a cell holds are cut (noted in the log).
+    // Writes the cell. Cells come in the order of the sheet: a later row, or
+    // a later column of the row; a cell at or before the place of the one
+    // before it raises std::logic_error, a cell outside the sheet
+    // std::out_of_range.
+    void AddCell(const CCellBase& cell);
+    // A string cell: equal texts share one entry of the string table while
+    // it has room, others are written in their cell. Texts longer than a
+    // cell holds are cut (noted in the log).
     void AddString(std::int32_t row, std::int32_t column, std::u16string_view text);
     // A date cell from 1900 on; an earlier year gives the text
     // "year-month-day" without leading zeros.
     void AddDate(std::int32_t row, std::int32_t column, std::int32_t day, std::int32_t month, std::int32_t year);
 
-    // The name of the only worksheet; made valid when it is written.
-    void SetSheetName(std::u16string_view name) { m_properties["sheet-name"] = std::u16string(name); }
-    const std::u16string& GetSheetName() const { return m_properties.at("sheet-name"); }
     // Where notes about cut texts go; none: they are dropped.
     void SetLog(LogFunction log) { m_log = std::move(log); }
 
     // The highest column number of any cell; 0 without cells.
     std::int32_t GetMaxColumn() const { return m_maxColumn; }
-    std::size_t GetCellCount() const { return m_cells.size(); }
-    const std::vector<std::u16string>& GetSharedStrings() const { return m_sharedStrings; }
-    const std::vector<std::unique_ptr<CStyle>>& GetStyles() const { return m_styles; }
-    // The cell at (row, column); null when there is none.
-    const CCellBase* FindCell(std::int32_t row, std::int32_t column) const;
+    std::size_t GetCellCount() const { return m_cellCount; }
+    // The texts of the shared-string table, in the order of their indexes.
+    const std::deque<std::u16string>& GetSharedStrings() const { return m_sharedStrings; }
+    // The most rows held at once before they were written.
+    std::size_t GetPeakRowsHeld() const { return m_batch.GetPeakRows(); }
 
-    // The package's bytes: seven entries in their fixed order.
-    std::string BuildPackage() const;
-    // Writes the package to a temporary file beside the path and renames it
-    // over the path; any failure raises an exception and leaves an existing
-    // file as it was.
-    void Save(const std::u16string& path) const;
+    // Ends the sheet, writes the shared-string table and the package's
+    // directory and replaces the file at the workbook's path with it. Any
+    // failure on the way raises an exception and leaves an existing file as
+    // it was.
+    void Save();
 
-    // The generated parts.
-    std::string BuildStylesPart() const;
-    std::string BuildWorkbookPart() const;
+    // The generated parts besides the sheet.
+    static std::string BuildStylesPart();
+    static std::string BuildWorkbookPart(std::u16string_view sheetName);
     std::string BuildSharedStringsPart() const;
-    std::string BuildSheetPart() const;
 
 private:
-    std::map<std::string, std::u16string> m_properties;
-    std::vector<std::unique_ptr<CStyle>> m_styles;
-    std::vector<std::u16string> m_sharedStrings;
-    std::unordered_map<std::u16string, std::int32_t> m_sharedStringIndex;
-    // Sorted by row, then column; cells arrive in that order, so the common
-    // insert is an append.
-    std::vector<std::unique_ptr<CCellBase>> m_cells;
+    void WriteBatch(std::string_view bytes);
+    // Raises for a place outside the sheet or not after the last cell's.
+    void CheckPlace(std::int32_t row, std::int32_t column) const;
+    // Opens the cell's row (ending the one before) and writes the start of
+    // its element up to its type.
+    void StartCell(std::int32_t row, std::int32_t column);
+    // The index of the text in the shared-string table, taken in when there
+    // is room; -1 when there is none.
+    std::int32_t SharedStringIndex(std::u16string_view text);
+
+    Options m_options;
+    std::unique_ptr<ztk::CZipWriter> m_package;
+    qmt_writers::CRowBatch m_batch;
+    std::deque<std::u16string> m_sharedStrings;
+    std::unordered_map<std::u16string_view, std::int32_t> m_sharedStringIndex;
+    std::size_t m_sharedStringUnits = 0;
+    std::int32_t m_row = 0; // of the last cell written
+    std::int32_t m_column = 0;
+    std::string m_columnName;     // the letters of the column
+    std::int32_t m_nameColumn = 0; // m_columnName names
     std::int32_t m_maxColumn = 0;
+    std::size_t m_cellCount = 0;
     LogFunction m_log;
 };
 

@@ -2,13 +2,15 @@
 // the caption rows, the result codes, and files that are replaced whole or
 // not at all.
 
-#include "ReportExportBase.h"
 #include "ReportEntry.h"
+#include "ReportExportBase.h"
+#include "WrittenFiles.h"
 
 #include <Clock.h>
 #include <FakeHost.h>
 #include <PlanTestKit.h>
 #include <Settings.h>
+#include <Unicode.h>
 #include <UserFormats.h>
 #include <Uuid.h>
 #include <filesystem>
@@ -16,7 +18,11 @@
 #include <gtest/gtest.h>
 #include <qmt_filters.h>
 #include <limits>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <sstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace qmt_reports;
@@ -37,7 +43,6 @@ public:
     {
         return RunExport([this] { m_write(*this); });
     }
-    using CReportExportBase::GetWorkbook;
 
 private:
     fake_host::CResources m_resources;
@@ -146,13 +151,150 @@ TEST_F(ExportBaseTest, WorkbookLimitsOfRowsAndColumns)
         EXPECT_EQ(e.GetColumnCount(), qmt_excel::kMaxColumn);
     });
     EXPECT_EQ(wide.Run(), 0);
-    EXPECT_EQ(wide.GetWorkbook()->FindCell(1, qmt_excel::kMaxColumn)->GetValueText(), "16383");
+    EXPECT_EQ(written_files::ReadWorkbookCells(m_path).at({1, qmt_excel::kMaxColumn}).value, "16383");
     EXPECT_EQ(Run([](CTestExport& e) {
                   e.NewRow();
                   for (int column = 0; column <= qmt_excel::kMaxColumn; ++column)
                       e.AddCell(u"x");
               }),
               2);
+}
+
+// Every format writes its rows (or events) to the file a batch at a time:
+// the writer holds no more than a batch whatever the length of the file, and
+// the file holds every row. The text formats fill every row to the widest,
+// which only the last row tells: the first, written long before, is filled
+// all the same.
+TEST_F(ExportBaseTest, TheWriterHoldsABatchOfRowsWhateverTheLength)
+{
+    for (const int format : {1, 2, 4, 8}) {
+        for (const int rows : {10, 60000}) {
+            SCOPED_TRACE("format " + std::to_string(format) + ", " + std::to_string(rows) + " rows");
+            m_settings.SetInt("ReportsExportFormat", format);
+            CTestExport report(m_settings, [&](CTestExport& e) {
+                for (int row = 1; row <= rows; ++row) {
+                    if (format == 8) {
+                        auto event = std::make_unique<CICalEvent>();
+                        event->SetAllDayDates(DateToDayNumber(1, 1, 2024), DateToDayNumber(1, 1, 2024));
+                        event->m_summary = u"event " + std::u16string(u"0123456789").substr(std::size_t(row % 10), 1);
+                        e.AddEvent(std::move(event));
+                        continue;
+                    }
+                    e.NewRow();
+                    e.AddIntegerCell(row);
+                    if (row > 1)
+                        e.AddCell(u"row");
+                }
+                if (format != 8) {
+                    e.NewRow();
+                    for (int cell = 0; cell < 4; ++cell)
+                        e.AddCell(u"last");
+                }
+            });
+            ASSERT_EQ(report.Run(), 0);
+            EXPECT_GT(report.GetPeakRowsHeld(), 0u);
+            EXPECT_LE(report.GetPeakRowsHeld(), qmt_writers::CRowBatch::kMaxRows);
+            EXPECT_EQ(FilesInFolder(), 1u);
+            if (format == 8) {
+                const auto events = written_files::ReadCalendarEvents(m_path);
+                ASSERT_EQ(events.size(), std::size_t(rows));
+                EXPECT_NE(std::find(events.back().begin(), events.back().end(), "SUMMARY:event 0"),
+                          events.back().end());
+            } else if (format == 4) {
+                const auto cells = written_files::ReadWorkbookCells(m_path);
+                EXPECT_EQ(cells.size(), std::size_t(2 * rows - 1 + 4));
+                EXPECT_EQ(cells.at({1, 1}).value, "1");
+                EXPECT_EQ(cells.at({rows, 1}).value, std::to_string(rows));
+                EXPECT_EQ(cells.at({rows + 1, 4}).value, "last");
+            } else {
+                const std::string d = format == 1 ? "\t" : ",";
+                const std::string text = Written();
+                EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), rows);
+                EXPECT_TRUE(text.starts_with("1" + d + d + d + "\n2" + d + "row" + d + d + "\n")) << text.substr(0, 40);
+                EXPECT_TRUE(text.ends_with("\n" + std::to_string(rows) + d + "row" + d + d + "\nlast" + d + "last" + d +
+                                           "last" + d + "last"));
+            }
+        }
+    }
+}
+
+// Files of this process may grow to `bytes` while it lives: a write past
+// them fails as on a full disk (EFBIG, the signal that would end the process
+// ignored).
+class CFileSizeLimit
+{
+public:
+    explicit CFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = std::min(bytes, m_old.rlim_max);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~CFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    CFileSizeLimit(const CFileSizeLimit&) = delete;
+    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = SIG_DFL;
+};
+
+// A run that fails when batches of its rows are written already, by the
+// report or by the disk, keeps the older file and leaves no temporary file
+// behind, even while the report lives on; its code and the log say why: 3
+// and the report's failure, 5 and the system's reason.
+TEST_F(ExportBaseTest, AnExportThatFailsMidwayKeepsTheOlderFileAndSaysWhy)
+{
+    for (const int format : {1, 2, 4, 8}) {
+        SCOPED_TRACE("format " + std::to_string(format));
+        m_settings.SetInt("ReportsExportFormat", format);
+        {
+            std::ofstream(m_path) << "older";
+        }
+        const auto rows = [format](CTestExport& e, int count) {
+            for (int row = 1; row <= count; ++row) {
+                if (format == 8) {
+                    auto event = std::make_unique<CICalEvent>();
+                    event->SetAllDayDates(DateToDayNumber(1, 1, 2024) + row, DateToDayNumber(1, 1, 2024) + row);
+                    e.AddEvent(std::move(event));
+                    continue;
+                }
+                e.NewRow();
+                e.AddIntegerCell(row);
+                e.AddCell(u"row");
+            }
+        };
+        std::vector<std::u16string> log;
+        const auto logged = [&](const std::u16string& text) { log.push_back(text); };
+        CTestExport broken(
+            m_settings,
+            [&](CTestExport& e) {
+                rows(e, 3000);
+                throw std::runtime_error("the schedule was closed");
+            },
+            nullptr, logged);
+        EXPECT_EQ(broken.Run(), 3);
+        EXPECT_EQ(log, std::vector<std::u16string>{u"export failed: the schedule was closed"});
+        EXPECT_EQ(Written(), "older");
+        EXPECT_EQ(FilesInFolder(), 1u);
+
+        log.clear();
+        CTestExport full(m_settings, [&](CTestExport& e) { rows(e, 60000); }, nullptr, logged);
+        {
+            const CFileSizeLimit limit(16 * 1024);
+            EXPECT_EQ(full.Run(), 5);
+        }
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0], u"export file not written: " + qmt_unicode_lib::Utf8ToWide(std::strerror(EFBIG)));
+        EXPECT_EQ(Written(), "older");
+        EXPECT_EQ(FilesInFolder(), 1u);
+    }
 }
 
 TEST_F(ExportBaseTest, AnEmptyPathAnswersSixAfterAllRowsWereBuilt)
@@ -202,6 +344,8 @@ TEST_F(ExportBaseTest, TextFormatSettings)
         {"line break after the last line", 2, {}, {{"ReportsExportCsvNewLineAfterLastRecord", 1}}, "x;y,1\n,\n"},
         {"UTF-16 little-endian", 2, {}, {{"ReportsExportCsvCodepage", 1200}},
          std::string("\xFF\xFE" "x\0;\0y\0,\0" "1\0\n\0" ",\0", 16)},
+        {"text in UTF-16 big-endian", 1, {}, {{"ReportsExportCsvCodepage", 1201}},
+         std::string("\xFE\xFF" "\0x\0;\0y\0\t" "\0" "1\0\n" "\0\t", 16)},
     };
     for (const Case& c : cases) {
         CSettings settings;
@@ -288,13 +432,13 @@ TEST_F(ExportBaseTest, TypedCellsInTheWorkbook)
         e.AddNumberCell(std::numeric_limits<double>::quiet_NaN());
     });
     ASSERT_EQ(report.Run(), 0);
-    const qmt_excel::CWorkbook& book = *report.GetWorkbook();
-    const std::pair<int, const char*> values[] = {{1, "61"}, {2, "0.5"}, {3, "0.3333333333"}, {4, "5"},
-                                                  {5, "0"},  {6, "0"},   {7, ""}};
-    for (const auto& [column, value] : values)
-        EXPECT_EQ(book.FindCell(1, column)->GetValueText(), value) << column;
-    EXPECT_EQ(book.FindCell(1, 5)->m_kind, qmt_excel::CellKindString);
-    EXPECT_EQ(book.GetSharedStrings(), std::vector<std::u16string>{u""});
+    EXPECT_EQ(written_files::WorkbookRows(m_path), "d61\tt0.5\tn0.3333333333\ti5\ts\ts\tn");
+    // Both empty texts share one string; the NaN has no value.
+    const auto entries = written_files::ReadZipEntries(m_path);
+    const std::string sheet = written_files::ZipEntry(entries, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("t=\"s\"><v>0</v></c><c r=\"G1\" s=\"1\"/>"), std::string::npos) << sheet;
+    EXPECT_NE(written_files::ZipEntry(entries, "xl/sharedStrings.xml").find("uniqueCount=\"1\"><si><t></t></si>"),
+              std::string::npos);
 }
 
 TEST_F(ExportBaseTest, ACellBeforeTheFirstRowStartsItInEveryTableFormat)
@@ -306,8 +450,7 @@ TEST_F(ExportBaseTest, ACellBeforeTheFirstRowStartsItInEveryTableFormat)
         e.AddCell(u"second");
     });
     ASSERT_EQ(book.Run(), 0);
-    EXPECT_EQ(book.GetWorkbook()->FindCell(1, 1)->GetValueText(), "0");
-    EXPECT_EQ(book.GetWorkbook()->FindCell(2, 1)->GetValueText(), "1");
+    EXPECT_EQ(written_files::WorkbookRows(m_path), "sfirst\nssecond");
     m_settings.SetInt("ReportsExportFormat", 2);
     EXPECT_EQ(Run([](CTestExport& e) {
                   e.AddCell(u"first");

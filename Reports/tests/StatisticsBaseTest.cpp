@@ -14,6 +14,7 @@
 #include <ResourceLibrary.h>
 #include <StatisticsBase.h>
 #include <Unicode.h>
+#include <WrittenFiles.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -932,47 +933,11 @@ public:
         };
         return RunExport([&] { WriteStatisticsExportRows(*this, m_statistics, cells); });
     }
-    using CReportExportBase::GetWorkbook;
 
 private:
     const CReportStatisticsBase& m_statistics;
     bool m_failingCells;
 };
-
-// The cells of a workbook row by row, each its kind and value: "i12" an
-// integer, "n2" a number, "d45292" a date's serial, "sAdams" a text; an
-// empty place in a row stays empty.
-std::string WorkbookRows(const qmt_excel::CWorkbook& book)
-{
-    std::string rows;
-    std::size_t found = 0;
-    for (std::int32_t row = 1; found < book.GetCellCount() && row <= 1000; ++row) {
-        if (row > 1)
-            rows += '\n';
-        for (std::int32_t column = 1; column <= book.GetMaxColumn(); ++column) {
-            if (column > 1)
-                rows += '\t';
-            const qmt_excel::CCellBase* cell = book.FindCell(row, column);
-            if (cell == nullptr)
-                continue;
-            ++found;
-            switch (cell->m_kind) {
-            case qmt_excel::CellKindInteger: rows += 'i'; break;
-            case qmt_excel::CellKindNumber: rows += 'n'; break;
-            case qmt_excel::CellKindDate: rows += 'd'; break;
-            case qmt_excel::CellKindString: {
-                rows += 's';
-                const auto index = static_cast<const qmt_excel::CCellString*>(cell)->m_index;
-                rows += qmt_unicode_lib::WideToUtf8(book.GetSharedStrings().at(std::size_t(index)), false);
-                continue;
-            }
-            default: rows += '?'; break;
-            }
-            rows += cell->GetValueText();
-        }
-    }
-    return rows;
-}
 
 } // namespace
 
@@ -1132,8 +1097,7 @@ TEST_F(StatisticsOutput, ExportRowsPerEmployeePeriodAndTotals)
         CTestStatisticsExport out(f, report, &ids, c.failingCells);
         ASSERT_EQ(out.Run(), c.code);
         if (c.format == qmt_app_api::ReportExportXlsx) {
-            ASSERT_NE(out.GetWorkbook(), nullptr);
-            EXPECT_EQ(WorkbookRows(*out.GetWorkbook()), c.expected);
+            EXPECT_EQ(written_files::WorkbookRows(folder / c.file), c.expected);
             continue;
         }
         std::string text = Read(file);

@@ -883,9 +883,10 @@ TEST(StatisticsReportsExport, AReversedRangeIsNotTurnedIntoItsStartDay)
 
 // A run over the whole calendar: every output cuts the range to the bound (a
 // year and a day in days, three years otherwise, at least one day; a stored
-// subdivision outside 1 to 4, which counts as days, cut as days are; an
-// export to the cells it holds, which keeps a workbook's rows within a sheet)
-// and says so.
+// subdivision outside 1 to 4, which counts as days, cut as days are; a
+// stored bound to the figures a run holds) and says so; then a workbook whose
+// rows of the cut range cannot fit a sheet is refused before any value is
+// computed.
 TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
 {
     const DayNumber first = Day(1601, 1, 1);
@@ -909,11 +910,15 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
          kDefaultStatisticsMaximumDaysByDay},
         {"days as text", exported, qmt_app_api::ReportExportText, StatisticsDays, false, 0,
          kDefaultStatisticsMaximumDaysByDay},
-        // Two employees, one figure: seven cells a row, fourteen a day; the
-        // rows of the days the cells allow fit a sheet.
-        {"days as xlsx, a stored bound past the cells an export holds", exported,
-         qmt_app_api::ReportExportXlsx, StatisticsDays, false, 0,
-         static_cast<std::int32_t>(kStatisticsMaximumExportCells / 14), 1250000, u"0"},
+        // Two employees, one figure: the figures allow 1,250,000 days, whose
+        // 2,500,000 rows no sheet holds.
+        {"days as xlsx, a bound the sheet cannot hold", exported, qmt_app_api::ReportExportXlsx, StatisticsDays,
+         false, 2, 0, 1250000, u"0"},
+        // Written a batch of rows at a time, an export covers what a stored
+        // bound asks for within the figures a run holds (its 200,002 rows once
+        // passed the 1,000,000 cells an export held in memory).
+        {"days as CSV, a stored bound", exported, qmt_app_api::ReportExportCsv, StatisticsDays, false, 0, 100000,
+         100000, u"0"},
         {"a bound of 0 is one day", print, 0, StatisticsYears, false, 0, 1, 0},
         {"a bound below 0 is one day", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, false, 0, 1,
          -5},
@@ -998,27 +1003,28 @@ TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
         {"a stored 0 is a day", StatisticsDays, 0, {1, 1, 1}, 1},
         {"a stored -5 too", StatisticsYears, -5, {1, 1, 1}, 1},
         {"at least a day", StatisticsDays, none, {1000000, 13, 1}, 1},
-        {"an export of 500 by week with thirteen figures: the year",
-         StatisticsWeeks,
-         none,
-         {500, 13, 1, 19},
-         105 * 7},
-        {"an export by day holds 9,500 cells a day", StatisticsDays, 367, {500, 13, 1, 19}, 105},
-        {"an export's cells whatever is stored", StatisticsMonths, 36500, {500, 13, 1, 19}, 105 * 28},
+        // An export writes a row per employee and period whatever the
+        // layout, a batch of rows at a time: its rows and figures are
+        // bounded as printed side by side.
+        {"an export of 500 by week with thirteen figures: three years", StatisticsWeeks, none, {500, 13, 1},
+         kThreeYears},
+        {"an export of 500 by day with the year stored: the year", StatisticsDays, 367, {500, 13, 1}, 367},
+        {"an export's figures whatever is stored", StatisticsMonths, 36500, {500, 13, 1}, 384 * 28},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StatisticsMaximumDays(c.subdivision, c.stored, c.size), c.days) << c.what;
 }
 
-// A staff of 100 by day: a year is 36,700 rows side by side, and printed
+// A staff of 150 by day: a year is 55,050 rows side by side, and printed
 // stacked each day of each employee takes nine lines (its caption and eight
-// figures): 330,300 lines; a year is whole by day, by week and by month, in
-// every output and layout.
+// figures): 495,450 lines; exported with all thirteen figures, 55,050 rows of
+// nineteen cells, written a batch at a time. A year is whole by day, by week
+// and by month, in every output and layout.
 TEST(StatisticsReports, ALargeStaffByDayCoversTheYear)
 {
     CFixtureSchedule s;
     s.Group(1, "All");
-    for (int id = 1; id <= 100; ++id)
+    for (int id = 1; id <= 150; ++id)
         s.Employee(id, "Staff " + std::to_string(id)).Employment(id, id, Day(2024, 1, 1)).Membership(id, id, 1);
     CPlanTestEnvironment environment(s);
     ASSERT_TRUE(environment.Loaded());
@@ -1033,21 +1039,24 @@ TEST(StatisticsReports, ALargeStaffByDayCoversTheYear)
         int subdivision;
         qmt_app_api::ReportOutputKind kind;
         bool sideBySide;
+        bool allFigures = false;
     };
     const auto print = qmt_app_api::ReportOutputPrint;
+    const auto exported = qmt_app_api::ReportOutputExport;
     for (const Case c :
          {Case{StatisticsDays, print, true}, Case{StatisticsDays, print, false},
-          Case{StatisticsDays, qmt_app_api::ReportOutputHtml, false},
-          Case{StatisticsDays, qmt_app_api::ReportOutputExport, false}, Case{StatisticsWeeks, print, false},
-          Case{StatisticsWeeks, qmt_app_api::ReportOutputExport, false},
+          Case{StatisticsDays, qmt_app_api::ReportOutputHtml, false}, Case{StatisticsDays, exported, false, true},
+          Case{StatisticsWeeks, print, false}, Case{StatisticsWeeks, exported, false, true},
           Case{StatisticsMonths, print, false}}) {
         environment.settings.SetInt("ReportStatisticsGeneralSubdivision", c.subdivision);
         environment.settings.SetBool("ReportStatisticsGeneralLayoutSideBySide", c.sideBySide);
+        environment.settings.SetString("ReportStatisticsGeneralDataTypeSelection",
+                                       c.allFigures ? u"0,1,2,3,4,5,6,7,8,9,10,11,12" : u"0,1,2,3,4,10,11,12");
         CReportStatisticsGeneralBase report(c.kind, host);
-        ASSERT_EQ(report.GetColumnCaptions().size(), 8u);
+        ASSERT_EQ(report.GetColumnCaptions().size(), c.allFigures ? 13u : 8u);
         SCOPED_TRACE(std::to_string(c.subdivision) + " " + std::to_string(int(c.kind)) + " " +
                      std::to_string(c.sideBySide));
-        EXPECT_EQ(report.GetIncludedEmployees().size(), 100u);
+        EXPECT_EQ(report.GetIncludedEmployees().size(), 150u);
         EXPECT_FALSE(report.IsRangeCapped());
         EXPECT_EQ(report.GetEndDate() - report.GetStartDate() + 1, 366);
     }

@@ -3,9 +3,13 @@
 // this program's host functions, opens a generated sample schedule, sets the
 // report settings of the command line and calls the report's print, HTML or
 // export output by its identifier. A print goes into a PDF file; HTML and
-// export write the file the settings name. The exit code is the report's
-// result code (0 written), or one of the program's own codes (100 and up)
-// when the report could not be started. Usage: see Usage() below.
+// export write the file the settings name; a preview is composed as the
+// program's print preview composes it and its first and last page are shown
+// in the preview dialog, each written as a picture into the folder named,
+// with how long it took and how much memory the run held by then. The exit
+// code is the report's result code (0 written), or one of the program's own
+// codes (100 and up) when the report could not be started. Usage: see
+// Usage() below.
 
 #include "PluginHost.h"
 #include "PluginList.h"
@@ -16,20 +20,28 @@
 #include <Data.h>
 #include <DataDocument.h>
 #include <DayNumber.h>
+#include <Dialog.h>
+#include <MessageBox.h>
 #include <PainterDC.h>
+#include <PrintPreview.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPainter>
+#include <QPageLayout>
 #include <QPrinter>
 #include <Report.h>
+#include <ReportPrinting.h>
 #include <ResourceLibrary.h>
 #include <Settings.h>
 #include <UserFormats.h>
 #include <cstdio>
+#include <charconv>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <sys/resource.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,9 +60,13 @@ enum RunExitCode : int
 void Usage()
 {
     std::fputs(
-        "usage: vm-report-run --plugin FILE --report IDENTIFIER --output print|html|export --out FILE\n"
+        "usage: vm-report-run --plugin FILE --report IDENTIFIER --output print|html|export|preview --out FILE\n"
         "                     [--resources FILE] [--format 1|2|4|8] [--today YYYY-MM-DD]\n"
-        "                     [--employees N] [--days N] [--year YYYY] [--set KEY=VALUE]...\n",
+        "                     [--employees N] [--days N] [--year YYYY] [--set KEY=VALUE]...\n"
+        "A preview's FILE is a folder: first.png and last.png, the first and the last page as the\n"
+        "preview dialog shows them at its opening zoom, and shown.txt: the pages, then for each of\n"
+        "the two the processor seconds, the seconds and the peak resident megabytes of the run when\n"
+        "it was shown.\n",
         stderr);
 }
 
@@ -100,7 +116,8 @@ std::optional<Options> ParseArguments(int argc, char** argv)
             return std::nullopt;
         }
     }
-    const bool knownOutput = options.output == "print" || options.output == "html" || options.output == "export";
+    const bool knownOutput = options.output == "print" || options.output == "html" || options.output == "export" ||
+                             options.output == "preview";
     if (options.plugin.empty() || options.report.empty() || !knownOutput || options.out.empty() ||
         options.employees < 1 || options.employees > 5000 || options.days < 1 || options.days > 3 * 366)
         return std::nullopt;
@@ -138,14 +155,20 @@ public:
     CRegistries registries;
 };
 
+// The printer of a run: a PDF file, A4 in the report's orientation.
+void SetUpPrinter(QPrinter& printer, int orientation)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
 // The pages of the report in the PDF file at path.
 int PrintToPdfFile(qmt_app_api::ReportRegistration& record, const QString& path, int orientation)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
+    SetUpPrinter(printer, orientation);
     printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPainter painter(&printer);
     if (!painter.isActive())
         return ExitNoOutput;
@@ -190,6 +213,86 @@ int PrintToPdf(qmt_app_api::ReportRegistration& record, const QString& path, int
         return ExitNoOutput;
     }
     return 0;
+}
+
+// The processor seconds (user and system), the seconds since start and the
+// peak resident megabytes of the run so far.
+struct RunMeasures
+{
+    double cpuSeconds = 0;
+    double seconds = 0;
+    double peakMegabytes = 0;
+};
+
+const std::chrono::steady_clock::time_point kStart = std::chrono::steady_clock::now();
+
+RunMeasures MeasureRun()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    RunMeasures measures;
+    measures.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    measures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart).count();
+    measures.peakMegabytes = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    return measures;
+}
+
+std::string Figure(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3).ptr;
+    return std::string(text, end);
+}
+
+// The print preview as the program opens it (Main/Frame/FrameReports.cpp):
+// the document composed for the printer's page (as the print's, A4 in the
+// report's orientation) and the preview dialog, where a script in place of
+// the user looks at the first page at the opening zoom, then goes to the
+// last. Each is measured when shown, then goes as a picture of the dialog
+// into the folder, and shown.txt says when.
+int Preview(qmt_app_api::ReportRegistration& record, const QString& folder, int orientation)
+{
+    if (!QDir().mkpath(folder))
+        return ExitNoOutput;
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, orientation);
+    const QPageLayout layout = printer.pageLayout();
+    const vm_filters::FillPrintDocument fill = record.Print;
+    int result = 0;
+    std::unique_ptr<vm_filters::CPreviewDocument> document =
+        vm_filters::ComposeForPreview(layout, fill, nullptr, result);
+    if (document == nullptr)
+        return result;
+    QImage firstPage, lastPage;
+    RunMeasures first, last;
+    int pages = 0;
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        dialog.resize(800, 1000);
+        firstPage = dialog.grab().toImage();
+        first = MeasureRun();
+        dialog.ClickControl(vm_filters::CPrintPreviewDlg::LastPageId);
+        lastPage = dialog.grab().toImage();
+        last = MeasureRun();
+        pages = static_cast<vm_filters::CPrintPreviewDlg&>(dialog).Preview().State().PageCount();
+        return int(qmt_platform::IDCANCEL); // closed
+    }});
+    vm_filters::CPrintPreviewDlg dialog(*document, layout, nullptr, nullptr);
+    if (!dialog.HasTemplate())
+        return ExitNotLoaded;
+    dialog.DoModal();
+    const QDir into(folder);
+    if (!firstPage.save(into.filePath(QStringLiteral("first.png"))) ||
+        !lastPage.save(into.filePath(QStringLiteral("last.png"))))
+        return ExitNoOutput;
+    FILE* shown = std::fopen(into.filePath(QStringLiteral("shown.txt")).toLocal8Bit().constData(), "w");
+    if (shown == nullptr)
+        return ExitNoOutput;
+    std::fprintf(shown, "pages %d\n", pages);
+    for (const auto& [name, measures] : {std::pair{"first", first}, std::pair{"last", last}})
+        std::fprintf(shown, "%s %s %s %s\n", name, Figure(measures.cpuSeconds).c_str(),
+                     Figure(measures.seconds).c_str(), Figure(measures.peakMegabytes).c_str());
+    return std::fclose(shown) == 0 ? 0 : ExitNoOutput;
 }
 
 int Run(const Options& options)
@@ -266,7 +369,9 @@ int Run(const Options& options)
     // A missing output is what the host answers with "output missing".
     constexpr int outputMissing = qmt_app_api::ReportResultOutputMissing;
     int result = outputMissing;
-    if (kind == 0 && report->Print)
+    if (options.output == "preview" && report->Print)
+        result = Preview(*report, out, report->GetPrinterOrientation ? report->GetPrinterOrientation() : 1);
+    else if (kind == 0 && report->Print)
         result = PrintToPdf(*report, out,
                             report->GetPrinterOrientation ? report->GetPrinterOrientation() : 1);
     else if (kind == 1 && report->Export)
@@ -293,7 +398,7 @@ int main(int argc, char** argv)
     // Qt reads options of its own from the command line ("-plugin"): it
     // gets the program name alone.
     int qtArgc = 1;
-    QGuiApplication application(qtArgc, argv);
+    QApplication application(qtArgc, argv);
     try {
         const int result = Run(*options);
         std::printf("%d\n", result);

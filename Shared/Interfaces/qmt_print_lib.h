@@ -128,8 +128,8 @@ public:
 
     // Composing a page at a time (after the operations above, whose order
     // stays).
-    // Whether the document writes its pages as they are released (a print or
-    // a PDF file) rather than keeping every page (the preview).
+    // Whether the document writes its pages as they are released (a print, a
+    // PDF file, the preview's page records) rather than keeping every page.
     virtual bool WritesPages() = 0;
     // The pages before index `count` are finished. A writing document draws
     // each (unless it is counting) and frees it with every object on it:

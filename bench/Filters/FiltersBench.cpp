@@ -156,7 +156,7 @@ QPageLayout A4()
                        QPageLayout::Millimeter);
 }
 
-std::unique_ptr<qmt_print_lib::IReport> LongDocument()
+std::unique_ptr<vm_filters::CPreviewDocument> LongDocument()
 {
     int result = 0;
     return vm_filters::ComposeForPreview(
@@ -180,7 +180,7 @@ std::unique_ptr<qmt_print_lib::IReport> LongDocument()
 
 void BM_PreviewFirstPage(benchmark::State& state)
 {
-    std::unique_ptr<qmt_print_lib::IReport> document = LongDocument();
+    std::unique_ptr<vm_filters::CPreviewDocument> document = LongDocument();
     for (auto _ : state) {
         vm_filters::CPrintPreviewWnd window(*document, A4());
         window.resize(800, 1000);
@@ -191,7 +191,7 @@ BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewPageTurn(benchmark::State& state)
 {
-    std::unique_ptr<qmt_print_lib::IReport> document = LongDocument();
+    std::unique_ptr<vm_filters::CPreviewDocument> document = LongDocument();
     vm_filters::CPrintPreviewWnd window(*document, A4());
     window.resize(800, 1000);
     (void)window.grab();
@@ -207,16 +207,16 @@ BENCHMARK(BM_PreviewPageTurn)->Unit(benchmark::kMillisecond);
 // The reference: every page drawn at the same size before the first is shown.
 void BM_ReferenceDrawEveryPage(benchmark::State& state)
 {
-    std::unique_ptr<qmt_print_lib::IReport> document = LongDocument();
+    std::unique_ptr<vm_filters::CPreviewDocument> document = LongDocument();
     const QRectF paint = A4().paintRect(QPageLayout::Millimeter);
     const int width = 700;
     const int height = int(width * paint.height() / paint.width());
     const double dpi = width / (paint.width() / 25.4);
     for (auto _ : state) {
-        for (int page = 0; page < document->GetPageCount(); ++page) {
+        for (int page = 0; page < document->PageCount(); ++page) {
             qmt_draw::CImageDC image(width, height, dpi);
             image.DC().SetMapMode(qmt_draw::MM_LOMETRIC);
-            document->DrawPage(page, &image.DC(), nullptr);
+            document->DrawPage(page, image.DC());
             benchmark::DoNotOptimize(image.Finish());
         }
     }

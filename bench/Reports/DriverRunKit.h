@@ -3,7 +3,8 @@
 // (vm-report-run) in a process of its own, on a generated schedule, timed by
 // the processor time of that process and measured by its peak resident size
 // (wait4's rusage of the child), with the PDF's page count and the days the
-// written output covers. Header only; the program defines REPORT_RUN,
+// written output covers; beside an xlsx workbook, zip -6 of its sheet's XML
+// timed the same way. Header only; the program defines REPORT_RUN,
 // REPORTS_MODULE, RESOURCES and VM_SOURCE_DIR.
 
 #include "../Json/ChildProcess.h"
@@ -46,20 +47,21 @@ struct RunResult
     int exitCode = -1;
 };
 
-// Runs the driver with the arguments; its processor time, wall time, peak
-// resident size and exit code.
-inline RunResult RunDriver(const std::vector<std::string>& arguments)
+// Runs the command (its program found on the PATH when searchPath is set)
+// in a child of its own, quiet; its processor time, wall time, peak resident
+// size and exit code.
+inline RunResult RunChild(const std::vector<std::string>& command, bool searchPath = false)
 {
-    std::vector<std::string> command{REPORT_RUN, "--plugin", REPORTS_MODULE, "--resources",
-                                     RESOURCES,  "--today",  "2024-03-15"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = vm::bench::startChild(command, [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("FONTCONFIG_FILE", VM_SOURCE_DIR "/tools/fonts.conf", 1);
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-    });
+    const pid_t child = vm::bench::startChild(
+        command,
+        [] {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            setenv("FONTCONFIG_FILE", VM_SOURCE_DIR "/tools/fonts.conf", 1);
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+        },
+        searchPath);
     if (child < 0)
         throw std::runtime_error("fork failed");
     int status = 0;
@@ -73,6 +75,15 @@ inline RunResult RunDriver(const std::vector<std::string>& arguments)
     result.peakMegabytes = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// Runs the driver with the arguments.
+inline RunResult RunDriver(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command{REPORT_RUN, "--plugin", REPORTS_MODULE, "--resources",
+                                     RESOURCES,  "--today",  "2024-03-15"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunChild(command);
 }
 
 inline std::vector<std::string> ScheduleArguments(const Schedule& schedule)
@@ -117,10 +128,11 @@ inline std::vector<std::string> FloorArguments(const Schedule& schedule)
 
 inline constexpr int kNoSuchOutput = 7;
 
-// The file suffix of an output: print, html or csv (the export as CSV).
+// The file suffix of an output: print, html, csv or xlsx (the export in
+// that format).
 inline const char* OutputSuffix(const std::string& output)
 {
-    return output == "print" ? ".pdf" : output == "html" ? ".html" : ".csv";
+    return output == "print" ? ".pdf" : output == "html" ? ".html" : output == "xlsx" ? ".xlsx" : ".csv";
 }
 
 // The driver's arguments of a report run: the output into `out`, the
@@ -131,11 +143,12 @@ inline std::vector<std::string> ReportArguments(const std::string& report, const
                                                 const std::vector<std::string>& prefixed,
                                                 const std::vector<std::string>& settings = {})
 {
+    const bool exported = output == "csv" || output == "xlsx";
     std::vector<std::string> arguments{
-        "--report", report, "--output", output == "csv" ? "export" : output, "--out", out.string()};
-    if (output == "csv") {
+        "--report", report, "--output", exported ? "export" : output, "--out", out.string()};
+    if (exported) {
         arguments.push_back("--format");
-        arguments.push_back("2");
+        arguments.push_back(output == "csv" ? "2" : "4");
     }
     const std::vector<std::string> rest = ScheduleArguments(schedule);
     arguments.insert(arguments.end(), rest.begin(), rest.end());
@@ -168,14 +181,12 @@ inline int PdfPages(const std::filesystem::path& path)
     return pages;
 }
 
-// The text of a PDF's first page as pdftotext reads it; empty without
-// pdftotext.
-inline std::string PdfFirstPageText(const std::filesystem::path& path)
+// What the shell command writes to its standard output.
+inline std::string CommandOutput(const std::string& command)
 {
-    const std::string command = "pdftotext -f 1 -l 1 '" + path.string() + "' - 2>/dev/null";
     std::string text;
     if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
+        char buffer[65536];
         for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
             text.append(buffer, read);
         pclose(pipe);
@@ -183,14 +194,33 @@ inline std::string PdfFirstPageText(const std::filesystem::path& path)
     return text;
 }
 
+// The text of a PDF's first page as pdftotext reads it; empty without
+// pdftotext.
+inline std::string PdfFirstPageText(const std::filesystem::path& path)
+{
+    return CommandOutput("pdftotext -f 1 -l 1 '" + path.string() + "' - 2>/dev/null");
+}
+
+inline bool IsWorkbook(const std::filesystem::path& path)
+{
+    return path.extension() == ".xlsx";
+}
+
+// The texts of a workbook: its string table, then its sheet (a text the
+// table had no room for stands in its cell); empty without unzip.
+inline std::string WorkbookTexts(const std::filesystem::path& path)
+{
+    return CommandOutput("unzip -p '" + path.string() + "' xl/sharedStrings.xml xl/worksheets/sheet1.xml 2>/dev/null");
+}
+
 // The days a written output covers: the count of the note a cut range
 // shows ("Only the first N days of the range are shown."), else the days
-// asked for. HTML and text outputs are read whole, a PDF's first page
-// through pdftotext (-1 without it).
+// asked for. HTML and text outputs are read whole, a workbook's texts
+// through unzip, a PDF's first page through pdftotext (-1 without either).
 inline double DaysCovered(const std::filesystem::path& path, bool pdf, double askedDays)
 {
-    const std::string text = pdf ? PdfFirstPageText(path) : ReadWholeFile(path);
-    if (pdf && text.empty())
+    const std::string text = pdf ? PdfFirstPageText(path) : IsWorkbook(path) ? WorkbookTexts(path) : ReadWholeFile(path);
+    if ((pdf || IsWorkbook(path)) && text.empty())
         return -1;
     constexpr std::string_view note = "Only the first ";
     const std::size_t at = text.find(note);
@@ -229,17 +259,36 @@ inline void BM_DriverFloor(benchmark::State& state, Schedule schedule)
     state.counters["peak_MB"] = peak;
 }
 
+// The reference of a workbook's deflate: zip -6 packing its sheet's XML
+// (unpacked once beside it, from the page cache) into a new archive, in a
+// child of its own; and the XML's size in megabytes.
+inline RunResult ZipReference(const std::filesystem::path& workbook, double& sheetMegabytes)
+{
+    const std::filesystem::path sheet = OutputFolder() / "sheet1.xml";
+    const std::filesystem::path archive = OutputFolder() / "reference.zip";
+    std::filesystem::remove(archive);
+    CommandOutput("unzip -p '" + workbook.string() + "' xl/worksheets/sheet1.xml > '" + sheet.string() + "'");
+    std::error_code missing;
+    sheetMegabytes = double(std::filesystem::file_size(sheet, missing)) / (1024.0 * 1024.0);
+    const RunResult run = RunChild({"zip", "-q", "-6", archive.string(), sheet.string()}, true);
+    std::filesystem::remove(sheet);
+    std::filesystem::remove(archive);
+    return run;
+}
+
 // One report run of the driver with the arguments, the floor of its
 // schedule run right before it so that both meet the same load: the run's
 // processor time (the benchmark's time), report_s (less the floor's),
 // peak_MB and floor_peak_MB (the child's and the floor's peak resident
 // size), pages and ms_per_page (print: the run's processor time per page),
-// days (what the output covers of askedDays) and the machine's load.
+// days (what the output covers of askedDays) and the machine's load; for a
+// workbook zip6_s and zip6_peak_MB, zip -6 of its sheet's XML (sheet_MB).
 inline void RunReport(benchmark::State& state, const std::vector<std::string>& arguments,
                       const Schedule& schedule, const std::filesystem::path& out, bool pdf, double askedDays)
 {
     const std::vector<std::string> floorArguments = FloorArguments(schedule);
     double wall = 0, cpu = 0, reportSeconds = 0, peak = 0, floorPeak = 0, days = 0;
+    double zipSeconds = 0, zipPeak = 0, sheetMegabytes = 0;
     int pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -258,6 +307,15 @@ inline void RunReport(benchmark::State& state, const std::vector<std::string>& a
         if (pdf)
             pages = PdfPages(out);
         days = DaysCovered(out, pdf, askedDays);
+        if (IsWorkbook(out) && run.exitCode == 0) {
+            state.PauseTiming();
+            const RunResult zip = ZipReference(out, sheetMegabytes);
+            state.ResumeTiming();
+            if (zip.exitCode != 0)
+                state.SkipWithError("zip -6 failed");
+            zipSeconds += zip.cpuSeconds;
+            zipPeak = zip.peakMegabytes;
+        }
     }
     state.counters["wall_s"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
     state.counters["report_s"] = benchmark::Counter(reportSeconds, benchmark::Counter::kAvgIterations);
@@ -265,6 +323,11 @@ inline void RunReport(benchmark::State& state, const std::vector<std::string>& a
     state.counters["floor_peak_MB"] = floorPeak;
     state.counters["days"] = days;
     state.counters["load"] = vm::bench::machineLoad();
+    if (IsWorkbook(out)) {
+        state.counters["zip6_s"] = benchmark::Counter(zipSeconds, benchmark::Counter::kAvgIterations);
+        state.counters["zip6_peak_MB"] = zipPeak;
+        state.counters["sheet_MB"] = sheetMegabytes;
+    }
     if (pdf) {
         state.counters["pages"] = pages;
         // The run's whole processor time, start included, per printed page.

@@ -2,8 +2,8 @@
 // 2024), as a planner exports a roster.
 //
 // BM_WorkbookWriter: the xlsx writer, from the cells to the finished file
-// (shared strings, the parts, deflate, the zip records, the flush to disk
-// and the rename): one row per employee with the name, then for every day
+// (the sheet deflated a batch of rows at a time as the cells come, shared
+// strings, the parts, the zip records, the flush to disk and the rename): one row per employee with the name, then for every day
 // its text and its planned hours, 500 x 365 x 2 = 365,000 cells, beside
 // BM_LibxlsxwriterReference: libxlsxwriter writing the same cells (same
 // texts and numbers, the dates of the heading as dates) to its own file
@@ -153,7 +153,7 @@ void BM_WorkbookWriter(benchmark::State& state)
     const Roster& roster = GetRoster();
     const std::u16string path = (OutputFolder() / "roster.xlsx").u16string();
     for (auto _ : state) {
-        qmt_excel::CWorkbook book;
+        qmt_excel::CWorkbook book(path);
         book.AddString(1, 1, u"Employee");
         for (int d = 0; d < kDays; ++d) {
             std::uint32_t month = 0, day = 0, year = 0;
@@ -167,11 +167,10 @@ void BM_WorkbookWriter(benchmark::State& state)
             const auto& hours = roster.hours[static_cast<std::size_t>(e)];
             for (int d = 0; d < kDays; ++d) {
                 book.AddString(e + 2, 2 * d + 2, row[static_cast<std::size_t>(d)]);
-                book.AddCell(std::make_unique<qmt_excel::CCellDouble>(e + 2, 2 * d + 3,
-                                                                      hours[static_cast<std::size_t>(d)], 10));
+                book.AddCell(qmt_excel::CCellDouble(e + 2, 2 * d + 3, hours[static_cast<std::size_t>(d)], 10));
             }
         }
-        book.Save(path);
+        book.Save();
     }
     state.counters["day_cells"] = double(kEmployees) * kDays * 2;
     state.counters["distinct_texts"] = double(roster.distinctTexts);
@@ -232,22 +231,22 @@ void BM_CalendarWriter(benchmark::State& state)
     const std::u16string path = (OutputFolder() / "roster.ics").u16string();
     const DayNumber first = DateToDayNumber(1, 1, kYear);
     for (auto _ : state) {
-        CICalCalendar calendar;
+        CICalCalendar calendar(path);
         for (int e = 0; e < kEmployees; ++e) {
             for (const DayEvent& item : roster.events[static_cast<std::size_t>(e)]) {
-                auto event = std::make_unique<CICalEvent>();
+                CICalEvent event;
                 const DayNumber day = first + static_cast<DayNumber>(item.day);
                 if (item.startMinutes < 0) {
-                    event->SetAllDayDates(day, day);
+                    event.SetAllDayDates(day, day);
                 } else {
-                    event->SetStart(day, item.startMinutes / 60, item.startMinutes % 60);
-                    event->SetEnd(day, item.endMinutes / 60, item.endMinutes % 60);
+                    event.SetStart(day, item.startMinutes / 60, item.startMinutes % 60);
+                    event.SetEnd(day, item.endMinutes / 60, item.endMinutes % 60);
                 }
-                event->m_summary = roster.wideNames[static_cast<std::size_t>(e)] + u": " + Wide(item.summary);
-                calendar.m_events.push_back(std::move(event));
+                event.m_summary = roster.wideNames[static_cast<std::size_t>(e)] + u": " + Wide(item.summary);
+                calendar.AddEvent(event);
             }
         }
-        calendar.Save(path);
+        calendar.Save();
     }
     state.counters["events"] = double(EventCount(roster));
     state.counters["file_bytes"] = double(std::filesystem::file_size(std::filesystem::path(path)));

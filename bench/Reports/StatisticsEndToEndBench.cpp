@@ -32,10 +32,14 @@
 // totals, as the default settings page shows them):
 // BM_Bound/<employees>/<Day|Week>/<Year|WholeCalendar>/<SideBySide|Stacked>/<output>:
 // 50 employees (a year and a day) or the generated 500; 2024 (366 days) or
-// 1601 ... 9999; print (a PDF), html, csv. days: what the output covers (the
+// 1601 ... 9999; print (a PDF), html, csv, xlsx (an export writes a row per
+// employee and period in either layout). days: what the output covers (the
 // note of a cut range, else the range), pages and ms_per_page (the run's
 // processor time per printed page), peak_MB the driver's peak resident size
-// beside floor_peak_MB, its own start on the same schedule.
+// beside floor_peak_MB, its own start on the same schedule; an xlsx run
+// beside zip6_s and zip6_peak_MB, zip -6 of its sheet's XML (sheet_MB), the
+// reference of the workbook's deflate. Goal for the exports: a year by day
+// and by week for 500 employees whole, at most 300 MB.
 // BM_Stored/500/Day/Year/<output>: the same side by side with
 // "ReportsEmployeeStatisticsMaximumDays" 367 stored, the year whole: the
 // largest run a stored bound asks for. Goal: at most 300 MB, at most 5 ms of
@@ -121,7 +125,7 @@ const bool kRegistered = [] {
         for (int subdivision : {1, 2})
             for (bool wholeCalendar : {false, true})
                 for (Layout layout : {Layout::SideBySide, Layout::Stacked})
-                    for (const char* output : {"print", "html", "csv"}) {
+                    for (const char* output : {"print", "html", "csv", "xlsx"}) {
                         const std::string name = std::string("BM_Bound/") + schedule.name + "/" +
                                                  (subdivision == 1 ? "Day" : "Week") + "/" +
                                                  (wholeCalendar ? "WholeCalendar" : "Year") + "/" +

@@ -3,27 +3,35 @@
 // every run, and a preview that draws only the page it shows.
 
 #include "PrintPreview.h"
+
 #include "PdfTools.h"
 #include "ProgramResources.h"
-
-#include <QAbstractButton>
-#include <QMouseEvent>
 #include "ReportPrinting.h"
 
+#include <PainterDC.h>
+#include <QAbstractButton>
+#include <QBuffer>
 #include <QDir>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <RecordingDC.h>
+#include <Report.h>
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <qmt_app_api.h>
 #include <qmt_drawing.h>
 #include <qmt_print_lib.h>
-
-#include <algorithm>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -120,6 +128,110 @@ FillPrintDocument Measured(MeasuredPage& page)
     };
 }
 
+// A staff list of the tests' own that composes a page at a time, as the
+// reports do: a table whose rows come a batch at a time (names cut with an
+// ellipsis, notes that wrap, a bold row on grey every tenth, hours aligned
+// right), each page finished as the table leaves it (a footer with its page
+// number, a rule, a framed box and a bitmap) and released.
+class CStaffRows final : public qmt_print_lib::ITableRowSource
+{
+public:
+    CStaffRows(int rows, int bold, std::function<void(int)> onPage)
+        : m_rows(rows), m_bold(bold), m_onPage(std::move(onPage))
+    {
+    }
+    int GetBatchCount() override { return (m_rows + 4) / 5; }
+    void AddBatch(qmt_print_lib::ITable* table, int batch) override
+    {
+        for (int i = batch * 5; i < std::min(m_rows, batch * 5 + 5); ++i) {
+            qmt_print_lib::ITableRow* row = table->GetBody()->AddRow(-1);
+            const std::u16string number = Text(std::to_string(i + 1));
+            row->AddCell((number + u". Konstantinopoulou-Berger, Anna-Maria").c_str(), -1);
+            row->AddCell(i % 3 == 0 ? u"Early shift on the ward, then the late one at the front desk"
+                                    : u"Night",
+                         -1)
+                ->GetStyle()
+                ->SetWordWrap(1);
+            row->AddCell(i % 2 == 0 ? u"38.50" : u"7.25", -1);
+            if (i % 10 == 9) {
+                row->GetStyle()->SetFont(m_bold);
+                row->GetStyle()->SetBackgroundColor(qmt_draw::RGB(225, 225, 225));
+            }
+        }
+    }
+    void OnPageBegun(int pageIndex) override { m_onPage(pageIndex); }
+
+    static std::u16string Text(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+private:
+    int m_rows;
+    int m_bold;
+    std::function<void(int)> m_onPage;
+};
+
+FillPrintDocument StaffList(int rows)
+{
+    return [rows](qmt_print_lib::IReport* document, qmt_draw::IDeviceContext* dc,
+                  qmt_draw::IDeviceContext* attributeDc) {
+        document->BeginDC(dc, attributeDc);
+        const int text = document->AddPointFont(u"Arial", 90, qmt_draw::FW_NORMAL, false, false, false);
+        const int bold = document->AddPointFont(u"Arial", 90, qmt_draw::FW_BOLD, false, false, false);
+        const int pen = document->AddPen(qmt_draw::PS_SOLID, 3, qmt_draw::RGB(60, 60, 60));
+        auto* badge = new qmt_draw::Bitmap{2, 2, {0xFFCC0000, 0xFF00AA00, 0xFF0000CC, 0xFFEEEE00}};
+        const int bitmap = document->AddBitmap(badge);
+        const int width = document->GetPrintableWidth();
+        const int height = document->GetPrintableHeight();
+        int finished = 0;
+        const auto finishPagesBefore = [&](int pageIndex) {
+            for (; finished < pageIndex; ++finished) {
+                qmt_print_lib::IPage* page = document->GetPage(finished);
+                if (page == nullptr)
+                    continue;
+                const std::u16string footer =
+                    u"Staff list, page " + CStaffRows::Text(std::to_string(finished + 1));
+                qmt_print_lib::ITextBox* box =
+                    document->CreateTextBox(footer.c_str(), 0, height - 60, width, 60, text, 0);
+                box->SetHorizontalAlignment(qmt_draw::DT_CENTER);
+                page->Add(box);
+                page->Add(document->CreateLine(0, height - 80, width, height - 80, pen));
+                page->Add(document->CreateRectangle(width - 300, height - 60, 200, 50, pen, -1));
+                page->Add(document->CreateBitmapImage(width - 80, height - 60, 60, 50, bitmap));
+            }
+            document->ReleasePages(pageIndex);
+        };
+        CStaffRows source(rows, bold, finishPagesBefore);
+        qmt_print_lib::ITable* table = document->CreateTable(0, 0, height - 120, 0);
+        table->SetColumnCount(3);
+        const int weights[] = {2, 3, 1};
+        table->SetColumnWidthsByWeights(weights, width);
+        table->GetStyle()->SetFont(text);
+        table->GetStyle()->SetInnerMargins(15, 8, 15, 8);
+        table->GetStyle()->SetBorderPen(qmt_print_lib::SideBottom, pen);
+        table->GetStyle()->SetEllipsis(1);
+        qmt_print_lib::ITableRow* header = table->GetHeader()->AddRow(-1);
+        for (const char16_t* caption : {u"Name", u"Note", u"Hours"})
+            header->AddCell(caption, -1);
+        header->GetStyle()->SetFont(bold);
+        table->SetColumnHorizontalAlignment(2, qmt_draw::DT_RIGHT);
+        table->SetRowSource(&source);
+        document->AddPage()->AddTable(table);
+        finishPagesBefore(document->GetPageCount());
+        return 0;
+    };
+}
+
+// The texts a page of the preview draws, in order.
+std::vector<std::u16string> PageTexts(CPreviewDocument& document, int index)
+{
+    qmt_draw::CRecordingDC dc;
+    dc.SetMapMode(qmt_draw::MM_LOMETRIC);
+    EXPECT_TRUE(document.DrawPage(index, dc)) << index;
+    std::vector<std::u16string> texts;
+    for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::TextLine))
+        texts.push_back(call.text);
+    return texts;
+}
+
 QPageLayout A4()
 {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
@@ -194,9 +306,9 @@ TEST(PrintPreview, OnlyTheShownPageIsDrawnAndTheBarFollows)
     ProgramResources();
     CEventLog events;
     int result = -1;
-    std::unique_ptr<qmt_print_lib::IReport> document = ComposeForPreview(A4(), Lines(300), &events, result);
+    std::unique_ptr<CPreviewDocument> document = ComposeForPreview(A4(), Lines(300), &events, result);
     ASSERT_NE(document, nullptr);
-    ASSERT_EQ(document->GetPageCount(), 300);
+    ASSERT_EQ(document->PageCount(), 300);
     {
         qmt_platform::CModalScript script({[&](CDialog& dialog) {
             auto& preview = static_cast<CPrintPreviewDlg&>(dialog);
@@ -244,7 +356,7 @@ TEST(PrintPreview, TheBarShowsIconsAndTheCursorFollowsTheZoom)
     ProgramResources();
     CEventLog events;
     int result = -1;
-    std::unique_ptr<qmt_print_lib::IReport> document = ComposeForPreview(A4(), Lines(90), &events, result);
+    std::unique_ptr<CPreviewDocument> document = ComposeForPreview(A4(), Lines(90), &events, result);
     ASSERT_NE(document, nullptr);
     const QImage magnifier = QImage(qmt_platform::ResourceEntryPath("cursors", 30978, "png"));
     ASSERT_FALSE(magnifier.isNull());
@@ -319,7 +431,7 @@ TEST(PrintPreview, APageIsDrawnWithTheMeasuresItWasLaidOutWith)
     ProgramResources();
     MeasuredPage previewed;
     int result = -1;
-    std::unique_ptr<qmt_print_lib::IReport> document =
+    std::unique_ptr<CPreviewDocument> document =
         ComposeForPreview(A4(), Measured(previewed), nullptr, result);
     ASSERT_NE(document, nullptr);
     ASSERT_EQ(previewed.composed.widths.size(), 6u);
@@ -345,7 +457,8 @@ TEST(PrintPreview, APageIsDrawnWithTheMeasuresItWasLaidOutWith)
                 EXPECT_EQ(previewed.drawn.back(), previewed.composed)
                     << size.width() << " x " << size.height();
             }
-            EXPECT_EQ(previewed.drawn.size(), 6u) << "each zoom and size drawn once";
+            EXPECT_EQ(previewed.drawn.size(), 1u) << "recorded once, as it was composed";
+            EXPECT_EQ(window.PagesDrawn(), 6) << "each zoom and size drawn once, from the page's record";
             dialog.ClickControl(qmt_platform::IDCANCEL);
             return dialog.GetEndCode();
         }});
@@ -365,4 +478,141 @@ TEST(PrintPreview, APageIsDrawnWithTheMeasuresItWasLaidOutWith)
     ASSERT_EQ(printed.drawn.size(), 1u);
     EXPECT_EQ(printed.drawn.back(), printed.composed);
     EXPECT_EQ(printed.composed, previewed.composed) << "the preview measures as the print";
+}
+
+// A report that composes a page at a time is previewed a page at a time: the
+// composition holds the same few pages for a short list as for one of
+// thirty times its rows, and every page shows its own rows and footer.
+TEST(PrintPreview, AReportComposedAPageAtATimeIsHeldAPageAtATime)
+{
+    ProgramResources();
+    struct Run
+    {
+        int pages = 0;
+        int peakPages = 0;
+    };
+    const auto preview = [](int rows) {
+        Run run;
+        int result = -1;
+        std::unique_ptr<CPreviewDocument> document =
+            ComposeForPreview(A4(), StaffList(rows), nullptr, result);
+        EXPECT_EQ(result, 0) << rows;
+        if (document == nullptr)
+            return run;
+        run.pages = document->PageCount();
+        run.peakPages = document->PeakPagesHeld();
+        for (int index : {0, run.pages / 2, run.pages - 1}) {
+            const std::vector<std::u16string> texts = PageTexts(*document, index);
+            const std::u16string footer = u"Staff list, page " + CStaffRows::Text(std::to_string(index + 1));
+            EXPECT_NE(std::find(texts.begin(), texts.end(), footer), texts.end())
+                << rows << " rows, page " << index;
+        }
+        const std::vector<std::u16string> last = PageTexts(*document, run.pages - 1);
+        const std::u16string lastRow = CStaffRows::Text(std::to_string(rows)) + u". ";
+        EXPECT_TRUE(std::any_of(last.begin(), last.end(),
+                                [&](const std::u16string& text) { return text.starts_with(lastRow); }))
+            << rows << " rows: the last row on the last page";
+        return run;
+    };
+    const Run shortList = preview(60);
+    const Run longList = preview(1800);
+    ASSERT_GE(shortList.pages, 2);
+    ASSERT_GE(longList.pages, 15 * shortList.pages);
+    EXPECT_LE(longList.peakPages, 2) << "peak " << longList.peakPages << " of " << longList.pages;
+    EXPECT_EQ(longList.peakPages, shortList.peakPages) << "the same pages held however many there are";
+}
+
+// A page the preview shows from its record is the page the print draws: the
+// same pixels as the page drawn as it is released on the print's device, at
+// the preview's image, and the texts the printed PDF holds on that page.
+TEST(PrintPreview, AShownPageIsThePagePrinted)
+{
+    ProgramResources();
+    const FillPrintDocument fill = StaffList(150);
+    int result = -1;
+    std::unique_ptr<CPreviewDocument> document = ComposeForPreview(A4(), fill, nullptr, result);
+    ASSERT_NE(document, nullptr);
+    const int pages = document->PageCount();
+    ASSERT_GE(pages, 3);
+
+    const QRectF paint = A4().paintRect(QPageLayout::Millimeter);
+    const int width = 600;
+    const int height = int(width * paint.height() / paint.width());
+    const double dpi = width / (paint.width() / 25.4);
+    const auto pageImage = [&](const std::function<void(qmt_draw::IDeviceContext&)>& draw) {
+        qmt_draw::CImageDC image(width, height, dpi, kPreviewResolution);
+        image.DC().SetMapMode(qmt_draw::MM_LOMETRIC);
+        draw(image.DC());
+        return QImage(image.Finish());
+    };
+    std::vector<QImage> printed;
+    {
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&sink);
+        writer.setResolution(kPreviewResolution);
+        writer.setPageLayout(A4());
+        QPainter painter(&writer);
+        qmt_draw::CPainterDC dc(painter);
+        qmt_print_lib::CReport print;
+        print.SetPageWriter([&](qmt_print_lib::CPage& page, int) {
+            printed.push_back(pageImage([&](qmt_draw::IDeviceContext& target) {
+                qmt_print_lib::CDC context(target, nullptr);
+                page.Draw(context);
+            }));
+        });
+        ASSERT_EQ(fill(&print, &dc, nullptr), 0);
+        print.ReleasePages(print.GetPageCount());
+    }
+    ASSERT_EQ(int(printed.size()), pages);
+    for (int index = 0; index < pages; ++index)
+        EXPECT_TRUE(pageImage([&](qmt_draw::IDeviceContext& dc) { document->DrawPage(index, dc); }) ==
+                    printed[static_cast<std::size_t>(index)])
+            << "page " << index + 1;
+
+    ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty())
+        << "install poppler-utils (pdftotext)";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = QDir(folder.path()).filePath("staff.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageLayout(A4());
+    int printedPages = 0;
+    ASSERT_EQ(PrintReport(printer, fill, nullptr, 1, 0, &printedPages), 0);
+    EXPECT_EQ(printedPages, pages);
+    const auto squeezed = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    for (int index : {0, pages - 1}) {
+        const QString number = QString::number(index + 1);
+        const QString text = squeezed(RunPdfTool("pdftotext", {"-f", number, "-l", number, pdf, "-"}));
+        for (const std::u16string& shown : PageTexts(*document, index))
+            EXPECT_TRUE(text.contains(squeezed(QString::fromStdU16String(shown))))
+                << "page " << number.toStdString() << ": " << QString::fromStdU16String(shown).toStdString();
+    }
+}
+
+// On a screen with more pixels than the window has (1.25 for each at 120
+// dpi, 2 here) the page is drawn for the screen's pixels: a page drawn for
+// the window's pixels and enlarged would repeat its rows.
+TEST(PrintPreview, APageIsDrawnForTheScreensPixels)
+{
+    ProgramResources();
+    int result = -1;
+    std::unique_ptr<CPreviewDocument> document = ComposeForPreview(A4(), StaffList(40), nullptr, result);
+    ASSERT_NE(document, nullptr);
+    CPrintPreviewWnd window(*document, A4());
+    window.resize(400, 560);
+    QImage screen(800, 1120, QImage::Format_RGB32);
+    screen.setDevicePixelRatio(2);
+    screen.fill(Qt::white);
+    window.render(&screen);
+    const auto rowPairsDiffering = [&](int first) {
+        int differing = 0;
+        for (int y = first; y + 1 < screen.height(); y += 2)
+            differing += std::memcmp(screen.constScanLine(y), screen.constScanLine(y + 1),
+                                     static_cast<std::size_t>(screen.bytesPerLine())) != 0;
+        return differing;
+    };
+    EXPECT_GT(std::min(rowPairsDiffering(0), rowPairsDiffering(1)), 100);
 }

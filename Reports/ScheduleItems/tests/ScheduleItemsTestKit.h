@@ -1,14 +1,16 @@
 #pragma once
 // What the tests of the schedule-item lists share: the fixture around a
 // hand-built schedule, a resource module that answers "S<id>" for every
-// string, and the exports run into the test's folder (text) or kept in
-// memory (calendar events).
+// string, and the exports run into the test's folder and read back (text,
+// calendar events).
 
 #include <PlanTestKit.h>
 #include <ReportExportBase.h>
 #include <ResourceLibrary.h>
 #include <ScheduleItemsKit.h>
 #include <Report.h>
+#include <Unicode.h>
+#include <WrittenFiles.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -111,18 +113,50 @@ struct Fixture
         std::erase(text, '\r');
         return text;
     }
-    // The calendar export's events, in order.
+    // The calendar export's events, in order, read back from its file.
     template <typename Report> std::vector<Event> Events()
     {
         environment.settings.SetInt("ReportsExportFormat", 8);
         qmt_reports::CScheduleItemsExport<Report> out(Host(), &strings, nullptr);
         out.Begin();
         static_cast<const Report&>(out).WriteEvents(out);
+        out.Save();
         std::vector<Event> events;
-        for (const auto& event : out.GetCalendar().m_events)
-            events.push_back({Stamp(event->m_start, !event->m_dateOnly),
-                              event->m_dateOnly ? std::string() : Stamp(event->m_end, true), event->m_summary});
+        for (const std::vector<std::string>& lines : written_files::ReadCalendarEvents(path)) {
+            Event& event = events.emplace_back();
+            for (const std::string& line : lines) {
+                if (line.starts_with("DTSTART"))
+                    event.start = CalendarStamp(line);
+                else if (line.starts_with("DTEND") && line.find("VALUE=DATE") == std::string::npos)
+                    event.end = CalendarStamp(line);
+                else if (line.starts_with("SUMMARY:"))
+                    event.summary = qmt_unicode_lib::Utf8ToWide(CalendarText(line.substr(8)));
+            }
+        }
         return events;
+    }
+    // "YYYY-MM-DD" of a date's value, "YYYY-MM-DD HH:MM" of a time's.
+    static std::string CalendarStamp(const std::string& line)
+    {
+        const std::string value = line.substr(line.find(':') + 1);
+        std::string stamp = value.substr(0, 4) + "-" + value.substr(4, 2) + "-" + value.substr(6, 2);
+        if (value.size() > 8)
+            stamp += " " + value.substr(9, 2) + ":" + value.substr(11, 2);
+        return stamp;
+    }
+    // A TEXT value with its escapes undone.
+    static std::string CalendarText(const std::string& value)
+    {
+        std::string text;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (value[i] == '\\' && i + 1 < value.size()) {
+                ++i;
+                text.push_back(value[i] == 'n' ? '\n' : value[i]);
+            } else {
+                text.push_back(value[i]);
+            }
+        }
+        return text;
     }
 
     CPlanTestEnvironment environment;

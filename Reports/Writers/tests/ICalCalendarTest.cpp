@@ -2,6 +2,7 @@
 // lines of an event, UIDs with and without a UUID, the whole file.
 
 #include "ICalCalendar.h"
+#include "WrittenFiles.h"
 
 #include <Clock.h>
 #include <Uuid.h>
@@ -196,29 +197,44 @@ TEST(ICalendar, HostileTextsStayInsideTheirContentLine)
         EXPECT_TRUE(line != "BEGIN:VEVENT" || text.find(line) == 0) << line;
 }
 
+// The whole file: the stamp of the moment the calendar was made on every
+// event, UIDs of the stamp, place and start where no UUID could be made; a
+// calendar that is not saved, or not writable, keeps an older file.
 TEST(ICalendar, WholeFileWithStampAndUidsEvenWithoutUuids)
 {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
+                                         ("vm_ical_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = folder / "calendar.ics";
     qmt_clock::CFixedClock clock(1706688900); // 2024-01-31 08:15:00 UTC
-    CICalCalendar empty;
-    EXPECT_EQ(empty.Build(), "BEGIN:VCALENDAR\r\nPRODID:-//Velmora//Velmora 6 Reports//EN\r\nVERSION:2.0\r\n"
-                             "CALSCALE:GREGORIAN\r\nMETHOD:PUBLISH\r\nEND:VCALENDAR\r\n");
+    CICalCalendar(path.u16string()).Save();
+    EXPECT_EQ(written_files::FileBytes(path),
+              "BEGIN:VCALENDAR\r\nPRODID:-//Velmora//Velmora 6 Reports//EN\r\nVERSION:2.0\r\n"
+              "CALSCALE:GREGORIAN\r\nMETHOD:PUBLISH\r\nEND:VCALENDAR\r\n");
 
-    CICalCalendar calendar;
+    CICalCalendar calendar(path.u16string());
     {
         qmt_uuid::CFailingUuids failing;
         for (int i = 0; i < 2; ++i) {
-            auto event = std::make_unique<CICalEvent>();
-            EXPECT_TRUE(event->m_uid.empty());
-            event->SetAllDayDates(Day(2024, 5, 3), Day(2024, 5, 3));
-            calendar.m_events.push_back(std::move(event));
+            CICalEvent event;
+            EXPECT_TRUE(event.m_uid.empty());
+            event.SetAllDayDates(Day(2024, 5, 3), Day(2024, 5, 3));
+            calendar.AddEvent(event);
         }
     }
     {
         qmt_uuid::CFixedUuids uuids;
-        calendar.m_events.push_back(std::make_unique<CICalEvent>());
-        calendar.m_events.back()->m_summary = u"Urlaub";
+        CICalEvent event;
+        event.m_summary = u"Urlaub";
+        calendar.AddEvent(event);
     }
-    const std::string text = calendar.Build();
+    EXPECT_EQ(calendar.GetEventCount(), 3u);
+    {
+        CICalCalendar unsaved(path.u16string());
+        unsaved.AddEvent(CICalEvent());
+    }
+    calendar.Save();
+    const std::string text = written_files::FileBytes(path);
     EXPECT_NE(text.find("UID:20240131T081500Z-1-20240503@velmora\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("UID:20240131T081500Z-2-20240503@velmora\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("UID:00000000-0000-4000-8000-000000000001\r\nSUMMARY:Urlaub\r\n"), std::string::npos);
@@ -228,6 +244,13 @@ TEST(ICalendar, WholeFileWithStampAndUidsEvenWithoutUuids)
         ++stamps;
     EXPECT_EQ(stamps, 3u);
     EXPECT_EQ(text.find("\n\n"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("END:VEVENT\r\nEND:VCALENDAR\r\n"));
+
+    CICalCalendar missing((folder / "missing" / "calendar.ics").u16string());
+    missing.AddEvent(CICalEvent());
+    EXPECT_THROW(missing.Save(), std::exception);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -1,12 +1,11 @@
-// The xlsx writer: cell values and references, the shared strings, what XML
-// cannot hold, the sheet name, and the package read back entry by entry.
+// The xlsx writer: cell values and references, the shared strings and
+// their bound, what XML cannot hold, the sheet name, and the package read
+// back entry by entry.
 
 #include "Workbook.h"
+#include "WrittenFiles.h"
 
-#include <CentralDirectoryFileHeader.h>
-#include <Compression.h>
-#include <EndOfCentralDirectoryRecord.h>
-#include <fcntl.h>
+#include <Unicode.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,6 +15,27 @@
 using namespace qmt_excel;
 
 namespace {
+
+// A folder of the test's own, removed with it.
+class WorkbookFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("vm_workbook_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    std::u16string Path(const char* name = "book.xlsx") const { return (m_folder / name).u16string(); }
+    // The part of the workbook written to Path(name).
+    std::string Part(const char* entry, const char* name = "book.xlsx") const
+    {
+        return written_files::ZipEntry(written_files::ReadZipEntries(m_folder / name), entry);
+    }
+    std::filesystem::path m_folder;
+};
 
 TEST(Workbook, ColumnNames)
 {
@@ -64,56 +84,141 @@ TEST(Workbook, ValueTextsOfTheCellKinds)
         EXPECT_EQ(c.cell->GetValueText(), c.text) << c.text;
 }
 
-TEST(Workbook, EqualTextsShareOneStringAndAnEmptyTextIsAString)
+TEST_F(WorkbookFile, EqualTextsShareOneStringAndAnEmptyTextIsAString)
 {
-    CWorkbook book;
+    CWorkbook book(Path());
     book.AddString(1, 1, u"Früh");
     book.AddString(2, 3, u"Früh");
     book.AddString(2, 4, u"");
     book.AddString(3, 1, u"früh");
-    ASSERT_EQ(book.GetSharedStrings(), (std::vector<std::u16string>{u"Früh", u"", u"früh"}));
-    EXPECT_EQ(book.FindCell(1, 1)->GetValueText(), "0");
-    EXPECT_EQ(book.FindCell(2, 3)->GetValueText(), "0");
-    EXPECT_EQ(book.FindCell(2, 4)->GetValueText(), "1");
-    const std::string part = book.BuildSharedStringsPart();
+    ASSERT_EQ(std::vector<std::u16string>(book.GetSharedStrings().begin(), book.GetSharedStrings().end()),
+              (std::vector<std::u16string>{u"Früh", u"", u"früh"}));
+    book.Save();
+    const std::string sheet = Part("xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<c r=\"A1\" t=\"s\"><v>0</v></c></row><row r=\"2\"><c r=\"C2\" t=\"s\"><v>0</v></c>"
+                         "<c r=\"D2\" t=\"s\"><v>1</v></c>"),
+              std::string::npos)
+        << sheet;
+    const std::string part = Part("xl/sharedStrings.xml");
     EXPECT_NE(part.find("count=\"3\" uniqueCount=\"3\""), std::string::npos) << part;
     EXPECT_NE(part.find("<si><t>Früh</t></si><si><t></t></si><si><t>früh</t></si>"), std::string::npos) << part;
 }
 
-TEST(Workbook, ASecondCellAtTheSamePlaceReplacesTheFirstAndRowsStaySorted)
+// The table holds at most so many texts of so many characters together; a
+// text that finds no room is written in its cell, one already in the table
+// is still shared, and both read back alike. "Carolina" finds no room for its
+// characters though the table has room for a text, "D" no room for a text
+// though its character fits exactly.
+TEST_F(WorkbookFile, TheStringTableIsBoundedAndTextsBeyondItStayInTheirCells)
 {
-    CWorkbook book;
-    book.AddCell(std::make_unique<CCellInteger>(2, 2, 1));
-    book.AddCell(std::make_unique<CCellInteger>(1, 6, 2));
-    book.AddCell(std::make_unique<CCellInteger>(2, 1, 3));
-    book.AddCell(std::make_unique<CCellInteger>(2, 2, 4));
-    EXPECT_EQ(book.GetCellCount(), 3u);
-    EXPECT_EQ(book.GetMaxColumn(), 6);
-    const std::string sheet = book.BuildSheetPart();
-    EXPECT_NE(sheet.find("<sheetData><row r=\"1\"><c r=\"F1\"><v>2</v></c></row>"
-                         "<row r=\"2\"><c r=\"A2\"><v>3</v></c><c r=\"B2\"><v>4</v></c></row></sheetData>"),
-              std::string::npos)
-        << sheet;
-    EXPECT_THROW(book.AddCell(std::make_unique<CCellInteger>(kMaxRow + 1, 1, 0)), std::out_of_range);
-    EXPECT_THROW(book.AddCell(std::make_unique<CCellInteger>(1, kMaxColumn + 1, 0)), std::out_of_range);
+    WorkbookOptions options;
+    options.maxSharedStrings = 3;
+    options.maxSharedStringUnits = 10;
+    CWorkbook book(Path(), options);
+    const struct
+    {
+        const char16_t* text;
+        bool inlineText;
+    } cells[] = {{u"Ann", false}, {u"Carolina", true}, {u"Bob", false},  {u"Ann", false},
+                 {u"Eve", false}, {u"D", true},        {u" Eve ", true}, {u"Bob", false}};
+    for (int row = 1; row <= int(std::size(cells)); ++row)
+        book.AddString(row, 2, cells[row - 1].text);
+    EXPECT_EQ(std::vector<std::u16string>(book.GetSharedStrings().begin(), book.GetSharedStrings().end()),
+              (std::vector<std::u16string>{u"Ann", u"Bob", u"Eve"}));
+    book.Save();
+    const auto written = written_files::ReadWorkbookCells(m_folder / "book.xlsx");
+    for (int row = 1; row <= int(std::size(cells)); ++row) {
+        const written_files::WorkbookCell& cell = written.at({row, 2});
+        EXPECT_EQ(cell.kind, 's') << row;
+        EXPECT_EQ(cell.value, qmt_unicode_lib::WideToUtf8(cells[row - 1].text, false)) << row;
+        EXPECT_EQ(cell.inlineText, cells[row - 1].inlineText) << row;
+    }
+    EXPECT_NE(Part("xl/worksheets/sheet1.xml")
+                  .find("<c r=\"B7\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> Eve </t></is></c>"),
+              std::string::npos);
 }
 
-TEST(Workbook, CellsCarryTheirTypesAndStyles)
+// The bounds a workbook has unless told otherwise: 100,000 texts; 4 Mi
+// characters, the last of them still taken.
+TEST_F(WorkbookFile, TheDefaultBoundsOfTheStringTable)
 {
-    CWorkbook book;
+    {
+        CWorkbook book(Path("texts.xlsx"));
+        for (int row = 1; row <= int(kMaxSharedStrings) + 1; ++row) {
+            const std::string text = "t" + std::to_string(row);
+            book.AddString(row, 1, std::u16string(text.begin(), text.end()));
+        }
+        EXPECT_EQ(book.GetSharedStrings().size(), kMaxSharedStrings);
+        book.Save();
+    }
+    {
+        const std::string sheet = Part("xl/worksheets/sheet1.xml", "texts.xlsx");
+        const std::size_t first = sheet.find("t=\"inlineStr\"");
+        EXPECT_EQ(sheet.rfind("<c r=\"", first), sheet.find("<c r=\"A100001\""));
+        EXPECT_EQ(sheet.find("t=\"inlineStr\"", first + 1), std::string::npos) << "one text in its cell";
+    }
+    CWorkbook book(Path());
+    const std::size_t longTexts = kMaxSharedStringUnits / kMaxCellTextLength; // 128
+    int row = 0;
+    for (std::size_t i = 0; i <= longTexts; ++i)
+        book.AddString(++row, 1, std::u16string(1, char16_t(u'A' + i % 26)) + std::u16string(i / 26, u'-') +
+                                     std::u16string(kMaxCellTextLength - 1 - i / 26, u'x'));
+    const std::size_t rest = kMaxSharedStringUnits - longTexts * kMaxCellTextLength;
+    book.AddString(++row, 1, std::u16string(rest, u'r'));
+    book.AddString(++row, 1, u"z");
+    std::vector<std::size_t> sizes;
+    for (const std::u16string& text : book.GetSharedStrings())
+        sizes.push_back(text.size());
+    std::vector<std::size_t> expected(longTexts, kMaxCellTextLength);
+    expected.push_back(rest);
+    EXPECT_EQ(sizes, expected) << "the 129th long text and the last one in their cells";
+}
+
+TEST_F(WorkbookFile, CellsComeInTheOrderOfTheSheet)
+{
+    CWorkbook book(Path());
+    book.AddCell(CCellInteger(1, 6, 2));
+    book.AddCell(CCellInteger(2, 1, 3));
+    book.AddCell(CCellInteger(2, 2, 4));
+    EXPECT_THROW(book.AddCell(CCellInteger(2, 2, 5)), std::logic_error);
+    EXPECT_THROW(book.AddCell(CCellInteger(1, 7, 5)), std::logic_error);
+    EXPECT_THROW(book.AddString(2, 1, u"late"), std::logic_error);
+    EXPECT_THROW(book.AddCell(CCellInteger(kMaxRow + 1, 1, 0)), std::out_of_range);
+    EXPECT_THROW(book.AddCell(CCellInteger(3, kMaxColumn + 1, 0)), std::out_of_range);
+    // Column names count on across the letters' ends.
+    for (int column : {26, 27, 28, 52, 53, 702, 703})
+        book.AddCell(CCellInteger(4, column, column));
+    EXPECT_EQ(book.GetCellCount(), 10u);
+    EXPECT_EQ(book.GetMaxColumn(), 703);
+    EXPECT_TRUE(book.GetSharedStrings().empty()) << "a refused text is not taken into the table";
+    book.Save();
+    const std::string sheet = Part("xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<sheetData><row r=\"1\"><c r=\"F1\"><v>2</v></c></row>"
+                         "<row r=\"2\"><c r=\"A2\"><v>3</v></c><c r=\"B2\"><v>4</v></c></row>"
+                         "<row r=\"4\"><c r=\"Z4\"><v>26</v></c><c r=\"AA4\"><v>27</v></c><c r=\"AB4\"><v>28</v></c>"
+                         "<c r=\"AZ4\"><v>52</v></c><c r=\"BA4\"><v>53</v></c><c r=\"ZZ4\"><v>702</v></c>"
+                         "<c r=\"AAA4\"><v>703</v></c></row></sheetData>"),
+              std::string::npos)
+        << sheet;
+}
+
+TEST_F(WorkbookFile, CellsCarryTheirTypesAndStyles)
+{
+    CWorkbook book(Path());
     book.AddString(1, 1, u"a");
-    book.AddCell(std::make_unique<CCellDouble>(1, 2, 0.25, 10));
+    book.AddCell(CCellDouble(1, 2, 0.25, 10));
     book.AddDate(1, 3, 1, 3, 1900);
-    book.AddCell(std::make_unique<CCellTime>(1, 4, 12 * 60, 0));
-    book.AddCell(std::make_unique<CCellDouble>(1, 6, std::numeric_limits<double>::quiet_NaN(), 10));
+    book.AddCell(CCellTime(1, 4, 12 * 60, 0));
+    book.AddCell(CCellDouble(1, 6, std::numeric_limits<double>::quiet_NaN(), 10));
     book.AddDate(1, 7, 9, 7, 1899);
-    const std::string sheet = book.BuildSheetPart();
+    EXPECT_EQ(book.GetSharedStrings().back(), u"1899-7-9");
+    book.Save();
+    const std::string sheet = Part("xl/worksheets/sheet1.xml");
     EXPECT_NE(sheet.find("<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>0.25</v></c>"
                          "<c r=\"C1\" s=\"2\"><v>61</v></c><c r=\"D1\" s=\"3\"><v>0.5</v></c>"
                          "<c r=\"F1\" s=\"1\"/><c r=\"G1\" t=\"s\"><v>1</v></c>"),
               std::string::npos)
         << sheet;
-    EXPECT_EQ(book.GetSharedStrings().back(), u"1899-7-9");
 }
 
 TEST(Workbook, TextsXmlCannotHoldAreEscapedAndReadBackUnchanged)
@@ -144,12 +249,14 @@ TEST(Workbook, TextsXmlCannotHoldAreEscapedAndReadBackUnchanged)
     }
 }
 
-TEST(Workbook, LeadingAndTrailingBlanksArePreserved)
+TEST_F(WorkbookFile, LeadingAndTrailingBlanksArePreserved)
 {
-    CWorkbook book;
+    CWorkbook book(Path());
+    int column = 0;
     for (const char16_t* text : {u" lead", u"trail\t", u"in side", u"\nline"})
-        book.AddString(1, static_cast<int>(book.GetSharedStrings().size()) + 1, text);
-    const std::string part = book.BuildSharedStringsPart();
+        book.AddString(1, ++column, text);
+    book.Save();
+    const std::string part = Part("xl/sharedStrings.xml");
     EXPECT_NE(part.find("<t xml:space=\"preserve\"> lead</t>"), std::string::npos);
     EXPECT_NE(part.find("<t xml:space=\"preserve\">trail\t</t>"), std::string::npos);
     EXPECT_NE(part.find("<t>in side</t>"), std::string::npos);
@@ -172,6 +279,7 @@ TEST(Workbook, OverlongTextsAreCutWithANote)
     EXPECT_EQ(book.GetSharedStrings()[1].size(), kMaxCellTextLength);
     // The pair would straddle the limit: it goes as a whole.
     EXPECT_EQ(book.GetSharedStrings()[2], std::u16string(kMaxCellTextLength - 1, u'z'));
+    EXPECT_NO_THROW(book.Save()) << "a workbook without a file writes nothing";
 }
 
 TEST(Workbook, SheetNamesAreMadeValid)
@@ -187,9 +295,7 @@ TEST(Workbook, SheetNamesAreMadeValid)
     };
     for (const auto& [name, valid] : cases)
         EXPECT_EQ(MakeValidSheetName(name), valid);
-    CWorkbook book;
-    book.SetSheetName(u"Q1 <&> \"x\"");
-    const std::string part = book.BuildWorkbookPart();
+    const std::string part = CWorkbook::BuildWorkbookPart(u"Q1 <&> \"x\"");
     EXPECT_NE(part.find("<sheet name=\"Q1 &lt;&amp;&gt; &quot;x&quot;\" sheetId=\"1\" r:id=\"rId1\"/>"),
               std::string::npos)
         << part;
@@ -209,56 +315,17 @@ TEST(Workbook, XmlWriterClosesWhatIsOpenAndRefusesStrayAttributes)
     EXPECT_THROW(empty.EndElement(), std::logic_error);
 }
 
-// The entries of a package file: names in order and their inflated bytes.
-std::vector<std::pair<std::string, std::string>> ReadPackage(const std::string& path)
-{
-    const int file = ::open(path.c_str(), O_RDONLY);
-    EXPECT_GE(file, 0);
-    const std::uint64_t size = std::filesystem::file_size(path);
-    ztk::CEndOfCentralDirectoryRecord end;
-    EXPECT_TRUE(end.Read(file, size));
-    EXPECT_EQ(end.totalCentralDirectoryRecords, 7);
-    std::vector<std::pair<std::string, std::string>> entries;
-    std::uint64_t offset = end.centralDirectoryOffset;
-    for (int i = 0; i < end.totalCentralDirectoryRecords; ++i) {
-        ztk::CCentralDirectoryFileHeader header;
-        header.Read(file, offset);
-        EXPECT_EQ(header.compressionMethod, 8);
-        const std::vector<std::uint8_t> data = ztk::ReadEntryData(file, size, header.localHeaderOffset);
-        entries.emplace_back(std::string(header.fileName.begin(), header.fileName.end()),
-                             std::string(data.begin(), data.end()));
-        offset += ztk::CCentralDirectoryFileHeader::kFixedSize + header.fileName.size();
-    }
-    ::close(file);
-    return entries;
-}
-
-class WorkbookFile : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("vm_workbook_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-    std::filesystem::path m_folder;
-};
-
 TEST_F(WorkbookFile, AnEmptyWorkbookHasAllSevenPartsInOrder)
 {
-    const std::filesystem::path path = m_folder / "empty.xlsx";
-    CWorkbook().Save(path.u16string());
-    const auto entries = ReadPackage(path.string());
+    CWorkbook(Path("empty.xlsx")).Save();
+    const auto entries = written_files::ReadZipEntries(m_folder / "empty.xlsx");
     const char* names[] = {"[Content_Types].xml", "_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
-                           "xl/workbook.xml", "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"};
+                           "xl/workbook.xml", "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"};
     ASSERT_EQ(entries.size(), 7u);
     for (std::size_t i = 0; i < 7; ++i)
         EXPECT_EQ(entries[i].first, names[i]);
-    EXPECT_NE(entries[5].second.find("count=\"0\" uniqueCount=\"0\""), std::string::npos);
-    EXPECT_NE(entries[6].second.find("<sheetData></sheetData>"), std::string::npos);
+    EXPECT_NE(entries[6].second.find("count=\"0\" uniqueCount=\"0\"/>"), std::string::npos) << entries[6].second;
+    EXPECT_NE(entries[5].second.find("<sheetData></sheetData>"), std::string::npos);
     EXPECT_NE(entries[3].second.find("<cellXfs count=\"4\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
                                      "borderId=\"0\" xfId=\"0\"/><xf numFmtId=\"2\""),
               std::string::npos)
@@ -271,20 +338,29 @@ TEST_F(WorkbookFile, AFailedSaveKeepsTheOlderFile)
     {
         std::ofstream(path) << "older";
     }
-    CWorkbook book;
-    book.AddString(1, 1, u"x");
-    EXPECT_THROW(book.Save((m_folder / "missing" / "plan.xlsx").u16string()), std::exception);
+    {
+        CWorkbook book((m_folder / "missing" / "plan.xlsx").u16string());
+        book.AddString(1, 1, u"x");
+        EXPECT_THROW(book.Save(), std::exception);
+    }
     std::filesystem::permissions(m_folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::access(m_folder.c_str(), W_OK) != 0) { // not as root, who writes anyway
-        EXPECT_THROW(book.Save(path.u16string()), std::exception);
-        std::ifstream in(path);
-        std::string text;
-        in >> text;
-        EXPECT_EQ(text, "older");
+        CWorkbook book(path.u16string());
+        book.AddString(1, 1, u"x");
+        EXPECT_THROW(book.Save(), std::exception);
+        EXPECT_EQ(written_files::FileBytes(path), "older");
     }
     std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all);
-    book.Save(path.u16string());
-    EXPECT_EQ(ReadPackage(path.string()).size(), 7u);
+    {
+        CWorkbook book(path.u16string());
+        book.AddString(1, 1, u"x");
+        // Unsaved: the older file stays.
+    }
+    EXPECT_EQ(written_files::FileBytes(path), "older");
+    CWorkbook book(path.u16string());
+    book.AddString(1, 1, u"x");
+    book.Save();
+    EXPECT_EQ(written_files::ReadZipEntries(path).size(), 7u);
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_folder))
         ++files;

@@ -9,7 +9,8 @@ plug-in and resources by the environment: VM_REPORT_RUN, VM_REPORT_PLUGIN,
 VM_REPORT_RESOURCES) adds the tests' own report as tab-separated text, CSV,
 xlsx, iCalendar and HTML, the five statistics reports each as a printed
 PDF (read with pdftotext), an HTML page and an xlsx workbook, and the organisation reports of the sample
-schedule in every output they have (print as PDF, read with pdftotext). Then every xlsx part must pass xmllint, the
+schedule in every output they have (print as PDF, read with pdftotext). Then every workbook must pass
+unzip -t and every xlsx part xmllint, the
 workbooks must open in openpyxl with the expected cell types and values and
 convert to CSV in LibreOffice Calc (one start for all files), the calendars
 must parse with python3-icalendar and pass a strict check of line ends,
@@ -49,9 +50,11 @@ def require(program):
     return path
 
 
+# The sheet before the string table its cells fill, as spreadsheet programs
+# write them.
 PARTS = [
     "[Content_Types].xml", "_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/workbook.xml",
-    "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml",
+    "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml",
 ]
 
 CONTROLS = "bell\x07tab\tcr\rend"
@@ -74,6 +77,16 @@ OPENPYXL_CELLS = {
         "A5": (str, "lone  surrogate, pair \U0001F600"), "A6": (str, "</t></si><si><t>injected"),
     },
     "empty.xlsx": {"A1": (type(None), None)},
+    # The same texts with a string table of two: the others in their cells.
+    "hostile-inline.xlsx": {
+        "A2": (str, "_x0041_ stays"), "A3": (str, "  two blanks  "), "A4": (str, "x" * 32767),
+        "A5": (str, "lone  surrogate, pair \U0001F600"), "A6": (str, "</t></si><si><t>injected"),
+    },
+    # Many batches of rows; the texts after the thousandth in their cells.
+    "rows.xlsx": {
+        "A1": (int, 1), "B1": (str, "row 1"), "C1": (float, 0.25), "B1000": (str, "row 1000"),
+        "B1001": (str, "row 1001"), "A5000": (int, 5000), "B5000": (str, "row 5000"), "C5000": (int, 1250),
+    },
     # The caption (the resources lack its labels and the column titles:
     # "#" and the string id stand in), a blank row, the row of column titles,
     # then the lines numbered.
@@ -86,6 +99,7 @@ OPENPYXL_CELLS = {
 }
 
 SHEET_NAMES = {"typed.xlsx": "Sheet1", "hostile.xlsx": "Plan _Q1__ a_b___c and a name f", "empty.xlsx": "Sheet1",
+               "hostile-inline.xlsx": "Plan _Q1__ a_b___c and a name f", "rows.xlsx": "Sheet1",
                "report.xlsx": "Sheet1"}
 
 # LibreOffice's CSV (UTF-8, values as shown, en-US).
@@ -99,10 +113,13 @@ CALC_CSV = {
     "hostile.csv": '"' + CONTROLS + '"\n_x0041_ stays\n  two blanks  \n' + "x" * 32767 +
                    "\n\"lone  surrogate, pair \U0001F600\"\n</t></si><si><t>injected\n",
 }
+CALC_CSV["hostile-inline.csv"] = CALC_CSV["hostile.csv"]
+CALC_CSV["rows.csv"] = "".join("%d,row %d,%s\n" % (row, row, "%g" % (row / 4)) for row in range(1, 5001))
 
 
 def check_packages(folder, workbooks):
     xmllint = require("xmllint")
+    unzip = require("unzip")
     for name in workbooks:
         path = os.path.join(folder, name)
         with zipfile.ZipFile(path) as archive:
@@ -112,6 +129,12 @@ def check_packages(folder, workbooks):
             expect(archive.testzip() is None, name + ": a CRC does not match")
             target = os.path.join(folder, "parts", name)
             archive.extractall(target)
+        if unzip:
+            # unzip reads each entry through its local header, which the
+            # sheet's has written again with its CRC and sizes once its rows
+            # were done.
+            result = subprocess.run([unzip, "-t", "-qq", path], capture_output=True, text=True)
+            expect(result.returncode == 0, name + ": unzip -t: " + (result.stdout + result.stderr).strip())
         if xmllint:
             for part in PARTS:
                 result = subprocess.run([xmllint, "--noout", os.path.join(target, part)], capture_output=True,
@@ -133,10 +156,10 @@ def check_openpyxl(folder, workbooks):
             got = sheet[reference].value
             expect(type(got) is kind and got == value,
                    "%s %s: %r (%s), expected %r" % (name, reference, str(got)[:80], type(got).__name__, value))
-        if name == "hostile.xlsx":
+        if name.startswith("hostile"):
             # openpyxl keeps the escape of a character it cannot hold itself.
             got = sheet["A1"].value
-            expect(got in (CONTROLS, "bell_x0007_tab\tcr_x000D_end"), "hostile.xlsx A1: %r" % got)
+            expect(got in (CONTROLS, "bell_x0007_tab\tcr_x000D_end"), "%s A1: %r" % (name, got))
         if name == "empty.xlsx":
             expect(sheet.max_row == 1 and sheet.max_column == 1, "empty.xlsx has cells")
 
@@ -1659,7 +1682,12 @@ def main():
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     subprocess.run([writer, folder], check=True)
-    workbooks = ["typed.xlsx", "hostile.xlsx", "empty.xlsx"]
+    workbooks = ["typed.xlsx", "hostile.xlsx", "hostile-inline.xlsx", "empty.xlsx", "rows.xlsx"]
+    for name, shared, inline in (("hostile-inline.xlsx", 2, 4), ("rows.xlsx", 1000, 4000)):
+        with zipfile.ZipFile(os.path.join(folder, name)) as archive:
+            expect(archive.read("xl/worksheets/sheet1.xml").count(b't="inlineStr"') == inline and
+                   archive.read("xl/sharedStrings.xml").count(b"<si>") == shared,
+                   "%s: not %d shared texts and %d in their cells" % (name, shared, inline))
     first_days = {datetime.date.today()}
     written = run_reports(folder)
     first_days.add(datetime.date.today())

@@ -51,12 +51,60 @@ bool WriteAll(int handle, const char* data, std::size_t count)
     return true;
 }
 
+// Reads until `count` bytes arrived or the file ended; the bytes read.
+// Raises ReadFailed.
+std::size_t ReadAll(int handle, char* buffer, std::size_t count)
+{
+    std::size_t total = 0;
+    while (total < count) {
+        const ssize_t got = ::read(handle, buffer + total, count - total);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw CFileTkException(CFileTkException::ReadFailed);
+        if (got == 0)
+            break;
+        total += static_cast<std::size_t>(got);
+    }
+    return total;
+}
+
 std::string FolderOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Creates a file of a new name in the folder of `target` (".<name>.tmp-" and
+// eight random letters and digits), so that a rename stays on one file
+// system; created with 0666 so that the umask decides its mode. Its name goes
+// to `temporary`. Raises OpenFailed.
+int CreateFileBeside(const std::string& target, int access, std::string& temporary)
+{
+    const std::string folder = FolderOf(target);
+    const std::string name = target.substr(target.rfind('/') + 1);
+    std::random_device device;
+    std::uniform_int_distribution<unsigned> digit(0, 35);
+    int handle = -1;
+    for (int attempt = 0; attempt < 100 && handle < 0; ++attempt) {
+        std::string suffix;
+        for (int i = 0; i < 8; ++i) {
+            const unsigned d = digit(device);
+            suffix.push_back(static_cast<char>(d < 10 ? '0' + d : 'a' + (d - 10)));
+        }
+        temporary = folder + "/." + name + ".tmp-" + suffix;
+        handle = ::open(temporary.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (handle < 0 && errno != EEXIST && errno != EINTR)
+            break;
+    }
+    if (handle < 0) {
+        const int error = errno;
+        temporary.clear();
+        throw CFileTkException(CFileTkException::OpenFailed, error);
+    }
+    return handle;
 }
 
 } // namespace
@@ -152,19 +200,7 @@ std::uint64_t CFile::GetSize() const
 
 std::size_t CFile::Read(void* buffer, std::size_t count)
 {
-    auto* target = static_cast<char*>(buffer);
-    std::size_t total = 0;
-    while (total < count) {
-        const ssize_t got = ::read(m_handle.Get(), target + total, count - total);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw CFileTkException(CFileTkException::ReadFailed);
-        if (got == 0)
-            break;
-        total += static_cast<std::size_t>(got);
-    }
-    return total;
+    return ReadAll(m_handle.Get(), static_cast<char*>(buffer), count);
 }
 
 std::uint64_t CFile::Seek(std::int64_t offset, Origin origin)
@@ -217,29 +253,7 @@ CAtomicFileWriter::CAtomicFileWriter(std::u16string_view path)
     if (exists && S_ISDIR(existing.st_mode))
         throw CFileTkException(CFileTkException::OpenFailed, EISDIR);
 
-    // A new name in the same folder, so that the rename stays on one file
-    // system; created with 0666 so that the umask decides a new file's mode.
-    const std::string folder = FolderOf(m_target);
-    const std::string name = m_target.substr(m_target.rfind('/') + 1);
-    std::random_device device;
-    std::uniform_int_distribution<unsigned> digit(0, 35);
-    int handle = -1;
-    for (int attempt = 0; attempt < 100 && handle < 0; ++attempt) {
-        std::string suffix;
-        for (int i = 0; i < 8; ++i) {
-            const unsigned d = digit(device);
-            suffix.push_back(static_cast<char>(d < 10 ? '0' + d : 'a' + (d - 10)));
-        }
-        m_temporary = folder + "/." + name + ".tmp-" + suffix;
-        handle = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (handle < 0 && errno != EEXIST && errno != EINTR)
-            break;
-    }
-    if (handle < 0) {
-        const int error = errno;
-        m_temporary.clear();
-        throw CFileTkException(CFileTkException::OpenFailed, error);
-    }
+    const int handle = CreateFileBeside(m_target, O_WRONLY, m_temporary);
     m_handle = stk::CHandleGuard(handle);
     if (exists && ::fchmod(handle, existing.st_mode & 07777) != 0) {
         const int error = errno;
@@ -264,6 +278,23 @@ void CAtomicFileWriter::Write(const void* data, std::size_t count)
         throw CFileTkException(CFileTkException::WriteFailed);
 }
 
+void CAtomicFileWriter::WriteAt(std::uint64_t offset, const void* data, std::size_t count)
+{
+    if (m_handle.Get() < 0)
+        throw CFileTkException(CFileTkException::WriteFailed, EBADF);
+    const auto* bytes = static_cast<const char*>(data);
+    while (count > 0) {
+        const ssize_t written = ::pwrite(m_handle.Get(), bytes, count, static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw CFileTkException(CFileTkException::WriteFailed, written == 0 ? ENOSPC : errno);
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+        offset += static_cast<std::uint64_t>(written);
+    }
+}
+
 void CAtomicFileWriter::Commit()
 {
     if (m_handle.Get() < 0)
@@ -283,6 +314,33 @@ void CAtomicFileWriter::Commit()
         ::fsync(folder);
         ::close(folder);
     }
+}
+
+CScratchFile::CScratchFile(std::u16string_view beside)
+{
+    std::string name;
+    m_handle = stk::CHandleGuard(
+        CreateFileBeside(SystemPathOrThrow(beside, CFileTkException::OpenFailed), O_RDWR, name));
+    ::unlink(name.c_str());
+}
+
+CScratchFile::~CScratchFile() = default;
+
+void CScratchFile::Write(const void* data, std::size_t count)
+{
+    if (!WriteAll(m_handle.Get(), static_cast<const char*>(data), count))
+        throw CFileTkException(CFileTkException::WriteFailed);
+}
+
+void CScratchFile::Rewind()
+{
+    if (::lseek(m_handle.Get(), 0, SEEK_SET) < 0)
+        throw CFileTkException(CFileTkException::SeekFailed);
+}
+
+std::size_t CScratchFile::Read(void* buffer, std::size_t count)
+{
+    return ReadAll(m_handle.Get(), static_cast<char*>(buffer), count);
 }
 
 void WriteFileBytes(std::u16string_view path, std::string_view bytes)

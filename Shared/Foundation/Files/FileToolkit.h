@@ -101,6 +101,10 @@ public:
 
     // Raises WriteFailed.
     void Write(const void* data, std::size_t count);
+    // Writes over bytes already written at `offset` (a header whose sizes
+    // are known only after what follows it); the end of the file stays where
+    // it was. Raises WriteFailed.
+    void WriteAt(std::uint64_t offset, const void* data, std::size_t count);
     // Flushes the bytes to the disk and replaces the target. Raises
     // WriteFailed; the target is then unchanged.
     void Commit();
@@ -108,6 +112,31 @@ public:
 private:
     std::string m_target;
     std::string m_temporary;
+    stk::CHandleGuard m_handle;
+};
+
+// Bytes kept on the disk for a while rather than in memory: a file of its own
+// in the folder of `beside` (where the file they are for will be written, so
+// that they stay on its file system), written from its start and then read
+// back from it. Its name is removed as soon as it is made: nothing is left
+// behind, whatever becomes of the program.
+class CScratchFile
+{
+public:
+    // Raises OpenFailed.
+    explicit CScratchFile(std::u16string_view beside);
+    ~CScratchFile();
+    CScratchFile(const CScratchFile&) = delete;
+    CScratchFile& operator=(const CScratchFile&) = delete;
+
+    // Appends the bytes. Raises WriteFailed.
+    void Write(const void* data, std::size_t count);
+    // Reads from the start from now on. Raises SeekFailed.
+    void Rewind();
+    // Reads up to `count` bytes; fewer only at the end. Raises ReadFailed.
+    std::size_t Read(void* buffer, std::size_t count);
+
+private:
     stk::CHandleGuard m_handle;
 };
 

@@ -4,10 +4,10 @@
 // bitmaps (an object's index in its list is its handle); a page owns the
 // objects on its drawing list.
 //
-// A document with a page writer (a print or a PDF file) hands each page the
-// report releases to the writer and frees it, so a report that releases its
-// pages as it finishes them holds one page at a time however many it has; a
-// document without one (the preview) keeps every page.
+// A document with a page writer (a print, a PDF file, the preview's page
+// records) hands each page the report releases to the writer and frees it, so
+// a report that releases its pages as it finishes them holds one page at a
+// time however many it has; a document without one keeps every page.
 
 #include "DC.h"
 #include "qmt_print_lib.h"

@@ -359,6 +359,8 @@ void CPainterDC::ApplyClip()
 
 void CPainterDC::DeviceLine(double x1, double y1, double x2, double y2)
 {
+    if (m_measuringOnly)
+        return;
     const LOGPEN& pen = CurrentState().pen;
     if (pen.lopnStyle == PS_NULL)
         return;
@@ -389,6 +391,8 @@ void CPainterDC::DeviceLine(double x1, double y1, double x2, double y2)
 
 void CPainterDC::DeviceRectangle(const DeviceRect& rect)
 {
+    if (m_measuringOnly)
+        return;
     const State& state = CurrentState();
     m_painter.save();
     ApplyClip();
@@ -416,6 +420,8 @@ void CPainterDC::ApplyPenAndBrush()
 
 void CPainterDC::DevicePolygon(const std::vector<double>& xy)
 {
+    if (m_measuringOnly)
+        return;
     QPolygonF polygon;
     for (size_t i = 0; i + 1 < xy.size(); i += 2)
         polygon << QPointF(xy[i], xy[i + 1]);
@@ -428,6 +434,8 @@ void CPainterDC::DevicePolygon(const std::vector<double>& xy)
 
 void CPainterDC::DeviceEllipse(const DeviceRect& box)
 {
+    if (m_measuringOnly)
+        return;
     m_painter.save();
     ApplyClip();
     ApplyPenAndBrush();
@@ -437,6 +445,8 @@ void CPainterDC::DeviceEllipse(const DeviceRect& box)
 
 void CPainterDC::DeviceFill(const DeviceRect& rect, const LOGBRUSH& brush)
 {
+    if (m_measuringOnly)
+        return;
     // The clip of the state is a rectangle: filling the part of the
     // rectangle inside it is the same as filling under it, and leaves the
     // painter's state alone (plans fill thousands of cells a paint).
@@ -461,6 +471,8 @@ void CPainterDC::DeviceFill(const DeviceRect& rect, const LOGBRUSH& brush)
 
 void CPainterDC::DeviceText(double x, double y, std::u16string_view text, const DeviceRect* clip)
 {
+    if (m_measuringOnly)
+        return;
     const State& state = CurrentState();
     const QFontMetricsF& metrics = m_fontCache[m_currentFont].metrics;
     const ShapedText& shaped = Shape(text);
@@ -591,6 +603,8 @@ bool CPainterDC::DrawAsPicture(const ShapedText& shaped, const QPointF& baseline
 void CPainterDC::DeviceBitmap(const Bitmap& bitmap, const DeviceRect& target, int srcX, int srcY,
                               int srcWidth, int srcHeight)
 {
+    if (m_measuringOnly)
+        return;
     const QImage image(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width, bitmap.height,
                        static_cast<qsizetype>(bitmap.width) * 4, QImage::Format_RGB32);
     m_painter.save();
@@ -644,6 +658,23 @@ const QImage& CImageDC::Finish()
         m_painter.reset();
     }
     return m_image;
+}
+
+CMeasuringDC::CMeasuringDC(const DeviceMetrics& device, std::shared_ptr<CPainterDC::TextCache> cache)
+    : m_image(1, 1, QImage::Format_RGB32)
+{
+    m_image.setDotsPerMeterX(static_cast<int>(std::lround(device.dpiX / 0.0254)));
+    m_image.setDotsPerMeterY(static_cast<int>(std::lround(device.dpiY / 0.0254)));
+    m_painter = std::make_unique<QPainter>(&m_image);
+    m_dc = std::make_unique<CPainterDC>(*m_painter, device, std::move(cache));
+    m_dc->SetMeasuringOnly();
+}
+
+CMeasuringDC::~CMeasuringDC()
+{
+    m_dc.reset();
+    if (m_painter)
+        m_painter->end();
 }
 
 } // namespace qmt_draw

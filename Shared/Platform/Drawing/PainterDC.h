@@ -43,6 +43,9 @@ public:
     // scaled it, of the size and resolution the metrics give; the paint
     // device's own resolution is the one fonts are measured at.
     CPainterDC(QPainter& painter, const DeviceMetrics& device);
+    // The same over a cache, for a context made again and again on one
+    // painter (a page after page).
+    CPainterDC(QPainter& painter, const DeviceMetrics& device, std::shared_ptr<TextCache> cache);
     // While the context lives the painter's pen is the context's: a line or a
     // text sets the pen it draws with and leaves it there, so a run of them
     // in one pen changes the painter's state once (a PDF writes each change
@@ -51,6 +54,9 @@ public:
     ~CPainterDC() override;
 
     static DeviceMetrics MetricsOf(const QPaintDevice& device);
+    // From now on the context measures and keeps its state as before but
+    // draws nothing.
+    void SetMeasuringOnly() { m_measuringOnly = true; }
 
     TEXTMETRIC GetTextMetrics() const override;
 
@@ -67,8 +73,6 @@ protected:
     void FontChanged() override;
 
 private:
-    CPainterDC(QPainter& painter, const DeviceMetrics& device, std::shared_ptr<TextCache> cache);
-
     // Sets the clipping of the current state on the painter (after a save).
     void ApplyClip();
     // The pen and brush of the current state on the painter (after a save).
@@ -111,6 +115,7 @@ private:
 
     QPainter& m_painter;
     const QPen m_callerPen;
+    bool m_measuringOnly = false;
     QFont m_font;
     // The fonts made lately: drawing code selects the same few descriptions
     // again and again (each cell saves and restores the context), and making
@@ -179,6 +184,27 @@ public:
     IDeviceContext& DC();
     // The image; ends painting, so the context must not be used afterwards.
     const QImage& Finish();
+
+private:
+    QImage m_image;
+    std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<CPainterDC> m_dc;
+};
+
+// A context that measures as a device of the given size and resolution and
+// draws nothing: the measuring side of a recording
+// (CDrawingRecorder) for a device that is not there. The cache may be
+// shared by the contexts of one resolution made one after the other.
+class CMeasuringDC
+{
+public:
+    explicit CMeasuringDC(const DeviceMetrics& device,
+                          std::shared_ptr<CPainterDC::TextCache> cache = CPainterDC::MakeTextCache());
+    ~CMeasuringDC();
+    CMeasuringDC(const CMeasuringDC&) = delete;
+    CMeasuringDC& operator=(const CMeasuringDC&) = delete;
+
+    IDeviceContext& DC() { return *m_dc; }
 
 private:
     QImage m_image;

@@ -286,6 +286,38 @@ TEST_F(FileToolkit, WriteFailuresCarryTheStep)
     EXPECT_EQ(Content(file), "x");
 }
 
+TEST_F(FileToolkit, BytesWrittenAgainInPlaceKeepTheEndOfTheFile)
+{
+    const fs::path path = m_folder / "archive.zip";
+    CAtomicFileWriter writer(path.u16string());
+    writer.Write("header:????;data", 16);
+    writer.WriteAt(7, "1234", 4);
+    writer.Write(";end", 4);
+    writer.Commit();
+    EXPECT_EQ(Content(path), "header:1234;data;end");
+}
+
+TEST_F(FileToolkit, AScratchFileIsReadBackAndLeavesNothingBehind)
+{
+    const fs::path target = m_folder / "export.csv";
+    {
+        ftk::CScratchFile scratch(target.u16string());
+        EXPECT_TRUE(Names().empty()) << "the scratch file's name is gone at once";
+        const std::string bytes(100000, 'x');
+        scratch.Write(bytes.data(), bytes.size());
+        scratch.Write("end", 3);
+        scratch.Rewind();
+        std::string back(100010, '\0');
+        back.resize(scratch.Read(back.data(), back.size()));
+        EXPECT_EQ(back, bytes + "end");
+        EXPECT_EQ(scratch.Read(back.data(), 1), 0u);
+    }
+    EXPECT_TRUE(Names().empty());
+    const CFileTkException e = Failure([&] { ftk::CScratchFile(fs::path(m_folder / "missing" / "a").u16string()); });
+    EXPECT_EQ(e.code, CFileTkException::OpenFailed);
+    EXPECT_EQ(e.lastError, static_cast<std::uint32_t>(ENOENT));
+}
+
 TEST(CFileTkException, DescribesErrorsTheSystemHasNoTextFor)
 {
     const CFileTkException e(CFileTkException::ReadFailed, 99999);

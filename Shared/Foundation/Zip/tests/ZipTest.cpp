@@ -3,6 +3,7 @@
 #include "EndOfCentralDirectoryRecord.h"
 #include "LocalFileHeader.h"
 #include "ZipException.h"
+#include "ZipWriter.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -217,6 +218,80 @@ TEST(ZipArchive, WrittenArchivePassesUnzipAndReadsBack)
         EXPECT_EQ(read[i].name, entries[i].name);
         EXPECT_EQ(read[i].data, entries[i].data) << entries[i].name;
     }
+}
+
+// The archive writer: whole entries and a streamed one fed in pieces of any
+// size (text that deflates well, random bytes that do not, an empty piece),
+// read back through the local headers, which a streamed entry has written
+// again with its CRC and sizes; unzip agrees.
+TEST(ZipWriter, WholeAndStreamedEntriesReadBack)
+{
+    std::string text;
+    for (int i = 0; i < 60000; ++i)
+        text += "<row r=\"" + std::to_string(i) + "\"><c><v>" + std::to_string(i * 7) + "</v></c></row>";
+    const Bytes noise = RandomBytes(300000, 11);
+    TempFolder folder;
+    const fs::path path = folder.Write("written.zip", {});
+    {
+        ztk::CZipWriter writer(path.u16string(), 1735732800); // 2025-01-01 12:00 UTC
+        writer.AddEntry("first.xml", "<first/>");
+        writer.BeginEntry("streamed.xml");
+        std::size_t at = 0;
+        for (std::size_t piece = 1; at < text.size(); piece = piece * 3 + 1) {
+            const std::size_t count = std::min(piece, text.size() - at);
+            writer.WriteEntry(std::string_view(text).substr(at, count));
+            at += count;
+        }
+        writer.WriteEntry({});
+        writer.WriteEntry(std::string_view(reinterpret_cast<const char*>(noise.data()), noise.size()));
+        writer.EndEntry();
+        writer.BeginEntry("empty.xml");
+        writer.EndEntry();
+        writer.Append(ztk::PackEntry("last.xml", "<last/>"));
+        writer.Finish();
+    }
+    const std::string command = "unzip -t -qq '" + path.string() + "' > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "unzip -t rejected the archive";
+    Bytes streamed = ToBytes(text);
+    Append(streamed, noise);
+    const auto read = ReadArchive(OpenFile(path));
+    ASSERT_EQ(read.size(), 4u);
+    EXPECT_EQ(read[0].name, "first.xml");
+    EXPECT_EQ(read[0].data, ToBytes("<first/>"));
+    EXPECT_EQ(read[1].name, "streamed.xml");
+    EXPECT_TRUE(read[1].data == streamed);
+    EXPECT_EQ(read[2].name, "empty.xml");
+    EXPECT_TRUE(read[2].data.empty());
+    EXPECT_EQ(read[3].data, ToBytes("<last/>"));
+}
+
+// An archive left unfinished, or added to out of turn, replaces nothing and
+// leaves no file; the entries a zip archive holds are counted.
+TEST(ZipWriter, AnUnfinishedArchiveKeepsTheOlderFileAndTheEntriesAreBounded)
+{
+    TempFolder folder;
+    const fs::path path = folder.Write("older.zip", ToBytes("older"));
+    {
+        ztk::CZipWriter writer(path.u16string(), 0);
+        writer.AddEntry("a", "a");
+        writer.BeginEntry("b");
+        EXPECT_THROW(writer.AddEntry("c", "c"), std::logic_error);
+        EXPECT_THROW(writer.Finish(), std::logic_error);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
+    std::ifstream older(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "older");
+
+    ztk::CZipWriter writer(path.u16string(), 0);
+    const ztk::PackedEntry entry = ztk::PackEntry("e", "e");
+    for (std::size_t i = 0; i < ztk::kMaxZipEntries; ++i)
+        writer.Append(entry);
+    EXPECT_THROW(writer.Append(entry), ztk::CZipTooLarge);
+    writer.Finish();
+    ztk::CEndOfCentralDirectoryRecord end;
+    const OpenFile file(path);
+    ASSERT_TRUE(end.Read(file.fd(), file.size()));
+    EXPECT_EQ(end.totalCentralDirectoryRecords, ztk::kMaxZipEntries);
 }
 
 // The fixture was made with `zip -D -n .bin -z`: a deflated and a stored
