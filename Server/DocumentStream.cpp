@@ -2,6 +2,8 @@
 #include "ApiError.h"
 #include "StoredItems.h"
 
+#include <algorithm>
+
 namespace vm::server {
 
 using namespace items;
@@ -17,15 +19,21 @@ DocumentStream::DocumentStream(PooledConnection connection, Params params, std::
         m_params.epoch = row.getInt(1);
     }
     if (m_params.sinceRevision)
-        findChangedTypes();
+        findChangedItems();
 }
 
-// Which data types hold items written or deleted after the client's revision,
-// in one statement: the answer then asks only for those, not for every type.
-void DocumentStream::findChangedTypes()
+// Which items were written or deleted after the client's revision, in one
+// statement through the revision index: per data type the ids of its changed
+// and of its deleted items, each list sorted as the document lists it (by
+// id). The answer then asks only for those types, and for those items by
+// their ids, a page at a time: each item is read once, however many pages
+// the answer takes (paging by "id > last" over the revision index sorted
+// every changed item of the type again for each page, so that the answer to
+// an import of 200,000 rows took half a minute).
+void DocumentStream::findChangedItems()
 {
     static const std::string sql = [] {
-        std::string text = "SELECT DISTINCT type, deleted FROM items INDEXED BY items_changes WHERE "
+        std::string text = "SELECT type, deleted, id FROM items INDEXED BY items_changes WHERE "
                            "schedule_id = ? AND type IN (";
         for (DataType type = kFirstDataType; type <= kLastDataType; ++type)
             text.append(type == kFirstDataType ? "" : ", ").append(std::to_string(type));
@@ -36,20 +44,55 @@ void DocumentStream::findChangedTypes()
     while (changed.step()) {
         const auto type = static_cast<DataType>(changed.getInt(0));
         if (isDataType(type))
-            m_changedTypes[type][changed.getInt(1) != 0 ? 1 : 0] = true;
+            m_changed[type][changed.getInt(1) != 0 ? 1 : 0].push_back(changed.getInt(2));
     }
+    for (auto& lists : m_changed)
+        for (auto& ids : lists)
+            std::sort(ids.begin(), ids.end());
     // A membership or a group tree that changed may have shown a restricted
     // collaborator a group it did not see before, with items older than its
     // marker: it then gets every item of its groups again.
     if (m_params.caller.rights == Rights::Restricted)
         for (const DataType type : {type::Group, type::Membership})
-            m_groupItemsInFull = m_groupItemsInFull || m_changedTypes[type][0] || m_changedTypes[type][1];
+            m_groupItemsInFull =
+                m_groupItemsInFull || !m_changed[type][0].empty() || !m_changed[type][1].empty();
 }
 
 bool DocumentStream::visible(DataType type, std::int64_t ownerId, std::string_view body) const
 {
     return visibleTo(m_params.caller, type, ownerId, body);
 }
+
+namespace {
+
+// The statements that read items of one type by their ids, in the order of
+// their ids, with lists of 1, 10, 100 and a page of ids: a page of fewer ids
+// takes the shortest list that holds them, its last id repeated to fill it,
+// so that a few texts serve every page and a small answer binds few ids.
+struct ItemsByIds
+{
+    std::size_t ids;
+    std::string sql;
+};
+
+const ItemsByIds& itemsByIds(std::size_t count)
+{
+    static const auto statements = [] {
+        std::vector<ItemsByIds> made;
+        for (const std::size_t ids :
+             {std::size_t{1}, std::size_t{10}, std::size_t{100}, std::size_t{kPageSize}}) {
+            std::string sql =
+                "SELECT id, owner_id, body FROM items WHERE schedule_id = ? AND type = ? AND id IN (?";
+            for (std::size_t i = 1; i < ids; ++i)
+                sql.append(", ?");
+            made.push_back({ids, sql + ") ORDER BY id"});
+        }
+        return made;
+    }();
+    return *std::find_if(statements.begin(), statements.end(), [&](const auto& s) { return s.ids >= count; });
+}
+
+} // namespace
 
 bool DocumentStream::next(std::string& out)
 {
@@ -67,71 +110,50 @@ bool DocumentStream::next(std::string& out)
             m_snapshot.reset();
             return true;
         }
-        const auto& info = dataType(m_type);
-        int rows = 0;
-        // A full document passes -1 as the revision: every stored item is newer.
-        // A restricted collaborator gets every visible group each time: a
-        // membership may have made an unchanged group visible.
+        // A full document lists every stored item. A restricted collaborator
+        // gets every visible group each time: a membership may have made an
+        // unchanged group visible.
         const bool everyItem =
-            !incremental || (!m_deletedPass && m_params.caller.rights == Rights::Restricted &&
-                             (m_type == type::Group || (m_groupItemsInFull && info.scope == Scope::Group)));
-        if (everyItem || m_changedTypes[m_type][m_deletedPass ? 1 : 0]) {
-            // Changed items are found through the revision index: a refresh
-            // after one change reads a few rows, not the whole schedule.
-            auto query = m_connection->query(
-                everyItem
-                    ? "SELECT id, owner_id, body FROM items WHERE schedule_id = ? AND type = ? AND "
-                      "deleted = ? AND revision > ? AND id > ? ORDER BY id LIMIT ?"
-                    : "SELECT id, owner_id, body FROM items INDEXED BY items_changes WHERE schedule_id = ? "
-                      "AND type = ? AND deleted = ? AND revision > ? AND id > ? ORDER BY id LIMIT ?");
+            !incremental ||
+            (!m_deletedPass && m_params.caller.rights == Rights::Restricted &&
+             (m_type == type::Group || (m_groupItemsInFull && dataType(m_type).scope == Scope::Group)));
+        bool more = false;
+        if (everyItem) {
+            // Every item in the order of the keys, a page after the last id.
+            auto query = m_connection->query("SELECT id, owner_id, body FROM items WHERE schedule_id = ? AND "
+                                             "type = ? AND deleted = ? AND id > ? ORDER BY id LIMIT ?");
             query.bind(1, m_params.caller.scheduleId)
                 .bind(2, m_type)
                 .bind(3, m_deletedPass ? 1 : 0)
-                .bind(4, everyItem ? -1 : *m_params.sinceRevision)
-                .bind(5, m_lastId)
-                .bind(6, kPageSize);
-            while (query.step()) {
-                ++rows;
-                const auto id = query.getInt(0);
-                m_lastId = id;
-                const auto body = query.getTextView(2);
-                if (!visible(m_type, query.getInt(1), body))
-                    continue;
-                if (!m_memberOpen) {
-                    if (m_anyMember)
-                        out.push_back(',');
-                    out.append("\"").append(info.key).append("\":{");
-                    m_memberOpen = true;
-                    m_anyMember = true;
-                    m_memberHasList = false;
-                }
-                if (!m_listOpen) {
-                    if (m_memberHasList)
-                        out.push_back(',');
-                    out.append(m_deletedPass ? "\"d\":[" : "\"cu\":[");
-                    m_listOpen = true;
-                    m_memberHasList = true;
-                    m_firstInList = true;
-                }
-                if (!m_firstInList)
-                    out.push_back(',');
-                m_firstInList = false;
-                const bool marked = m_params.requested.count({m_type, id}) != 0;
-                if (m_deletedPass) {
-                    out.append("{\"id\":").append(std::to_string(id));
-                    out.append(marked ? ",\"user_request\":1}" : "}");
-                } else {
-                    appendMarkedItem(out, body, marked);
-                }
+                .bind(4, m_lastId)
+                .bind(5, kPageSize);
+            int rows = 0;
+            for (; query.step(); ++rows) {
+                m_lastId = query.getInt(0);
+                writeItem(out, m_lastId, query.getInt(1), query.getTextView(2));
             }
+            more = rows == kPageSize;
+        } else if (const auto& ids = m_changed[m_type][m_deletedPass ? 1 : 0]; m_nextChanged < ids.size()) {
+            // The changed items by their ids, a page at a time.
+            const auto count = std::min<std::size_t>(ids.size() - m_nextChanged, kPageSize);
+            const auto& statement = itemsByIds(count);
+            auto query = m_connection->query(statement.sql);
+            query.bind(1, m_params.caller.scheduleId).bind(2, m_type);
+            for (std::size_t i = 0; i < statement.ids; ++i)
+                query.bind(static_cast<int>(3 + i), ids[m_nextChanged + std::min(i, count - 1)]);
+            while (query.step())
+                writeItem(out, query.getInt(0), query.getInt(1), query.getTextView(2));
+            m_nextChanged += count;
+            more = m_nextChanged < ids.size();
         }
-        if (rows == kPageSize)
+        if (more)
             continue;
         if (m_listOpen) {
             out.push_back(']');
             m_listOpen = false;
         }
         m_lastId = 0;
+        m_nextChanged = 0;
         if (incremental && !m_deletedPass) {
             m_deletedPass = true;
             continue;
@@ -144,6 +166,40 @@ bool DocumentStream::next(std::string& out)
         ++m_type;
     }
     return true;
+}
+
+// One item of the current list, when the caller may see it; opens the data
+// type's member and the list first.
+void DocumentStream::writeItem(std::string& out, std::int64_t id, std::int64_t ownerId, std::string_view body)
+{
+    if (!visible(m_type, ownerId, body))
+        return;
+    if (!m_memberOpen) {
+        if (m_anyMember)
+            out.push_back(',');
+        out.append("\"").append(dataType(m_type).key).append("\":{");
+        m_memberOpen = true;
+        m_anyMember = true;
+        m_memberHasList = false;
+    }
+    if (!m_listOpen) {
+        if (m_memberHasList)
+            out.push_back(',');
+        out.append(m_deletedPass ? "\"d\":[" : "\"cu\":[");
+        m_listOpen = true;
+        m_memberHasList = true;
+        m_firstInList = true;
+    }
+    if (!m_firstInList)
+        out.push_back(',');
+    m_firstInList = false;
+    const bool marked = m_params.requested.count({m_type, id}) != 0;
+    if (m_deletedPass) {
+        out.append("{\"id\":").append(std::to_string(id));
+        out.append(marked ? ",\"user_request\":1}" : "}");
+    } else {
+        appendMarkedItem(out, body, marked);
+    }
 }
 
 void DocumentStream::writeTail(std::string& out)

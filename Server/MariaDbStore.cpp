@@ -379,6 +379,14 @@ public:
     std::int64_t lastInsertId() const override { return m_insertId; }
     std::int64_t changes() const override { return m_changes; }
     Kind kind() const override { return Kind::MariaDb; }
+    std::uint64_t readsSoFar() override
+    {
+        auto status = query("SHOW SESSION STATUS LIKE 'Handler_read%'");
+        std::uint64_t rows = 0;
+        while (status.step())
+            rows += static_cast<std::uint64_t>(status.getInt(1));
+        return rows;
+    }
 
     // A writer locks the "writer" row first: writers of every instance on the
     // store queue there, and a writer reads what the one before committed.

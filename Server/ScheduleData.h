@@ -164,7 +164,8 @@ public:
 
 private:
     bool visible(DataType type, std::int64_t ownerId, std::string_view body) const;
-    void findChangedTypes();
+    void findChangedItems();
+    void writeItem(std::string& out, std::int64_t id, std::int64_t ownerId, std::string_view body);
     void writeTail(std::string& out);
 
     std::shared_ptr<Database> m_store;
@@ -183,9 +184,11 @@ private:
     bool m_started = false;
     bool m_done = false;
     bool m_groupItemsInFull = false; // every item of the visible groups, not only the changed ones
-    // Of an incremental document: per type, whether items changed ([0]) or
-    // were deleted ([1]) after the client's revision.
-    std::array<std::array<bool, 2>, kLastDataType + 1> m_changedTypes{};
+    // Of an incremental document: per type, the ids of the items written
+    // ([0]) or deleted ([1]) after the client's revision, sorted; and how
+    // many of the current list were sent.
+    std::array<std::array<std::vector<std::int64_t>, 2>, kLastDataType + 1> m_changed;
+    std::size_t m_nextChanged = 0;
 };
 
 } // namespace vm::server

@@ -129,6 +129,16 @@ public:
     std::int64_t lastInsertId() const override { return sqlite3_last_insert_rowid(m_db); }
     std::int64_t changes() const override { return sqlite3_changes64(m_db); }
     Kind kind() const override { return Kind::Sqlite; }
+    std::uint64_t readsSoFar() override
+    {
+        // Taken and reset each time: SQLite counts in an int.
+        for (const int counter : {SQLITE_DBSTATUS_CACHE_HIT, SQLITE_DBSTATUS_CACHE_MISS}) {
+            int current = 0, highest = 0;
+            sqlite3_db_status(m_db, counter, &current, &highest, 1);
+            m_reads += static_cast<std::uint64_t>(current);
+        }
+        return m_reads;
+    }
     // Writers start with IMMEDIATE so that two writers never deadlock on lock
     // upgrades.
     void begin(bool write) override { exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
@@ -147,7 +157,8 @@ protected:
 
 private:
     sqlite3* m_db = nullptr;
-    bool m_setup = false; // the connection's own settings while it opens
+    std::uint64_t m_reads = 0; // pages fetched until the last readsSoFar
+    bool m_setup = false;      // the connection's own settings while it opens
 };
 
 } // namespace

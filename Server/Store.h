@@ -195,6 +195,12 @@ public:
     std::uint64_t statementsSent() const { return m_sent.count; }
     // The same summed over every connection of the process.
     static std::uint64_t statementsSentByAll();
+    // What the store read for this connection's statements so far, in the
+    // store's own unit: on SQLite the pages it fetched (from its cache or
+    // the file), on MariaDB the rows the session read (its Handler_read
+    // counters; asking for them sends a statement). Only counts of one
+    // connection compare with each other.
+    virtual std::uint64_t readsSoFar() = 0;
     // Of those, the upkeep of the sessions rather than the work asked of
     // them: a session's setup when it connects, the preparation of a
     // statement, the check of a session that rested. They depend on which

@@ -2,6 +2,7 @@
 #include "RequestBody.h"
 #include "RestoreDrops.h"
 #include "ScheduleData.h"
+#include "StoredItems.h"
 #include "TestService.h"
 
 #include <chrono>
@@ -2292,6 +2293,140 @@ TEST_P(ScheduleDataTest, ATypicalChangeSendsFewStatementsToTheStore)
     // The change, its answer and the request's own reads, about 30: a
     // statement per data type (33 of them, twice) would go far beyond.
     EXPECT_LE(sent, 36u) << "statements sent for one change";
+}
+
+// The answer to a large change (a planner's import, the refresh of a client
+// that was away meanwhile) lists the changed items of each type in the order
+// of their ids, however their revisions interleave, and reads each of them
+// once: what the store reads grows with the items of the answer, not with
+// the items times the pages (an answer of an eighth of the items, a page a
+// list, reads an eighth as much); the whole answer reads no more than a few
+// times what the store's own statement reading the same rows reads; and it
+// sends a statement a page, not one an item. Paging by "id after the last
+// one" over the revision index sorted every changed item of the type again
+// for each page (an answer of 200,000 new notes took half a minute). The
+// items are written straight into the store: notes and absences, two in
+// three changed after the client's marker in eight revisions that do not
+// follow their ids, one in seven deleted; the client's own items of the
+// change are marked.
+TEST_P(ScheduleDataTest, ALargeAnswerReadsEachChangedItemOnce)
+{
+    constexpr std::int64_t kSince = 10, kLastRevision = kSince + 8;
+    constexpr int kRowsPerInsert = 500;
+    const std::pair<DataType, std::int64_t> kTypes[] = {{type::Note, 12'000}, {type::Absence, 3'000}};
+    const auto revisionOf = [](std::int64_t id) {
+        return id % 3 == 0 ? 1 + id % kSince : kSince + 1 + (id * 7919) % 8;
+    };
+    const auto deletedOf = [](std::int64_t id) { return id % 7 == 0; };
+    const auto bodyOf = [](DataType type, std::int64_t id) {
+        const auto number = std::to_string(id);
+        return R"({"id":)" + number + R"(,"employee_id":1,"date":"2024-01-01","text":")" +
+               std::string(dataType(type).key) + " " + number + R"("})";
+    };
+    const auto scheduleId = scheduleIdOf(apiId);
+    {
+        auto c = dataOf(apiId);
+        Transaction transaction(*c, Transaction::Kind::Write);
+        std::string sql =
+            "INSERT INTO items (schedule_id, type, id, owner_id, revision, deleted, body) VALUES ";
+        for (int i = 0; i < kRowsPerInsert; ++i)
+            sql += i == 0 ? "(?, ?, ?, 1, ?, ?, ?)" : ", (?, ?, ?, 1, ?, ?, ?)";
+        for (const auto& [type, count] : kTypes)
+            for (std::int64_t first = 1; first <= count; first += kRowsPerInsert) {
+                auto insert = c->query(sql);
+                for (int i = 0; i < kRowsPerInsert; ++i) {
+                    const auto id = first + i;
+                    insert.bind(6 * i + 1, scheduleId)
+                        .bind(6 * i + 2, type)
+                        .bind(6 * i + 3, id)
+                        .bind(6 * i + 4, revisionOf(id))
+                        .bind(6 * i + 5, deletedOf(id) ? 1 : 0)
+                        .bind(6 * i + 6, bodyOf(type, id));
+                }
+                insert.run();
+            }
+        c->query("UPDATE schedule_data SET data_revision = ? WHERE schedule_id = ?")
+            .bind(1, kLastRevision)
+            .bind(2, scheduleId)
+            .run();
+        transaction.commit();
+    }
+    // Marked: a written note of the second page, a deleted note, an absence.
+    const std::set<ItemKey> requested = {{type::Note, 1'400}, {type::Note, 7'000}, {type::Absence, 2}};
+
+    struct Answered
+    {
+        std::size_t items = 0, pages = 0;
+        std::uint64_t reads = 0, statements = 0;
+    };
+    const auto answer = [&](std::int64_t since) {
+        auto data = dataOf(apiId);
+        Connection& connection = *data;
+        DocumentStream::Params params;
+        params.caller.scheduleId = scheduleId;
+        params.sinceRevision = since;
+        params.requested = requested;
+        params.userJson = params.scheduleJson = "{}";
+        const auto readsBefore = connection.readsSoFar();
+        const auto statementsBefore = connection.statementsSent();
+        std::string text;
+        Answered answered;
+        {
+            DocumentStream stream(std::move(data), params);
+            for (std::string piece; stream.next(piece); piece.clear())
+                text += piece;
+            answered.statements = connection.statementsSent() - statementsBefore;
+            answered.reads = connection.readsSoFar() - readsBefore;
+        }
+        SCOPED_TRACE("since revision " + std::to_string(since));
+        const auto document = Json::parse(text);
+        for (const auto& [type, count] : kTypes) {
+            std::vector<Json> expected[2];
+            for (std::int64_t id = 1; id <= count; ++id) {
+                if (revisionOf(id) <= since)
+                    continue;
+                const bool marked = requested.count({type, id}) != 0;
+                Json item = deletedOf(id) ? Json{{"id", id}} : Json::parse(bodyOf(type, id));
+                if (marked)
+                    item["user_request"] = 1;
+                expected[deletedOf(id) ? 1 : 0].push_back(std::move(item));
+            }
+            const auto& member = document.at(std::string(dataType(type).key));
+            for (const int deleted : {0, 1}) {
+                const auto& listed = member.at(deleted ? "d" : "cu");
+                EXPECT_TRUE(std::equal(listed.begin(), listed.end(), expected[deleted].begin(),
+                                       expected[deleted].end()))
+                    << dataType(type).key << (deleted ? " d" : " cu")
+                    << " not as stored, in the order of ids";
+                answered.items += expected[deleted].size();
+                answered.pages += (expected[deleted].size() + items::kPageSize - 1) / items::kPageSize;
+            }
+        }
+        for (const auto& [key, value] : document.items())
+            EXPECT_TRUE(key == "note" || key == "absence" || !dataTypeByKey(key)) << key << " did not change";
+        EXPECT_LE(answered.statements, answered.pages + 12)
+            << "statements sent for " << answered.items << " items";
+        return answered;
+    };
+    const auto large = answer(kSince);
+    const auto eighth = answer(kLastRevision - 1);
+    EXPECT_LE(4 * large.reads * eighth.items, 5 * eighth.reads * large.items)
+        << "the answer of " << large.items << " items read " << large.reads << ", of " << eighth.items
+        << " items " << eighth.reads;
+
+    // The store's own statement reading the rows of the large answer.
+    auto data = dataOf(apiId);
+    const auto referenceBefore = data->readsSoFar();
+    auto same = data->query("SELECT id, deleted, owner_id, body FROM items INDEXED BY items_changes WHERE "
+                            "schedule_id = ? AND type IN (?, ?) AND revision > ? ORDER BY type, deleted, id");
+    same.bind(1, scheduleId).bind(2, kTypes[0].first).bind(3, kTypes[1].first).bind(4, kSince);
+    std::size_t rows = 0;
+    while (same.step())
+        ++rows;
+    const auto reference = data->readsSoFar() - referenceBefore;
+    ASSERT_EQ(rows, large.items);
+    EXPECT_LE(large.reads, 3 * reference)
+        << "the answer read " << large.reads << ", the store's own statement " << reference;
 }
 
 // A restore's staged rows are dropped by one drop at a time: its finish and

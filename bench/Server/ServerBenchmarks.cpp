@@ -17,10 +17,12 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <httplib.h>
 #include <latch>
@@ -30,9 +32,11 @@
 #include <mysql.h>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -183,7 +187,10 @@ public:
         return result && result->status == 200;
     }
 
-    Json request(const std::string& method, const std::string& path, const std::string& body)
+    // Sends a request and returns its answer's body once its last byte has
+    // arrived; nothing (and lastError says why) when the exchange broke.
+    std::optional<std::string> exchange(const std::string& method, const std::string& path,
+                                        const std::string& body)
     {
         httplib::Headers headers;
         if (!m_token.empty())
@@ -194,13 +201,23 @@ public:
             m_client.Post(("/v1/" + path + "?rok=1&lang=en").c_str(), headers, body, "application/json");
         if (!result) {
             m_lastError = "no answer: " + httplib::to_string(result.error());
-            return Json();
+            return std::nullopt;
         }
-        auto answer = Json::parse(result->body, nullptr, false);
+        if (result->status != 200)
+            m_lastError = "HTTP " + std::to_string(result->status);
+        return std::move(result->body);
+    }
+
+    Json request(const std::string& method, const std::string& path, const std::string& body)
+    {
+        const auto text = exchange(method, path, body);
+        if (!text)
+            return Json();
+        auto answer = Json::parse(*text, nullptr, false);
         if (answer.is_object() && answer.contains("error"))
             m_lastError = answer["error"].dump();
         else if (answer.is_discarded())
-            m_lastError = "HTTP " + std::to_string(result->status) + ", not JSON";
+            m_lastError = "not JSON: " + text->substr(0, 200);
         return answer;
     }
 
@@ -237,8 +254,13 @@ public:
     // Posts a change and follows the markers of the incremental answer.
     bool post(const std::string& apiId, const Json& change)
     {
-        auto answer = request("POST", "schedules/" + apiId + "/data",
-                              Json{{"schedule_data", change}, {"update_query", m_query}}.dump());
+        return follow(request("POST", "schedules/" + apiId + "/data",
+                              Json{{"schedule_data", change}, {"update_query", m_query}}.dump()));
+    }
+
+    // Takes the markers of an incremental answer; false for any other answer.
+    bool follow(const Json& answer)
+    {
         if (!answer.contains("timestamps"))
             return false;
         m_query["tsadb"] = answer["timestamps"]["adb"];
@@ -1170,20 +1192,32 @@ BENCHMARK(BM_FullDocumentStreaming)->Unit(benchmark::kMillisecond)->Iterations(3
 // address: the default 100, and 1000 as for users behind one proxy, where
 // every attempt reaches the hashing queue.
 
-// The resident memory of this process (or of the process `pid`) now, in MiB.
-double residentMegabytes(pid_t pid = 0)
+// A memory figure of this process (or of the process `pid`), in MiB: by
+// default its resident memory now, "VmHWM" its peak since it started or
+// since resetPeak.
+double residentMegabytes(pid_t pid = 0, std::string_view field = "VmRSS")
 {
     const std::string status = pid > 0 ? "/proc/" + std::to_string(pid) + "/status" : "/proc/self/status";
-    std::FILE* file = std::fopen(status.c_str(), "r");
-    if (!file)
-        return 0;
-    char line[256];
-    double kilobytes = 0;
-    while (std::fgets(line, sizeof line, file))
-        if (std::sscanf(line, "VmRSS: %lf kB", &kilobytes) == 1)
-            break;
-    std::fclose(file);
-    return kilobytes / 1024.0;
+    std::ifstream file(status);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.size() <= field.size() || line.compare(0, field.size(), field) != 0 ||
+            line[field.size()] != ':')
+            continue;
+        const auto digits = line.find_first_not_of(" \t", field.size() + 1);
+        long kilobytes = 0;
+        if (digits != std::string::npos)
+            std::from_chars(line.data() + digits, line.data() + line.size(), kilobytes);
+        return static_cast<double>(kilobytes) / 1024.0;
+    }
+    return 0;
+}
+
+// The peak resident memory of the process `pid` starts again from its
+// resident memory now.
+void resetPeak(pid_t pid)
+{
+    std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5";
 }
 
 // Reads GET /v1/user until `stop`, returning the latencies in milliseconds.
@@ -1617,23 +1651,25 @@ int runLargeDocumentService(const std::string& location)
     return 0;
 }
 
-// The posted body: a million notes of the poster's employees over a year,
-// the last one on a date that does not exist.
-std::string largeChangeBody(const Json& updateQuery)
+// A posted body of `count` notes of the poster's 20 employees over 2024,
+// each with a text of its own; with `lastRefused` the last one on a date
+// that does not exist.
+std::string notesChangeBody(const Json& updateQuery, int count, bool lastRefused)
 {
     std::string notes;
-    notes.reserve(static_cast<std::size_t>(kLargeDocumentNotes) * 80);
-    for (int i = 0; i < kLargeDocumentNotes; ++i) {
+    notes.reserve(static_cast<std::size_t>(count) * 80);
+    for (int i = 0; i < count; ++i) {
         char note[160];
-        const bool last = i + 1 == kLargeDocumentNotes;
+        const bool refused = lastRefused && i + 1 == count;
         std::snprintf(note, sizeof note,
                       "%s{\"employee_id\":%d,\"date\":\"2024-%02d-%02d\",\"text\":\"Swap late shift, call "
                       "%07d\"}",
-                      i == 0 ? "" : ",", 1 + i % 20, last ? 2 : 1 + (i / 20) % 12, last ? 30 : 1 + (i / 240) % 28,
-                      i);
+                      i == 0 ? "" : ",", 1 + i % 20, refused ? 2 : 1 + (i / 20) % 12,
+                      refused ? 30 : 1 + (i / 240) % 28, i);
         notes += note;
     }
-    return "{\"schedule_data\":{\"note\":{\"c\":[" + notes + "]}},\"update_query\":" + updateQuery.dump() + "}";
+    return "{\"schedule_data\":{\"note\":{\"c\":[" + notes + "]}},\"update_query\":" + updateQuery.dump() +
+           "}";
 }
 
 // Another account as its user works: a change every 50 ms on its kept-alive
@@ -1682,30 +1718,76 @@ OtherAccountRun otherAccountUntil(Client& client, int port, const std::string& a
     return run;
 }
 
-void BM_ChangesBesideALargeDocument(benchmark::State& state)
+// The service of the benchmarks below in a process of its own (this program
+// again, started with --large-document-service), on a new store: a SQLite
+// file in a folder of its own, or a new schema on the benchmark's MariaDB
+// server. Stopped (its store removed) when it goes.
+class ServiceProcess
 {
-    const bool mariaDb = state.range(0) != 0;
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("vm-server-bench-large-" + std::to_string(std::random_device{}()));
-    std::string location = (folder / "large.db").string();
-    if (mariaDb) {
-        const auto server = benchMariaDbServer();
-        if (server.empty()) {
-            state.SkipWithError("no MariaDB server: set VM_BENCH_MARIADB=mysql://user@host:port");
+public:
+    // Empty `why` once it serves; otherwise why it does not.
+    explicit ServiceProcess(bool mariaDb)
+    {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("vm-server-bench-large-" + std::to_string(std::random_device{}()));
+        location = (m_folder / "large.db").string();
+        if (mariaDb) {
+            const auto server = benchMariaDbServer();
+            if (server.empty()) {
+                why = "no MariaDB server: set VM_BENCH_MARIADB=mysql://user@host:port";
+                return;
+            }
+            location = server + "/vm_bench_large_" + std::to_string(std::random_device{}());
+        }
+        std::filesystem::create_directories(m_folder);
+        m_process = startClient({g_program, "--large-document-service", location});
+        char line[256] = {};
+        char poster[64] = {}, other[64] = {};
+        if (!m_process.fromChild || !std::fgets(line, sizeof line, m_process.fromChild) ||
+            std::sscanf(line, "%d %63s %63s", &port, poster, other) != 3) {
+            why = "the service did not start";
             return;
         }
-        location = server + "/vm_bench_large_" + std::to_string(std::random_device{}());
+        posterApi = poster;
+        otherApi = other;
     }
-    std::filesystem::create_directories(folder);
-    auto service = startClient({g_program, "--large-document-service", location});
-    char line[256] = {};
+    ~ServiceProcess()
+    {
+        if (m_process.toChild)
+            std::fclose(m_process.toChild);
+        if (m_process.fromChild)
+            std::fclose(m_process.fromChild);
+        if (m_process.pid > 0) {
+            int status = 0;
+            ::waitpid(m_process.pid, &status, 0);
+        }
+        std::filesystem::remove_all(m_folder);
+    }
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+    pid_t pid() const { return m_process.pid; }
+
+    std::string why;
+    std::string location; // the store: a file, or a mysql:// address
     int port = 0;
-    char posterApi[64] = {}, otherApi[64] = {};
-    if (!service.fromChild || !std::fgets(line, sizeof line, service.fromChild) ||
-        std::sscanf(line, "%d %63s %63s", &port, posterApi, otherApi) != 3) {
-        state.SkipWithError("the service did not start");
+    std::string posterApi, otherApi;
+
+private:
+    std::filesystem::path m_folder;
+    ClientProcess m_process;
+};
+
+void BM_ChangesBesideALargeDocument(benchmark::State& state)
+{
+    const ServiceProcess service(state.range(0) != 0);
+    if (!service.why.empty()) {
+        state.SkipWithError(service.why.c_str());
         return;
     }
+    const int port = service.port;
+    const char* posterApi = service.posterApi.c_str();
+    const char* otherApi = service.otherApi.c_str();
     Client other(port), poster(port);
     std::string failure;
     if (!other.login() || !other.open(otherApi) || !poster.login("poster@example.org") || !poster.open(posterApi))
@@ -1722,14 +1804,14 @@ void BM_ChangesBesideALargeDocument(benchmark::State& state)
             const auto until = Clock::now() + std::chrono::seconds(5);
             idle = otherAccountUntil(other, port, otherApi, round, [&] { return Clock::now() >= until; });
         }
-        rssIdle = residentMegabytes(service.pid);
+        rssIdle = residentMegabytes(service.pid());
         rssPeak = rssIdle;
-        const std::string body = largeChangeBody(poster.updateQuery());
+        const std::string body = notesChangeBody(poster.updateQuery(), kLargeDocumentNotes, true);
         documentMegabytes = static_cast<double>(body.size()) / (1024.0 * 1024.0);
         std::atomic<bool> answered{false};
         std::thread sampler([&] {
             while (!answered) {
-                rssPeak = std::max(rssPeak, residentMegabytes(service.pid));
+                rssPeak = std::max(rssPeak, residentMegabytes(service.pid()));
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         });
@@ -1752,13 +1834,8 @@ void BM_ChangesBesideALargeDocument(benchmark::State& state)
         posting.join();
         sampler.join();
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        rssAfter = residentMegabytes(service.pid);
+        rssAfter = residentMegabytes(service.pid());
     }
-    std::fclose(service.toChild);
-    std::fclose(service.fromChild);
-    int status = 0;
-    ::waitpid(service.pid, &status, 0);
-    std::filesystem::remove_all(folder);
     if (!failure.empty() || idle.changeRefused || during.changeRefused) {
         state.SkipWithError(failure.empty() ? ("a change was refused: " + other.lastError()).c_str()
                                             : failure.c_str());
@@ -1791,6 +1868,242 @@ BENCHMARK(BM_ChangesBesideALargeDocument)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// ---- the answer of a large change, and the full load ------------------------------------
+//
+// A planner's import of 20,000, 60,000 or 200,000 rows: as many new notes of
+// the poster's 20 employees in one change document, taken. Measured: the time
+// until the last byte of its answer (the incremental document that carries
+// every new note back to the poster) and the service's peak resident memory
+// meanwhile; the same notes as the refresh of another client that held the
+// markers from before them (its time and peak); and, as the reference in the
+// same run, the store's own statement reading the same rows in the same
+// order (SQLite's C interface on the file, or MariaDB's client library on the
+// schema). Beside it, the full load of the generated 500-employee × 3-year
+// schedule, the road every client takes when it opens a schedule: time to
+// its last byte and the service's peak, beside the store's own statement
+// reading the same rows in the same order. The service runs in a process of
+// its own, one per store shared by these benchmarks, so that its memory is
+// its own.
+
+ServiceProcess* sharedServiceProcess(benchmark::State& state, bool mariaDb)
+{
+    static std::map<bool, std::unique_ptr<ServiceProcess>> processes;
+    auto& process = processes[mariaDb];
+    if (!process)
+        process = std::make_unique<ServiceProcess>(mariaDb);
+    if (!process->why.empty()) {
+        state.SkipWithError(process->why.c_str());
+        return nullptr;
+    }
+    return process.get();
+}
+
+// What the store's own statement read: its rows, the bytes of their texts,
+// the first column of its first row, and the time it took; `ok` false when
+// the store could not be read.
+struct StoreRead
+{
+    bool ok = false;
+    std::size_t rows = 0, bytes = 0;
+    std::int64_t first = 0;
+    double seconds = 0;
+};
+
+// Runs `sql` (numbers only, written by the benchmark) on the store at
+// `location` through the store's own library and reads every row to its end.
+StoreRead readDirectly(const std::string& location, const std::string& sql)
+{
+    StoreRead read;
+    const auto start = Clock::now();
+    const auto count = [&](std::size_t column, const char* text, std::size_t length) {
+        if (read.rows == 0 && column == 0)
+            std::from_chars(text, text + length, read.first);
+        read.bytes += length;
+    };
+    if (!isMariaDbAddress(location)) {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+            int rc = SQLITE_ROW;
+            while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+                for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+                    count(static_cast<std::size_t>(column), text ? text : "",
+                          static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+                }
+                ++read.rows;
+            }
+            read.ok = rc == SQLITE_DONE;
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    } else {
+        const auto address = parseMariaDbAddress(location);
+        const char* password = std::getenv("VELMORA_DB_PASSWORD");
+        MYSQL* db = mysql_init(nullptr);
+        if (mysql_real_connect(db, address.host.c_str(), address.user.c_str(), password ? password : "",
+                               address.schema.c_str(), address.port, nullptr, 0) &&
+            mysql_real_query(db, sql.data(), sql.size()) == 0) {
+            if (MYSQL_RES* result = mysql_use_result(db)) {
+                const unsigned columns = mysql_num_fields(result);
+                while (MYSQL_ROW row = mysql_fetch_row(result)) {
+                    const unsigned long* lengths = mysql_fetch_lengths(result);
+                    for (unsigned column = 0; column < columns; ++column)
+                        count(column, row[column] ? row[column] : "", lengths[column]);
+                    ++read.rows;
+                }
+                read.ok = mysql_errno(db) == 0;
+                mysql_free_result(result);
+            }
+        }
+        mysql_close(db);
+    }
+    read.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return read;
+}
+
+// One data request of `client` read to its last byte, with the time it took
+// and the service's peak resident memory meanwhile (from its memory before).
+struct TimedAnswer
+{
+    std::optional<std::string> body;
+    double seconds = 0, peakMegabytes = 0;
+};
+
+TimedAnswer timedAnswer(Client& client, pid_t service, const std::string& method, const std::string& path,
+                        const std::string& body)
+{
+    resetPeak(service);
+    const auto start = Clock::now();
+    TimedAnswer answer;
+    answer.body = client.exchange(method, path, body);
+    answer.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    answer.peakMegabytes = residentMegabytes(service, "VmHWM");
+    return answer;
+}
+
+// The items of type `key` that a data document lists as changed or new.
+std::size_t listedItems(const Json& document, const char* key)
+{
+    return document.contains(key) && document[key].contains("cu") ? document[key]["cu"].size() : 0;
+}
+
+// Range 0: the notes of the change; range 1: 1 on MariaDB.
+void BM_AnswerOfManyNewNotes(benchmark::State& state)
+{
+    const int notes = static_cast<int>(state.range(0));
+    auto* service = sharedServiceProcess(state, state.range(1) != 0);
+    if (!service)
+        return;
+    Client poster(service->port), reader(service->port);
+    if (!poster.login("poster@example.org") || !poster.open(service->posterApi) ||
+        !reader.login("poster@example.org")) {
+        state.SkipWithError(("cannot open the schedule: " + poster.lastError()).c_str());
+        return;
+    }
+    const auto scheduleId = readDirectly(service->location, "SELECT id FROM schedules WHERE api_id = '" +
+                                                                service->posterApi + "'")
+                                .first;
+    const auto path = "schedules/" + service->posterApi + "/data";
+    TimedAnswer answer, refresh;
+    StoreRead reference;
+    double idleMegabytes = 0;
+    for (auto _ : state) {
+        const auto before = poster.updateQuery();
+        const auto body = notesChangeBody(before, notes, false);
+        idleMegabytes = residentMegabytes(service->pid());
+        answer = timedAnswer(poster, service->pid(), "POST", path, body);
+        const auto document = answer.body ? Json::parse(*answer.body, nullptr, false) : Json();
+        if (!poster.follow(document) || listedItems(document, "note") != static_cast<std::size_t>(notes)) {
+            state.SkipWithError(("the change was not taken: " + poster.lastError() +
+                                 (answer.body ? answer.body->substr(0, 300) : ""))
+                                    .c_str());
+            break;
+        }
+        state.SetIterationTime(answer.seconds);
+        refresh = timedAnswer(reader, service->pid(), "GET", path, Json{{"update_query", before}}.dump());
+        const auto refreshed = refresh.body ? Json::parse(*refresh.body, nullptr, false) : Json();
+        if (listedItems(refreshed, "note") != static_cast<std::size_t>(notes)) {
+            state.SkipWithError(("the refresh did not list the notes: " + reader.lastError()).c_str());
+            break;
+        }
+        const auto marker = before["tssdb"].get<std::string>();
+        reference = readDirectly(
+            service->location,
+            "SELECT id, owner_id, body FROM items WHERE schedule_id = " + std::to_string(scheduleId) +
+                " AND type = " + std::to_string(type::Note) + " AND deleted = 0 AND revision > " +
+                marker.substr(marker.find(':') + 1) + " ORDER BY id");
+        if (!reference.ok || reference.rows != static_cast<std::size_t>(notes)) {
+            state.SkipWithError("the store's own statement did not read the notes");
+            break;
+        }
+    }
+    state.counters["answer_s"] = answer.seconds;
+    state.counters["answer_MB"] = answer.body ? static_cast<double>(answer.body->size()) / 1048576.0 : 0;
+    state.counters["idle_MB"] = idleMegabytes;
+    state.counters["answer_peak_MB"] = answer.peakMegabytes;
+    state.counters["refresh_s"] = refresh.seconds;
+    state.counters["refresh_peak_MB"] = refresh.peakMegabytes;
+    state.counters["store_read_s"] = reference.seconds;
+    state.counters["refresh_to_store_read"] = reference.seconds > 0 ? refresh.seconds / reference.seconds : 0;
+}
+BENCHMARK(BM_AnswerOfManyNewNotes)
+    ->ArgNames({"notes", "mariadb"})
+    ->ArgsProduct({{20'000, 60'000, 200'000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// Range 0: 1 on MariaDB.
+void BM_FullLoadOfTheGeneratedSchedule(benchmark::State& state)
+{
+    auto* service = sharedServiceProcess(state, state.range(0) != 0);
+    if (!service)
+        return;
+    Client client(service->port);
+    if (!client.login() || !client.greet()) {
+        state.SkipWithError(("cannot log in: " + client.lastError()).c_str());
+        return;
+    }
+    const auto scheduleId =
+        readDirectly(service->location, "SELECT id FROM schedules WHERE api_id = '" + service->otherApi + "'")
+            .first;
+    TimedAnswer load;
+    StoreRead reference;
+    double idleMegabytes = 0;
+    for (auto _ : state) {
+        idleMegabytes = residentMegabytes(service->pid());
+        load = timedAnswer(client, service->pid(), "GET", "schedules/" + service->otherApi + "/data", "");
+        if (!load.body || load.body->size() < 1000 ||
+            load.body->find("\"timestamps\"") == std::string::npos) {
+            state.SkipWithError(("the full load failed: " + client.lastError()).c_str());
+            break;
+        }
+        state.SetIterationTime(load.seconds);
+        reference = readDirectly(service->location,
+                                 "SELECT id, owner_id, body FROM items WHERE schedule_id = " +
+                                     std::to_string(scheduleId) + " AND deleted = 0 ORDER BY type, id");
+        if (!reference.ok) {
+            state.SkipWithError("the store's own statement failed");
+            break;
+        }
+    }
+    state.counters["document_MB"] = load.body ? static_cast<double>(load.body->size()) / 1048576.0 : 0;
+    state.counters["items"] = static_cast<double>(reference.rows);
+    state.counters["idle_MB"] = idleMegabytes;
+    state.counters["peak_MB"] = load.peakMegabytes;
+    state.counters["store_read_s"] = reference.seconds;
+    state.counters["to_store_read"] = reference.seconds > 0 ? load.seconds / reference.seconds : 0;
+}
+BENCHMARK(BM_FullLoadOfTheGeneratedSchedule)
+    ->ArgName("mariadb")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 } // namespace
 
