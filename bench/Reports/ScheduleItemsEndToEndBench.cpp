@@ -53,17 +53,24 @@ using namespace report_run_bench;
 // 1601-01-01 ... 9999-12-31
 constexpr double kWholeCalendarDays = 3067671;
 
-void BM_ScheduleItems(benchmark::State& state, Schedule schedule, bool wholeCalendar,
-                      const std::string& output, bool stored)
+// The list's settings: 2024 or the whole calendar, the amounts per employee
+// and in total, and with stored the range bound set past the whole calendar.
+std::vector<std::string> ItemsSettings(bool wholeCalendar, bool stored)
 {
-    const std::filesystem::path out = OutputFolder() / ("items" + std::string(OutputSuffix(output)));
     std::vector<std::string> settings{"StartDate=" + std::string(wholeCalendar ? "1601-01-01" : "2024-01-01"),
                                       "EndDate=" + std::string(wholeCalendar ? "9999-12-31" : "2024-12-31"),
                                       "AmountPerEmployee=1", "AmountTotal=1"};
     if (stored)
         settings.push_back("MaximumDays=3067671");
-    const std::vector<std::string> arguments =
-        ReportArguments("VM6ReportScheduleItemsScheduleItems", output, out, schedule, settings);
+    return settings;
+}
+
+void BM_ScheduleItems(benchmark::State& state, Schedule schedule, bool wholeCalendar,
+                      const std::string& output, bool stored)
+{
+    const std::filesystem::path out = OutputFolder() / ("items" + std::string(OutputSuffix(output)));
+    const std::vector<std::string> arguments = ReportArguments("VM6ReportScheduleItemsScheduleItems", output, out,
+                                                               schedule, ItemsSettings(wholeCalendar, stored));
     RunReport(state, arguments, schedule, out, output == "print", wholeCalendar ? kWholeCalendarDays : 366);
 }
 
@@ -86,13 +93,9 @@ double ShownFigure(const std::string& shown, const std::string& line, int positi
 void BM_ScheduleItemsPreview(benchmark::State& state, bool storedRange)
 {
     const std::filesystem::path folder = OutputFolder() / "preview";
-    std::vector<std::string> settings{"StartDate=" + std::string(storedRange ? "1601-01-01" : "2024-01-01"),
-                                      "EndDate=" + std::string(storedRange ? "9999-12-31" : "2024-12-31"),
-                                      "AmountPerEmployee=1", "AmountTotal=1"};
-    if (storedRange)
-        settings.push_back("MaximumDays=3067671");
-    const std::vector<std::string> arguments =
-        ReportArguments("VM6ReportScheduleItemsScheduleItems", "preview", folder, kGenerated500, settings);
+    const std::vector<std::string> arguments = ReportArguments("VM6ReportScheduleItemsScheduleItems", "preview",
+                                                               folder, kGenerated500,
+                                                               ItemsSettings(storedRange, storedRange));
     const std::vector<std::string> floorArguments = FloorArguments(kGenerated500);
     double firstShown = 0, lastShown = 0, firstPeak = 0, peak = 0, floorPeak = 0, pages = 0;
     for (auto _ : state) {
