@@ -150,10 +150,13 @@ def test_targets(build_dir, tests):
         test = known.get(name)
         if test is None:
             raise SystemExit(f"CTest has no test named {name}")
-        program = (test.get("command") or [""])[0]
+        command = test.get("command")
         # A test that runs a program of the build needs that program rebuilt; a script does not.
-        if os.path.realpath(program).startswith(build + os.sep):
-            targets.add(os.path.basename(program))
+        # CTest names no command for a program not built yet: the program is then the test's name.
+        if not command:
+            targets.add(name)
+        elif os.path.realpath(command[0]).startswith(build + os.sep):
+            targets.add(os.path.basename(command[0]))
     return sorted(targets)
 
 
@@ -176,9 +179,10 @@ def run_one(plant, build_dir, jobs):
         pattern = "^(" + "|".join(re.escape(t) for t in plant.tests) + ")$"
         run = subprocess.run(["ctest", "--test-dir", build_dir, "-j", str(jobs), "-R", pattern],
                              capture_output=True, text=True)
+        if "Not Run" in run.stdout or "No tests were found" in run.stdout:
+            return "broken", "a named test did not run"
         if run.returncode != 0:
-            failed = [line.split(" - ")[0].strip() for line in run.stdout.splitlines()
-                      if line.strip().endswith(("(Failed)", "(Timeout)", "(SEGFAULT)", "(Subprocess aborted)"))]
+            failed = re.findall(r"Test\s+#\d+:\s+(\S+)\s+\.*\s*\*\*\*(?:Failed|Timeout|Exception)", run.stdout)
             return "caught", "failed: " + " ".join(failed)
         return "missed", "every test passed"
     finally:
