@@ -6,6 +6,7 @@
 #include "ReportCreation.h"
 
 #include <AppEvents.h>
+#include <SettingKinds.h>
 #include <Settings.h>
 #include <gtest/gtest.h>
 
@@ -367,5 +368,53 @@ TEST(ReportCreation, TemporarySettingsHoldOnlyDuringTheRun)
         rig.events.Fire(qmt_app_api::AppEventReportOutputEnded, false);
         EXPECT_EQ(std::u16string(rig.settings.GetSetting("ReportTestKey", true)->GetString(u"")), u"kept")
             << "a second end restores the same";
+    }
+}
+
+namespace {
+
+// A list of keys as a line ("a, b").
+std::string KeysListed(std::u16string_view list)
+{
+    std::string line;
+    for (const char16_t c : list)
+        line += c == qmt_settings::ListSeparator ? std::string(", ") : std::string(1, static_cast<char>(c));
+    return line;
+}
+
+} // namespace
+
+// The store takes keys that differ only in the case of their letters for one
+// key: a temporary key listed twice so, in any order, gets back the value it
+// had before the run, and one that had none has none again.
+TEST(ReportCreation, TemporaryKeysListedInAnyLetterCaseGetTheirValueBack)
+{
+    using setting_kinds::Kind;
+    const std::u16string lists[] = {
+        u"ReportTestKey\xE000reporttestkey",
+        u"reporttestkey\xE000ReportTestKey",
+        u"REPORTTESTKEY\xE000ReportTestKey\xE000reportTestKey",
+        u"reporttestkey",
+    };
+    for (const std::u16string& list : lists) {
+        CSettings store;
+        setting_kinds::CKindRecordingSettings settings(store);
+        CTemporaryReportSettings temporary(&settings, nullptr);
+        std::u16string seen;
+        std::u16string listWithNew = list + u"\xE000ReportTestNew\xE000reporttestnew";
+        store.SetString("RReportTestNew", u"new for the run");
+        setting_kinds::ExpectReadBackAsWritten(
+            settings, store,
+            {{"ReportTestKey", Kind::Text, u"kept"},
+             {"RReportTestKey", Kind::Text, u"for the run"},
+             {"ReportsTemporarySettingKeys", Kind::List, listWithNew}},
+            [&] {
+                temporary.Apply();
+                seen = settings.GetSetting("ReportTestKey", true)->GetString(u"");
+                temporary.Restore();
+            },
+            KeysListed(list));
+        EXPECT_EQ(seen, u"for the run");
+        EXPECT_FALSE(store.Exists("ReportTestNew", false)) << "a key that had no value has none again";
     }
 }
