@@ -17,7 +17,6 @@
 #include <SettingKinds.h>
 #include <Settings.h>
 #include <WindowMessage.h>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -225,12 +224,7 @@ TEST_F(ViewSettingsPagesTest, GeneralAndCalendarPagesWriteTheirChoices)
 TEST_F(ViewSettingsPagesTest, EveryKeyIsReadBackAsItWasWritten)
 {
     using setting_kinds::Kind;
-    const struct
-    {
-        const char* page;
-        std::vector<setting_kinds::Row> rows;
-        std::function<void(qmt_settings::ISettings*)> open;
-    } cases[] = {
+    setting_kinds::ExpectCasesReadBackAsWritten<CSettings>({
         {"roster",
          {{"RosterViewShowShiftTypeShifts", Kind::Flag, u"0"},
           {"RosterViewShowCustomShifts", Kind::Flag, u"0"},
@@ -256,13 +250,7 @@ TEST_F(ViewSettingsPagesTest, EveryKeyIsReadBackAsItWasWritten)
         {"calendar",
          {{"CalendarViewDayOrder", Kind::Flag, u"0"}, {"CalendarViewFieldEntryCount", Kind::Number, u"3"}},
          [this](qmt_settings::ISettings* s) { LoadAndOk<CViewSettingsChildCalendarViewDlg>(s); }},
-    };
-    for (const auto& c : cases) {
-        CSettings store;
-        setting_kinds::CKindRecordingSettings recorder(store);
-        setting_kinds::ExpectReadBackAsWritten(
-            recorder, store, c.rows, [&] { c.open(&recorder); }, c.page);
-    }
+    });
 }
 
 } // namespace

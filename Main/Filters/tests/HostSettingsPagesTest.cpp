@@ -309,13 +309,6 @@ template <class Values> std::function<void(qmt_settings::ISettings*)> LoadAndSav
     };
 }
 
-struct PageKindsCase
-{
-    const char* page;
-    std::vector<setting_kinds::Row> rows;
-    std::function<void(qmt_settings::ISettings*)> cycle;
-};
-
 // The keys of a header or footer: switch, size, bold, what each position
 // shows and each position's own text.
 std::vector<setting_kinds::Row> BandRows(const std::string& band, const std::u16string& size)
@@ -365,7 +358,7 @@ TEST(HostSettingsPageRules, EveryKeyIsReadBackAsItWasWritten)
     for (const auto& band : {BandRows("Header", u"12.500000"), BandRows("Footer", u"7.500000")})
         pageSetup.insert(pageSetup.end(), band.begin(), band.end());
 
-    const PageKindsCase cases[] = {
+    setting_kinds::ExpectCasesReadBackAsWritten<CSettings>({
         {"cells",
          {{"ShiftItemFormat", Kind::Number, u"2"},
           {"AbsenceFormat", Kind::Number, u"1"},
@@ -433,13 +426,7 @@ TEST(HostSettingsPageRules, EveryKeyIsReadBackAsItWasWritten)
           {"ReportCalendarPrinterLegendRowCount", Kind::Number, u"2"},
           {"ReportCalendarPrinterLegendColumnCount", Kind::Number, u"6"}},
          LoadAndSave<PrintSchedulesPageValues>()},
-    };
-    for (const PageKindsCase& c : cases) {
-        CSettings store;
-        setting_kinds::CKindRecordingSettings settings(store);
-        setting_kinds::ExpectReadBackAsWritten(
-            settings, store, c.rows, [&] { c.cycle(&settings); }, c.page);
-    }
+    });
 }
 
 // ---- the pages in their dialogs -------------------------------------------

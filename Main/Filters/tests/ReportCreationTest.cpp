@@ -390,31 +390,24 @@ std::string KeysListed(std::u16string_view list)
 TEST(ReportCreation, TemporaryKeysListedInAnyLetterCaseGetTheirValueBack)
 {
     using setting_kinds::Kind;
-    const std::u16string lists[] = {
-        u"ReportTestKey\xE000reporttestkey",
-        u"reporttestkey\xE000ReportTestKey",
-        u"REPORTTESTKEY\xE000ReportTestKey\xE000reportTestKey",
-        u"reporttestkey",
-    };
-    for (const std::u16string& list : lists) {
-        CSettings store;
-        setting_kinds::CKindRecordingSettings settings(store);
-        CTemporaryReportSettings temporary(&settings, nullptr);
-        std::u16string seen;
-        std::u16string listWithNew = list + u"\xE000ReportTestNew\xE000reporttestnew";
-        store.SetString("RReportTestNew", u"new for the run");
-        setting_kinds::ExpectReadBackAsWritten(
-            settings, store,
-            {{"ReportTestKey", Kind::Text, u"kept"},
-             {"RReportTestKey", Kind::Text, u"for the run"},
-             {"ReportsTemporarySettingKeys", Kind::List, listWithNew}},
-            [&] {
-                temporary.Apply();
-                seen = settings.GetSetting("ReportTestKey", true)->GetString(u"");
-                temporary.Restore();
-            },
-            KeysListed(list));
-        EXPECT_EQ(seen, u"for the run");
-        EXPECT_FALSE(store.Exists("ReportTestNew", false)) << "a key that had no value has none again";
-    }
+    std::vector<setting_kinds::Case> cases;
+    for (const std::u16string list :
+         {u"ReportTestKey\xE000reporttestkey", u"reporttestkey\xE000ReportTestKey",
+          u"REPORTTESTKEY\xE000ReportTestKey\xE000reportTestKey", u"reporttestkey"})
+        cases.push_back(
+            {KeysListed(list),
+             {{"ReportTestKey", Kind::Text, u"kept"},
+              {"RReportTestKey", Kind::Text, u"for the run"},
+              {"ReportsTemporarySettingKeys", Kind::List, list + u"\xE000ReportTestNew\xE000reporttestnew"}},
+             [](qmt_settings::ISettings* settings) {
+                 settings->SetString("RReportTestNew", u"new for the run");
+                 CTemporaryReportSettings temporary(settings, nullptr);
+                 temporary.Apply();
+                 EXPECT_EQ(std::u16string(settings->GetSetting("ReportTestKey", true)->GetString(u"")),
+                           u"for the run");
+                 temporary.Restore();
+                 EXPECT_FALSE(settings->Exists("ReportTestNew", false))
+                     << "a key that had no value has none again";
+             }});
+    setting_kinds::ExpectCasesReadBackAsWritten<CSettings>(cases);
 }

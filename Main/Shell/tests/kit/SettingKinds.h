@@ -281,4 +281,24 @@ inline void ExpectReadBackAsWritten(CKindRecordingSettings& recorder, qmt_settin
     }
 }
 
+// A table's case: what it tests, its rows and the cycle of their writer and
+// reader over the store it is handed.
+struct Case
+{
+    std::string what;
+    std::vector<Row> rows;
+    std::function<void(qmt_settings::ISettings*)> cycle;
+};
+
+// Each case over a fresh store of the type Store.
+template <class Store> void ExpectCasesReadBackAsWritten(const std::vector<Case>& cases)
+{
+    for (const Case& c : cases) {
+        Store store;
+        CKindRecordingSettings recorder(store);
+        ExpectReadBackAsWritten(
+            recorder, store, c.rows, [&] { c.cycle(&recorder); }, c.what);
+    }
+}
+
 } // namespace setting_kinds
