@@ -11,6 +11,7 @@
 // and how to reopen the reports dialog.
 
 #include <qmt_app_api_host.h>
+#include <qmt_settings_keys.h>
 
 #include <functional>
 #include <map>
@@ -149,7 +150,8 @@ private:
 
     qmt_settings::ISettings* m_settings;
     qmt_app_api::IAppEvents* m_events;
-    std::map<std::string, std::optional<std::u16string>> m_saved; // none: the key had no value
+    // By key as the store tells keys apart; none: the key had no value.
+    std::map<std::string, std::optional<std::u16string>, qmt_settings::KeyLess> m_saved;
 };
 
 } // namespace vm_filters

@@ -7,6 +7,7 @@
 #include <NullSafeText.h>
 #include <algorithm>
 #include <qmt_data_users.h>
+#include <qmt_settings_keys.h>
 
 using namespace qmt_settings;
 namespace values = setting_values;
@@ -111,14 +112,7 @@ void CSetting::Remove()
 
 bool CSettings::KeyLess::operator()(std::string_view a, std::string_view b) const
 {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const auto ca = static_cast<unsigned char>(UpperAscii(a[i]));
-        const auto cb = static_cast<unsigned char>(UpperAscii(b[i]));
-        if (ca != cb)
-            return ca < cb;
-    }
-    return a.size() < b.size();
+    return qmt_settings::KeyLess{}(a, b);
 }
 
 CSettings::CSettings(CMessageLogger* log, qmt_app_api::IAppEvents* events) : m_log(log), m_events(events) {}

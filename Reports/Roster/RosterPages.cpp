@@ -260,8 +260,8 @@ void CReportRosterMiscDlg::DoDataExchange(CDataExchange& dx)
 void CReportRosterMiscDlg::LoadSettings()
 {
     LoadRosterPageSettings();
-    m_startDate = static_cast<DayNumber>(ReadSettingInt(Settings(), Key("StartDate"), int(m_startDate)));
-    m_endDate = static_cast<DayNumber>(ReadSettingInt(Settings(), Key("EndDate"), int(m_endDate)));
+    m_startDate = ReadSettingDate(Settings(), Key("StartDate"), m_startDate);
+    m_endDate = ReadSettingDate(Settings(), Key("EndDate"), m_endDate);
     UpdateDataAll(false);
     UpdateControls();
 }

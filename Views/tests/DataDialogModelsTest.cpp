@@ -15,7 +15,10 @@
 #include <ResourceLibrary.h>
 #include <SendChanges.h>
 #include <SetWorkplaceDlgModel.h>
+#include <SettingKinds.h>
 #include <UserFormats.h>
+
+#include <functional>
 
 using namespace views_test;
 using qmt_platform::IDCANCEL;
@@ -693,5 +696,66 @@ TEST(DataDialogModels, ChangesOverManyCellsAreSentOnlyWhenConfirmed)
         EXPECT_EQ(absences.Confirm().end, answer == qmt_platform::IDYES);
         EXPECT_EQ(prompts.boxIds, (std::vector<int>{27062, 27062})) << answer;
         EXPECT_EQ(rig.rest.posts.size(), answer == qmt_platform::IDYES ? 2u : 0u) << answer;
+    }
+}
+
+// ---- remembered input
+
+// What the absences and custom shift dialogs remember of an input is read
+// back by the next dialog as the same value of the same kind: one table of
+// the remembered keys, each stored at a value other than its default, over
+// the store that notes the kind of every read and write; a dialog that starts
+// from them and is confirmed remembers them unchanged.
+TEST(DataDialogModels, RememberedInputIsReadBackAsItWasWritten)
+{
+    using setting_kinds::Kind;
+    const struct
+    {
+        const char* dialog;
+        std::vector<setting_kinds::Row> rows;
+        std::function<void(CCellRig&)> confirm;
+    } cases[] = {
+        {"absences",
+         {{"ViewAbsencesDlgLastSelectedTimeOfDay", Kind::Number, u"3"},
+          {"ViewAbsencesDlgLastSelectedStartTime", Kind::Number, u"570"},
+          {"ViewAbsencesDlgLastSelectedEndTime", Kind::Number, u"1005"},
+          {"ViewAbsencesDlgLastSelectedLeaveTypeID", Kind::Number, u"2"}},
+         [](CCellRig& rig) {
+             CAbsencesDlgModel model(rig.host, {rig.Employee(3)}, 0, -1, nullptr, nullptr);
+             model.first = model.last = Jan(12);
+             model.Open();
+             EXPECT_TRUE(model.Confirm().end);
+         }},
+        {"custom shift",
+         {{"CustomShiftDlgLastName", Kind::Text, u"Fair"},
+          {"CustomShiftDlgLastShortName", Kind::Text, u"F"},
+          {"CustomShiftDlgLastTextColor", Kind::Colour, u"#102030"},
+          {"CustomShiftDlgLastBarColor", Kind::Colour, u"#405060"},
+          {"CustomShiftDlgLastBkColor", Kind::Colour, u"#708090"},
+          {"CustomShiftDlgLastBoldText", Kind::Flag, u"1"},
+          {"CustomShiftDlgLastPartCount", Kind::Number, u"2"},
+          {"CustomShiftDlgLastStartTime0", Kind::Time, u"06:30"},
+          {"CustomShiftDlgLastEndTime0", Kind::Time, u"10:00"},
+          {"CustomShiftDlgLastStartTime1", Kind::Time, u"11:00"},
+          {"CustomShiftDlgLastEndTime1", Kind::Time, u"14:45"},
+          {"CustomShiftDlgLastActualHours", Kind::Real, u"7.250000"},
+          {"CustomShiftDlgLastWorkplaceID", Kind::Number, u"2"},
+          {"CustomShiftDlgLastNoSurcharge", Kind::Flag, u"1"}},
+         [](CCellRig& rig) {
+             CCustomShiftDlgModel model(rig.host, {rig.Employee(4)}, 0, nullptr);
+             model.first = model.last = Jan(10);
+             EXPECT_TRUE(model.Confirm().end);
+         }},
+    };
+    for (const auto& c : cases) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        setting_kinds::CKindRecordingSettings recorder(rig.settings);
+        rig.host.settings = &recorder;
+        qmt_plan::SetPlanServices({&rig.data, &recorder, {}, {}});
+        setting_kinds::ExpectReadBackAsWritten(
+            recorder, rig.settings, c.rows, [&] { c.confirm(rig); }, c.dialog);
+        EXPECT_EQ(rig.rest.posts.size(), 1u) << c.dialog;
+        qmt_plan::SetPlanServices({});
     }
 }

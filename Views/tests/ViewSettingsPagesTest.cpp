@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <SettingKinds.h>
+#include <Settings.h>
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -53,6 +55,16 @@ protected:
         EXPECT_NE(page, nullptr);
         EXPECT_EQ(SendWindowMessage(page, kPageLoadMessage, 0, 0), 1);
         return *page;
+    }
+    // The page made over another store, loaded, and saved with the host's OK.
+    template <class Page> void LoadAndOk(qmt_settings::ISettings* store)
+    {
+        names.fill(u'\0');
+        auto* page = static_cast<Page*>(CreateViewSettingsPage<Page>(host.get(), names.data(), store, 1, 2));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(SendWindowMessage(page, kPageLoadMessage, 0, 0), 1);
+        Ok(*page);
+        delete page;
     }
     // The host's OK: may the page apply, then save.
     void Ok(CDialog& page)
@@ -203,6 +215,42 @@ TEST_F(ViewSettingsPagesTest, GeneralAndCalendarPagesWriteTheirChoices)
     Ok(general);
     EXPECT_FALSE(settings.GetSetting("ViewShowNotesBar", true)->GetBool(true));
     EXPECT_FALSE(settings.Exists("ViewTimeBarCalendarWeek", true));
+}
+
+// Every key a view settings page writes is read back by the page as the same
+// value of the same kind: one table of the pages' keys with their kinds and a
+// value of each other than the default, over the real store noting the kind
+// of every read and write; loading and OK keep every value.
+TEST_F(ViewSettingsPagesTest, EveryKeyIsReadBackAsItWasWritten)
+{
+    using setting_kinds::Kind;
+    setting_kinds::ExpectCasesReadBackAsWritten<CSettings>({
+        {"roster",
+         {{"RosterViewShowShiftTypeShifts", Kind::Flag, u"0"},
+          {"RosterViewShowCustomShifts", Kind::Flag, u"0"},
+          {"RosterViewShowAbsences", Kind::Flag, u"1"},
+          {"RosterViewHideEmptyItems", Kind::Flag, u"1"},
+          {"RosterGridEmployeeCustomColors", Kind::Flag, u"1"},
+          {"RosterGridShowWorkplaces", Kind::Flag, u"1"},
+          {"RosterWndDayColumnWidthSelection", Kind::Number, u"3"},
+          {"RosterWndCustomDayColumnWidth", Kind::Number, u"120"}},
+         [this](qmt_settings::ISettings* s) { LoadAndOk<CViewSettingsChildRosterViewDlg>(s); }},
+        {"schedule",
+         {{"ScheduleWndShowScheduleBottomWindow", Kind::Flag, u"0"},
+          {"ScheduleTopWndShowStatisticsWindow", Kind::Flag, u"1"},
+          {"ScheduleViewPredefinedEmployeeRowsSelection", Kind::Number, u"1"},
+          {"ScheduleViewAdditionalEmptyRowCount", Kind::Number, u"4"},
+          {"ScheduleViewFieldEntryCount", Kind::Number, u"3"},
+          {"ScheduleWndDayColumnWidthSelection", Kind::Number, u"3"},
+          {"ScheduleWndCustomDayColumnWidth", Kind::Number, u"60"}},
+         [this](qmt_settings::ISettings* s) { LoadAndOk<CViewSettingsChildScheduleViewDlg>(s); }},
+        {"general",
+         {{"ViewShowNotesBar", Kind::Flag, u"0"}, {"ViewTimeBarCalendarWeek", Kind::Flag, u"0"}},
+         [this](qmt_settings::ISettings* s) { LoadAndOk<CViewSettingsChildViewGeneralDlg>(s); }},
+        {"calendar",
+         {{"CalendarViewDayOrder", Kind::Flag, u"0"}, {"CalendarViewFieldEntryCount", Kind::Number, u"3"}},
+         [this](qmt_settings::ISettings* s) { LoadAndOk<CViewSettingsChildCalendarViewDlg>(s); }},
+    });
 }
 
 } // namespace

@@ -17,8 +17,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <SettingKinds.h>
 #include <Settings.h>
 #include <SmallDialogs.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -294,6 +296,137 @@ TEST(HostSettingsPageRules, HiddenAbsencesNeedBothTexts)
         values.shortName = c.shortName;
         EXPECT_EQ(values.Check(), c.refusal) << Narrow(c.name) << "/" << Narrow(c.shortName);
     }
+}
+
+namespace {
+
+// A page's values loaded and saved, as the page does it around its dialog.
+template <class Values> std::function<void(qmt_settings::ISettings*)> LoadAndSave(Values values = Values())
+{
+    return [values](qmt_settings::ISettings* settings) mutable {
+        values.Load(settings);
+        values.Save(settings);
+    };
+}
+
+// The keys of a header or footer: switch, size, bold, what each position
+// shows and each position's own text.
+std::vector<setting_kinds::Row> BandRows(const std::string& band, const std::u16string& size)
+{
+    using setting_kinds::Kind;
+    std::vector<setting_kinds::Row> rows = {{"ReportsPrintShow" + band, Kind::Flag, u"0"},
+                                            {"ReportsPrint" + band + "FontSize", Kind::Real, size},
+                                            {"ReportsPrintBold" + band, Kind::Flag, u"0"}};
+    const char* positions[] = {"Left", "Center", "Right"};
+    const char16_t* contents[] = {u"7", u"2", u"5"};
+    for (int i = 0; i < 3; ++i) {
+        rows.push_back({"ReportsPrint" + band + "Info" + positions[i], Kind::Number, contents[i]});
+        rows.push_back({"ReportsPrint" + band + "Info" + positions[i] + "UserDefinedText", Kind::Text,
+                        u"Ward " + std::u16string(1, char16_t(u'A' + i))});
+    }
+    return rows;
+}
+
+} // namespace
+
+// Every key a host settings page writes is read back by the page as the same
+// value of the same kind: one table of the pages' keys with their kinds and
+// a value of each other than the default, loaded and saved over a store that
+// notes the kind of every read and write.
+TEST(HostSettingsPageRules, EveryKeyIsReadBackAsItWasWritten)
+{
+    using setting_kinds::Kind;
+    std::vector<setting_kinds::Row> colours;
+    const char* weekdays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    for (int day = 0; day < 7; ++day)
+        colours.push_back({std::string(weekdays[day]) + "BackgroundColor", Kind::Colour,
+                           u"#1020" + std::u16string(1, char16_t(u'3' + day)) + u"0"});
+    for (const char* key :
+         {"HolidayBackgroundColor", "UnderstaffedBackgroundColor", "LeaveBanBackgroundColor",
+          "OverstaffedBackgroundColor", "HighlightedItemTextColor", "HighlightedItemHeaderBackgroundColor",
+          "HighlightedItemBorderColor", "HighlightedItemCellBackgroundColor", "TodayCellBackgroundColor",
+          "TargetPlanCellBackgroundColor"})
+        colours.push_back({key, Kind::Colour, u"#A0B0C0"});
+    colours.push_back({"FormatTodayCell", Kind::Flag, u"0"});
+
+    std::vector<setting_kinds::Row> pageSetup = {{"ReportsPrintMinimalMargins", Kind::Flag, u"1"},
+                                                 {"ReportsPrintMarginMetricSystem", Kind::Flag, u"1"},
+                                                 {"ReportsPrintMarginLeft", Kind::Number, u"125"},
+                                                 {"ReportsPrintMarginRight", Kind::Number, u"175"},
+                                                 {"ReportsPrintMarginTop", Kind::Number, u"200"},
+                                                 {"ReportsPrintMarginBottom", Kind::Number, u"250"}};
+    for (const auto& band : {BandRows("Header", u"12.500000"), BandRows("Footer", u"7.500000")})
+        pageSetup.insert(pageSetup.end(), band.begin(), band.end());
+
+    setting_kinds::ExpectCasesReadBackAsWritten<CSettings>({
+        {"cells",
+         {{"ShiftItemFormat", Kind::Number, u"2"},
+          {"AbsenceFormat", Kind::Number, u"1"},
+          {"ShowNoteIndicator", Kind::Flag, u"0"},
+          {"ShowBirthdayIndicator", Kind::Flag, u"1"}},
+         LoadAndSave<CellsPageValues>()},
+        {"colours", colours, LoadAndSave<ColorsPageValues>()},
+        {"data input",
+         {{"ViewDataInputExistingItemHandling", Kind::Number, u"2"},
+          {"ViewDataInputConfirmLeaveEntitlementExceeding", Kind::Flag, u"0"},
+          {"ViewDataInputConfirmDeleteItem", Kind::Flag, u"1"}},
+         LoadAndSave<DataInputPageValues>()},
+        {"fonts",
+         {{"ScreenFontName", Kind::Text, u"Liberation Sans"}, {"ScreenFontSize", Kind::Real, u"11.500000"}},
+         LoadAndSave<FontsPageValues>()},
+        {"groups",
+         {{"ViewGroupEmployees", Kind::Flag, u"1"},
+          {"ViewGroupCellEnableDataInput", Kind::Flag, u"1"},
+          {"DialogEnableMultipleGroupSelection", Kind::Flag, u"1"},
+          {"DialogExpandGroupTree", Kind::Flag, u"0"}},
+         LoadAndSave<GroupsPageValues>()},
+        {"misc",
+         {{"AnonymizedAbsenceName", Kind::Text, u"Away"},
+          {"AnonymizedAbsenceShortName", Kind::Text, u"A"},
+          {"AnonymizedAbsenceTextColor", Kind::Colour, u"#102030"},
+          {"AnonymizedAbsenceBarColor", Kind::Colour, u"#405060"},
+          {"AnonymizedAbsenceBackgroundColor", Kind::Colour, u"#708090"},
+          {"AnonymizedAbsenceBoldText", Kind::Flag, u"1"}},
+         LoadAndSave(MiscPageValues(u"Absence"))},
+        {"employees",
+         {{"HideRetiredEmployees", Kind::Flag, u"1"},
+          {"LeaveEntitlementDlgEnableUnitSelection", Kind::Flag, u"1"},
+          {"DisplayAbsenceValuesInDays", Kind::Flag, u"0"},
+          {"DisplayAbsenceValuesInHoursWithSuffix", Kind::Flag, u"0"}},
+         LoadAndSave<EmployeesPageValues>()},
+        {"export",
+         {{"ReportsExportCsvCodepage", Kind::Number, u"1200"},
+          {"ReportsExportCsvDelimiter", Kind::Text, u";"},
+          {"ReportsExportReopenReportsDialog", Kind::Flag, u"1"}},
+         LoadAndSave<ExportPageValues>()},
+        {"reports dialog",
+         {{"ReportsDlgCloneViewStaffSelection", Kind::Flag, u"1"}},
+         LoadAndSave<ReportsDialogPageValues>()},
+        {"html",
+         {{"ReportsHtmlMetaCssLink", Kind::Text, u"styles/plan.css"},
+          {"ReportsHtmlFooter", Kind::Flag, u"0"},
+          {"ReportsHtmlPlanShowSelectedGroupsInCaption", Kind::Flag, u"0"},
+          {"ReportsHtmlPlanShowActiveFilterInCaption", Kind::Flag, u"0"},
+          {"ReportsHtmlReopenReportsDialog", Kind::Flag, u"1"}},
+         LoadAndSave<HtmlPageValues>()},
+        {"print font",
+         {{"ReportsPrintFontName", Kind::Text, u"Liberation Serif"},
+          {"ReportsPrintFontSize", Kind::Real, u"11.500000"},
+          {"ReportsPrintExtraTextBorder", Kind::Flag, u"1"},
+          {"ReportsPrintReopenReportsDialogAfterPrintPreview", Kind::Flag, u"1"}},
+         LoadAndSave<PrintFontPageValues>()},
+        {"page setup", pageSetup, LoadAndSave(PageSetupPageValues(true))},
+        {"plans",
+         {{"ReportsPrintPlanShowSelectedGroupsInCaption", Kind::Flag, u"0"},
+          {"ReportsPrintPlanShowActiveFilterInCaption", Kind::Flag, u"0"},
+          {"ReportSchedulePrinterLegendShowAllItems", Kind::Flag, u"0"},
+          {"ReportSchedulePrinterLegendRowCount", Kind::Number, u"3"},
+          {"ReportSchedulePrinterLegendColumnCount", Kind::Number, u"5"},
+          {"ReportCalendarPrinterLegendShowAllItems", Kind::Flag, u"0"},
+          {"ReportCalendarPrinterLegendRowCount", Kind::Number, u"2"},
+          {"ReportCalendarPrinterLegendColumnCount", Kind::Number, u"6"}},
+         LoadAndSave<PrintSchedulesPageValues>()},
+    });
 }
 
 // ---- the pages in their dialogs -------------------------------------------

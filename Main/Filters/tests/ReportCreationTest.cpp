@@ -6,6 +6,7 @@
 #include "ReportCreation.h"
 
 #include <AppEvents.h>
+#include <SettingKinds.h>
 #include <Settings.h>
 #include <gtest/gtest.h>
 
@@ -368,4 +369,45 @@ TEST(ReportCreation, TemporarySettingsHoldOnlyDuringTheRun)
         EXPECT_EQ(std::u16string(rig.settings.GetSetting("ReportTestKey", true)->GetString(u"")), u"kept")
             << "a second end restores the same";
     }
+}
+
+namespace {
+
+// A list of keys as a line ("a, b").
+std::string KeysListed(std::u16string_view list)
+{
+    std::string line;
+    for (const char16_t c : list)
+        line += c == qmt_settings::ListSeparator ? std::string(", ") : std::string(1, static_cast<char>(c));
+    return line;
+}
+
+} // namespace
+
+// The store takes keys that differ only in the case of their letters for one
+// key: a temporary key listed twice so, in any order, gets back the value it
+// had before the run, and one that had none has none again.
+TEST(ReportCreation, TemporaryKeysListedInAnyLetterCaseGetTheirValueBack)
+{
+    using setting_kinds::Kind;
+    std::vector<setting_kinds::Case> cases;
+    for (const std::u16string list :
+         {u"ReportTestKey\xE000reporttestkey", u"reporttestkey\xE000ReportTestKey",
+          u"REPORTTESTKEY\xE000ReportTestKey\xE000reportTestKey", u"reporttestkey"})
+        cases.push_back(
+            {KeysListed(list),
+             {{"ReportTestKey", Kind::Text, u"kept"},
+              {"RReportTestKey", Kind::Text, u"for the run"},
+              {"ReportsTemporarySettingKeys", Kind::List, list + u"\xE000ReportTestNew\xE000reporttestnew"}},
+             [](qmt_settings::ISettings* settings) {
+                 settings->SetString("RReportTestNew", u"new for the run");
+                 CTemporaryReportSettings temporary(settings, nullptr);
+                 temporary.Apply();
+                 EXPECT_EQ(std::u16string(settings->GetSetting("ReportTestKey", true)->GetString(u"")),
+                           u"for the run");
+                 temporary.Restore();
+                 EXPECT_FALSE(settings->Exists("ReportTestNew", false))
+                     << "a key that had no value has none again";
+             }});
+    setting_kinds::ExpectCasesReadBackAsWritten<CSettings>(cases);
 }
