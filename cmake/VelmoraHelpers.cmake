@@ -9,6 +9,19 @@ set(VM_WARNINGS -Wall -Wextra)
 # VM_COMPONENTS (a list of folders relative to the source
 # root) narrows a developer build to the components named there.
 set(VM_COMPONENTS "" CACHE STRING "Build only these component folders (empty: all)")
+# A named folder that is missing stops the configuration at once, as a
+# misspelt one would otherwise build nothing of what was meant.
+set(_vm_missing_components "")
+foreach(named IN LISTS VM_COMPONENTS)
+    if(IS_ABSOLUTE "${named}" OR NOT EXISTS "${CMAKE_SOURCE_DIR}/${named}/CMakeLists.txt")
+        list(APPEND _vm_missing_components "${named}")
+    endif()
+endforeach()
+if(_vm_missing_components)
+    list(JOIN _vm_missing_components ", " _vm_missing_components)
+    message(FATAL_ERROR "VM_COMPONENTS names ${_vm_missing_components}, which is no component folder "
+                        "(a folder below the source root with a CMakeLists.txt)")
+endif()
 function(vm_add_components)
     file(RELATIVE_PATH prefix ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     foreach(dir IN LISTS ARGN)
