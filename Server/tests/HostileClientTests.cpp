@@ -610,18 +610,26 @@ TEST_F(HostileStoreTest, StoreThatCannotBeReachedAnswersRetryLater)
             root->exec(("KILL " + std::to_string(id)).c_str());
     }
     httplib::Client client = serviceClient(m_port);
-    const auto result = client.Get("/v1/user?rok=1", {{"Authorization", "Bearer " + token}});
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->status, 200) << "an envelope the client reads";
-    EXPECT_EQ(result->get_header_value("QMT-Status"), "error");
-    EXPECT_EQ(result->get_header_value("Retry-After"), "10");
-    const auto body = Json::parse(result->body, nullptr, false);
-    EXPECT_EQ(body["error"]["code"], "server_maintenance") << result->body;
-    EXPECT_EQ(body["error"]["status_code"], 503) << result->body;
+    // The API and the pages alike: an operator's monitor that asks for the
+    // version sees maintenance, not an internal error.
+    for (const char* path : {"/v1/user?rok=1", "/version", "/signup"}) {
+        const auto result = client.Get(path, {{"Authorization", "Bearer " + token}});
+        ASSERT_TRUE(result) << path;
+        EXPECT_EQ(result->status, 200) << path << ": an envelope the client reads";
+        EXPECT_EQ(result->get_header_value("QMT-Status"), "error") << path;
+        EXPECT_EQ(result->get_header_value("Retry-After"), "10") << path;
+        const auto body = Json::parse(result->body, nullptr, false);
+        EXPECT_EQ(body["error"]["code"], "server_maintenance") << path << ": " << result->body;
+        EXPECT_EQ(body["error"]["status_code"], 503) << path << ": " << result->body;
+    }
 
     // Back once the store is.
     root->exec(("ALTER USER `" + account + "`@'%' ACCOUNT UNLOCK").c_str());
     EXPECT_EQ(call("GET", "user", token).qmtStatus, "success");
+    const auto version = client.Get("/version");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->status, 200);
+    EXPECT_EQ(version->get_header_value("QMT-Status"), "") << "a page, not an envelope";
 
     m_server->stop();
     m_thread.join();
