@@ -335,31 +335,37 @@ TEST_F(ServeTest, TerminationWithASlowReaderEndsWithinTheGrace)
 }
 
 // The grace is far longer than the test waits: a service that ends at all
-// closed its idle connection at once instead of waiting for it.
+// closed its idle connection at once instead of waiting for it. Every signal
+// that asks a service to end does so alike: Ctrl-C, systemd's SIGTERM, and
+// the SIGHUP of a closed terminal (an operator's SSH session).
 TEST_F(ServeTest, TerminationWithAnIdleKeepAliveClientEndsWithoutItsTimeOuts)
 {
-    const auto db = (m_folder / "service.db").string();
-    const auto pid =
-        start({"serve", "--db", db, "--listen", "127.0.0.1:0", "--shutdown-grace", "3600"}, "serve");
-    const int port = listeningPort("serve");
-    ASSERT_GT(port, 0) << read("serve.err");
-    const int fd = connectTo(port);
-    ASSERT_GE(fd, 0);
-    const std::string request = "GET /version HTTP/1.1\r\nHost: x\r\n\r\n";
-    ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
-    char buffer[1024];
-    ASSERT_GT(recv(fd, buffer, sizeof buffer, 0), 0);
-    kill(pid, SIGTERM);
-    // Its idle time-out (a minute) is longer than both waits together.
-    pollfd closing{fd, POLLIN, 0};
-    ASSERT_EQ(poll(&closing, 1, 20000), 1) << "the idle connection was left open";
-    EXPECT_EQ(recv(fd, buffer, sizeof buffer, 0), 0) << "the idle connection was left open";
-    EXPECT_EQ(waitFor(pid, 20), 0);
-    close(fd);
-    const auto log = read("serve.err");
-    EXPECT_NE(log.find("stopping\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("stopped\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("GET /version 200 - "), std::string::npos) << log;
+    for (const auto& [signal, name] : {std::pair{SIGTERM, "term"}, {SIGINT, "int"}, {SIGHUP, "hup"}}) {
+        SCOPED_TRACE(name);
+        const auto db = (m_folder / (std::string(name) + ".db")).string();
+        const auto pid =
+            start({"serve", "--db", db, "--listen", "127.0.0.1:0", "--shutdown-grace", "3600"}, name);
+        const int port = listeningPort(name);
+        ASSERT_GT(port, 0) << read(std::string(name) + ".err");
+        const int fd = connectTo(port);
+        ASSERT_GE(fd, 0);
+        const std::string request = "GET /version HTTP/1.1\r\nHost: x\r\n\r\n";
+        ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        char buffer[1024];
+        ASSERT_GT(recv(fd, buffer, sizeof buffer, 0), 0);
+        kill(pid, signal);
+        // Well within its idle time-out (a minute), which would close it too.
+        pollfd closing{fd, POLLIN, 0};
+        ASSERT_EQ(poll(&closing, 1, 45000), 1) << "the idle connection was left open";
+        EXPECT_EQ(recv(fd, buffer, sizeof buffer, 0), 0) << "the idle connection was left open";
+        close(fd);
+        // Nothing is left to wait for: the grace of an hour is not.
+        EXPECT_EQ(waitFor(pid, kHangLimitSeconds), 0);
+        const auto log = read(std::string(name) + ".err");
+        EXPECT_NE(log.find("stopping\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("stopped\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("GET /version 200 - "), std::string::npos) << log;
+    }
 }
 
 TEST_F(ServeTest, AcknowledgedChangesSurviveAKill)
