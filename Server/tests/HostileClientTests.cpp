@@ -496,15 +496,24 @@ TEST_F(HostileClientTest, LoginsBeyondTheHashQueueAreRefusedUncounted)
     for (int i = 0; i < kFlood; ++i)
         attempts.push_back(std::async(std::launch::async, [this, &wrong] { return call("POST", "login", "", wrong); }));
     std::map<std::string, int> codes;
-    for (auto& attempt : attempts)
-        ++codes[attempt.get().errorCode()];
+    for (auto& attempt : attempts) {
+        const auto answer = attempt.get();
+        ++codes[answer.errorCode()];
+        // A busy queue is the service's state, not the caller's failures:
+        // the client tells the two apart by the status.
+        if (answer.errorCode() == "too_may_requests") {
+            EXPECT_EQ(answer.json["error"]["status_code"], 503) << answer.body;
+        }
+    }
     ASSERT_GT(codes["too_may_requests"], 0) << "the queue's bound refuses some";
     ASSERT_EQ(codes["invalid_credentials"] + codes["too_may_requests"], kFlood);
     // Only the checked attempts count: one at a time, the rest up to the
     // limit are checked, and the one after them is refused.
     for (int i = codes["invalid_credentials"]; i < kFlood; ++i)
         ASSERT_EQ(call("POST", "login", "", wrong).errorCode(), "invalid_credentials") << "attempt " << i;
-    EXPECT_EQ(call("POST", "login", "", wrong).errorCode(), "too_may_requests");
+    const auto blocked = call("POST", "login", "", wrong);
+    EXPECT_EQ(blocked.errorCode(), "too_may_requests");
+    EXPECT_EQ(blocked.json["error"]["status_code"], 429) << blocked.body;
 }
 
 // Connection tests that hang on a server that never answers hold threads of
