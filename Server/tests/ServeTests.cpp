@@ -16,6 +16,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
@@ -155,6 +156,30 @@ protected:
         served.pid = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "serve");
         served.port = listeningPort("serve");
         return served;
+    }
+
+    // Runs `arguments` (the program found on PATH) with standard input and
+    // output from and to the files named (none when empty) and waits for
+    // it: its exit code, 127 when it cannot be run.
+    int runTool(const std::vector<std::string>& arguments, const std::string& input = "",
+                const std::string& output = "")
+    {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (!input.empty())
+                dup2(open(input.c_str(), O_RDONLY), 0);
+            if (!output.empty())
+                dup2(open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+            std::vector<char*> argv;
+            for (const auto& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
     std::string m_binary;
@@ -409,6 +434,125 @@ TEST_F(ServeTest, AcknowledgedChangesSurviveAKill)
     row.bind(1, static_cast<std::int64_t>(vm::server::type::Absence));
     ASSERT_TRUE(row.step());
     EXPECT_EQ(row.getInt(0), acknowledged);
+}
+
+// The backup that the service's README gives for each store, taken while the
+// service runs, restores every change the service acknowledged before it: a
+// new schedule and its changes included, which a plain copy of a SQLite
+// store without its write-ahead log loses.
+TEST_F(ServeTest, BackupTakenWhileServingRestoresEveryAcknowledgedChange)
+{
+    using Json = nlohmann::json;
+    std::string why;
+    const auto mariaDb = vm::server::test::testMariaDbServer(why);
+    const auto tag = std::to_string(std::random_device{}());
+    struct Store
+    {
+        std::string name;
+        std::string db, copy; // the store served and the one restored from its backup
+    };
+    std::vector<Store> stores{
+        {"sqlite", (m_folder / "service.db").string(), (m_folder / "restored.db").string()}};
+    if (!mariaDb.empty())
+        stores.push_back({"mariadb", mariaDb + "/vm_backup_" + tag, mariaDb + "/vm_restored_" + tag});
+    else
+        std::cerr << "the MariaDB store is left out: " << why << "\n";
+    for (const auto& store : stores) {
+        SCOPED_TRACE(store.name);
+        const auto [apiId, pid, port] = serveAnnasPlan(store.db);
+        ASSERT_GT(port, 0) << read("serve.err");
+        httplib::Client client = serviceClient(port);
+        client.set_keep_alive(true);
+        const auto token = loginAnna(client);
+        ASSERT_FALSE(token.empty());
+        const httplib::Headers headers = {{"Authorization", "Bearer " + token}};
+        const auto load = [](httplib::Client& on, const httplib::Headers& with, const std::string& schedule) {
+            auto loading = with;
+            loading.emplace("X-HTTP-Method-Override", "GET");
+            auto document = on.Post("/v1/schedules/" + schedule + "/data", loading, "", "application/json");
+            return document ? Json::parse(document->body, nullptr, false) : Json();
+        };
+        // Changes to the served schedule and to one made after the start.
+        auto created =
+            client.Post("/v1/schedules", headers,
+                        R"({"name": "Made later", "active": true, "sample_data": true})", "application/json");
+        ASSERT_TRUE(created);
+        ASSERT_EQ(created->get_header_value("QMT-Status"), "success") << created->body;
+        const auto later = Json::parse(created->body)["data"]["api_id"].get<std::string>();
+        std::map<std::string, std::set<std::string>> acknowledged; // dates of absences per schedule
+        for (const auto& schedule : {apiId, later}) {
+            auto markers = load(client, headers, schedule)["timestamps"];
+            for (int day = 1; day <= 10; ++day) {
+                char date[16];
+                std::snprintf(date, sizeof date, "2031-04-%02d", day);
+                const Json change = {
+                    {"schedule_data",
+                     {{"absence",
+                       {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", date}}})}}}}},
+                    {"update_query",
+                     {{"admin", true},
+                      {"rights", "full"},
+                      {"tsadb", markers["adb"]},
+                      {"tssdb", markers["sdb"]}}}};
+                auto answer = client.Post("/v1/schedules/" + schedule + "/data", headers, change.dump(),
+                                          "application/json");
+                ASSERT_TRUE(answer);
+                ASSERT_EQ(answer->get_header_value("QMT-Status"), "success") << answer->body;
+                markers = Json::parse(answer->body)["timestamps"];
+                acknowledged[schedule].insert(date);
+            }
+        }
+
+        // The backup while the service runs, then the restore into a store
+        // of its own.
+        if (store.name == "sqlite") {
+            ASSERT_EQ(runTool({"sqlite3", store.db, ".backup " + store.copy}), 0)
+                << "sqlite3 (installed by tools/install-deps.sh) made no backup";
+        } else {
+            const auto from = vm::server::parseMariaDbAddress(store.db);
+            const auto to = vm::server::parseMariaDbAddress(store.copy);
+            const auto dump = (m_folder / "backup.sql").string();
+            const std::vector<std::string> account = {"-h", from.host, "-P", std::to_string(from.port),
+                                                      "-u", from.user};
+            auto command = std::vector<std::string>{"mariadb-dump", "--single-transaction"};
+            command.insert(command.end(), account.begin(), account.end());
+            command.push_back(from.schema);
+            ASSERT_EQ(runTool(command, "", dump), 0) << "mariadb-dump made no backup";
+            command = {"mariadb"};
+            command.insert(command.end(), account.begin(), account.end());
+            auto create = command;
+            create.insert(create.end(), {"-e", "CREATE DATABASE `" + to.schema + "`"});
+            ASSERT_EQ(runTool(create), 0);
+            command.push_back(to.schema);
+            ASSERT_EQ(runTool(command, dump), 0) << "the backup was not read back";
+        }
+        kill(pid, SIGTERM);
+        EXPECT_EQ(waitFor(pid, kHangLimitSeconds), 0) << read("serve.err");
+
+        const auto restored = start({"serve", "--db", store.copy, "--listen", "127.0.0.1:0"}, "restored");
+        const int restoredPort = listeningPort("restored");
+        ASSERT_GT(restoredPort, 0) << read("restored.err");
+        httplib::Client reader = serviceClient(restoredPort);
+        const auto readerToken = loginAnna(reader);
+        ASSERT_FALSE(readerToken.empty()) << read("restored.err");
+        for (const auto& [schedule, dates] : acknowledged) {
+            const auto document = load(reader, {{"Authorization", "Bearer " + readerToken}}, schedule);
+            std::set<std::string> kept;
+            for (const auto& absence : document.value("absence", Json::object()).value("cu", Json::array()))
+                if (absence.value("date", "").starts_with("2031-04-"))
+                    kept.insert(absence["date"].get<std::string>());
+            EXPECT_EQ(kept, dates) << schedule << ": " << document.dump().substr(0, 300);
+        }
+        kill(restored, SIGTERM);
+        EXPECT_EQ(waitFor(restored, kHangLimitSeconds), 0) << read("restored.err");
+        if (store.name == "mariadb") {
+            auto root = vm::server::openMariaDbServer(vm::server::parseMariaDbAddress(store.db));
+            for (const auto& schema : {store.db, store.copy})
+                root->exec(
+                    ("DROP DATABASE IF EXISTS `" + vm::server::parseMariaDbAddress(schema).schema + "`")
+                        .c_str());
+        }
+    }
 }
 
 // The slices of a restore that the service acknowledged are kept across a
