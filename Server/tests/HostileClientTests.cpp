@@ -61,7 +61,8 @@ public:
     bool waitForConnections(std::size_t count)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_held.size() >= count; });
+        return m_changed.wait_for(lock, std::chrono::seconds(kHangLimitSeconds),
+                                  [&] { return m_held.size() >= count; });
     }
     std::size_t connections()
     {
@@ -203,7 +204,7 @@ TEST_F(HostileClientTest, WrongLoginFloodPassesNoMoreThanTheLimitAndLeavesOthers
         // The flood's first check is answered; the others wait for theirs,
         // one at a time (the address hashes on all threads but one).
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(120),
+        ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(kHangLimitSeconds),
                                       [&] { return codes["invalid_credentials"] > 0; }));
     }
     // Other clients meanwhile; each notes how many of the flood's checks had
@@ -309,7 +310,8 @@ TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggi
         {
             // Until the flood holds its share and has been refused beyond it.
             std::unique_lock lock(mutex);
-            ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(60), [&] { return refusedFlood >= 20; }));
+            ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(kHangLimitSeconds),
+                                          [&] { return refusedFlood >= 20; }));
             hashedWhenRightCame = hashedFlood;
         }
         send("198.51.100.7", Json{{"email", "anna@example.org"}, {"password", "secret-1"}},
@@ -321,7 +323,8 @@ TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggi
              });
         {
             std::unique_lock lock(mutex);
-            ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(60), [&] { return rightAnswer.has_value(); }));
+            ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(kHangLimitSeconds),
+                                          [&] { return rightAnswer.has_value(); }));
         }
         stop = true;
         flooder.join();
@@ -336,7 +339,7 @@ TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggi
         // the requests go.
         std::unique_lock lock(mutex);
         const int sent = static_cast<int>(m_requests.size() - handedBefore) - 1;
-        EXPECT_TRUE(answered.wait_for(lock, std::chrono::seconds(120),
+        EXPECT_TRUE(answered.wait_for(lock, std::chrono::seconds(kHangLimitSeconds),
                                       [&] { return hashedFlood + refusedFlood >= sent; }));
     }
 }
@@ -407,7 +410,7 @@ TEST_F(HostileClientTest, LoginsOfOneAccountAtOnce)
                 answered.notify_all();
             });
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(120), [&] {
+        ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(kHangLimitSeconds), [&] {
             int count = 0;
             for (const auto& [code, times] : codes)
                 count += times;
@@ -462,8 +465,9 @@ TEST(PasswordHashPoolTest, JobsOfOneKeyRunSideBySideOnAllThreadsButOne)
                 changed.notify_all();
             }));
         std::unique_lock lock(mutex);
-        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return officeRunning == sideBySide; }))
-            << "the office's jobs run side by side";
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(kHangLimitSeconds), [&] {
+            return officeRunning == sideBySide;
+        })) << "the office's jobs run side by side";
         lock.unlock();
         ASSERT_TRUE(pool.submit("elsewhere", 0, [&] {
             std::lock_guard inner(mutex);
@@ -471,11 +475,12 @@ TEST(PasswordHashPoolTest, JobsOfOneKeyRunSideBySideOnAllThreadsButOne)
             changed.notify_all();
         }));
         lock.lock();
-        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return otherRan; }))
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(kHangLimitSeconds), [&] { return otherRan; }))
             << "another key runs while the office holds its threads";
         release = true;
         changed.notify_all();
-        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return officeDone == kOffice; }));
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(kHangLimitSeconds),
+                                     [&] { return officeDone == kOffice; }));
         EXPECT_EQ(officeMost, sideBySide);
     }
 }

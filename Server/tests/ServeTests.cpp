@@ -244,9 +244,9 @@ TEST_F(ServeTest, SecondServiceOnABusyAddressFailsAndLeavesNoDatabase)
     const auto second = (m_folder / "second.db").string();
     const auto pid =
         start({"serve", "--db", second, "--listen", "127.0.0.1:" + std::to_string(port)}, "second");
-    // Generous limits: a sanitizer build on a busy machine starts slowly, and
-    // the wait ends as soon as the process does.
-    EXPECT_EQ(waitFor(pid, 60), 1);
+    // Only a hang limit: a sanitizer build on a busy machine starts slowly,
+    // and the wait ends as soon as the process does.
+    EXPECT_EQ(waitFor(pid, kHangLimitSeconds), 1);
     EXPECT_NE(read("second.err").find("ddress already in use"), std::string::npos) << read("second.err");
     EXPECT_FALSE(std::filesystem::exists(second));
     // A certificate that cannot be loaded is named with OpenSSL's reason.
@@ -254,11 +254,11 @@ TEST_F(ServeTest, SecondServiceOnABusyAddressFailsAndLeavesNoDatabase)
     const auto bad = start({"serve", "--db", second, "--listen", "127.0.0.1:0", "--cert",
                             (m_folder / "bad.pem").string(), "--key", (m_folder / "bad.pem").string()},
                            "bad");
-    EXPECT_EQ(waitFor(bad, 60), 1);
+    EXPECT_EQ(waitFor(bad, kHangLimitSeconds), 1);
     EXPECT_NE(read("bad.err").find("cannot load the certificate"), std::string::npos) << read("bad.err");
     EXPECT_FALSE(std::filesystem::exists(second));
     kill(first, SIGTERM);
-    EXPECT_EQ(waitFor(first, 5), 0);
+    EXPECT_EQ(waitFor(first, kHangLimitSeconds), 0);
 }
 
 // A client that asked for the whole document and reads it slowly: on
@@ -313,7 +313,7 @@ TEST_F(ServeTest, TerminationWithASlowReaderEndsWithinTheGrace)
     {
         pid_t pid = 0;
         int fd = -1;
-        serveToASlowReader("300", "reading", pid, fd);
+        serveToASlowReader("3600", "reading", pid, fd);
         if (HasFatalFailure())
             return;
         const int port = listeningPort("reading");
@@ -322,16 +322,12 @@ TEST_F(ServeTest, TerminationWithASlowReaderEndsWithinTheGrace)
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &hung, sizeof hung);
         kill(pid, SIGTERM);
         // The stop has closed the listener before the reader reads on.
-        bool listening = true;
-        for (int attempt = 0; attempt < 3000 && listening; ++attempt) {
+        ASSERT_TRUE(vm::server::test::waitUntil([port] {
             const int probe = connectTo(port);
-            listening = probe >= 0;
-            if (listening) {
+            if (probe >= 0)
                 close(probe);
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }
-        ASSERT_FALSE(listening) << read("reading.err");
+            return probe < 0;
+        })) << read("reading.err");
         std::string rest;
         char buffer[65536];
         for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;)
@@ -339,7 +335,7 @@ TEST_F(ServeTest, TerminationWithASlowReaderEndsWithinTheGrace)
         close(fd);
         ASSERT_GE(rest.size(), 5u);
         EXPECT_EQ(rest.substr(rest.size() - 5), "0\r\n\r\n") << "the answer in flight was cut off";
-        EXPECT_EQ(waitFor(pid, 60), 0) << read("reading.err");
+        EXPECT_EQ(waitFor(pid, kHangLimitSeconds), 0) << read("reading.err");
         const auto log = read("reading.err");
         EXPECT_NE(log.find("velmora-server: stopped\n"), std::string::npos) << log;
     }
@@ -427,7 +423,7 @@ TEST_F(ServeTest, AcknowledgedChangesSurviveAKill)
         ++acknowledged;
     }
     kill(pid, SIGKILL);
-    waitFor(pid, 5);
+    waitFor(pid, kHangLimitSeconds);
     vm::server::Database database(db);
     auto c = database.acquire();
     auto row = c->query("SELECT COUNT(*) FROM items WHERE type = ? AND body LIKE '%2025-03-%'");
@@ -589,7 +585,7 @@ TEST_F(ServeTest, AcknowledgedRestoreSlicesSurviveAKill)
         }
     }
     kill(pid, SIGKILL);
-    waitFor(pid, 5);
+    waitFor(pid, kHangLimitSeconds);
 
     const auto next = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "again");
     const auto nextPort = listeningPort("again");
@@ -612,7 +608,7 @@ TEST_F(ServeTest, AcknowledgedRestoreSlicesSurviveAKill)
         EXPECT_EQ(data[key]["cu"][0]["id"], id) << key;
     }
     kill(next, SIGTERM);
-    EXPECT_EQ(waitFor(next, 30), 0);
+    EXPECT_EQ(waitFor(next, kHangLimitSeconds), 0);
 }
 
 // Writers that share commits lose nothing they were told was kept, and keep
@@ -696,7 +692,7 @@ TEST_F(ServeTest, ConcurrentWritersKeepEveryAcknowledgedChangeWholeAcrossAKill)
     stop = true;
     for (auto& client : clients)
         client.join();
-    waitFor(pid, 5);
+    waitFor(pid, kHangLimitSeconds);
     ASSERT_GE(acknowledged.size(), 60u) << read("serve.err");
 
     std::map<std::string, int> kept; // absences per date
@@ -748,7 +744,7 @@ TEST_F(ServeTest, DatabasePasswordIsNeitherAnsweredNorLogged)
         answers += answer->body;
     }
     kill(pid, SIGTERM);
-    EXPECT_EQ(waitFor(pid, 5), 0);
+    EXPECT_EQ(waitFor(pid, kHangLimitSeconds), 0);
     const auto log = read("serve.err") + read("serve.out");
     EXPECT_NE(log.find("/v1/schedules/test-connection 200"), std::string::npos) << log;
     EXPECT_EQ(log.find(password), std::string::npos) << log;
@@ -822,7 +818,7 @@ TEST_F(ServeTest, SelfHostedPasswordIsSealedAndNeitherAnsweredNorLogged)
     EXPECT_EQ(post("/v1/schedules/" + apiId, Json{{"name", "Renamed"}}, "PUT"), "success");
     EXPECT_NE(answers.find("grants"), std::string::npos) << answers;
     kill(pid, SIGTERM);
-    EXPECT_EQ(waitFor(pid, 5), 0);
+    EXPECT_EQ(waitFor(pid, kHangLimitSeconds), 0);
     server->exec(("DROP USER IF EXISTS `" + account + "`@'%'").c_str());
     std::string schema;
     {
