@@ -158,6 +158,30 @@ protected:
         return served;
     }
 
+    // Posts a change of one absence of employee 1 on `date` to `schedule`
+    // over the client's markers: the answer's markers, or null when the
+    // change was not acknowledged (a failure of the test).
+    static nlohmann::json postAbsence(httplib::Client& client, const httplib::Headers& headers,
+                                      const std::string& schedule, const char* date,
+                                      const nlohmann::json& markers)
+    {
+        using Json = nlohmann::json;
+        const Json change = {
+            {"schedule_data",
+             {{"absence",
+               {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", date}}})}}}}},
+            {"update_query",
+             {{"admin", true}, {"rights", "full"}, {"tsadb", markers["adb"]}, {"tssdb", markers["sdb"]}}}};
+        auto answer =
+            client.Post("/v1/schedules/" + schedule + "/data", headers, change.dump(), "application/json");
+        EXPECT_TRUE(answer) << date;
+        if (!answer || answer->get_header_value("QMT-Status") != "success") {
+            ADD_FAILURE() << date << ": " << (answer ? answer->body : "no answer");
+            return Json();
+        }
+        return Json::parse(answer->body)["timestamps"];
+    }
+
     // Runs `arguments` (the program found on PATH) with standard input and
     // output from and to the files named (none when empty) and waits for
     // it: its exit code, 127 when it cannot be run.
@@ -409,17 +433,8 @@ TEST_F(ServeTest, AcknowledgedChangesSurviveAKill)
     for (int day = 1; day <= 20; ++day) {
         char date[16];
         std::snprintf(date, sizeof date, "2025-03-%02d", day);
-        const Json change = {
-            {"schedule_data",
-             {{"absence",
-               {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", date}}})}}}}},
-            {"update_query",
-             {{"admin", true}, {"rights", "full"}, {"tsadb", markers["adb"]}, {"tssdb", markers["sdb"]}}}};
-        auto answer =
-            client.Post("/v1/schedules/" + apiId + "/data", headers, change.dump(), "application/json");
-        ASSERT_TRUE(answer);
-        ASSERT_EQ(answer->get_header_value("QMT-Status"), "success") << answer->body;
-        markers = Json::parse(answer->body)["timestamps"];
+        markers = postAbsence(client, headers, apiId, date, markers);
+        ASSERT_FALSE(markers.is_null());
         ++acknowledged;
     }
     kill(pid, SIGKILL);
@@ -481,20 +496,8 @@ TEST_F(ServeTest, BackupTakenWhileServingRestoresEveryAcknowledgedChange)
             for (int day = 1; day <= 10; ++day) {
                 char date[16];
                 std::snprintf(date, sizeof date, "2031-04-%02d", day);
-                const Json change = {
-                    {"schedule_data",
-                     {{"absence",
-                       {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", date}}})}}}}},
-                    {"update_query",
-                     {{"admin", true},
-                      {"rights", "full"},
-                      {"tsadb", markers["adb"]},
-                      {"tssdb", markers["sdb"]}}}};
-                auto answer = client.Post("/v1/schedules/" + schedule + "/data", headers, change.dump(),
-                                          "application/json");
-                ASSERT_TRUE(answer);
-                ASSERT_EQ(answer->get_header_value("QMT-Status"), "success") << answer->body;
-                markers = Json::parse(answer->body)["timestamps"];
+                markers = postAbsence(client, headers, schedule, date, markers);
+                ASSERT_FALSE(markers.is_null());
                 acknowledged[schedule].insert(date);
             }
         }
