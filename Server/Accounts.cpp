@@ -135,7 +135,10 @@ void Service::login(Call& call)
             const auto token = issueToken(*c, user->id, persistent, now(), m_secret);
             sendData(response, {{"token", token}, {"user", userJson(*user)}});
         },
-        ApiError(429, "too_may_requests", "The service is busy checking other logins; try again shortly."));
+        // The code the client knows for a refused login; the status tells it
+        // from too many failed logins: the service is busy, not the caller
+        // to blame, and the same login goes in shortly.
+        ApiError(503, "too_may_requests", "The service is busy checking other logins; try again shortly."));
 }
 
 void Service::readUser(Call& call)

@@ -332,10 +332,16 @@ public:
             m_db = nullptr;
             if (code == ER_BAD_DB_ERROR)
                 throw MissingSchema(message);
+            // The service's own account refused without a password: say
+            // where its password comes from.
+            const bool noPassword = code == ER_ACCESS_DENIED_ERROR && address.password.empty() && !selfHosted;
             raise(&m_state,
                   "cannot connect to " + address.user + "@" +
                       (socket ? address.socket : address.host + ":" + std::to_string(address.port)) + ": " +
-                      message,
+                      message +
+                      (noPassword ? "; no password was given: give it with --db-password-file or "
+                                    "VELMORA_DB_PASSWORD"
+                                  : ""),
                   true);
         }
         m_setup = true;

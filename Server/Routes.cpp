@@ -378,8 +378,17 @@ HttpResponse Service::handleHere(HttpRequest& request)
         return response;
     }
     if (route && route->kind == Kind::Page) {
-        Call call{request, response, request.method, m_database.acquire(), -1, {}, nullptr, {}, {}};
-        route->handler(*this, call);
+        // A page needs the store as the API does: while it cannot be
+        // reached, a monitor that asks for /version is told so, as every
+        // /v1 request is.
+        try {
+            Call call{request, response, request.method, m_database.acquire(), -1, {}, nullptr, {}, {}};
+            route->handler(*this, call);
+        } catch (...) {
+            response = HttpResponse();
+            response.setHeader("QMT-Server-Version", m_options.version);
+            answerFailure(request, response);
+        }
         return response;
     }
     response.setHeader("QMT-Server-Version", m_options.version);

@@ -1,6 +1,6 @@
 // The serve command: the listening and login options, the start that leaves
-// no new database behind when it fails, and the stop on SIGTERM or SIGINT
-// within the shutdown grace.
+// no new database behind when it fails, and the stop on SIGTERM, SIGINT or
+// SIGHUP within the shutdown grace.
 #include "CommandLineImpl.h"
 #include "Server.h"
 #include "Service.h"
@@ -47,11 +47,13 @@ int serve(const Options& options, std::ostream& out, std::ostream& err)
     serviceOptions.secretKeyFile = secretKeyFile(options);
     listenOptions.shutdownGraceSeconds = integerOption(options, "shutdown-grace", 10, 0, 3600);
 
-    // SIGINT and SIGTERM end the service through a thread that waits for them.
+    // SIGINT, SIGTERM and SIGHUP (the terminal it runs in was closed) end the
+    // service through a thread that waits for them.
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
     sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 

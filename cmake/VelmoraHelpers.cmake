@@ -9,6 +9,19 @@ set(VM_WARNINGS -Wall -Wextra)
 # VM_COMPONENTS (a list of folders relative to the source
 # root) narrows a developer build to the components named there.
 set(VM_COMPONENTS "" CACHE STRING "Build only these component folders (empty: all)")
+# A named folder that is missing stops the configuration at once, as a
+# misspelt one would otherwise build nothing of what was meant.
+set(_vm_missing_components "")
+foreach(named IN LISTS VM_COMPONENTS)
+    if(IS_ABSOLUTE "${named}" OR NOT EXISTS "${CMAKE_SOURCE_DIR}/${named}/CMakeLists.txt")
+        list(APPEND _vm_missing_components "${named}")
+    endif()
+endforeach()
+if(_vm_missing_components)
+    list(JOIN _vm_missing_components ", " _vm_missing_components)
+    message(FATAL_ERROR "VM_COMPONENTS names ${_vm_missing_components}, which is no component folder "
+                        "(a folder below the source root with a CMakeLists.txt)")
+endif()
 function(vm_add_components)
     file(RELATIVE_PATH prefix ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     foreach(dir IN LISTS ARGN)
@@ -95,6 +108,14 @@ function(_vm_unity_build target)
     endforeach()
 endfunction()
 
+# Test programs that run the program, the service or whole reports take
+# minutes on a busy machine: each gets the time-out of its slowest honest run
+# with four times as many jobs as processors, half an hour; the others ten
+# minutes. Either only ends a hang.
+set(VM_LONG_TESTS vm_program_runs_tests vm_frame_tests vm_report_run_tests vm_backup_tests
+    vm_import_service_tests vm_account_service_tests vm_rest_tests vm_server_tests vm_server_data_tests
+    vm_server_process_tests)
+
 # vm_add_test(name [QT] SOURCES ... [DEPENDS ...] [ENVIRONMENT ...] [SEPARATE ...])
 # A GoogleTest program registered with CTest. Qt tests run offscreen. Its
 # sources are compiled in batches (_vm_unity_build); SEPARATE names those
@@ -116,9 +137,13 @@ function(vm_add_test name)
         set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     endif()
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+    set(timeout 600)
+    if(name IN_LIST VM_LONG_TESTS)
+        set(timeout 1800)
+    endif()
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VM_BINARY_DIR=${CMAKE_BINARY_DIR}/bin;${ARG_ENVIRONMENT}"
-        TIMEOUT 600)
+        TIMEOUT ${timeout})
 endfunction()
 
 # vm_add_file_check(name PROGRAM_SOURCES ... [DEPENDS ...] SCRIPT script)

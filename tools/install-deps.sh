@@ -20,8 +20,9 @@ packages=(
     # parser and an xlsx writer
     rapidjson-dev libxlsxwriter-dev
     # tools the tests call: certificates, zip checks, PDF checks, a display,
-    # the throw-away MariaDB server of the service's tests and benchmarks
-    openssl zip unzip python3 poppler-utils xvfb xauth mariadb-server
+    # the throw-away MariaDB server of the service's tests and benchmarks,
+    # the SQLite shell that backs a running service's store up
+    openssl zip unzip python3 poppler-utils xvfb xauth mariadb-server sqlite3
     # the locale sources from which the locale tests make their decimal-comma
     # locale with localedef (a bare system has only the C locale)
     locales

@@ -19,6 +19,7 @@ case "${1:-}" in
 esac
 
 port="${VELMORA_PORT:-8443}"
+echo "run.sh: checking the build dependencies (apt-get installs what is missing)" >&2
 bash tools/install-deps.sh
 
 export CCACHE_BASEDIR="$PWD"
@@ -26,35 +27,33 @@ export CCACHE_NOHASHDIR=1
 # Configured once: a later start leaves it to the build, which configures
 # again by itself when a CMakeLists.txt has changed (remove build/ after
 # changing CMakePresets.json).
-[ -f build/build.ninja ] || cmake --preset default > /dev/null
+if [ ! -f build/build.ninja ]; then
+    echo "run.sh: configuring the build in build/ (once)" >&2
+    cmake --preset default > /dev/null
+fi
+echo "run.sh: building the program, its modules and the service (the first time takes a while)" >&2
 cmake --build --preset default -j "$(nproc)" --target velmora-server Velmora6 VM6Data VM6V VM6R VM6I VM6Res
 
+echo "run.sh: starting the demo service (its demo schedule is made the first time)" >&2
 log="$(mktemp)"
-VELMORA_PORT="$port" bash tools/demo-service.sh --binary "$PWD/build/bin/velmora-server" "$@" 2> "$log" &
+VELMORA_PORT="$port" bash tools/demo-service.sh --binary "$PWD/build/bin/velmora-server" "$@" > "$log" 2>&1 &
 service=$!
 trap 'kill "$service" 2>/dev/null || true; wait "$service" 2>/dev/null || true; rm -f "$log"' EXIT
-# The service's log goes on to the terminal.
+# What the service prints goes on to the terminal.
 tail -f "$log" --pid "$service" >&2 &
 
-# Wait until the service listens; stop with its message when it ends instead.
-listening=0
-for _ in $(seq 1 100); do
+# Wait until the service says it listens (another program that holds the
+# port would answer a probe as well); stop with its message when it ends
+# instead.
+until grep -q "^velmora-server listening on " "$log"; do
     if ! kill -0 "$service" 2>/dev/null; then
         wait "$service" || true
         echo "The schedule service did not start:" >&2
         cat "$log" >&2
         exit 1
     fi
-    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-        listening=1
-        break
-    fi
     sleep 0.1
 done
-if [ "$listening" -ne 1 ]; then
-    echo "The schedule service does not answer on port $port." >&2
-    exit 1
-fi
 
 # The program trusts the demo's certificate authority and logs in with the
 # demo account. The login goes in a configuration file of the demo folder

@@ -60,7 +60,8 @@ cmake --preset "$preset"
 if [ "$scope" != all ]; then
     echo "=== scope \"$scope\": building and testing only ${input_tests[*]}"
     cmake --build --preset "$preset" -j "$jobs" --target "${input_tests[@]}"
-    pattern="^($(IFS='|'; echo "${input_tests[*]}"))\$"
+    # A program that CTest runs in parts (vm_server_tests.front, ...) with them.
+    pattern="^($(IFS='|'; echo "${input_tests[*]}"))(\\..+)?\$"
     ctest --preset "$preset" -j "$jobs" -R "$pattern"
 else
     cmake --build --preset "$preset" -j "$jobs"

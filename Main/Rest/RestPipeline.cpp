@@ -30,9 +30,15 @@ constexpr int kCurlMalformedUrl = 3;
 constexpr int kCurlUnknownHost = 6;
 constexpr int kCurlCannotConnect = 7;
 constexpr int kCurlTimedOut = 28;
+constexpr int kCurlCertificateRefused = 60;
 // The status of a gateway that gave up waiting for the service.
 constexpr int kGatewayTimeout = 504;
-
+// The status the service gives a login it refuses while busy, beside the
+// code it gives for too many failed logins.
+constexpr int kServiceUnavailable = 503;
+// Messages of the transport and of the service beyond its codes.
+constexpr int kMsgCertificateNotTrusted = 604;
+constexpr int kMsgServiceBusy = 646;
 
 struct ServiceMapping
 {
@@ -446,6 +452,8 @@ int CRestAPI::HandleRequestError(std::u16string_view path, int defaultMessage, c
             message = 600;
         else if (error.errorCode == kCurlCannotConnect)
             message = 611;
+        else if (error.errorCode == kCurlCertificateRefused)
+            message = kMsgCertificateNotTrusted;
         else if (error.errorCode == kCurlTimedOut || error.httpStatus == kGatewayTimeout)
             message = 601;
         break;
@@ -459,6 +467,8 @@ int CRestAPI::HandleRequestError(std::u16string_view path, int defaultMessage, c
         }
         if (error.serviceCode == u"activation_pending")
             link = BuildWebAppUrl(u"resend-activation-email", {{u"email", error.email}});
+        if (error.serviceCode == u"too_may_requests" && error.serviceStatus == kServiceUnavailable)
+            message = kMsgServiceBusy;
         break;
     case RequestErrorDataProcessing:
         // An open that fails leaves the schedule open before it as it was:

@@ -636,7 +636,6 @@ void CReportPrintBase::ApplyListTableStyle(ITable& table, const std::vector<ITab
 
 void CReportPrintBase::ApplyStatisticsTableStyle(ITable& table)
 {
-    const ReportPrintSettings& s = m_print;
     ApplyTableStyle(table);
     table.SetBorder(SideBottom, m_resources.dataTableCellPen);
     table.GetStyle()->SetWordWrap(-1);

@@ -43,7 +43,7 @@ QString Tool(const char* name, const QStringList& arguments)
     EXPECT_FALSE(program.isEmpty()) << name << " is missing: tools/install-deps.sh installs poppler-utils";
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(60000);
+    process.waitForFinished(300000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 

@@ -2,8 +2,11 @@
 #include "Crypto.h"
 #include "DataTypes.h"
 #include "Store.h"
+#include "TestService.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -72,6 +75,48 @@ TEST_F(CommandLineTest, MariaDbStoreOptionsAreChecked)
         EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
         EXPECT_EQ(m_err.str().find("Sesame-91"), std::string::npos) << m_err.str();
     }
+}
+
+// An account that the MariaDB server refuses without a password is told
+// where the password goes; one refused for a wrong password is not.
+TEST_F(CommandLineTest, MariaDbAccountRefusedWithoutItsPasswordIsToldWhereItGoes)
+{
+    std::string why;
+    const auto server = test::testMariaDbServer(why);
+    if (server.empty())
+        GTEST_SKIP() << why;
+    const auto tag = std::to_string(std::random_device{}());
+    const std::string account = "vm_cli_" + tag;
+    const std::string schema = "vm_cli_" + tag;
+    auto root = openMariaDbServer(parseMariaDbAddress(server + "/x"));
+    root->exec(("CREATE USER `" + account + "`@'%' IDENTIFIED BY 'pw-cli-1'").c_str());
+    root->exec(("GRANT ALL ON `" + schema + "`.* TO `" + account + "`@'%'").c_str());
+    const auto address = parseMariaDbAddress(server + "/" + schema);
+    const std::string db =
+        "mysql://" + account + "@" + address.host + ":" + std::to_string(address.port) + "/" + schema;
+    const auto passwordFile = (m_folder / "password").string();
+    std::ofstream(m_folder / "password-wrong") << "pw-cli-2\n";
+    std::ofstream(passwordFile) << "pw-cli-1\n";
+    const char* hint = "no password was given: give it with --db-password-file or VELMORA_DB_PASSWORD";
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int exit;
+        bool hinted;
+    } cases[] = {
+        {{"init", "--db", db}, 1, true},
+        {{"init", "--db", db, "--db-password-file", (m_folder / "password-wrong").string()}, 1, false},
+        {{"init", "--db", db, "--db-password-file", passwordFile}, 0, false},
+    };
+    ::unsetenv("VELMORA_DB_PASSWORD");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        EXPECT_EQ(run(c.arguments), c.exit) << m_err.str();
+        EXPECT_EQ(m_err.str().find(hint) != std::string::npos, c.hinted) << m_err.str();
+        EXPECT_EQ(m_err.str().find("pw-cli"), std::string::npos) << m_err.str();
+    }
+    root->exec(("DROP DATABASE IF EXISTS `" + schema + "`").c_str());
+    root->exec(("DROP USER IF EXISTS `" + account + "`@'%'").c_str());
 }
 
 TEST_F(CommandLineTest, UserAddReadsThePasswordFromInput)

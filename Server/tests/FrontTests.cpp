@@ -46,7 +46,7 @@ public:
     bool connected() const { return m_fd >= 0; }
 
     // Reads until the answer's header is complete; returns what arrived.
-    std::string receiveHeader(double seconds = 5)
+    std::string receiveHeader(double seconds = kHangLimitSeconds)
     {
         std::string received;
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
@@ -85,8 +85,9 @@ public:
     }
 
     // Everything that arrives until the peer closes, an answer is complete
-    // by its Content-Length, or `seconds` pass.
-    std::string receive(double seconds = 5)
+    // by its Content-Length, or `seconds` pass (by default only a hang ends
+    // the wait: what arrives decides, not how soon).
+    std::string receive(double seconds = kHangLimitSeconds)
     {
         std::string received;
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
@@ -176,6 +177,12 @@ protected:
     {
         return "POST /v1/" + path + " HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + token +
                "\r\nTransfer-Encoding: chunked\r\n\r\n";
+    }
+
+    // Whether every body has left the bound of uploads: waits for it.
+    bool uploadsReleased()
+    {
+        return waitUntil([this] { return m_server->statistics().uploadBytesHeld == 0; });
     }
 
     // A schedule of an account of its own, for requests that pass their header's checks.
@@ -310,12 +317,12 @@ TEST_F(FrontTest, LengthsAreCheckedBeforeTheBodyIsRead)
     for (const auto& c : cases) {
         RawClient client(m_port);
         ASSERT_TRUE(client.send(loginRequest("Content-Length: " + c.length + "\r\n")));
-        EXPECT_EQ(RawClient::status(client.receive(30)), c.status) << c.length;
+        EXPECT_EQ(RawClient::status(client.receive()), c.status) << c.length;
     }
     // A request without a body and without a length is read as empty at once.
     RawClient client(m_port);
     ASSERT_TRUE(client.send(loginRequest("")));
-    const auto answer = client.receive(30);
+    const auto answer = client.receive();
     EXPECT_EQ(RawClient::status(answer), 200);
     EXPECT_NE(answer.find("missing_credentials"), std::string::npos);
 }
@@ -335,7 +342,7 @@ TEST_F(FrontTest, OversizedLoginBodyIsRefusedWithoutGrowingTheService)
         for (int sent = 0; sent < 200; ++sent)
             if (!client.send(chunked ? chunk : block))
                 break;
-        EXPECT_EQ(RawClient::status(client.receive(30)), 413) << (chunked ? "chunked" : "length");
+        EXPECT_EQ(RawClient::status(client.receive()), 413) << (chunked ? "chunked" : "length");
     }
     EXPECT_LT(residentKilobytes() - before, 32 * 1024);
 }
@@ -355,7 +362,7 @@ TEST_F(FrontTest, ChunkedBodyIsBoundedByTheRouteLimit)
     for (int sent = 0; sent < 1024; ++sent)
         if (!client.send(chunk))
             break;
-    EXPECT_EQ(RawClient::status(client.receive(30)), 413);
+    EXPECT_EQ(RawClient::status(client.receive()), 413);
     // The body read up to the limit and its reallocations (kept a while by
     // a sanitizer's allocator) stay far below the 1 GiB offered.
     EXPECT_LT(residentKilobytes() - before, 8 * 16 * 1024);
@@ -366,6 +373,13 @@ TEST_F(FrontTest, ChunkedBodyIsBoundedByTheRouteLimit)
 // gets the answer; what it sends after that is dropped, never stored.
 TEST_F(FrontTest, RequestRefusedByItsHeaderIsAnsweredBeforeItsBody)
 {
+    // The time-outs are far longer than the test waits: a connection closed
+    // at all was closed after its dropped body, whatever the machine's speed.
+    ListenOptions listen;
+    listen.headerTimeoutSeconds = 3600;
+    listen.bodyTimeoutSeconds = 3600;
+    listen.idleTimeoutSeconds = 3600;
+    restart(listen);
     const auto owned = ownSchedule();
     addUser("plain@example.org");
     invite(owned.token, owned.apiId, "plain@example.org", "full");
@@ -387,14 +401,14 @@ TEST_F(FrontTest, RequestRefusedByItsHeaderIsAnsweredBeforeItsBody)
         ASSERT_TRUE(client.send(chunkedUpload(c.path, c.token))) << c.what;
         // Nothing of the body is sent before the answer: without the check
         // on the header the service would wait for it (until its time-out).
-        const auto answer = client.receive(30);
+        const auto answer = client.receive();
         EXPECT_EQ(RawClient::status(answer), 200) << c.what << ": " << answer;
         EXPECT_EQ(errorCodeIn(answer), c.code) << c.what << ": " << answer;
         // The body the client sends anyway is dropped.
         for (int i = 0; i < 16; ++i)
             if (!client.send(chunk))
                 break;
-        EXPECT_TRUE(client.closedWithin(30)) << c.what;
+        EXPECT_TRUE(client.closedWithin(kHangLimitSeconds)) << c.what;
         EXPECT_EQ(m_server->statistics().bodyBytesRead, read) << c.what;
     }
     // A request that passes is read as before: its body counts, and the
@@ -404,7 +418,7 @@ TEST_F(FrontTest, RequestRefusedByItsHeaderIsAnsweredBeforeItsBody)
     ASSERT_TRUE(client.send(chunkedUpload("schedules/" + owned.apiId + "/restore/1/data", owned.token)));
     const std::string body = R"({"schedule_data": {}})";
     ASSERT_TRUE(client.send(chunkOf(body.size(), ' ').replace(4, body.size(), body) + "0\r\n\r\n"));
-    const auto answer = client.receive(30);
+    const auto answer = client.receive();
     EXPECT_EQ(errorCodeIn(answer), "resource_not_found") << answer;
     EXPECT_EQ(m_server->statistics().bodyBytesRead, read + body.size());
 }
@@ -439,15 +453,14 @@ TEST_F(FrontTest, UploadsTogetherStayWithinTheirBound)
     ASSERT_TRUE(first.send(header));
     for (int i = 0; i < 36; ++i)
         ASSERT_TRUE(first.send(chunk));
-    for (int wait = 0; wait < 300 && m_server->statistics().uploadBytesHeld < 36 * kMiB; ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    waitUntil([this] { return m_server->statistics().uploadBytesHeld >= 36 * kMiB; });
     ASSERT_EQ(m_server->statistics().uploadBytesHeld, 36 * kMiB);
     RawClient second(m_port);
     ASSERT_TRUE(second.send(header));
     for (int i = 0; i < 40; ++i)
         if (!second.send(chunk))
             break;
-    const auto refused = second.receive(30);
+    const auto refused = second.receive();
     EXPECT_EQ(RawClient::status(refused), 200) << refused;
     EXPECT_EQ(errorCodeIn(refused), "server_maintenance") << refused;
     EXPECT_NE(refused.find("Retry-After: 10"), std::string::npos) << refused;
@@ -455,7 +468,7 @@ TEST_F(FrontTest, UploadsTogetherStayWithinTheirBound)
     for (int i = 0; i < 8; ++i)
         if (!first.send(chunk))
             break;
-    EXPECT_EQ(RawClient::status(first.receive(30)), 413);
+    EXPECT_EQ(RawClient::status(first.receive()), 413);
 
     // Four oversized uploads at once.
     std::vector<std::thread> uploads;
@@ -468,7 +481,7 @@ TEST_F(FrontTest, UploadsTogetherStayWithinTheirBound)
             for (int i = 0; i < 64; ++i)
                 if (!client.send(chunk))
                     break;
-            answers[n] = client.receive(30);
+            answers[n] = client.receive();
         });
     for (auto& upload : uploads)
         upload.join();
@@ -478,9 +491,7 @@ TEST_F(FrontTest, UploadsTogetherStayWithinTheirBound)
     }
     const auto statistics = m_server->statistics();
     EXPECT_LE(statistics.uploadBytesPeak, 64 * kMiB);
-    for (int wait = 0; wait < 300 && m_server->statistics().uploadBytesHeld > 0; ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(m_server->statistics().uploadBytesHeld, 0u);
+    EXPECT_TRUE(uploadsReleased());
     if (peakKnown && peakBefore >= 0) {
         // The bound and what the connections' read buffers and the test's
         // own chunk take, far below two copies of each body (~4 x 80 MiB).
@@ -509,18 +520,18 @@ TEST_F(FrontTest, UploadThatFillsTheBoundExactlyIsRead)
         {kBound + 1, "server_maintenance"},
     };
     for (const auto& c : cases) {
+        // Each body has the whole bound: the set-up's own requests and the
+        // case before have left it once their answers went, which may come
+        // a moment after the answer arrived.
+        ASSERT_TRUE(uploadsReleased()) << c.length;
         RawClient client(m_port);
         ASSERT_TRUE(client.send("POST /v1/schedules/" + owned.apiId + "/data HTTP/1.1\r\nHost: x\r\n"
                                 "Authorization: Bearer " + owned.token + "\r\nContent-Length: " +
                                 std::to_string(c.length) + "\r\n\r\n"));
         client.send(std::string(c.length, '['));
-        const auto answer = client.receive(30);
+        const auto answer = client.receive();
         EXPECT_EQ(RawClient::status(answer), 200) << c.length << ": " << answer;
         EXPECT_EQ(errorCodeIn(answer), c.code) << c.length << ": " << answer;
-        // The next body has the whole bound again.
-        for (int wait = 0; wait < 300 && m_server->statistics().uploadBytesHeld > 0; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_EQ(m_server->statistics().uploadBytesHeld, 0u) << c.length;
     }
 }
 
@@ -596,7 +607,7 @@ TEST_F(FrontTest, TransferCodingsOtherThanChunkedAreRefused)
     for (const auto& c : cases) {
         RawClient client(m_port);
         ASSERT_TRUE(client.send(loginRequest(c.codings, "0\r\n\r\n")));
-        const auto answer = client.receive(30);
+        const auto answer = client.receive();
         EXPECT_EQ(RawClient::status(answer), c.status) << c.codings << answer;
         if (c.status == 200) {
             EXPECT_NE(answer.find("missing_credentials"), std::string::npos) << answer;
@@ -618,7 +629,7 @@ TEST_F(FrontTest, ChunkedBodyIsRefusedWhenItsNextChunkPassesTheLimit)
     ASSERT_TRUE(client.send("300000\r\n" + block + "\r\n"));
     // One more megabyte announced, none sent.
     ASSERT_TRUE(client.send("100001\r\n"));
-    EXPECT_EQ(RawClient::status(client.receive(30)), 413);
+    EXPECT_EQ(RawClient::status(client.receive()), 413);
 }
 
 TEST_F(FrontTest, HeaderSizeAndCountAreLimited)
@@ -629,7 +640,7 @@ TEST_F(FrontTest, HeaderSizeAndCountAreLimited)
     for (const auto& headers : {"X-Long: " + std::string(64 * 1024, 'a') + "\r\n", many}) {
         RawClient client(m_port);
         client.send(loginRequest(headers));
-        EXPECT_EQ(RawClient::status(client.receive(30)), 431);
+        EXPECT_EQ(RawClient::status(client.receive()), 431);
     }
 }
 
@@ -656,7 +667,7 @@ TEST_F(FrontTest, IdleAndSlowClientsDoNotStopOthers)
     for (auto& client : idle)
         client.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
     for (auto& client : idle)
-        ASSERT_EQ(RawClient::status(client.receive(30)), 200);
+        ASSERT_EQ(RawClient::status(client.receive()), 200);
     // 200 slow senders: half a header, or a declared body never sent.
     std::vector<RawClient> slow;
     for (int i = 0; i < 200; ++i) {
@@ -705,10 +716,10 @@ TEST_F(FrontTest, SlowHeaderAndIdleConnectionsAreClosedByTheirTimeOuts)
         waiting.back().second.send(loginRequest("Content-Length: 10\r\n", "{"));
         waiting.emplace_back("idle", RawClient(m_port));
         waiting.back().second.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
-        ASSERT_EQ(RawClient::status(waiting.back().second.receive(30)), 200);
-        // The order in which they close; the minute is only a hang limit.
+        ASSERT_EQ(RawClient::status(waiting.back().second.receive()), 200);
+        // The order in which they close; the limit is only a hang limit.
         std::vector<std::string> closed;
-        const auto hung = Clock::now() + std::chrono::seconds(60);
+        const auto hung = Clock::now() + std::chrono::seconds(kHangLimitSeconds);
         while (closed.size() < c.firstClosed.size() && Clock::now() < hung) {
             for (auto& [name, client] : waiting)
                 if (std::find(closed.begin(), closed.end(), name) == closed.end() && client.closedWithin(0))
@@ -721,27 +732,31 @@ TEST_F(FrontTest, SlowHeaderAndIdleConnectionsAreClosedByTheirTimeOuts)
 
 TEST_F(FrontTest, ConnectionsPerClientAddressAreCapped)
 {
+    // The time-outs are far longer than the test waits: the fourth is closed
+    // for the cap, not for sending no request.
     ListenOptions listen;
     listen.maxConnectionsPerAddress = 3;
+    listen.headerTimeoutSeconds = 3600;
+    listen.idleTimeoutSeconds = 3600;
     restart(listen);
     std::vector<RawClient> held;
     for (int i = 0; i < 3; ++i)
         held.emplace_back(m_port);
     for (auto& client : held) {
         client.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
-        EXPECT_EQ(RawClient::status(client.receive(30)), 200);
+        EXPECT_EQ(RawClient::status(client.receive()), 200);
     }
     RawClient fourth(m_port);
-    EXPECT_TRUE(fourth.closedWithin(30));
+    EXPECT_TRUE(fourth.closedWithin(kHangLimitSeconds));
     held.pop_back();
     // A freed place is given again, once the front has seen the close: until
     // then a new connection is refused (closed without an answer), after it
-    // answered. The minute is only a hang limit.
-    const auto hung = Clock::now() + std::chrono::seconds(60);
+    // answered. The limit is only a hang limit.
+    const auto hung = Clock::now() + std::chrono::seconds(kHangLimitSeconds);
     while (Clock::now() < hung) {
         RawClient again(m_port);
         again.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
-        const auto answer = again.receive(30);
+        const auto answer = again.receive();
         if (RawClient::status(answer) == 200)
             return;
         ASSERT_TRUE(answer.empty()) << "neither refused nor served: " << answer;
@@ -755,21 +770,21 @@ TEST_F(FrontTest, StopClosesIdleKeepAliveConnectionsAtOnce)
     // The idle time-out and the grace are far longer than the waits below:
     // a connection closed and a front that ended waited for neither.
     ListenOptions listen;
-    listen.idleTimeoutSeconds = 120;
-    listen.shutdownGraceSeconds = 120;
+    listen.idleTimeoutSeconds = 3600;
+    listen.shutdownGraceSeconds = 3600;
     restart(listen);
     RawClient idle(m_port);
     idle.send("GET /version HTTP/1.1\r\nHost: x\r\n\r\n");
-    ASSERT_EQ(RawClient::status(idle.receive(30)), 200);
+    ASSERT_EQ(RawClient::status(idle.receive()), 200);
     auto ended = std::async(std::launch::async, [this] {
         m_server->stop();
         m_thread.join();
     });
-    const bool closed = idle.closedWithin(30);
+    const bool closed = idle.closedWithin(kHangLimitSeconds);
     EXPECT_TRUE(closed) << "stop left the idle connection open";
     if (!closed)
         idle.abort(); // lets the front end now instead of after the grace
-    EXPECT_EQ(ended.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+    EXPECT_EQ(ended.wait_for(std::chrono::seconds(kHangLimitSeconds)), std::future_status::ready)
         << "the front waited for its grace after the last connection had ended";
 }
 
@@ -778,11 +793,11 @@ TEST_F(FrontTest, EmptyBearerTokenIsMissing)
     for (const char* header : {"Bearer ", "Bearer", "bearer   ", ""}) {
         RawClient client(m_port);
         client.send(std::string("GET /v1/user HTTP/1.1\r\nHost: x\r\nAuthorization: ") + header + "\r\n\r\n");
-        EXPECT_NE(client.receive(30).find("missing_token"), std::string::npos) << header;
+        EXPECT_NE(client.receive().find("missing_token"), std::string::npos) << header;
     }
     RawClient other(m_port);
     other.send("GET /v1/user HTTP/1.1\r\nHost: x\r\nAuthorization: Basic abc\r\n\r\n");
-    EXPECT_NE(other.receive(30).find("invalid_token"), std::string::npos);
+    EXPECT_NE(other.receive().find("invalid_token"), std::string::npos);
 }
 
 TEST_F(FrontTest, NotificationOfAnAnswerThatBreaksOffIsDeliveredAgain)
@@ -802,13 +817,8 @@ TEST_F(FrontTest, NotificationOfAnAnswerThatBreaksOffIsDeliveredAgain)
         // The client goes away in the middle of the document.
         client.abort();
     }
-    bool delivered = false;
-    for (int attempt = 0; attempt < 100 && !delivered; ++attempt) {
-        delivered = call("GET", "user", token).json.contains("notification");
-        if (!delivered)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(delivered);
+    // Once the service has seen the connection go, however long that takes.
+    EXPECT_TRUE(waitUntil([&] { return call("GET", "user", token).json.contains("notification"); }));
     EXPECT_FALSE(call("GET", "user", token).json.contains("notification")) << "delivered once it was sent";
 }
 
@@ -869,7 +879,7 @@ TEST_F(FrontTest, ShortDataAnswersLeavePlainAndLongOnesInChunks)
                     "/data?rok=1 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
                     (c.body.empty() ? "X-HTTP-Method-Override: GET\r\n" : "") + "Authorization: Bearer " +
                     token + "\r\nContent-Length: " + std::to_string(c.body.size()) + "\r\n\r\n" + c.body);
-        const auto answer = client.receive(30);
+        const auto answer = client.receive();
         ASSERT_EQ(RawClient::status(answer), 200) << c.what;
         const auto header = answer.substr(0, answer.find("\r\n\r\n"));
         EXPECT_EQ(header.find("Transfer-Encoding: chunked") != std::string::npos, c.chunked) << c.what;

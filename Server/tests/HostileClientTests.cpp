@@ -61,7 +61,8 @@ public:
     bool waitForConnections(std::size_t count)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_held.size() >= count; });
+        return m_changed.wait_for(lock, std::chrono::seconds(kHangLimitSeconds),
+                                  [&] { return m_held.size() >= count; });
     }
     std::size_t connections()
     {
@@ -203,7 +204,7 @@ TEST_F(HostileClientTest, WrongLoginFloodPassesNoMoreThanTheLimitAndLeavesOthers
         // The flood's first check is answered; the others wait for theirs,
         // one at a time (the address hashes on all threads but one).
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(120),
+        ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(kHangLimitSeconds),
                                       [&] { return codes["invalid_credentials"] > 0; }));
     }
     // Other clients meanwhile; each notes how many of the flood's checks had
@@ -309,7 +310,8 @@ TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggi
         {
             // Until the flood holds its share and has been refused beyond it.
             std::unique_lock lock(mutex);
-            ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(60), [&] { return refusedFlood >= 20; }));
+            ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(kHangLimitSeconds),
+                                          [&] { return refusedFlood >= 20; }));
             hashedWhenRightCame = hashedFlood;
         }
         send("198.51.100.7", Json{{"email", "anna@example.org"}, {"password", "secret-1"}},
@@ -321,7 +323,8 @@ TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggi
              });
         {
             std::unique_lock lock(mutex);
-            ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(60), [&] { return rightAnswer.has_value(); }));
+            ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(kHangLimitSeconds),
+                                          [&] { return rightAnswer.has_value(); }));
         }
         stop = true;
         flooder.join();
@@ -336,7 +339,7 @@ TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggi
         // the requests go.
         std::unique_lock lock(mutex);
         const int sent = static_cast<int>(m_requests.size() - handedBefore) - 1;
-        EXPECT_TRUE(answered.wait_for(lock, std::chrono::seconds(120),
+        EXPECT_TRUE(answered.wait_for(lock, std::chrono::seconds(kHangLimitSeconds),
                                       [&] { return hashedFlood + refusedFlood >= sent; }));
     }
 }
@@ -407,7 +410,7 @@ TEST_F(HostileClientTest, LoginsOfOneAccountAtOnce)
                 answered.notify_all();
             });
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(120), [&] {
+        ASSERT_TRUE(answered.wait_for(lock, std::chrono::seconds(kHangLimitSeconds), [&] {
             int count = 0;
             for (const auto& [code, times] : codes)
                 count += times;
@@ -462,8 +465,9 @@ TEST(PasswordHashPoolTest, JobsOfOneKeyRunSideBySideOnAllThreadsButOne)
                 changed.notify_all();
             }));
         std::unique_lock lock(mutex);
-        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return officeRunning == sideBySide; }))
-            << "the office's jobs run side by side";
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(kHangLimitSeconds), [&] {
+            return officeRunning == sideBySide;
+        })) << "the office's jobs run side by side";
         lock.unlock();
         ASSERT_TRUE(pool.submit("elsewhere", 0, [&] {
             std::lock_guard inner(mutex);
@@ -471,11 +475,12 @@ TEST(PasswordHashPoolTest, JobsOfOneKeyRunSideBySideOnAllThreadsButOne)
             changed.notify_all();
         }));
         lock.lock();
-        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return otherRan; }))
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(kHangLimitSeconds), [&] { return otherRan; }))
             << "another key runs while the office holds its threads";
         release = true;
         changed.notify_all();
-        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return officeDone == kOffice; }));
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(kHangLimitSeconds),
+                                     [&] { return officeDone == kOffice; }));
         EXPECT_EQ(officeMost, sideBySide);
     }
 }
@@ -496,15 +501,24 @@ TEST_F(HostileClientTest, LoginsBeyondTheHashQueueAreRefusedUncounted)
     for (int i = 0; i < kFlood; ++i)
         attempts.push_back(std::async(std::launch::async, [this, &wrong] { return call("POST", "login", "", wrong); }));
     std::map<std::string, int> codes;
-    for (auto& attempt : attempts)
-        ++codes[attempt.get().errorCode()];
+    for (auto& attempt : attempts) {
+        const auto answer = attempt.get();
+        ++codes[answer.errorCode()];
+        // A busy queue is the service's state, not the caller's failures:
+        // the client tells the two apart by the status.
+        if (answer.errorCode() == "too_may_requests") {
+            EXPECT_EQ(answer.json["error"]["status_code"], 503) << answer.body;
+        }
+    }
     ASSERT_GT(codes["too_may_requests"], 0) << "the queue's bound refuses some";
     ASSERT_EQ(codes["invalid_credentials"] + codes["too_may_requests"], kFlood);
     // Only the checked attempts count: one at a time, the rest up to the
     // limit are checked, and the one after them is refused.
     for (int i = codes["invalid_credentials"]; i < kFlood; ++i)
         ASSERT_EQ(call("POST", "login", "", wrong).errorCode(), "invalid_credentials") << "attempt " << i;
-    EXPECT_EQ(call("POST", "login", "", wrong).errorCode(), "too_may_requests");
+    const auto blocked = call("POST", "login", "", wrong);
+    EXPECT_EQ(blocked.errorCode(), "too_may_requests");
+    EXPECT_EQ(blocked.json["error"]["status_code"], 429) << blocked.body;
 }
 
 // Connection tests that hang on a server that never answers hold threads of
@@ -610,18 +624,26 @@ TEST_F(HostileStoreTest, StoreThatCannotBeReachedAnswersRetryLater)
             root->exec(("KILL " + std::to_string(id)).c_str());
     }
     httplib::Client client = serviceClient(m_port);
-    const auto result = client.Get("/v1/user?rok=1", {{"Authorization", "Bearer " + token}});
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->status, 200) << "an envelope the client reads";
-    EXPECT_EQ(result->get_header_value("QMT-Status"), "error");
-    EXPECT_EQ(result->get_header_value("Retry-After"), "10");
-    const auto body = Json::parse(result->body, nullptr, false);
-    EXPECT_EQ(body["error"]["code"], "server_maintenance") << result->body;
-    EXPECT_EQ(body["error"]["status_code"], 503) << result->body;
+    // The API and the pages alike: an operator's monitor that asks for the
+    // version sees maintenance, not an internal error.
+    for (const char* path : {"/v1/user?rok=1", "/version", "/signup"}) {
+        const auto result = client.Get(path, {{"Authorization", "Bearer " + token}});
+        ASSERT_TRUE(result) << path;
+        EXPECT_EQ(result->status, 200) << path << ": an envelope the client reads";
+        EXPECT_EQ(result->get_header_value("QMT-Status"), "error") << path;
+        EXPECT_EQ(result->get_header_value("Retry-After"), "10") << path;
+        const auto body = Json::parse(result->body, nullptr, false);
+        EXPECT_EQ(body["error"]["code"], "server_maintenance") << path << ": " << result->body;
+        EXPECT_EQ(body["error"]["status_code"], 503) << path << ": " << result->body;
+    }
 
     // Back once the store is.
     root->exec(("ALTER USER `" + account + "`@'%' ACCOUNT UNLOCK").c_str());
     EXPECT_EQ(call("GET", "user", token).qmtStatus, "success");
+    const auto version = client.Get("/version");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->status, 200);
+    EXPECT_EQ(version->get_header_value("QMT-Status"), "") << "a page, not an envelope";
 
     m_server->stop();
     m_thread.join();

@@ -1468,12 +1468,11 @@ protected:
             row.bind(3, restore);
         return row.step() ? row.getInt(0) : -1;
     }
-    // The same once they went, which happens after the answer: waits up to
-    // ten seconds for them.
+    // The same once they went, which happens after the answer: waits for
+    // them as long as the machine takes.
     std::int64_t stagedRowsOnceGone(std::int64_t restore)
     {
-        for (int attempt = 0; attempt < 200 && stagedRows(restore) != 0; ++attempt)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        waitUntil([&] { return stagedRows(restore) == 0; });
         return stagedRows(restore);
     }
     // The live items of a full document, without the marks of a change.

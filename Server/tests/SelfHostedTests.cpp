@@ -272,13 +272,11 @@ TEST_F(SelfHostedTest, AFrozenServerHoldsNoWorkerOfOtherSchedules)
     // The server takes as many connections as the service opens to it at
     // once, and says nothing on them.
     std::vector<int> accepted;
-    for (int attempt = 0; attempt < 3000 && accepted.size() < 4; ++attempt) {
-        const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
-        if (fd >= 0)
+    waitUntil([&] {
+        for (int fd; accepted.size() < 4 && (fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;)
             accepted.push_back(fd);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        return accepted.size() >= 4;
+    });
     ASSERT_EQ(accepted.size(), 4u) << "the frozen requests did not reach their server";
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(call("GET", "schedules/" + localId + "/data", owner).qmtStatus, "success");
@@ -361,22 +359,21 @@ TEST_F(SelfHostedTest, AServerThatGoesAwayIsAnErrorAndTheNextRequestAfterItIsBac
     EXPECT_EQ(call("GET", "schedules/" + apiId + "/data", owner).qmtStatus, "success");
 }
 
-// The sessions that the account holds on the server now, waiting up to two
-// seconds for `expected` (a closed session leaves the list a moment later).
+// The sessions that the account holds on the server now, once they are
+// `expected` (a closed session leaves the list a moment later, however long
+// the machine takes); another count only after the hang limit.
 std::int64_t SelfHostedTest::sessionsOnTheServer(std::int64_t expected)
 {
     auto root = openMariaDbServer(m_root);
     std::int64_t sessions = -1;
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    waitUntil([&] {
         auto row = root->query("SELECT COUNT(*) FROM information_schema.processlist WHERE user = ?");
         row.bind(1, m_account);
         row.step();
         sessions = row.getInt(0);
         row.run();
-        if (sessions == expected)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        return sessions == expected;
+    });
     return sessions;
 }
 

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
@@ -157,6 +158,54 @@ protected:
         return served;
     }
 
+    // Posts a change of one absence of employee 1 on `date` to `schedule`
+    // over the client's markers: the answer's markers, or null when the
+    // change was not acknowledged (a failure of the test).
+    static nlohmann::json postAbsence(httplib::Client& client, const httplib::Headers& headers,
+                                      const std::string& schedule, const char* date,
+                                      const nlohmann::json& markers)
+    {
+        using Json = nlohmann::json;
+        const Json change = {
+            {"schedule_data",
+             {{"absence",
+               {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", date}}})}}}}},
+            {"update_query",
+             {{"admin", true}, {"rights", "full"}, {"tsadb", markers["adb"]}, {"tssdb", markers["sdb"]}}}};
+        auto answer =
+            client.Post("/v1/schedules/" + schedule + "/data", headers, change.dump(), "application/json");
+        EXPECT_TRUE(answer) << date;
+        if (!answer || answer->get_header_value("QMT-Status") != "success") {
+            ADD_FAILURE() << date << ": " << (answer ? answer->body : "no answer");
+            return Json();
+        }
+        return Json::parse(answer->body)["timestamps"];
+    }
+
+    // Runs `arguments` (the program found on PATH) with standard input and
+    // output from and to the files named (none when empty) and waits for
+    // it: its exit code, 127 when it cannot be run.
+    int runTool(const std::vector<std::string>& arguments, const std::string& input = "",
+                const std::string& output = "")
+    {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (!input.empty())
+                dup2(open(input.c_str(), O_RDONLY), 0);
+            if (!output.empty())
+                dup2(open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+            std::vector<char*> argv;
+            for (const auto& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
     std::string m_binary;
     std::filesystem::path m_folder;
     std::vector<pid_t> m_children;
@@ -219,9 +268,9 @@ TEST_F(ServeTest, SecondServiceOnABusyAddressFailsAndLeavesNoDatabase)
     const auto second = (m_folder / "second.db").string();
     const auto pid =
         start({"serve", "--db", second, "--listen", "127.0.0.1:" + std::to_string(port)}, "second");
-    // Generous limits: a sanitizer build on a busy machine starts slowly, and
-    // the wait ends as soon as the process does.
-    EXPECT_EQ(waitFor(pid, 60), 1);
+    // Only a hang limit: a sanitizer build on a busy machine starts slowly,
+    // and the wait ends as soon as the process does.
+    EXPECT_EQ(waitFor(pid, kHangLimitSeconds), 1);
     EXPECT_NE(read("second.err").find("ddress already in use"), std::string::npos) << read("second.err");
     EXPECT_FALSE(std::filesystem::exists(second));
     // A certificate that cannot be loaded is named with OpenSSL's reason.
@@ -229,11 +278,11 @@ TEST_F(ServeTest, SecondServiceOnABusyAddressFailsAndLeavesNoDatabase)
     const auto bad = start({"serve", "--db", second, "--listen", "127.0.0.1:0", "--cert",
                             (m_folder / "bad.pem").string(), "--key", (m_folder / "bad.pem").string()},
                            "bad");
-    EXPECT_EQ(waitFor(bad, 60), 1);
+    EXPECT_EQ(waitFor(bad, kHangLimitSeconds), 1);
     EXPECT_NE(read("bad.err").find("cannot load the certificate"), std::string::npos) << read("bad.err");
     EXPECT_FALSE(std::filesystem::exists(second));
     kill(first, SIGTERM);
-    EXPECT_EQ(waitFor(first, 5), 0);
+    EXPECT_EQ(waitFor(first, kHangLimitSeconds), 0);
 }
 
 // A client that asked for the whole document and reads it slowly: on
@@ -288,7 +337,7 @@ TEST_F(ServeTest, TerminationWithASlowReaderEndsWithinTheGrace)
     {
         pid_t pid = 0;
         int fd = -1;
-        serveToASlowReader("300", "reading", pid, fd);
+        serveToASlowReader("3600", "reading", pid, fd);
         if (HasFatalFailure())
             return;
         const int port = listeningPort("reading");
@@ -297,16 +346,12 @@ TEST_F(ServeTest, TerminationWithASlowReaderEndsWithinTheGrace)
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &hung, sizeof hung);
         kill(pid, SIGTERM);
         // The stop has closed the listener before the reader reads on.
-        bool listening = true;
-        for (int attempt = 0; attempt < 3000 && listening; ++attempt) {
+        ASSERT_TRUE(vm::server::test::waitUntil([port] {
             const int probe = connectTo(port);
-            listening = probe >= 0;
-            if (listening) {
+            if (probe >= 0)
                 close(probe);
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }
-        ASSERT_FALSE(listening) << read("reading.err");
+            return probe < 0;
+        })) << read("reading.err");
         std::string rest;
         char buffer[65536];
         for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;)
@@ -314,7 +359,7 @@ TEST_F(ServeTest, TerminationWithASlowReaderEndsWithinTheGrace)
         close(fd);
         ASSERT_GE(rest.size(), 5u);
         EXPECT_EQ(rest.substr(rest.size() - 5), "0\r\n\r\n") << "the answer in flight was cut off";
-        EXPECT_EQ(waitFor(pid, 60), 0) << read("reading.err");
+        EXPECT_EQ(waitFor(pid, kHangLimitSeconds), 0) << read("reading.err");
         const auto log = read("reading.err");
         EXPECT_NE(log.find("velmora-server: stopped\n"), std::string::npos) << log;
     }
@@ -335,31 +380,37 @@ TEST_F(ServeTest, TerminationWithASlowReaderEndsWithinTheGrace)
 }
 
 // The grace is far longer than the test waits: a service that ends at all
-// closed its idle connection at once instead of waiting for it.
+// closed its idle connection at once instead of waiting for it. Every signal
+// that asks a service to end does so alike: Ctrl-C, systemd's SIGTERM, and
+// the SIGHUP of a closed terminal (an operator's SSH session).
 TEST_F(ServeTest, TerminationWithAnIdleKeepAliveClientEndsWithoutItsTimeOuts)
 {
-    const auto db = (m_folder / "service.db").string();
-    const auto pid =
-        start({"serve", "--db", db, "--listen", "127.0.0.1:0", "--shutdown-grace", "3600"}, "serve");
-    const int port = listeningPort("serve");
-    ASSERT_GT(port, 0) << read("serve.err");
-    const int fd = connectTo(port);
-    ASSERT_GE(fd, 0);
-    const std::string request = "GET /version HTTP/1.1\r\nHost: x\r\n\r\n";
-    ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
-    char buffer[1024];
-    ASSERT_GT(recv(fd, buffer, sizeof buffer, 0), 0);
-    kill(pid, SIGTERM);
-    // Its idle time-out (a minute) is longer than both waits together.
-    pollfd closing{fd, POLLIN, 0};
-    ASSERT_EQ(poll(&closing, 1, 20000), 1) << "the idle connection was left open";
-    EXPECT_EQ(recv(fd, buffer, sizeof buffer, 0), 0) << "the idle connection was left open";
-    EXPECT_EQ(waitFor(pid, 20), 0);
-    close(fd);
-    const auto log = read("serve.err");
-    EXPECT_NE(log.find("stopping\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("stopped\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("GET /version 200 - "), std::string::npos) << log;
+    for (const auto& [signal, name] : {std::pair{SIGTERM, "term"}, {SIGINT, "int"}, {SIGHUP, "hup"}}) {
+        SCOPED_TRACE(name);
+        const auto db = (m_folder / (std::string(name) + ".db")).string();
+        const auto pid =
+            start({"serve", "--db", db, "--listen", "127.0.0.1:0", "--shutdown-grace", "3600"}, name);
+        const int port = listeningPort(name);
+        ASSERT_GT(port, 0) << read(std::string(name) + ".err");
+        const int fd = connectTo(port);
+        ASSERT_GE(fd, 0);
+        const std::string request = "GET /version HTTP/1.1\r\nHost: x\r\n\r\n";
+        ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        char buffer[1024];
+        ASSERT_GT(recv(fd, buffer, sizeof buffer, 0), 0);
+        kill(pid, signal);
+        // Well within its idle time-out (a minute), which would close it too.
+        pollfd closing{fd, POLLIN, 0};
+        ASSERT_EQ(poll(&closing, 1, 45000), 1) << "the idle connection was left open";
+        EXPECT_EQ(recv(fd, buffer, sizeof buffer, 0), 0) << "the idle connection was left open";
+        close(fd);
+        // Nothing is left to wait for: the grace of an hour is not.
+        EXPECT_EQ(waitFor(pid, kHangLimitSeconds), 0);
+        const auto log = read(std::string(name) + ".err");
+        EXPECT_NE(log.find("stopping\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("stopped\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("GET /version 200 - "), std::string::npos) << log;
+    }
 }
 
 TEST_F(ServeTest, AcknowledgedChangesSurviveAKill)
@@ -382,27 +433,125 @@ TEST_F(ServeTest, AcknowledgedChangesSurviveAKill)
     for (int day = 1; day <= 20; ++day) {
         char date[16];
         std::snprintf(date, sizeof date, "2025-03-%02d", day);
-        const Json change = {
-            {"schedule_data",
-             {{"absence",
-               {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", date}}})}}}}},
-            {"update_query",
-             {{"admin", true}, {"rights", "full"}, {"tsadb", markers["adb"]}, {"tssdb", markers["sdb"]}}}};
-        auto answer =
-            client.Post("/v1/schedules/" + apiId + "/data", headers, change.dump(), "application/json");
-        ASSERT_TRUE(answer);
-        ASSERT_EQ(answer->get_header_value("QMT-Status"), "success") << answer->body;
-        markers = Json::parse(answer->body)["timestamps"];
+        markers = postAbsence(client, headers, apiId, date, markers);
+        ASSERT_FALSE(markers.is_null());
         ++acknowledged;
     }
     kill(pid, SIGKILL);
-    waitFor(pid, 5);
+    waitFor(pid, kHangLimitSeconds);
     vm::server::Database database(db);
     auto c = database.acquire();
     auto row = c->query("SELECT COUNT(*) FROM items WHERE type = ? AND body LIKE '%2025-03-%'");
     row.bind(1, static_cast<std::int64_t>(vm::server::type::Absence));
     ASSERT_TRUE(row.step());
     EXPECT_EQ(row.getInt(0), acknowledged);
+}
+
+// The backup that the service's README gives for each store, taken while the
+// service runs, restores every change the service acknowledged before it: a
+// new schedule and its changes included, which a plain copy of a SQLite
+// store without its write-ahead log loses.
+TEST_F(ServeTest, BackupTakenWhileServingRestoresEveryAcknowledgedChange)
+{
+    using Json = nlohmann::json;
+    std::string why;
+    const auto mariaDb = vm::server::test::testMariaDbServer(why);
+    const auto tag = std::to_string(std::random_device{}());
+    struct Store
+    {
+        std::string name;
+        std::string db, copy; // the store served and the one restored from its backup
+    };
+    std::vector<Store> stores{
+        {"sqlite", (m_folder / "service.db").string(), (m_folder / "restored.db").string()}};
+    if (!mariaDb.empty())
+        stores.push_back({"mariadb", mariaDb + "/vm_backup_" + tag, mariaDb + "/vm_restored_" + tag});
+    else
+        std::cerr << "the MariaDB store is left out: " << why << "\n";
+    for (const auto& store : stores) {
+        SCOPED_TRACE(store.name);
+        const auto [apiId, pid, port] = serveAnnasPlan(store.db);
+        ASSERT_GT(port, 0) << read("serve.err");
+        httplib::Client client = serviceClient(port);
+        client.set_keep_alive(true);
+        const auto token = loginAnna(client);
+        ASSERT_FALSE(token.empty());
+        const httplib::Headers headers = {{"Authorization", "Bearer " + token}};
+        const auto load = [](httplib::Client& on, const httplib::Headers& with, const std::string& schedule) {
+            auto loading = with;
+            loading.emplace("X-HTTP-Method-Override", "GET");
+            auto document = on.Post("/v1/schedules/" + schedule + "/data", loading, "", "application/json");
+            return document ? Json::parse(document->body, nullptr, false) : Json();
+        };
+        // Changes to the served schedule and to one made after the start.
+        auto created =
+            client.Post("/v1/schedules", headers,
+                        R"({"name": "Made later", "active": true, "sample_data": true})", "application/json");
+        ASSERT_TRUE(created);
+        ASSERT_EQ(created->get_header_value("QMT-Status"), "success") << created->body;
+        const auto later = Json::parse(created->body)["data"]["api_id"].get<std::string>();
+        std::map<std::string, std::set<std::string>> acknowledged; // dates of absences per schedule
+        for (const auto& schedule : {apiId, later}) {
+            auto markers = load(client, headers, schedule)["timestamps"];
+            for (int day = 1; day <= 10; ++day) {
+                char date[16];
+                std::snprintf(date, sizeof date, "2031-04-%02d", day);
+                markers = postAbsence(client, headers, schedule, date, markers);
+                ASSERT_FALSE(markers.is_null());
+                acknowledged[schedule].insert(date);
+            }
+        }
+
+        // The backup while the service runs, then the restore into a store
+        // of its own.
+        if (store.name == "sqlite") {
+            ASSERT_EQ(runTool({"sqlite3", store.db, ".backup " + store.copy}), 0)
+                << "sqlite3 (installed by tools/install-deps.sh) made no backup";
+        } else {
+            const auto from = vm::server::parseMariaDbAddress(store.db);
+            const auto to = vm::server::parseMariaDbAddress(store.copy);
+            const auto dump = (m_folder / "backup.sql").string();
+            const std::vector<std::string> account = {"-h", from.host, "-P", std::to_string(from.port),
+                                                      "-u", from.user};
+            auto command = std::vector<std::string>{"mariadb-dump", "--single-transaction"};
+            command.insert(command.end(), account.begin(), account.end());
+            command.push_back(from.schema);
+            ASSERT_EQ(runTool(command, "", dump), 0) << "mariadb-dump made no backup";
+            command = {"mariadb"};
+            command.insert(command.end(), account.begin(), account.end());
+            auto create = command;
+            create.insert(create.end(), {"-e", "CREATE DATABASE `" + to.schema + "`"});
+            ASSERT_EQ(runTool(create), 0);
+            command.push_back(to.schema);
+            ASSERT_EQ(runTool(command, dump), 0) << "the backup was not read back";
+        }
+        kill(pid, SIGTERM);
+        EXPECT_EQ(waitFor(pid, kHangLimitSeconds), 0) << read("serve.err");
+
+        const auto restored = start({"serve", "--db", store.copy, "--listen", "127.0.0.1:0"}, "restored");
+        const int restoredPort = listeningPort("restored");
+        ASSERT_GT(restoredPort, 0) << read("restored.err");
+        httplib::Client reader = serviceClient(restoredPort);
+        const auto readerToken = loginAnna(reader);
+        ASSERT_FALSE(readerToken.empty()) << read("restored.err");
+        for (const auto& [schedule, dates] : acknowledged) {
+            const auto document = load(reader, {{"Authorization", "Bearer " + readerToken}}, schedule);
+            std::set<std::string> kept;
+            for (const auto& absence : document.value("absence", Json::object()).value("cu", Json::array()))
+                if (absence.value("date", "").starts_with("2031-04-"))
+                    kept.insert(absence["date"].get<std::string>());
+            EXPECT_EQ(kept, dates) << schedule << ": " << document.dump().substr(0, 300);
+        }
+        kill(restored, SIGTERM);
+        EXPECT_EQ(waitFor(restored, kHangLimitSeconds), 0) << read("restored.err");
+        if (store.name == "mariadb") {
+            auto root = vm::server::openMariaDbServer(vm::server::parseMariaDbAddress(store.db));
+            for (const auto& schema : {store.db, store.copy})
+                root->exec(
+                    ("DROP DATABASE IF EXISTS `" + vm::server::parseMariaDbAddress(schema).schema + "`")
+                        .c_str());
+        }
+    }
 }
 
 // The slices of a restore that the service acknowledged are kept across a
@@ -439,7 +588,7 @@ TEST_F(ServeTest, AcknowledgedRestoreSlicesSurviveAKill)
         }
     }
     kill(pid, SIGKILL);
-    waitFor(pid, 5);
+    waitFor(pid, kHangLimitSeconds);
 
     const auto next = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "again");
     const auto nextPort = listeningPort("again");
@@ -462,7 +611,7 @@ TEST_F(ServeTest, AcknowledgedRestoreSlicesSurviveAKill)
         EXPECT_EQ(data[key]["cu"][0]["id"], id) << key;
     }
     kill(next, SIGTERM);
-    EXPECT_EQ(waitFor(next, 30), 0);
+    EXPECT_EQ(waitFor(next, kHangLimitSeconds), 0);
 }
 
 // Writers that share commits lose nothing they were told was kept, and keep
@@ -546,7 +695,7 @@ TEST_F(ServeTest, ConcurrentWritersKeepEveryAcknowledgedChangeWholeAcrossAKill)
     stop = true;
     for (auto& client : clients)
         client.join();
-    waitFor(pid, 5);
+    waitFor(pid, kHangLimitSeconds);
     ASSERT_GE(acknowledged.size(), 60u) << read("serve.err");
 
     std::map<std::string, int> kept; // absences per date
@@ -598,7 +747,7 @@ TEST_F(ServeTest, DatabasePasswordIsNeitherAnsweredNorLogged)
         answers += answer->body;
     }
     kill(pid, SIGTERM);
-    EXPECT_EQ(waitFor(pid, 5), 0);
+    EXPECT_EQ(waitFor(pid, kHangLimitSeconds), 0);
     const auto log = read("serve.err") + read("serve.out");
     EXPECT_NE(log.find("/v1/schedules/test-connection 200"), std::string::npos) << log;
     EXPECT_EQ(log.find(password), std::string::npos) << log;
@@ -672,7 +821,7 @@ TEST_F(ServeTest, SelfHostedPasswordIsSealedAndNeitherAnsweredNorLogged)
     EXPECT_EQ(post("/v1/schedules/" + apiId, Json{{"name", "Renamed"}}, "PUT"), "success");
     EXPECT_NE(answers.find("grants"), std::string::npos) << answers;
     kill(pid, SIGTERM);
-    EXPECT_EQ(waitFor(pid, 5), 0);
+    EXPECT_EQ(waitFor(pid, kHangLimitSeconds), 0);
     server->exec(("DROP USER IF EXISTS `" + account + "`@'%'").c_str());
     std::string schema;
     {

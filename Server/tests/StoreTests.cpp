@@ -1,4 +1,5 @@
 #include "Store.h"
+#include "TestService.h"
 
 #include <atomic>
 #include <chrono>
@@ -191,9 +192,10 @@ TEST_F(WriteGroupTest, WritersArrivingMeanwhileShareTheLeadersTransaction)
             ranOn[0] = std::this_thread::get_id();
             insert(c, 0);
             leading = true;
-            // Held open until every follower waits in the group (the minute
-            // is only a hang limit).
-            const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            // Held open until every follower waits in the group (the limit is
+            // only a hang limit).
+            const auto hung =
+                std::chrono::steady_clock::now() + std::chrono::seconds(test::kHangLimitSeconds);
             while (m_database->waitingInGroup() < kFollowers && std::chrono::steady_clock::now() < hung)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
@@ -234,8 +236,9 @@ TEST_F(WriteGroupTest, AFailedCommitFailsEveryChangeOfTheGroup)
                 insert(c, 1);
                 started = true;
                 // Held open until the follower waits in the group (the
-                // minute is only a hang limit).
-                const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                // limit is only a hang limit).
+                const auto hung =
+                    std::chrono::steady_clock::now() + std::chrono::seconds(test::kHangLimitSeconds);
                 while (m_database->waitingInGroup() < 1 && std::chrono::steady_clock::now() < hung)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             });

@@ -1,9 +1,11 @@
 #include "TestService.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace vm::server::test {
 
@@ -12,6 +14,17 @@ std::string Answer::errorCode() const
     if (qmtStatus != "error")
         return "";
     return json.at("error").at("code").get<std::string>();
+}
+
+bool waitUntil(const std::function<bool()>& reached)
+{
+    const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(kHangLimitSeconds);
+    while (!reached()) {
+        if (std::chrono::steady_clock::now() >= hung)
+            return reached();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 httplib::Client serviceClient(int port)

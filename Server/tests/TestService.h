@@ -41,6 +41,10 @@ template <class HttpClient> HttpClient& waitingForTheService(HttpClient& client)
 // A client of the service on loopback `port` that waits as long as it takes.
 httplib::Client serviceClient(int port);
 
+// Waits until `reached` holds, looking every few milliseconds, however long
+// the machine takes; only the hang limit ends the wait. Whether it holds.
+bool waitUntil(const std::function<bool()>& reached);
+
 struct Answer
 {
     int httpStatus = 0;

@@ -19,7 +19,6 @@
 #include <qmt_rest_api.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <httplib.h>
 #include <memory>
 #include <mutex>
@@ -73,12 +72,12 @@ public:
                 continue;
             m_server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(display), "-screen", "0", "1280x800x24",
                                                     "-nolisten", "tcp"});
-            if (!m_server.waitForStarted(10000))
+            if (!m_server.waitForStarted(-1))
                 return;
             // Waits for the display's socket while the server runs; the
             // limit only stops a server that hangs before it listens.
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
-            const QDeadlineTimer hangGuard(std::chrono::minutes(2));
+            const QDeadlineTimer hangGuard(std::chrono::minutes(5));
             while (m_server.state() == QProcess::Running && !hangGuard.hasExpired()) {
                 if (QFile::exists(socket)) {
                     m_name = QStringLiteral(":%1").arg(display);
@@ -96,7 +95,7 @@ public:
             environment.insert(QStringLiteral("DISPLAY"), m_name);
             m_windowManager.setProcessEnvironment(environment);
             m_windowManager.start(QStringLiteral("openbox"), {});
-            m_windowManager.waitForStarted(10000);
+            m_windowManager.waitForStarted(-1);
         }
     }
     ~CVirtualScreen()
@@ -129,7 +128,7 @@ private:
 
 struct Ending
 {
-    int code = 0;   // the exit code, -1 when still running after two minutes, -2 after a crash
+    int code = 0;   // the exit code, -1 when still running after five minutes, -2 after a crash
     QString errors; // what it wrote to standard error
 };
 
@@ -148,8 +147,8 @@ QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home, const QString&
     return environment;
 }
 
-// Runs the program in ProgramEnvironment. A program still running after two
-// minutes is killed.
+// Runs the program in ProgramEnvironment. A program still running after five
+// minutes is killed: only a hang, whatever the machine's load.
 Ending RunProgramOn(const QTemporaryDir& home, const QStringList& arguments, const QString& display = {},
                     const QProcessEnvironment& more = {})
 {
@@ -157,7 +156,7 @@ Ending RunProgramOn(const QTemporaryDir& home, const QStringList& arguments, con
     process.setProcessEnvironment(ProgramEnvironment(home, display, more));
     process.start(Program, arguments);
     Ending ending;
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(300000)) {
         process.kill();
         process.waitForFinished();
         ending.code = -1;
@@ -185,9 +184,11 @@ QString WriteFile(const QTemporaryDir& folder, const char* name, const std::stri
 
 // The service behind a proxy of the test on plain loopback HTTP: every
 // request goes through to it as it came. While holding, the answer to a
-// change (a post of schedule data without an override) is held back after
-// the service has made it, as from a service that froze once it had stored
-// the change; the held answers go when the proxy is released or goes.
+// change (a post of schedule data without an override) is held back once the
+// service has made it, and the program gets what a gateway in front of a
+// service that froze after storing the change gives when it stops waiting:
+// 504. No time-out of the program's decides it, so a login as slow as a busy
+// machine makes it still gets in.
 class CHoldingProxy
 {
 public:
@@ -219,10 +220,12 @@ public:
             response.body = answer->body;
             const bool change = request.method == "POST" && !request.has_header("X-HTTP-Method-Override") &&
                                 request.path.size() > 5 && request.path.compare(request.path.size() - 5, 5, "/data") == 0;
-            std::unique_lock lock(m_mutex);
+            std::lock_guard lock(m_mutex);
             if (change && m_holding) {
                 ++m_held;
-                m_changed.wait(lock, [this] { return !m_holding; });
+                response.status = 504;
+                response.headers.clear();
+                response.body.clear();
             }
         };
         m_server.Get(".*", forward);
@@ -232,7 +235,6 @@ public:
     }
     ~CHoldingProxy()
     {
-        Release();
         while (!m_server.is_running())
             std::this_thread::yield();
         m_server.stop();
@@ -249,11 +251,8 @@ public:
     }
     void Release()
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_holding = false;
-        }
-        m_changed.notify_all();
+        std::lock_guard lock(m_mutex);
+        m_holding = false;
     }
     // The answers to changes held back so far.
     int Held()
@@ -280,7 +279,6 @@ private:
     std::thread m_thread;
     int m_port = 0;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
     bool m_holding = false;
     int m_held = 0;
 };
@@ -467,7 +465,7 @@ TEST(AutomaticRuns, RunsBesideARunningCopyDoTheirWork)
         running.kill();
         running.waitForFinished();
     });
-    const QDeadlineTimer hangGuard(std::chrono::minutes(2));
+    const QDeadlineTimer hangGuard(std::chrono::minutes(5));
     while (running.state() != QProcess::NotRunning && !hangGuard.hasExpired() &&
            QDir(runtime.path()).entryList({QStringLiteral("*.sock")}, QDir::System).isEmpty())
         running.waitForFinished(50);
@@ -514,7 +512,7 @@ TEST(AutomaticRuns, RunsBesideARunningCopyDoTheirWork)
 }
 
 // The service stores an import's change, and its answer does not come in
-// time (a service that froze; here a proxy that holds the answer back): the
+// time (a service that froze; here a gateway that gives up waiting): the
 // run says that the change was sent and its outcome is not known, and ends
 // with the exit code of that, not with "not taken". The job runs it again:
 // the same change goes again, and the service does not store it twice.
@@ -535,10 +533,10 @@ TEST(AutomaticRuns, AnImportWithoutAnAnswerSaysSoAndRunsAgainOnce)
     const auto run = [&] {
         QTemporaryDir home;
         const QString config = WriteFile(home, "job.cfg", job);
-        // A short wait for the answer: the held one never comes.
-        return RunProgramOn(home, {"-mu", "-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword),
-                                   "-i", config, "-sid", QString::fromStdString(Narrow(account.scheduleApiId)), "-s",
-                                   QString::fromStdString("ServiceUrl=" + proxy.Url()), "-s", "ReceiveTimeout=5000"});
+        return RunProgramOn(home, {"-mu", "-u", QString::fromStdString(kUser), "-p",
+                                   QString::fromStdString(kPassword), "-i", config, "-sid",
+                                   QString::fromStdString(Narrow(account.scheduleApiId)), "-s",
+                                   QString::fromStdString("ServiceUrl=" + proxy.Url())});
     };
 
     proxy.Hold();
@@ -587,7 +585,7 @@ TEST(AutomaticRuns, RefusedCellsOfAUtf16FileStayTextOnStandardError)
                             config, "-sid", QString::fromStdU16String(account.scheduleApiId), "-s",
                             QString::fromStdString("ServiceUrl=" + service.Url()), "-s",
                             QString::fromStdString("ServiceCaFile=" + service.CaFile())});
-    ASSERT_TRUE(process.waitForFinished(120000)) << "the program did not end by itself";
+    ASSERT_TRUE(process.waitForFinished(300000)) << "the program did not end by itself";
     EXPECT_EQ(process.exitCode(), ExitCodeAutomaticRunFailed);
     const QByteArray errors = process.readAllStandardError();
     EXPECT_FALSE(errors.contains('\0')) << "a NUL makes grep take the log for a binary file";

@@ -27,7 +27,7 @@ ProgramRun Start(const QString& program, const QStringList& arguments)
     ProgramRun run;
     // The limit only stops a program that hangs: a busy machine may take
     // many seconds to start it.
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(300000)) {
         process.kill();
         process.waitForFinished();
         return run;

@@ -16,6 +16,6 @@ inline QString RunPdfTool(const char* name, const QStringList& arguments)
         return {};
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(30000);
+    process.waitForFinished(300000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }

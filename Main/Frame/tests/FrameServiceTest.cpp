@@ -287,7 +287,7 @@ protected:
     // time a busy machine needs.
     static void PumpUntil(const std::function<bool()>& done)
     {
-        const QDeadlineTimer hangGuard(std::chrono::minutes(2));
+        const QDeadlineTimer hangGuard(std::chrono::minutes(5));
         while (!done() && !hangGuard.hasExpired()) {
             QApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

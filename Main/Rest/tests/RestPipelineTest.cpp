@@ -425,6 +425,10 @@ TEST_F(RestPipelineTest, ErrorAnswersMapToResultsAndMessages)
         {R"({"error": {"message": "x"}})", 5, 623,
          "Error code: bad_data_in_payload / Details:  / Error description: Invalid error response"},
         {R"({"error": {"code": "too_may_requests"}})", 7, 639, "too_may_requests"},
+        {R"({"error": {"code": "too_may_requests", "status_code": 429}})", 7, 639, "Status code: 429"},
+        // Refused while the service is busy with other logins: not the
+        // caller's failed attempts.
+        {R"({"error": {"code": "too_may_requests", "status_code": 503}})", 7, 646, "Status code: 503"},
         {R"({"error": {"code": "too_many_requests"}})", 5, 623, "too_many_requests"},
         {R"({"error": {"code": "schedule_suspended"}})", 7, 630, "schedule_suspended"},
         {R"({"error": {"code": "user_role_changed"}})", 3, 640, "user_role_changed"},

@@ -88,6 +88,18 @@ TEST_F(RestServiceTest, LoginByPasswordAndTokenAndRefusedToken)
     EXPECT_TRUE(messages.ids.empty());
 }
 
+// A client that does not trust the service's certificate (no certificate
+// authority file named) is told so, and which setting names that file.
+TEST_F(RestServiceTest, LoginToAServiceWhoseCertificateIsNotTrustedSaysSo)
+{
+    ClientRig rig(s_service->Url());
+    MessageRecorder messages;
+    EXPECT_EQ(rig.client->Login(Wide(kOwner).c_str(), Wide(kPassword).c_str(), false), 5);
+    EXPECT_EQ(messages.ids, std::vector<int>{604});
+    EXPECT_FALSE(rig.client->IsLoggedIn());
+    EXPECT_TRUE(rig.LogContains(u"Endpoint v1/login failed - Error creator: HTTP client"));
+}
+
 TEST_F(RestServiceTest, StoredLoginRoundTrip)
 {
     char folder[] = "/tmp/vm-rest-secrets-XXXXXX";

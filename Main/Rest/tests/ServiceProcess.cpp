@@ -136,7 +136,7 @@ void CServiceProcess::BlockUser(const std::string& email)
         sqlite3_close(db);
         throw std::runtime_error("the service's store cannot be opened: " + m_database);
     }
-    sqlite3_busy_timeout(db, 30000);
+    sqlite3_busy_timeout(db, 300000);
     sqlite3_stmt* update = nullptr;
     bool done = sqlite3_prepare_v2(db, "UPDATE users SET blocked = 1 WHERE email = ? COLLATE NOCASE", -1,
                                    &update, nullptr) == SQLITE_OK &&

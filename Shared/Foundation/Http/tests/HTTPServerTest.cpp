@@ -289,14 +289,15 @@ TEST_F(ServerTest, IdleTimeoutsEndStalledAnswers)
 
     // The silent server never answers, so a short limit cannot run out
     // early. The stalled one must get its first chunk out before the limit
-    // runs out (a busy machine may take a while to schedule its thread):
-    // its limit leaves it far more time than it needs.
+    // runs out (a busy machine may take seconds to schedule its thread):
+    // its limit leaves it far more time than it needs, also at four times
+    // as many jobs as processors.
     const struct
     {
         const char16_t* path;
         std::uint32_t limit;
         int code;
-    } cases[] = {{u"silent", 300, 5}, {u"stalled", 3000, 6}};
+    } cases[] = {{u"silent", 300, 5}, {u"stalled", 10000, 6}};
     for (const auto& c : cases) {
         client.receiveTimeout = c.limit;
         const auto e = Raised([&] { Send(server, u"GET", c.path); });
