@@ -71,6 +71,40 @@ TEST(Requirement, ShiftRequirementsAreFoundByDayIndexAndShiftType)
     EXPECT_EQ(special->GetCount(), 2u);
 }
 
+// Updates of one requirement in turn, each read over the maximum the one
+// before left: a null takes the maximum away, an update without the member
+// keeps it. The same for a special shift requirement.
+TEST(Requirement, AnUpdateSetsKeepsOrClearsTheMaximum)
+{
+    const struct
+    {
+        const char16_t* members;
+        std::int32_t maximum;
+    } steps[] = {
+        {u"\"maximum\": 3", 3},     {u"\"minimum\": 2", 3},
+        {u"\"maximum\": null", -1}, {u"\"minimum\": 1", -1},
+        {u"\"maximum\": 0", 0},     {u"\"maximum\": null", -1},
+        {u"\"maximum\": 5", 5},     {u"\"maximum\": null, \"minimum\": 4", -1},
+    };
+    // Requirement 3 has no maximum in the document, special requirement 1
+    // neither.
+    for (const std::u16string key : {u"shift_requirement", u"special_shift_requirement"}) {
+        entity_test::TestData test;
+        test.Load(kDocument);
+        IGroup* group = test.data.GetGroups()->GetByID(1);
+        const bool special = key == u"special_shift_requirement";
+        const std::u16string id = special ? u"1" : u"3";
+        for (const auto& step : steps) {
+            SCOPED_TRACE(Narrow(key.c_str()) + ": " + Narrow(step.members));
+            ASSERT_TRUE(test.Apply(u"{\"" + key + u"\": {\"cu\": [{\"id\": " + id + u", \"group_id\": 1, " +
+                                   step.members + u"}]}}"));
+            EXPECT_EQ(special ? group->GetSpecialShiftRequirements()->GetByID(1)->GetMaximum()
+                              : group->GetShiftRequirements()->GetByID(3)->GetMaximum(),
+                      step.maximum);
+        }
+    }
+}
+
 TEST(Requirement, SpecialWeekdayRequirementsByPeriod)
 {
     entity_test::TestData test;

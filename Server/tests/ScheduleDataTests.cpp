@@ -315,11 +315,13 @@ TEST_P(ScheduleDataTest, AnotherAccountIsServedWhileADocumentIsChecked)
 // row holds the owner's document in its check while another change goes in.
 TEST_P(ScheduleDataTest, ADocumentIsWrittenAgainstTheStateItsWriteFinds)
 {
-    ASSERT_EQ(ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Ann"}}, {{"firstname", "Ben"}}})}}},
-                           {"workplace", {{"c", Json::array({{{"name", "Desk"}, {"short_name", "D"}}})}}},
-                           {"leave_type", {{"c", Json::array({{{"name", "Vacation"}}})}}}})
-                  .qmtStatus,
-              "success");
+    ASSERT_EQ(
+        ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Ann"}}, {{"firstname", "Ben"}}})}}},
+                     {"workplace", {{"c", Json::array({{{"name", "Desk"}, {"short_name", "D"}}})}}},
+                     {"leave_type", {{"c", Json::array({{{"name", "Vacation"}}, {{"name", "Sick"}}})}}}})
+            .qmtStatus,
+        "success");
+    ASSERT_EQ(ownerChange({{"leave_type", {{"d", Json::array({2})}}}}).qmtStatus, "success");
     const auto scheduleId = scheduleIdOf(apiId);
     // Another change of the owner's, from a client with fresh markers.
     const auto meanwhile = [&](const Json& data) {
@@ -351,27 +353,43 @@ TEST_P(ScheduleDataTest, ADocumentIsWrittenAgainstTheStateItsWriteFinds)
         std::function<void()> change;
         const char* code;
         const char* key;
-        Json expected; // the item of `key` id 1 afterwards (members compared)
+        Json expected; // the item of `key` and `id` afterwards (members compared; null: none)
+        std::int64_t id = 1;
     } cases[] = {
         {"its employee deleted meanwhile",
          {{"note", {{"c", Json::array({{{"employee_id", 2}, {"date", "2024-01-01"}, {"text", "x"}}})}}},
           {"workplace", {{"u", Json::array({{{"id", 1}, {"short_name", "X"}}})}}}},
-         [&] { meanwhile({{"employee", {{"d", Json::array({2})}}}}); },
+         [&] {
+             meanwhile({{"employee", {{"d", Json::array({2})}}}});
+         },
          "invalid_data",
          "workplace",
          {{"short_name", "D"}}},
         {"another member of the item updated meanwhile",
          {{"workplace", {{"u", Json::array({{{"id", 1}, {"position", 7}}})}}}},
-         [&] { meanwhile({{"workplace", {{"u", Json::array({{{"id", 1}, {"name", "Bay"}}})}}}}); },
+         [&] {
+             meanwhile({{"workplace", {{"u", Json::array({{{"id", 1}, {"name", "Bay"}}})}}}});
+         },
          "",
          "workplace",
          {{"name", "Bay"}, {"position", 7}, {"short_name", "D"}}},
         {"the item stored unreadable meanwhile",
          {{"leave_type", {{"u", Json::array({{{"id", 1}, {"name", "Holiday"}}})}}}},
-         [&] { storedUnread(type::LeaveType, 1, {{"id", 1}, {"name", "Leave"}, {"charge_hours", "eight"}}); },
+         [&] {
+             storedUnread(type::LeaveType, 1, {{"id", 1}, {"name", "Leave"}, {"charge_hours", "eight"}});
+         },
          "invalid_data",
          "leave_type",
          {{"name", "Leave"}}},
+        {"an undeleted item stored unreadable meanwhile",
+         {{"leave_type", {{"ud", Json::array({2})}}}},
+         [&] {
+             storedUnread(type::LeaveType, 2, {{"id", 2}, {"name", "Sick"}, {"charge_hours", "eight"}});
+         },
+         "invalid_data",
+         "leave_type",
+         nullptr,
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -383,12 +401,15 @@ TEST_P(ScheduleDataTest, ADocumentIsWrittenAgainstTheStateItsWriteFinds)
         hold.release();
         EXPECT_EQ(posting.get().errorCode(), c.code);
         const auto document = open(owner);
+        bool found = false;
         for (const auto& item : document[c.key]["cu"]) {
-            if (item["id"] != 1)
+            if (item["id"] != c.id)
                 continue;
+            found = true;
             for (const auto& [member, value] : c.expected.items())
                 EXPECT_EQ(item[member], value) << member;
         }
+        EXPECT_EQ(found, !c.expected.is_null());
     }
     EXPECT_FALSE(open(owner).contains("note"));
 }
@@ -467,6 +488,50 @@ TEST_P(ScheduleDataTest, ItemsAndDocumentsAreBounded)
     ASSERT_EQ(wide.qmtStatus, "success");
     const Json more = {{"id", wide.json["note"]["cu"][0]["id"]}, {"one_more", 1}};
     EXPECT_EQ(ownerChange({{"note", {{"u", Json::array({more})}}}}).errorCode(), "invalid_data");
+    // Updates each well within the bound grow a stored item up to it, and no
+    // further: `growTo` sets a member so that the stored item (as it is read
+    // back) becomes `bytes` of compact text.
+    const auto grown = ownerChange(notes(note(2)));
+    ASSERT_EQ(grown.qmtStatus, "success");
+    const Json grownId = grown.json["note"]["cu"][0]["id"];
+    const auto storedNote = [&] {
+        Json document = open(owner);
+        for (const auto& item : document["note"]["cu"])
+            if (item["id"] == grownId)
+                return item;
+        return Json();
+    };
+    const auto growTo = [&](const std::string& member, std::size_t bytes) {
+        Json item = storedNote();
+        item[member] = "";
+        const std::size_t without = item.dump().size();
+        return Json{{"id", grownId}, {member, std::string(bytes - without, 'g')}};
+    };
+    const struct
+    {
+        const char* what;
+        std::string member;
+        std::size_t bytes;
+        const char* code;
+    } growth[] = {
+        {"a first update to 600,000 bytes", "part1", 600'000, ""},
+        {"a second one past the bound", "part2", 1'200'000, "invalid_data"},
+        {"a second one to the bound", "part2", kMaxItemBytes, ""},
+        {"its second member a byte longer", "part2", kMaxItemBytes + 1, "invalid_data"},
+    };
+    for (const auto& g : growth) {
+        SCOPED_TRACE(g.what);
+        const Json before = storedNote();
+        ASSERT_FALSE(before.is_null());
+        EXPECT_EQ(ownerChange({{"note", {{"u", Json::array({growTo(g.member, g.bytes)})}}}}).errorCode(),
+                  g.code);
+        const Json after = storedNote();
+        if (*g.code == '\0')
+            EXPECT_EQ(after.dump().size(), g.bytes);
+        else
+            EXPECT_TRUE(after == before) << "the stored item of " << before.dump().size()
+                                         << " bytes is as it was, not of " << after.dump().size();
+    }
 
     // A key, a list and a member's name of a megabyte are quoted in part.
     const std::string huge(1024 * 1024, 'k');

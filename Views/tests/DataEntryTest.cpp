@@ -113,7 +113,9 @@ TEST(SendChanges, WithoutRestClientNothingIsSentAndFailureIsReported)
 TEST(SendChanges, InputErrorsShowTheirTextAndFocusAnEnabledControl)
 {
     qmt_rest::test::EnsureApplication();
-    // Template 1477 (the note dialog) holds the combo box 1233.
+    // Template 1477 (the note dialog) holds the date edit 1062, then the
+    // combo box 1233. `before` holds the focus before the message (0: none),
+    // `after` after it.
     const struct
     {
         int textId;
@@ -123,11 +125,19 @@ TEST(SendChanges, InputErrorsShowTheirTextAndFocusAnEnabledControl)
         bool disable;
         const char* text;
         bool focused;
+        int before = 0;
+        int after = 0;
     } cases[] = {
-        {501, u"", u"", 1233, false, "The selection holds no employee.", true},
+        {501, u"", u"", 1233, false, "The selection holds no employee.", true, 0, 1233},
         {501, u"", u"", 1233, true, "The selection holds no employee.", false}, // disabled: no focus
         {27046, u"7", u"", 0, false, "The change could not be saved (error 7).", false},
         {4070, u"8", u"Mon", 9999, false, "8 h daily (Mon)", false}, // no such control
+        // The focus moves from another control to an enabled one, and stays
+        // where it was when the control is disabled, absent or not named.
+        {501, u"", u"", 1233, false, "The selection holds no employee.", true, 1062, 1233},
+        {501, u"", u"", 1233, true, "The selection holds no employee.", false, 1062, 1062},
+        {4070, u"8", u"Mon", 9999, false, "8 h daily (Mon)", false, 1062, 1062},
+        {27046, u"7", u"", 0, false, "The change could not be saved (error 7).", false, 1062, 1062},
     };
     for (const auto& c : cases) {
         const int row = int(&c - cases);
@@ -142,9 +152,12 @@ TEST(SendChanges, InputErrorsShowTheirTextAndFocusAnEnabledControl)
         QWidget* control = dialog.GetDlgItem(1233);
         ASSERT_NE(control, nullptr);
         control->setEnabled(!c.disable);
+        if (c.before != 0)
+            dialog.GetDlgItem(c.before)->setFocus();
         ShowInputErrorMessage(&dialog, c.textId, c.controlId, c.first, c.second);
         EXPECT_EQ(texts, std::vector<QString>{QString::fromUtf8(c.text)}) << row;
         EXPECT_EQ(dialog.focusWidget() == control, c.focused) << row;
+        EXPECT_EQ(dialog.focusWidget(), c.after != 0 ? dialog.GetDlgItem(c.after) : nullptr) << row;
     }
 }
 

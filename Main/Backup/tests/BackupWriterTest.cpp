@@ -169,6 +169,41 @@ TEST(BackupWriter, ItemsOfOneTypeSplitOverEntriesKeepOnlyTheirKeys)
     EXPECT_EQ(second["workplace"]["c"].size(), 2u);
 }
 
+// Whatever the chunk size, the entries together hold every item once, in
+// table order: also where a type spans two entries and the second goes on
+// into the next type.
+TEST(BackupWriter, EntriesHoldEveryItemOnce)
+{
+    auto data = Workplaces(3);
+    ASSERT_TRUE(Apply(*data,
+                      u"{\"holiday\": {\"cu\": [{\"id\": 1, \"date\": \"2024-12-24\", \"name\": \"Eve\"}, "
+                      u"{\"id\": 2, \"date\": \"2024-12-25\", \"name\": \"Christmas\"}, "
+                      u"{\"id\": 3, \"date\": \"2024-12-26\", \"name\": \"Boxing Day\"}]}}"));
+    // The table order puts holidays before workplaces.
+    const std::vector<std::string> all = {"holiday 1",   "holiday 2",   "holiday 3",
+                                          "workplace 1", "workplace 2", "workplace 3"};
+    CTempFolder folder;
+    for (const int perEntry : {1, 2, 4, 5, 6}) {
+        SCOPED_TRACE(std::to_string(perEntry) + " per entry");
+        ScheduleBackupParameters parameters;
+        parameters.data = data.get();
+        parameters.path = folder.WideFile("b.zip");
+        parameters.itemsPerDataFile = perEntry;
+        ASSERT_TRUE(qmt_backup_io::WriteScheduleBackup(parameters));
+        std::vector<std::string> found;
+        for (const auto& [name, text] : Entries(folder.File("b.zip"))) {
+            if (name == "velmora.json")
+                continue;
+            const auto chunk = nlohmann::json::parse(text);
+            for (const char* key : {"holiday", "workplace"})
+                if (chunk.contains(key))
+                    for (const auto& item : chunk[key]["c"])
+                        found.push_back(key + (" " + item["id"].dump()));
+        }
+        EXPECT_EQ(found, all);
+    }
+}
+
 TEST(BackupWriter, DescriptionHoldsEveryMemberInKeyOrder)
 {
     auto data = Workplaces(0);

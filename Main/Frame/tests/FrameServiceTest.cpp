@@ -1083,6 +1083,44 @@ TEST_F(FrameServiceTest, MainWindowTitleNamesTheProgramOnce)
     }
 }
 
+// The dialog bar enters data: it is hidden for a user who may change nothing
+// in the loaded schedule, and when the settings ask for it.
+TEST_F(FrameServiceTest, TheDialogBarIsHiddenForAReadOnlyUserAndWhenTheSettingsSaySo)
+{
+    OfflineProgram program;
+    ASSERT_NE(program.frame, nullptr);
+    qmt_data::IData* data = program.app.GetData();
+    qmt_settings::ISettings* settings = program.app.GetSettings();
+    const struct
+    {
+        const char* what;
+        bool loaded;
+        std::int32_t rights;
+        bool hideSetting;
+        bool contextMenuSetting;
+        bool shown;
+    } cases[] = {
+        {"full rights", true, qmt_data::RightsFull, false, false, true},
+        {"read-only rights", true, qmt_data::RightsReadOnly, false, false, false},
+        {"restricted rights", true, qmt_data::RightsRestricted, false, false, false},
+        {"read-only rights, nothing loaded", false, qmt_data::RightsReadOnly, false, false, true},
+        {"hidden by the settings", true, qmt_data::RightsFull, true, false, false},
+        {"the context menu after every selection", true, qmt_data::RightsFull, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        data->Clear();
+        if (c.loaded)
+            ASSERT_TRUE(data->Load(u"{}", false, nullptr, nullptr));
+        data->SetCurrentUser(1, false, c.rights);
+        settings->SetBool("HideDialogBar", c.hideSetting);
+        settings->SetBool("ShowContextMenuAlwaysAfterSelection", c.contextMenuSetting);
+        program.frame->UpdateDialogBar();
+        EXPECT_EQ(!program.frame->GetDialogBar()->isHidden(), c.shown);
+    }
+    data->Clear();
+}
+
 // The colour dialog's custom colours come from "CustomColors" and go back to
 // it when the configuration is written; all white writes nothing.
 TEST_F(FrameServiceTest, CustomColorsComeFromAndGoBackToTheConfiguration)

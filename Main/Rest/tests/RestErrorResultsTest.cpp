@@ -1,6 +1,7 @@
 // Result codes and messages of failed requests that the host reacts to: a
-// login the service no longer accepts asks for a new login, and an answer
-// the data module cannot take reloads the open schedule.
+// login the service no longer accepts asks for a new login, an answer the
+// data module cannot take reloads the open schedule, and a change that a
+// gateway timed out on has an unknown outcome.
 
 #include "RestTestSupport.h"
 #include "TestServer.h"
@@ -39,6 +40,11 @@ protected:
         });
         server.server().Post(
             "/v1/schedules/abc/data", [this](const httplib::Request&, httplib::Response& res) {
+                if (dataStatus != 0) {
+                    res.status = dataStatus; // a gateway's answer, or the service's own failure
+                    res.set_content("<html><body>failed</body></html>", "text/html");
+                    return;
+                }
                 res.set_header("QMT-Status", "success");
                 res.set_content(dataAnswers.empty() ? kScheduleDocument : dataAnswers.front(),
                                 "application/json");
@@ -53,6 +59,7 @@ protected:
     TestServer server;
     std::string userAnswer;
     std::vector<std::string> dataAnswers; // answered in turn, then the schedule document
+    int dataStatus = 0;                   // when not 0, every data request is answered with it
     std::unique_ptr<ClientRig> rig;
 };
 
@@ -87,6 +94,36 @@ TEST_F(RestErrorResults, AnAnswerTheDataModuleRefusesReloadsAnOpenSchedule)
     MessageRecorder messages;
     EXPECT_EQ(rig->client->RefreshScheduleData(), qmt_rest_api::RestReloadSchedule);
     EXPECT_EQ(messages.ids, std::vector<int>{609});
+}
+
+// A gateway that gave up waiting for the service (504) may have passed the
+// change on: a post it answers has an unknown outcome, never "not taken",
+// so that nobody sends it again as if it had failed. A refresh so answered
+// simply failed, as does a post the service itself failed.
+TEST_F(RestErrorResults, AGatewayTimeOutLeavesAChangesOutcomeUnknown)
+{
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"P", 0), 0);
+    const struct
+    {
+        int status;
+        bool post;
+        int result;
+        int message;
+    } cases[] = {
+        {504, true, qmt_rest_api::RestOutcomeUnknown, 654},
+        {504, false, qmt_rest_api::RestFailed, 601},
+        {500, true, qmt_rest_api::RestFailed, 653},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + (c.post ? " to a post" : " to a refresh"));
+        dataStatus = c.status;
+        MessageRecorder messages;
+        EXPECT_EQ(c.post ? rig->client->PostScheduleData(u"{\"workplace\": {\"d\": [5]}}", u"Delete", nullptr)
+                         : rig->client->RefreshScheduleData(),
+                  c.result);
+        EXPECT_EQ(messages.ids, std::vector<int>{c.message});
+        EXPECT_NE(rig->client->GetOpenSchedule(), nullptr) << "the schedule stays open";
+    }
 }
 
 } // namespace

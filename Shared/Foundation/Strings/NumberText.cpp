@@ -28,7 +28,7 @@ bool IsDigit(char16_t c)
 
 // Significant digits past this many cannot change the double a decimal
 // number is rounded to, only whether one of them is not 0 can: every number
-// half-way between two doubles has at most 767 significant digits.
+// half-way between two doubles has at most 768 significant digits.
 constexpr std::size_t kDecisiveDigits = 768;
 // An exponent is read up to this size: a larger one gives the same result
 // (the text would have to be longer than memory to bring it back in range).

@@ -4,12 +4,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace qmt_draw {
 namespace {
 
 constexpr double kLometricPerInch = 254.0;
+
+// Coordinates are ints: a width, a height or a far edge beyond them (a
+// rectangle from one end of their range to the other) stands at the nearest
+// end of the range instead of wrapping around.
+int Saturated(std::int64_t value)
+{
+    return static_cast<int>(
+        std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+int Saturated(double value)
+{
+    return static_cast<int>(
+        std::clamp<double>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 } // namespace
 
@@ -85,14 +101,14 @@ int CDeviceContextBase::ToLogicalLengthX(double length) const
     const double logical =
         m_state.mapMode == MM_LOMETRIC ? length * kLometricPerInch / m_metrics.dpiX : length;
     // A hair of tolerance keeps exact values from rounding up through float noise.
-    return static_cast<int>(std::ceil(logical - 1e-6));
+    return Saturated(std::ceil(logical - 1e-6));
 }
 
 int CDeviceContextBase::ToLogicalLengthY(double length) const
 {
     const double logical =
         m_state.mapMode == MM_LOMETRIC ? length * kLometricPerInch / m_metrics.dpiY : length;
-    return static_cast<int>(std::ceil(logical - 1e-6));
+    return Saturated(std::ceil(logical - 1e-6));
 }
 
 DeviceRect CDeviceContextBase::ToDeviceRect(const RECT& rect) const
@@ -208,8 +224,9 @@ int CDeviceContextBase::DrawText(std::u16string_view text, RECT* rect, unsigned 
     constexpr unsigned kReshaping = DT_CALCRECT | DT_WORD_ELLIPSIS | DT_END_ELLIPSIS;
     constexpr unsigned kEllipsis = DT_WORD_ELLIPSIS | DT_END_ELLIPSIS;
     // A line that fits its box needs no ellipsis: it stands as it is.
+    const int width = Saturated(std::int64_t(rect->right) - rect->left);
     const bool fits = (format & DT_SINGLELINE) && (format & kEllipsis) && !(format & DT_CALCRECT) &&
-                      MeasureLogicalText(text) <= rect->right - rect->left;
+                      MeasureLogicalText(text) <= width;
     if ((format & DT_SINGLELINE) && (!(format & kReshaping) || fits)) {
         // One line as it stands, the case of every table cell: placed
         // without splitting or copying the text (a table draws thousands).
@@ -232,17 +249,17 @@ int CDeviceContextBase::DrawText(std::u16string_view text, RECT* rect, unsigned 
     }
     const MeasureFunction measure = [this](std::u16string_view s) { return MeasureLogicalText(s); };
     const int lineHeight = GetTextMetrics().tmHeight;
-    const int width = rect->right - rect->left;
     const std::vector<std::u16string> lines = LayoutTextLines(text, format, width, measure);
-    const int height = lineHeight * static_cast<int>(lines.size());
+    const int height = Saturated(std::int64_t(lineHeight) * std::int64_t(lines.size()));
     const bool upwards = m_state.mapMode == MM_LOMETRIC;
 
     if (format & DT_CALCRECT) {
         int widest = 0;
         for (const auto& line : lines)
             widest = std::max(widest, measure(line));
-        rect->right = rect->left + widest;
-        rect->bottom = upwards ? rect->top - height : rect->top + height;
+        rect->right = Saturated(std::int64_t(rect->left) + widest);
+        rect->bottom =
+            Saturated(upwards ? std::int64_t(rect->top) - height : std::int64_t(rect->top) + height);
         return height;
     }
 
@@ -318,10 +335,11 @@ bool CDeviceContextBase::StretchBitmap(const Bitmap& bitmap, int x, int y, int w
     if (bitmap.width <= 0 || bitmap.height <= 0 ||
         bitmap.pixels.size() < static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height))
         return false;
-    if (srcWidth <= 0 || srcHeight <= 0 || srcX < 0 || srcY < 0 || srcX + srcWidth > bitmap.width ||
-        srcY + srcHeight > bitmap.height)
+    if (srcWidth <= 0 || srcHeight <= 0 || srcX < 0 || srcY < 0 || srcWidth > bitmap.width - srcX ||
+        srcHeight > bitmap.height - srcY)
         return false;
-    const DeviceRect target = ToDeviceRect(RECT{x, y, x + width, y + height});
+    const DeviceRect target =
+        ToDeviceRect(RECT{x, y, Saturated(std::int64_t(x) + width), Saturated(std::int64_t(y) + height)});
     if (target.IsEmpty())
         return false;
     DeviceBitmap(bitmap, target, srcX, srcY, srcWidth, srcHeight);

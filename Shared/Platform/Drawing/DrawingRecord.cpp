@@ -439,8 +439,9 @@ bool PlayDrawingRecord(const std::byte* record, std::size_t size, IDeviceContext
             break;
         }
         case Op::Polygon: {
+            // A recorder writes no polygon without points.
             std::uint32_t count = 0;
-            if (!reader.Get(count) || !reader.GetArray(count, points))
+            if (!reader.Get(count) || count == 0 || !reader.GetArray(count, points))
                 return false;
             dc.Polygon(points.data(), int(count));
             break;

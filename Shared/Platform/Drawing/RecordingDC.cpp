@@ -2,6 +2,9 @@
 
 #include "TextLayout.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 namespace qmt_draw {
@@ -29,8 +32,9 @@ TEXTMETRIC CRecordingDC::GetTextMetrics() const
 {
     const int height = CurrentState().font.lfHeight;
     TEXTMETRIC metrics;
-    metrics.tmHeight = height == 0 ? m_fixed.defaultFontHeight : std::abs(height);
-    metrics.tmAscent = metrics.tmHeight * 4 / 5;
+    // (The most negative height has no positive counterpart.)
+    metrics.tmHeight = height == 0 ? m_fixed.defaultFontHeight : std::abs(std::max(height, -INT_MAX));
+    metrics.tmAscent = static_cast<int>(std::int64_t(metrics.tmHeight) * 4 / 5);
     metrics.tmDescent = metrics.tmHeight - metrics.tmAscent;
     metrics.tmExternalLeading = m_fixed.externalLeading;
     metrics.tmAveCharWidth = m_fixed.charWidth;
@@ -119,7 +123,8 @@ bool CRecordingDC::StretchBitmap(const Bitmap& bitmap, int x, int y, int width, 
         CDeviceContextBase::StretchBitmap(bitmap, x, y, width, height, srcX, srcY, srcWidth, srcHeight);
     if (drawn) {
         RecordedCall& call = Record(RecordedCall::Kind::Bitmap);
-        call.rect = RECT{x, y, x + width, y + height};
+        call.rect =
+            RECT{x, y, static_cast<int>(std::int64_t(x) + width), static_cast<int>(std::int64_t(y) + height)};
         call.from = POINT{srcX, srcY};
         call.to = POINT{srcX + srcWidth, srcY + srcHeight};
     }

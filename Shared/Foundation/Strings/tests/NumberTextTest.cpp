@@ -59,21 +59,71 @@ std::u16string Repeated(std::size_t count, char16_t c)
     return std::u16string(count, c);
 }
 
+// The decimal digits of factor × 5^power: with "e-<power>" after them, the
+// exact decimal text of factor / 2^power.
+std::u16string TimesPowerOfFive(std::uint64_t factor, int power)
+{
+    std::u16string digits; // least significant first
+    for (; factor != 0; factor /= 10)
+        digits += char16_t(u'0' + factor % 10);
+    for (int i = 0; i < power; ++i) {
+        unsigned carry = 0;
+        for (char16_t& digit : digits) {
+            const unsigned value = unsigned(digit - u'0') * 5 + carry;
+            digit = char16_t(u'0' + value % 10);
+            carry = value / 10;
+        }
+        if (carry != 0)
+            digits += char16_t(u'0' + carry);
+    }
+    return std::u16string(digits.rbegin(), digits.rend());
+}
+
 TEST(NumberText, ReadsTheLeadingNumberInTheCConventions)
 {
     // 1 + 2^-53, half-way between 1 and the next double: rounded to even (1)
     // unless any later digit is not 0.
     const std::u16string halfWay = u"1.00000000000000011102230246251565404236316680908203125";
     const double aboveOne = std::nextafter(1.0, 2.0);
+    // 3 / 2^1075, half-way between the two smallest subnormals, has 752
+    // significant digits: rounded to even (the second) only when every one
+    // of them is read; one less in the last place lies below half-way.
+    const double smallest = std::numeric_limits<double>::denorm_min();
+    const std::u16string subnormalHalfWay = TimesPowerOfFive(3, 1075);
+    std::u16string belowHalfWay = subnormalHalfWay;
+    --belowHalfWay.back();
+    // (2^54 - 1) / 2^1075, half-way between the largest double below 2^-1021
+    // and 2^-1021, has 768, as many as any half-way point has: read whole,
+    // rounded to even (up).
+    const double edge = std::ldexp(1.0, -1021);
+    const std::u16string longestHalfWay = TimesPowerOfFive((std::uint64_t(1) << 54) - 1, 1075);
+    std::u16string belowLongest = longestHalfWay;
+    --belowLongest.back();
     const struct
     {
         std::u16string text;
         double expected;
     } cases[] = {
-        {u"2.5", 2.5},    {u"  -7.25xyz", -7.25}, {u"+3", 3.0},     {u"1e3", 1000.0}, {u"1e", 1.0},
-        {u".5", 0.5},     {u"2,5", 2.0},          {u"", 0.0},       {u"abc", 0.0},    {u"-", 0.0},
-        {u"--1", 0.0},    {u"+-1", 0.0},          {u"1-2", 1.0},    {u"inf", 0.0},    {u"nan", 0.0},
-        {u"1e999", 0.0},  {u"12.5.3", 12.5},      {u"\t9", 9.0},     {u"1.e2", 100.0}, {u"1e+", 1.0},
+        {u"2.5", 2.5},
+        {u"  -7.25xyz", -7.25},
+        {u"+3", 3.0},
+        {u"1e3", 1000.0},
+        {u"1e", 1.0},
+        {u".5", 0.5},
+        {u"2,5", 2.0},
+        {u"", 0.0},
+        {u"abc", 0.0},
+        {u"-", 0.0},
+        {u"--1", 0.0},
+        {u"+-1", 0.0},
+        {u"1-2", 1.0},
+        {u"inf", 0.0},
+        {u"nan", 0.0},
+        {u"1e999", 0.0},
+        {u"12.5.3", 12.5},
+        {u"\t9", 9.0},
+        {u"1.e2", 100.0},
+        {u"1e+", 1.0},
         // Numbers of any length, read to their last digit and their exponent.
         {Repeated(400, u'0') + u"7", 7.0},
         {Repeated(100000, u'0') + u"7.5 hours", 7.5},
@@ -90,6 +140,19 @@ TEST(NumberText, ReadsTheLeadingNumberInTheCConventions)
         {u"1e-" + Repeated(30, u'9'), 0.0},
         {u"0e" + Repeated(30, u'9'), 0.0},
         {u"1" + Repeated(30, u'0') + u"e-" + Repeated(29, u'0') + u"30", 1.0},
+        {subnormalHalfWay + u"e-1075", 2 * smallest},
+        {u"0." + subnormalHalfWay + u"e-323", 2 * smallest},
+        {belowHalfWay + u"e-1075", smallest},
+        {TimesPowerOfFive(1, 1075) + u"e-1075", 0.0}, // half-way between 0 and the smallest
+        {TimesPowerOfFive(1, 1075) + u"1e-1076", smallest},
+        {longestHalfWay + u"e-1075", edge},
+        {belowLongest + u"e-1075", std::nextafter(edge, 0.0)},
+        {belowLongest + Repeated(300, u'9') + u"e-1375", std::nextafter(edge, 0.0)},
+        // Exponents past what 64 bits hold.
+        {u"1e18446744073709551616", 0.0},
+        {u"1e-18446744073709551616", 0.0},
+        {u"1e9223372036854775808", 0.0},
+        {u"0." + Repeated(20, u'0') + u"1e18446744073709551637", 0.0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(stk::ParseLeadingDouble(c.text), c.expected) << WideToUtf8(c.text.substr(0, 80));

@@ -2,7 +2,10 @@
 
 #include "GuiApp.h"
 #include "PainterDC.h"
+#include "RecordingDC.h"
 
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -118,4 +121,100 @@ TEST(DrawingRecord, ABrokenRecordIsRefused)
     const std::byte unknown[] = {std::byte{0xEE}};
     EXPECT_FALSE(PlayDrawingRecord(unknown, 1, target.DC()));
     EXPECT_TRUE(PlayDrawingRecord(record.data(), 0, target.DC())) << "nothing drawn is a whole record";
+}
+
+namespace {
+
+// The record of what `draw` does, recorded over a context that draws nothing.
+std::vector<std::byte> RecordOf(const std::function<void(IDeviceContext&)>& draw)
+{
+    CRecordingDC measuring;
+    CDrawingRecorder recorder(measuring);
+    draw(recorder);
+    return recorder.Take();
+}
+
+// The record with the 32-bit value at `at` replaced, cut after `size` bytes
+// when that is given.
+std::vector<std::byte> Patched(std::vector<std::byte> record, std::size_t at, std::int64_t value,
+                               std::size_t size = 0)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    std::memcpy(record.data() + at, &bits, sizeof bits);
+    if (size != 0)
+        record.resize(size);
+    return record;
+}
+
+} // namespace
+
+// Records that claim more than they hold or name what no recorder writes:
+// each is refused after the calls before it were made, without reading past
+// its end. The offsets are those of the call's fields after its one byte.
+TEST(DrawingRecord, ARecordThatClaimsWhatItDoesNotHoldIsRefused)
+{
+    const std::vector<std::byte> line = RecordOf([](IDeviceContext& dc) {
+        dc.MoveTo(0, 0);
+        dc.LineTo(10, 10);
+    });
+    const auto textOut = RecordOf([](IDeviceContext& dc) { dc.TextOut(1, 2, u"abc"); });
+    const auto drawText = RecordOf([](IDeviceContext& dc) {
+        RECT rect{0, 0, 100, 20};
+        dc.DrawText(u"abc", &rect, DT_SINGLELINE);
+    });
+    LOGFONT other = DefaultFont();
+    other.lfHeight = -20;
+    const auto oneFont = RecordOf([&](IDeviceContext& dc) { dc.SelectFont(other); });
+    const std::byte selectFont = oneFont[0];
+    const auto font = [&](std::uint32_t number) {
+        std::vector<std::byte> record = oneFont;
+        record.push_back(selectFont);
+        record.resize(record.size() + sizeof number);
+        std::memcpy(record.data() + record.size() - sizeof number, &number, sizeof number);
+        return record;
+    };
+    Bitmap pixel;
+    pixel.width = pixel.height = 1;
+    pixel.pixels = {0xFF0000FF};
+    const auto bitmap =
+        RecordOf([&](IDeviceContext& dc) { dc.StretchBitmap(pixel, 0, 0, 10, 10, 0, 0, 1, 1); });
+    const auto bitmapOf = [&](std::int64_t width, std::int64_t height) {
+        return Patched(Patched(bitmap, 1 + 8 * sizeof(int), width), 1 + 9 * sizeof(int), height);
+    };
+    const POINT triangle[] = {{0, 0}, {10, 0}, {5, 5}};
+    const auto polygon = RecordOf([&](IDeviceContext& dc) { dc.Polygon(triangle, 3); });
+
+    const struct
+    {
+        const char* what;
+        std::vector<std::byte> call;
+        bool whole;
+    } cases[] = {
+        {"a text as recorded", textOut, true},
+        {"a text a character longer than the record", Patched(textOut, 1 + sizeof(POINT), 4), false},
+        {"a text of 2^32 - 1 characters", Patched(textOut, 1 + sizeof(POINT), 0xFFFFFFFF), false},
+        {"a drawn text as recorded", drawText, true},
+        {"a drawn text longer than the record", Patched(drawText, 1 + sizeof(RECT) + 4, 4), false},
+        {"the recorded font by its number", font(0), true},
+        {"a font number past the fonts read", font(2), false},
+        {"a font number past the fonts read, far", font(0xFFFFFFFF), false},
+        {"a new font cut short", font(1), false},
+        {"a bitmap as recorded", bitmap, true},
+        {"a bitmap of -1 x -1", bitmapOf(-1, -1), false},
+        {"a bitmap of 0 x 1", bitmapOf(0, 1), false},
+        {"a bitmap of 1 x -1", bitmapOf(1, -1), false},
+        {"a bitmap larger than the record", bitmapOf(2, 1), false},
+        {"a bitmap of 2^31 - 1 squared", bitmapOf(0x7FFFFFFF, 0x7FFFFFFF), false},
+        {"a polygon as recorded", polygon, true},
+        {"a polygon of no points", Patched(polygon, 1, 0, 1 + 4), false},
+        {"a polygon of a point more than the record", Patched(polygon, 1, 4), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::byte> record = line;
+        record.insert(record.end(), c.call.begin(), c.call.end());
+        CRecordingDC target;
+        EXPECT_EQ(PlayDrawingRecord(record.data(), record.size(), target), c.whole);
+        EXPECT_EQ(target.CallsOfKind(RecordedCall::Kind::Line).size(), 1u) << "the line before it is drawn";
+    }
 }

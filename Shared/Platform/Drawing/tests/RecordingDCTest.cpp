@@ -1,6 +1,8 @@
 #include "RecordingDC.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace qmt_draw;
 
@@ -167,4 +169,63 @@ TEST(RecordingDC, SolidFillLeavesItsColourAsBackground)
     const auto fills = dc.CallsOfKind(RecordedCall::Kind::Fill);
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].brush, (LOGBRUSH{BS_SOLID, RGB(10, 20, 30), 0}));
+}
+
+// Coordinates, sizes and font heights at the ends of the int range: widths
+// and far edges beyond it stand at its end rather than wrap around, and a
+// bitmap's source is never taken from outside the bitmap.
+TEST(RecordingDC, ValuesAtTheEndsOfTheIntRangeDoNotWrapAround)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    CRecordingDC dc;
+    dc.SelectFont(FontOfHeight(-40));
+
+    // As wide as the range: two words on one line, its right edge at the end.
+    RECT across{kMin + 20, 0, kMax - 20, 0};
+    EXPECT_EQ(dc.DrawText(u"aa bb", &across, DT_CALCRECT | DT_WORDBREAK), 40);
+    EXPECT_EQ(across, (RECT{kMin + 20, 0, kMin + 70, 40}));
+    RECT cut{kMin + 20, 0, kMax - 20, 0};
+    dc.DrawText(u"aa bb", &cut, DT_SINGLELINE | DT_END_ELLIPSIS);
+    ASSERT_FALSE(dc.CallsOfKind(RecordedCall::Kind::TextLine).empty());
+    EXPECT_EQ(dc.CallsOfKind(RecordedCall::Kind::TextLine).back().text, u"aa bb") << "it fits, uncut";
+    // A text box that ends past the corner of the range ends at it.
+    RECT low{kMax - 20, kMax - 10, kMax - 20, kMax - 10};
+    EXPECT_EQ(dc.DrawText(u"abc\ncd", &low, DT_CALCRECT), 80);
+    EXPECT_EQ(low, (RECT{kMax - 20, kMax - 10, kMax, kMax}));
+    // Lines higher together than the range.
+    dc.SelectFont(FontOfHeight(-(1 << 30)));
+    RECT high{0, 0, 0, 0};
+    EXPECT_EQ(dc.DrawText(u"a\nb\nc", &high, DT_CALCRECT), kMax);
+    EXPECT_EQ(high.bottom, kMax);
+    // A text measured wider than the range measures as wide as it.
+    dc.FixedMetrics().charWidth = kMax;
+    EXPECT_EQ(dc.GetTextExtent(u"ab").cx, kMax);
+    dc.FixedMetrics().charWidth = 10;
+    // The lowest height has no positive counterpart: the highest stands in.
+    dc.SelectFont(FontOfHeight(kMin));
+    EXPECT_EQ(dc.GetTextMetrics().tmHeight, kMax);
+    EXPECT_EQ(dc.GetTextMetrics().tmAscent, int(std::int64_t(kMax) * 4 / 5));
+
+    Bitmap bitmap;
+    bitmap.width = bitmap.height = 2;
+    bitmap.pixels.assign(4, 0xFF000000);
+    const struct
+    {
+        int srcX, srcY, srcWidth, srcHeight;
+        bool drawn;
+    } sources[] = {
+        {0, 0, 2, 2, true},
+        {1, 1, 1, 1, true},
+        {kMax, 0, 1, 1, false},
+        {0, kMax, 1, 1, false},
+        {1, 0, kMax, 1, false},
+        {0, 1, 1, kMax, false},
+        {kMax, kMax, kMax, kMax, false},
+    };
+    for (const auto& s : sources)
+        EXPECT_EQ(dc.StretchBitmap(bitmap, 0, 0, 10, 10, s.srcX, s.srcY, s.srcWidth, s.srcHeight), s.drawn)
+            << s.srcX << ", " << s.srcY << ", " << s.srcWidth << " x " << s.srcHeight;
+    // A target that reaches past the end of the range is drawn up to it.
+    EXPECT_TRUE(dc.StretchBitmap(bitmap, kMax - 5, kMax - 5, 100, 100, 0, 0, 2, 2));
 }

@@ -97,6 +97,36 @@ TEST(ScheduleDataChanges, SlicesCountCreatedItemsInTableOrder)
               u"\"name\": \"x\"}]}}");
 }
 
+// The slices of a backup or an upload cut through the types: each holds the
+// items of its range, also where a type spans two slices and the second one
+// goes on into the next type.
+TEST(ScheduleDataChanges, SlicesHoldTheItemsOfTheirRange)
+{
+    CScheduleDataChanges changes(false);
+    // In table order: the groups 1 to 3, then the employees 4 to 6.
+    FakeItem e4(u"employee", 4), g1(u"group", 1), e5(u"employee", 5), g2(u"group", 2), e6(u"employee", 6),
+        g3(u"group", 3);
+    for (FakeItem* item : {&e4, &g1, &e5, &g2, &e6, &g3})
+        CScheduleDataChanges::AddItem(changes.created, item);
+    const struct
+    {
+        std::size_t start, count;
+        std::vector<std::int32_t> ids;
+    } cases[] = {
+        {0, 2, {1, 2}}, {2, 2, {3, 4}},    {4, 2, {5, 6}}, {1, 4, {2, 3, 4, 5}},
+        {2, 1, {3}},    {3, 3, {4, 5, 6}}, {5, 3, {6}},    {0, 6, {1, 2, 3, 4, 5, 6}},
+        {6, 1, {}},     {0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::int32_t> ids;
+        for (const CScheduleDataChanges::ItemSlice& run :
+             CScheduleDataChanges::SliceItems(changes.created, c.start, c.count))
+            for (std::size_t i = run.first; i < run.last; ++i)
+                ids.push_back((*run.items)[i]->GetID());
+        EXPECT_EQ(ids, c.ids) << c.start << " + " << c.count;
+    }
+}
+
 TEST(ScheduleDataChanges, OwningDocumentReleasesCreatedAndUpdatedOnce)
 {
     int created = 0, updated = 0, deleted = 0;
