@@ -129,9 +129,10 @@ public:
 
     // The change document the reader filled (for tests and the driver's log).
     const qmt_rest::CScheduleDataChanges& Changes() const { return m_changes; }
-    // Texts about items that were left out because they refer to groups
-    // outside the group tree; empty when nothing was left out.
-    const std::vector<std::u16string>& Omissions() const { return m_omissions; }
+    // Texts about what was left out or restored changed (items that refer to
+    // groups outside the group tree, and what LeftOut() says of each
+    // format); empty when the whole file is restored as it stands.
+    const std::vector<std::u16string>& Omissions() const { return LeftOut(); }
 
 protected:
     // Reads the header only (`infoOnly`) or the whole file into items.
@@ -269,7 +270,6 @@ private:
     std::vector<qmt_data::IGroup*> m_groupList;
     std::multimap<qmt_data::IGroup*, qmt_data::IItem*> m_groupDependants;
     std::map<ModelContent, qmt_data::IWorkingTimeModel*> m_models;
-    std::vector<std::u16string> m_omissions;
     // The items of the kinds that take their ids from the file, by kind and id.
     std::map<std::pair<std::u16string_view, std::int32_t>, qmt_data::IItem*> m_fileIds;
     std::size_t m_itemCount = 0;
