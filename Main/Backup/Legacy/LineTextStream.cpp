@@ -183,9 +183,15 @@ void CLineTextStream::ReadBoolRow(bool* values, std::size_t count)
 
 std::size_t CLineTextStream::LineNumber() const
 {
-    return static_cast<std::size_t>(
-               std::count(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(m_position), '\n')) +
-           1;
+    const std::size_t position = std::min(m_position, m_bytes.size());
+    if (position < m_countedPosition) {
+        m_countedPosition = 0;
+        m_countedLine = 1;
+    }
+    m_countedLine += static_cast<std::size_t>(std::count(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_countedPosition),
+                                                         m_bytes.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
+    m_countedPosition = position;
+    return m_countedLine;
 }
 
 void CLineTextStream::Fail() const

@@ -50,8 +50,19 @@ public:
     void ReadDoubleRow(double* values, std::size_t count);
     void ReadBoolRow(bool* values, std::size_t count);
 
-    // The 1-based line number of the current position (for messages).
+    // The 1-based line number of the current position (for messages). Counted
+    // on from the last position asked for, so that asking record by record
+    // costs one pass over the file.
     std::size_t LineNumber() const;
+    // The line of the value read last: the line before the current position
+    // when that begins a line (reading a value skips the rest of its line).
+    std::size_t LastReadLine() const
+    {
+        const std::size_t line = LineNumber();
+        return line > 1 && m_position > 0 && m_position <= m_bytes.size() && m_bytes[m_position - 1] == '\n'
+                   ? line - 1
+                   : line;
+    }
     [[noreturn]] void Fail() const;
 
 private:
@@ -63,6 +74,9 @@ private:
     std::string m_bytes;
     std::size_t m_position = 0;
     bool m_textMode;
+    // The line of a position counted before.
+    mutable std::size_t m_countedPosition = 0;
+    mutable std::size_t m_countedLine = 1;
 };
 
 } // namespace qmt_backup

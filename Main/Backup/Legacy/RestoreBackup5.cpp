@@ -525,15 +525,9 @@ std::u16string CRestoreBackup5::DroppedWith(qmt_data::IItem* item)
     return u"the " + qmt_backup_io::ItemKindName(item->GetTypeKey()) + u" was left out";
 }
 
-std::int64_t CRestoreBackup5::CurrentLine() const
+std::size_t CRestoreBackup5::CurrentLine() const
 {
-    return m_xml->lineNumber();
-}
-
-void CRestoreBackup5::NoteRecordLeftOut(qmt_data::IItem* item, std::int64_t line, std::u16string_view why)
-{
-    NoteLeftOut(u"Line " + Decimal(line) + u": the " + qmt_backup_io::ItemKindName(item->GetTypeKey()) + u" " +
-                std::u16string(why) + u".");
+    return static_cast<std::size_t>(m_xml->lineNumber());
 }
 
 std::int32_t CRestoreBackup5::GetValueFromMap(const ChildMap& map, const char16_t* key,

@@ -117,14 +117,11 @@ private:
                      std::int64_t line);
     std::uint32_t DateValue(std::u16string_view text, std::u16string_view element, std::int64_t line,
                             std::u16string_view whenUnread);
-    // Notes a record that is not restored: "Line 148: the special period
-    // ..." followed by `why`.
-    void NoteRecordLeftOut(qmt_data::IItem* item, std::int64_t line, std::u16string_view why);
     // The words for a record dropped with its date ("the absence was left
     // out"), for DateValue.
     static std::u16string DroppedWith(qmt_data::IItem* item);
     // The line the XML reader stands on.
-    std::int64_t CurrentLine() const;
+    std::size_t CurrentLine() const;
 
 public:
     // Value conversions of the document's texts.

@@ -72,7 +72,7 @@ void CRestoreBackup5::ReadSpecialPeriod()
     const std::uint32_t start = ReadDate(u"Start", DroppedWith(period.get()));
     const std::uint32_t end = ReadDate(u"End", DroppedWith(period.get()));
     if (EndsBeforeItStarts(start, end))
-        NoteRecordLeftOut(period.get(), CurrentLine(), kEndsBeforeStart);
+        NoteRecordLeftOut(CurrentLine(), period->GetTypeKey(), kEndsBeforeStart);
     if (!IsValidPeriod(start, end))
         return;
     period->SetStart(start);
@@ -89,7 +89,7 @@ void CRestoreBackup5::ReadLeaveBan()
     const std::uint32_t start = ReadDate(u"Start", DroppedWith(ban.get()));
     const std::uint32_t end = ReadDate(u"End", DroppedWith(ban.get()));
     if (EndsBeforeItStarts(start, end))
-        NoteRecordLeftOut(ban.get(), CurrentLine(), kEndsBeforeStart);
+        NoteRecordLeftOut(CurrentLine(), ban->GetTypeKey(), kEndsBeforeStart);
     if (!IsValidPeriod(start, end))
         return;
     ban->SetStart(start);
@@ -106,7 +106,7 @@ void CRestoreBackup5::ReadSpecialWeekdayRequirement()
     const std::uint32_t start = ReadDate(u"Start", DroppedWith(requirement.get()));
     const std::uint32_t end = ReadDate(u"End", DroppedWith(requirement.get()));
     if (EndsBeforeItStarts(start, end))
-        NoteRecordLeftOut(requirement.get(), CurrentLine(), kEndsBeforeStart);
+        NoteRecordLeftOut(CurrentLine(), requirement->GetTypeKey(), kEndsBeforeStart);
     if (!IsValidPeriod(start, end))
         return;
     requirement->SetStart(start);
@@ -127,7 +127,7 @@ void CRestoreBackup5::ReadShiftRequirement()
                                                     u"Invalid shift type ID for shift requirement.");
     // Requirements per workplace are not restored.
     if (const std::int32_t workplace = GetValueFromMap(map, u"WorkplaceID", 0, false); workplace != 0) {
-        NoteRecordLeftOut(requirement.get(), CurrentLine(), PerWorkplace(workplace));
+        NoteRecordLeftOut(CurrentLine(), requirement->GetTypeKey(), PerWorkplace(workplace));
         return;
     }
     requirement->SetShiftType(shiftType);
@@ -145,7 +145,7 @@ void CRestoreBackup5::ReadSpecialShiftRequirement()
     qmt_data::IShiftType* shiftType = FindOrDamaged(m_shiftTypes, GetValueFromMap(map, u"SID", 0, true),
                                                     u"Invalid shift type ID for special shift requirement.");
     if (const std::int32_t workplace = GetValueFromMap(map, u"WID", 0, false); workplace != 0) {
-        NoteRecordLeftOut(requirement.get(), CurrentLine(), PerWorkplace(workplace));
+        NoteRecordLeftOut(CurrentLine(), requirement->GetTypeKey(), PerWorkplace(workplace));
         return;
     }
     const std::uint32_t date = GetValueFromMap(map, u"D", DroppedWith(requirement.get()));
@@ -373,7 +373,7 @@ void CRestoreBackup5::ReadShiftCycleAssignment()
     // An open end is kept as an open assignment (see the header).
     const bool openEnd = end < 2;
     if (EndsBeforeItStarts(start, end))
-        NoteRecordLeftOut(assignment.get(), CurrentLine(), kEndsBeforeStart);
+        NoteRecordLeftOut(CurrentLine(), assignment->GetTypeKey(), kEndsBeforeStart);
     if (start < 2 || (!openEnd && end < start))
         return;
     if (!openEnd && IsBeforeMinimumDate(end))

@@ -146,6 +146,27 @@ void CRestoreBackupLegacyBase::ThrowRepeatedId(std::u16string_view kind, std::in
     ThrowBackupFileError(qmt_backup_io::RepeatedIdText(kind, id));
 }
 
+bool CRestoreBackupLegacyBase::HasReferences(std::size_t line, std::u16string_view record,
+                                             std::initializer_list<FileReference> references)
+{
+    for (const FileReference& reference : references)
+        if (!reference.item) {
+            NoteRecordLeftOut(line, record,
+                              u"refers to " + qmt_backup_io::ItemKindName(reference.kind) + u" " +
+                                  qmt_unicode_lib::Utf8ToWide(std::to_string(reference.id)) +
+                                  u", which the backup does not hold, and was left out");
+            return false;
+        }
+    return true;
+}
+
+void CRestoreBackupLegacyBase::NoteRecordLeftOut(std::size_t line, std::u16string_view record,
+                                                 std::u16string_view why)
+{
+    NoteLeftOut(u"Line " + qmt_unicode_lib::Utf8ToWide(std::to_string(line)) + u": the " +
+                qmt_backup_io::ItemKindName(record) + u" " + std::u16string(why) + u".");
+}
+
 void CRestoreBackupLegacyBase::TakeId(qmt_data::IItem* item, RestoreBackupLegacyIdCounters counter)
 {
     item->SetID(m_counters[counter]++);

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -226,6 +227,24 @@ protected:
     // content (the given one is then released), or this one, numbered, named
     // and added.
     qmt_data::IWorkingTimeModel* GetOrCreateWorkingTimeModel(qmt_data::IWorkingTimeModel* model);
+
+    // A record's reference to an item of the file: the item's type key, the
+    // file's id and the item the file holds under it (null when none).
+    struct FileReference
+    {
+        std::u16string_view kind;
+        std::int32_t id;
+        const void* item;
+    };
+    // Whether each reference names an item of the file. The older formats
+    // leave out a record that refers to an item the file does not hold; it
+    // is not left out silently: "Line 57: the membership refers to group 12,
+    // which the backup does not hold, and was left out." (the first such
+    // reference).
+    bool HasReferences(std::size_t line, std::u16string_view record,
+                       std::initializer_list<FileReference> references);
+    // Notes a record that is not restored: "Line 57: the absence " + why + ".".
+    void NoteRecordLeftOut(std::size_t line, std::u16string_view record, std::u16string_view why);
 
     template <class Item> static Item* Find(const std::map<std::int32_t, Item*>& map, std::int32_t id)
     {

@@ -446,3 +446,48 @@ TEST(Format2Reader, RangesExpandNoFurtherThanTheFileSizeAllows)
         }
     }
 }
+
+// The fixtures hold records that refer to items the file does not hold (as
+// older installations left them): they are left out as the formats have it,
+// and each is named with its line.
+TEST(LineTextReaders, RecordsLeftOutAreNamed)
+{
+    const struct
+    {
+        const char* fixture;
+        std::int32_t type;
+        std::uint32_t minimumDate;
+        std::vector<std::u16string> leftOut;
+    } cases[] = {
+        {"format2.bak",
+         1,
+         DateToDayNumber(2, 1, 2011),
+         {u"Line 168: the membership refers to group 99, which the backup does not hold, and was left out.",
+          u"Line 185: the leave entitlement refers to leave type 7, which the backup does not hold, and was left "
+          u"out.",
+          u"Line 252: the absence has an empty time range and was left out.",
+          u"Line 270: the absence has an empty time range and was left out."}},
+        {"format3.bak",
+         2,
+         DateToDayNumber(7, 1, 2012),
+         {u"Line 362: the shift times repeat those of an earlier record for the employee and day and were left "
+          u"out.",
+          u"Line 308: the changed shift has no shift times in the backup and was restored with those of its shift "
+          u"type.",
+          u"Line 315: the shift entry repeats the entry id and plan of an earlier one and was left out.",
+          u"Line 338: the custom shift refers to shift entry 3, which the backup does not hold, and was left out."}},
+        {"format4.bak",
+         4,
+         DateToDayNumber(2, 1, 2013),
+         {u"Line 171: the shift cycle element refers to shift type 99, which the backup does not hold, and was "
+          u"left out.",
+          u"Line 215: the membership refers to group 77, which the backup does not hold, and was left out."}},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        auto reader = rig.Reader(c.fixture, c.type);
+        reader->minimumDate = static_cast<std::int32_t>(c.minimumDate);
+        reader->Read();
+        EXPECT_EQ(reader->LeftOut(), c.leftOut) << c.fixture;
+    }
+}
