@@ -10,10 +10,15 @@
 //
 // A value that cannot be read (no digits, a truth value other than 0 or 1,
 // the end of the file) raises CRestoreBackupException DamagedFile naming the
-// line: nothing more is read from a stream that failed once.
+// line: nothing more is read from a stream that failed once. A single value
+// followed on its line by more than blanks ("7,5" read as 7) is read as the
+// formats have it, and `onTrailingText` hears of it; a row of numbers skips
+// the rest of its line without a word, as some records keep values there
+// that are discarded on purpose.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,7 +70,15 @@ public:
     }
     [[noreturn]] void Fail() const;
 
+    // Called with the line number, the text of the line from the value on
+    // and the value's own text, when a single value's line holds more.
+    std::function<void(std::size_t line, std::string_view text, std::string_view value)> onTrailingText;
+
 private:
+    // Skips white space to where a value begins; its position.
+    std::size_t ValueStart();
+    // Skips the rest of the line of a single value that began at `start`.
+    void SkipRestOfValueLine(std::size_t start);
     // The characters of a number at the current position after white space;
     // raises when there is none.
     std::string_view NumberToken(bool decimal);

@@ -5,6 +5,7 @@ namespace qmt_backup {
 void CRestoreBackup2::ParseFile(bool infoOnly)
 {
     CLineTextStream in(LoadFile(infoOnly), false);
+    WatchTrailingText(in);
     ReadHeader(in, "Norvel-Absenta", '2');
     if (infoOnly)
         return;

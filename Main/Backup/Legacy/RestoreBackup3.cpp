@@ -17,6 +17,7 @@ std::int32_t PlanValue(std::int32_t planCode)
 void CRestoreBackup3::ParseFile(bool infoOnly)
 {
     CLineTextStream in(LoadFile(infoOnly), false);
+    WatchTrailingText(in);
     ReadHeader(in, "Velmora", '3');
     if (infoOnly)
         return;

@@ -41,6 +41,7 @@ void CRestoreBackup4::ParseFile(bool infoOnly)
         m_fileSize = bytes.size();
     }
     CLineTextStream in(std::move(bytes), true);
+    WatchTrailingText(in);
     ReadHeader(in);
     if (infoOnly)
         return;

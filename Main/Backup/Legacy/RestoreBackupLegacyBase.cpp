@@ -1,5 +1,7 @@
 #include "RestoreBackupLegacyBase.h"
 
+#include "LineTextStream.h"
+
 #include <InsertTemplate.h>
 #include <RestoreReaders.h>
 #include <ShortForms.h>
@@ -158,6 +160,14 @@ bool CRestoreBackupLegacyBase::HasReferences(std::size_t line, std::u16string_vi
             return false;
         }
     return true;
+}
+
+void CRestoreBackupLegacyBase::WatchTrailingText(CLineTextStream& in)
+{
+    in.onTrailingText = [this](std::size_t line, std::string_view text, std::string_view value) {
+        NoteLeftOut(u"Line " + qmt_unicode_lib::Utf8ToWide(std::to_string(line)) + u": \"" + DecodeLegacyText(text) +
+                    u"\" was read as " + DecodeLegacyText(value) + u"; the rest of the line was left out.");
+    };
 }
 
 void CRestoreBackupLegacyBase::NoteRecordLeftOut(std::size_t line, std::u16string_view record,

@@ -23,6 +23,8 @@
 
 namespace qmt_backup {
 
+class CLineTextStream;
+
 // Indices of the id counters, one per kind of item the old formats store
 // without an id of its own.
 enum RestoreBackupLegacyIdCounters : std::size_t
@@ -243,6 +245,10 @@ protected:
     // reference).
     bool HasReferences(std::size_t line, std::u16string_view record,
                        std::initializer_list<FileReference> references);
+    // Has the stream note in LeftOut() each single value whose line holds
+    // more than the value read ("Line 79: "7,5" was read as 7; the rest of
+    // the line was left out.").
+    void WatchTrailingText(CLineTextStream& in);
     // Notes a record that is not restored: "Line 57: the absence " + why + ".".
     void NoteRecordLeftOut(std::size_t line, std::u16string_view record, std::u16string_view why);
 
