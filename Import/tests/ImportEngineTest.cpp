@@ -48,6 +48,25 @@ bool ReadFixture(const std::u16string& path, char16_t delimiter, char16_t, std::
     return true;
 }
 
+// Records the message boxes shown: their ids, whether each came in an
+// unattended run, and the text of the last.
+struct RecordedBoxes
+{
+    RecordedBoxes()
+        : hook([this](const qmt_platform::MessageBoxRequest& request) {
+              ids.push_back(request.stringId);
+              unattended.push_back(qmt_platform::IsUnattendedRun());
+              text = request.text;
+              return qmt_platform::IDOK;
+          })
+    {
+    }
+    std::vector<int> ids;
+    std::vector<bool> unattended;
+    QString text;
+    qmt_platform::CScopedMessageBoxHook hook;
+};
+
 class ImportEngineTest : public ::testing::Test
 {
 protected:
@@ -262,21 +281,13 @@ TEST_F(ImportEngineTest, AnAutomaticRunSaysEverythingWithoutWaiting)
             services.showErrors = [&](const std::vector<ImportError>&) {
                 listed.push_back(qmt_platform::IsUnattendedRun());
             };
-            std::vector<int> ids;
-            std::vector<bool> unattended;
-            QString text;
-            qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
-                ids.push_back(request.stringId);
-                unattended.push_back(qmt_platform::IsUnattendedRun());
-                text = request.text;
-                return qmt_platform::IDOK;
-            });
+            RecordedBoxes boxes;
             CTestNamesImport kind(automatic, services);
             int request = 0;
             EXPECT_EQ(kind.RunImport(u"names", &request), c.result) << what;
-            EXPECT_EQ(ids, c.boxes) << what;
-            EXPECT_EQ(unattended, std::vector<bool>(c.boxes.size(), automatic)) << what;
-            EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << what << ": " << text.toStdString();
+            EXPECT_EQ(boxes.ids, c.boxes) << what;
+            EXPECT_EQ(boxes.unattended, std::vector<bool>(c.boxes.size(), automatic)) << what;
+            EXPECT_TRUE(boxes.text.contains(QString::fromUtf8(c.says))) << what << ": " << boxes.text.toStdString();
             EXPECT_EQ(listed, c.errorList ? std::vector<bool>{automatic} : std::vector<bool>{}) << what;
             EXPECT_FALSE(qmt_platform::IsUnattendedRun()) << what << ": the run's road ends with it";
         }
@@ -338,21 +349,13 @@ TEST_F(ImportEngineTest, RowsWithReplacedBytesAreNamedAfterThePost)
                 return true;
             };
             m_postResult = c.postResult;
-            std::vector<int> ids;
-            std::vector<bool> unattended;
-            QString text;
-            qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
-                ids.push_back(request.stringId);
-                unattended.push_back(qmt_platform::IsUnattendedRun());
-                text = request.text;
-                return qmt_platform::IDOK;
-            });
+            RecordedBoxes boxes;
             CTestNamesImport kind(automatic, services);
             int request = 0;
             kind.RunImport(u"names", &request);
-            EXPECT_EQ(ids, c.boxes) << what;
-            EXPECT_EQ(unattended, std::vector<bool>(c.boxes.size(), automatic)) << what;
-            EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << what << ": " << text.toStdString();
+            EXPECT_EQ(boxes.ids, c.boxes) << what;
+            EXPECT_EQ(boxes.unattended, std::vector<bool>(c.boxes.size(), automatic)) << what;
+            EXPECT_TRUE(boxes.text.contains(QString::fromUtf8(c.says))) << what << ": " << boxes.text.toStdString();
         }
     }
     for (int id : {45200, 45202, 45203, 45204})
