@@ -173,11 +173,13 @@ void Service::uploadRestoreData(Call& call, const std::string& apiId, const std:
     const auto id = restoreId(restore);
     const auto slice = sliceOfBody(call.request.body);
     // The slice is checked and read as clients will read it before the
-    // store is touched, so that no writer waits for it. A repeated id
-    // replaces the staged item: within the slice the last one counts, and
-    // the slice's number marks which references are its own. The items are
-    // staged in the order of the schedule's keys, in which the finish writes
-    // them best.
+    // store is touched, so that no writer waits for it. An id the slice
+    // holds twice refuses it: the second item would replace the first, and a
+    // backup that names two employees 101 would restore one of them. An item
+    // a later slice stages again replaces the staged one (the slice's number
+    // marks which references are its own), so that a slice sent again does
+    // no harm. The items are staged in the order of the schedule's keys, in
+    // which the finish writes them best.
     std::vector<StagedItem> staging;
     if (slice) {
         ClientReader reader;
@@ -206,11 +208,13 @@ void Service::uploadRestoreData(Call& call, const std::string& apiId, const std:
     const auto keyOf = [](const StagedItem& item) { return ItemKey{item.type, item.id}; };
     std::stable_sort(staging.begin(), staging.end(),
                      [&](const StagedItem& a, const StagedItem& b) { return keyOf(a) < keyOf(b); });
-    // Of the items with one key, the last one stays.
-    const auto last =
-        std::unique(staging.rbegin(), staging.rend(),
-                    [&](const StagedItem& a, const StagedItem& b) { return keyOf(a) == keyOf(b); });
-    staging.erase(staging.begin(), last.base());
+    const auto repeated = std::adjacent_find(staging.begin(), staging.end(), [&](const StagedItem& a,
+                                                                                   const StagedItem& b) {
+        return keyOf(a) == keyOf(b);
+    });
+    if (repeated != staging.end())
+        throw invalidData("The restore slice holds " + std::string(dataType(repeated->type).key) + " " +
+                          std::to_string(repeated->id) + " more than once.");
     DataSession session(*this, call, apiId, Transaction::Kind::Write, Inactive::NobodyMay, true,
                         DataSession::Require::OwnerOrAdmin);
     auto& data = *session.data;

@@ -33,33 +33,74 @@ std::u16string DecodeLegacy(std::string_view bytes)
     return text;
 }
 
-bool HasByteOrderMark(std::string_view bytes)
+bool IsHighSurrogate(char16_t unit)
 {
-    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
-           bytes.starts_with("\xEF\xBB\xBF");
+    return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
-// The text of the bytes by the encoding rules, carriage returns removed.
-std::u16string DecodeWithoutReturns(std::string_view bytes)
+bool IsLowSurrogate(char16_t unit)
 {
-    std::u16string text;
-    if (HasByteOrderMark(bytes)) {
-        // The file says what it is: a bad UTF-8 sequence becomes U+FFFD
-        // rather than a guess.
-        text = ftk::DecodeText(bytes);
-    } else {
-        // UTF-8 unless the bytes that belong to no valid sequence outnumber
-        // the valid sequences of two to four bytes: then the file is text in
-        // windows-1252, whose letters only now and then happen to form a
-        // valid sequence. In a UTF-8 file each such byte is the windows-1252
-        // character of its own, so one pasted character never turns the rest
-        // of the file over.
-        qmt_unicode_lib::Utf8Census census;
-        text = qmt_unicode_lib::Utf8WithAnsiBytesToWide(bytes, census);
-        if (census.strayBytes > census.sequences)
-            text = DecodeLegacy(bytes);
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Replaces each surrogate of a UTF-16 text that is not part of a pair by
+// U+FFFD (no character can be written with it), noting where.
+void ReplaceLoneSurrogates(std::u16string& text, std::vector<std::size_t>& replaced)
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (IsHighSurrogate(text[at]) && at + 1 < text.size() && IsLowSurrogate(text[at + 1])) {
+            ++at;
+        } else if (IsHighSurrogate(text[at]) || IsLowSurrogate(text[at])) {
+            text[at] = u'\uFFFD';
+            replaced.push_back(at);
+        }
     }
-    std::erase(text, u'\r');
+}
+
+// The text of the bytes by the encoding rules, carriage returns removed;
+// `replaced` receives the positions in it of the U+FFFD that stand for bytes
+// which are no text of the file's encoding, ascending.
+std::u16string DecodeWithoutReturns(std::string_view bytes, std::vector<std::size_t>& replaced)
+{
+    replaced.clear();
+    std::u16string text;
+    const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+    const bool utf8Mark = bytes.starts_with("\xEF\xBB\xBF");
+    if (utf16) {
+        text = ftk::DecodeText(bytes);
+        ReplaceLoneSurrogates(text, replaced);
+    } else {
+        // The file says that it is UTF-8 with its mark, or holds at least
+        // one valid sequence of two to four bytes: UTF-8, each bad byte
+        // sequence alone replaced by U+FFFD (a character pasted from
+        // elsewhere or a damaged byte never turns the rest of the file
+        // over). Without a mark and without any valid sequence, bytes from
+        // 0x80 up are text in windows-1252 (the legacy code page), as a
+        // spreadsheet's text export writes them.
+        qmt_unicode_lib::Utf8Census census;
+        qmt_unicode_lib::Utf8Replacements replacements;
+        text = qmt_unicode_lib::Utf8ToWideMarked(utf8Mark ? bytes.substr(3) : bytes, census, replacements);
+        if (!utf8Mark && census.sequences == 0 && census.strayBytes > 0) {
+            text = DecodeLegacy(bytes);
+            // The five bytes windows-1252 does not define; it has no U+FFFD
+            // of its own.
+            for (std::size_t at = text.find(u'\uFFFD'); at != std::u16string::npos; at = text.find(u'\uFFFD', at + 1))
+                replaced.push_back(at);
+        } else {
+            replaced = std::move(replacements.positions);
+        }
+    }
+    // Carriage returns go; the positions move with the text.
+    std::size_t kept = 0;
+    std::size_t mark = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == u'\r')
+            continue;
+        if (mark < replaced.size() && replaced[mark] == at)
+            replaced[mark++] = kept;
+        text[kept++] = text[at];
+    }
+    text.resize(kept);
     return text;
 }
 
@@ -103,7 +144,8 @@ CDelimitedTextFile::CDelimitedTextFile(char16_t delimiter, char16_t quotation, s
 
 std::u16string CDelimitedTextFile::Decode(std::string_view bytes)
 {
-    return DecodeWithoutReturns(bytes);
+    std::vector<std::size_t> replaced;
+    return DecodeWithoutReturns(bytes, replaced);
 }
 
 bool CDelimitedTextFile::Load(const std::u16string& path, std::size_t maxRows)
@@ -114,27 +156,30 @@ bool CDelimitedTextFile::Load(const std::u16string& path, std::size_t maxRows)
     if (!ReadWholeFile(path, m_maxFileSize, bytes, size))
         return false;
     std::u16string text;
+    std::vector<std::size_t> replaced;
     try {
-        text = DecodeWithoutReturns(std::string_view(bytes.get(), size));
+        text = DecodeWithoutReturns(std::string_view(bytes.get(), size), replaced);
     } catch (const std::bad_alloc&) {
         return false;
     }
     bytes.reset();
-    return ParseText(text, maxRows);
+    return ParseText(text, maxRows, replaced);
 }
 
 bool CDelimitedTextFile::Parse(std::u16string_view text, std::size_t maxRows)
 {
     if (text.find(u'\r') == std::u16string_view::npos)
-        return ParseText(text, maxRows);
+        return ParseText(text, maxRows, {});
     std::u16string copy(text);
     std::erase(copy, u'\r');
-    return ParseText(copy, maxRows);
+    return ParseText(copy, maxRows, {});
 }
 
-bool CDelimitedTextFile::ParseText(std::u16string_view text, std::size_t maxRows)
+bool CDelimitedTextFile::ParseText(std::u16string_view text, std::size_t maxRows,
+                                   const std::vector<std::size_t>& replaced)
 {
     Clear();
+    std::size_t mark = 0;
     const std::size_t n = text.size();
     const char16_t* const data = text.data();
     const char16_t delimiter = m_delimiter;
@@ -184,6 +229,12 @@ bool CDelimitedTextFile::ParseText(std::u16string_view text, std::size_t maxRows
             continue;
         }
         const std::size_t fields = row.size();
+        // The row's text ends at p: the replaced characters before it are its own.
+        if (mark < replaced.size() && replaced[mark] <= p) {
+            m_replacedRows.push_back(m_rows.size());
+            while (mark < replaced.size() && replaced[mark] <= p)
+                ++mark;
+        }
         m_rows.push_back(std::move(row));
         row = ImportRow();
         row.reserve(fields);

@@ -6,15 +6,16 @@
 //
 // The file format:
 // - Encoding by the first bytes: FF FE UTF-16 little-endian, FE FF UTF-16
-//   big-endian (an odd last byte is ignored), EF BB BF UTF-8 (a bad sequence
-//   becomes U+FFFD). Without a mark the bytes are UTF-8 unless their stray
-//   bytes (bytes of no valid UTF-8 sequence) outnumber their valid sequences
-//   of two to four bytes: then they are text in the legacy code page
-//   (windows-1252) of the spreadsheets that wrote such files. A stray byte
-//   of a UTF-8 file is the windows-1252 character of its own, so no
-//   character is lost to U+FFFD and a pasted character never turns the rest
-//   of the file over. An empty file and a file that holds only a byte-order
-//   mark (of any encoding) read alike: no rows.
+//   big-endian (an odd last byte is ignored), EF BB BF UTF-8. Without a mark
+//   the bytes are UTF-8 when they hold at least one valid sequence of two to
+//   four bytes (or none above 0x7F); bytes from 0x80 up that form no valid
+//   sequence at all are text in the legacy code page (windows-1252) of the
+//   spreadsheets that wrote such files. In UTF-8 each bad byte sequence is
+//   replaced alone by U+FFFD, so a pasted or damaged byte never turns the
+//   rest of the file over; so is a UTF-16 surrogate without its pair, and a
+//   byte windows-1252 does not define. ReplacedRows() names the rows that
+//   held such replacements. An empty file and a file that holds only a
+//   byte-order mark (of any encoding) read alike: no rows.
 // - Every carriage return is removed first; line feeds end rows.
 // - Fields are separated by the delimiter. A field that begins with the
 //   quotation character runs to the next quotation character that is not
@@ -60,21 +61,32 @@ public:
     // unclosed quoted field. maxRows 0 is no limit; otherwise parsing stops
     // as soon as that many rows are stored.
     bool Parse(std::u16string_view text, std::size_t maxRows);
-    void Clear() { m_rows.clear(); }
+    void Clear()
+    {
+        m_rows.clear();
+        m_replacedRows.clear();
+    }
 
     const std::vector<ImportRow>& Rows() const { return m_rows; }
+    // The rows (their indices in Rows(), ascending) whose text holds a U+FFFD
+    // that stands for bytes which were no text of the file's encoding (Load
+    // only; none after Parse). A U+FFFD that the file itself encodes is no
+    // replacement.
+    const std::vector<std::size_t>& ReplacedRows() const { return m_replacedRows; }
     std::vector<ImportRow> TakeRows() { return std::move(m_rows); }
 
     // The text of a file's bytes by the encoding rules above.
     static std::u16string Decode(std::string_view bytes);
 
 private:
-    bool ParseText(std::u16string_view text, std::size_t maxRows);
+    // `replaced`: the positions of replaced characters in the text, ascending.
+    bool ParseText(std::u16string_view text, std::size_t maxRows, const std::vector<std::size_t>& replaced);
 
     char16_t m_delimiter;
     char16_t m_quotation;
     std::uint64_t m_maxFileSize;
     std::vector<ImportRow> m_rows;
+    std::vector<std::size_t> m_replacedRows;
 };
 
 } // namespace qmt_import

@@ -42,6 +42,10 @@ ImportServices MakeImportServices(qmt_data::IData* data, qmt_settings::ISettings
                                    std::vector<ImportRow>& rows) {
         return ReadImportFile(settings, path, delimiter, quotation, rows);
     };
+    services.readFile = [settings](const std::u16string& path, char16_t delimiter, char16_t quotation,
+                                   ImportFileRows& file) {
+        return ReadImportFile(settings, path, delimiter, quotation, file);
+    };
     return services;
 }
 
@@ -67,10 +71,21 @@ std::uint64_t ImportFileSizeLimit(qmt_settings::ISettings* settings)
 bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& path, char16_t delimiter,
                     char16_t quotation, std::vector<ImportRow>& rows)
 {
-    CDelimitedTextFile file(delimiter, quotation, ImportFileSizeLimit(settings));
-    if (!file.Load(path, 0))
+    ImportFileRows file;
+    if (!ReadImportFile(settings, path, delimiter, quotation, file))
         return false;
-    rows = file.TakeRows();
+    rows = std::move(file.rows);
+    return true;
+}
+
+bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& path, char16_t delimiter,
+                    char16_t quotation, ImportFileRows& file)
+{
+    CDelimitedTextFile reader(delimiter, quotation, ImportFileSizeLimit(settings));
+    if (!reader.Load(path, 0))
+        return false;
+    file.replacedRows = reader.ReplacedRows();
+    file.rows = reader.TakeRows();
     return true;
 }
 
@@ -566,14 +581,47 @@ bool CImportBase::CheckFile()
 CImportBase::KeptRows CImportBase::ReadRows(bool& failed)
 {
     failed = false;
-    std::vector<ImportRow> rows;
-    if (!m_services.readRows || !m_services.readRows(m_path, m_delimiter, m_quotation, rows)) {
+    m_replacedRows.clear();
+    ImportFileRows file;
+    const bool read = m_services.readFile ? m_services.readFile(m_path, m_delimiter, m_quotation, file)
+                      : m_services.readRows ? m_services.readRows(m_path, m_delimiter, m_quotation, file.rows)
+                                            : false;
+    if (!read) {
         if (m_showErrors)
             ShowImportMessage(ImportFileUnreadableStringId, m_path);
         failed = true;
         return {};
     }
-    return KeepRows(std::move(rows));
+    KeptRows kept = KeepRows(std::move(file.rows));
+    // Only the rows the run imports: a replaced byte of the header row or of
+    // a row left out changes nothing that is stored.
+    std::size_t next = 0;
+    for (const auto& [index, row] : kept) {
+        while (next < file.replacedRows.size() && file.replacedRows[next] < static_cast<std::size_t>(index))
+            ++next;
+        if (next < file.replacedRows.size() && file.replacedRows[next] == static_cast<std::size_t>(index))
+            m_replacedRows.push_back(index);
+    }
+    return kept;
+}
+
+void CImportBase::ShowReplacedRows() const
+{
+    if (m_replacedRows.empty() || !m_showWarnings)
+        return;
+    QStringList numbers;
+    for (std::size_t i = 0; i < m_replacedRows.size() && i < ImportReplacedRowsListed; ++i)
+        numbers << QString::number(static_cast<long long>(m_replacedRows[i]) + 1);
+    QString list = numbers.join(QStringLiteral(", "));
+    if (m_replacedRows.size() > ImportReplacedRowsListed)
+        list = qmt_platform::FormatResString(ImportMoreRowsStringId,
+                                             {list, QString::number(m_replacedRows.size() - ImportReplacedRowsListed)});
+    ShowWithoutWaitCursor([&] {
+        qmt_platform::MessageBoxById(m_replacedRows.size() == 1 ? ImportReplacedRowStringId
+                                                                : ImportReplacedRowsStringId,
+                                     qmt_platform::MessageIcon::Warning, qmt_platform::MessageButtons::Ok, nullptr,
+                                     {list});
+    });
 }
 
 CImportBase::KeptRows CImportBase::KeepRows(std::vector<ImportRow> rows) const
@@ -720,6 +768,10 @@ int CImportBase::Run(const std::u16string& description, int* requestResult)
             qmt_platform::MessageBoxById(ImportSucceededStringId, qmt_platform::MessageIcon::Information,
                                          qmt_platform::MessageButtons::Ok, nullptr, {QString::number(rows.size())});
     }
+    // What was stored differs from the file's bytes in these rows: the
+    // planner (an automatic run's standard error) learns which.
+    if (posted == 0)
+        ShowReplacedRows();
     return posted == 0 ? ImportSucceeded : ImportPostFailed;
 }
 

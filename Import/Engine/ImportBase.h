@@ -58,6 +58,15 @@ namespace qmt_import {
 
 struct ImportError;
 
+// A file's rows as the delimited-text reader read them, and the rows
+// (0-based positions in the file) whose bytes were in part no text of its
+// encoding and were replaced by U+FFFD.
+struct ImportFileRows
+{
+    std::vector<ImportRow> rows;
+    std::vector<std::size_t> replacedRows;
+};
+
 // What the engine needs of the host.
 struct ImportServices
 {
@@ -71,6 +80,12 @@ struct ImportServices
     std::function<bool(const std::u16string& path, char16_t delimiter, char16_t quotation,
                        std::vector<ImportRow>& rows)>
         readRows;
+    // The same, also naming the rows that held bytes which were no text of
+    // the file's encoding (ImportFileRows); the engine reads with it when it
+    // is set, else with readRows.
+    std::function<bool(const std::u16string& path, char16_t delimiter, char16_t quotation,
+                       ImportFileRows& file)>
+        readFile;
     // Shows the error list of a failed check; unset shows nothing.
     std::function<void(const std::vector<ImportError>& errors)> showErrors;
 };
@@ -85,6 +100,8 @@ std::uint64_t ImportFileSizeLimit(qmt_settings::ISettings* settings);
 // the settings (null: the default limit).
 bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& path, char16_t delimiter,
                     char16_t quotation, std::vector<ImportRow>& rows);
+bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& path, char16_t delimiter,
+                    char16_t quotation, ImportFileRows& file);
 
 // The services over a data module, settings, an event bus and a REST client
 // (each may be null; without a client nothing can be posted), with the
@@ -145,6 +162,13 @@ inline constexpr int ImportLeaveTypeUnknownStringId = 45051;
 inline constexpr int ImportCategoryNotAllowedStringId = 45060;
 inline constexpr int ImportSucceededStringId = 45200;    // %1 rows
 inline constexpr int ImportSucceededOneStringId = 45201; // one row
+// Rows whose bytes were replaced: one row, several rows, and the list cut
+// short ("%1 and %2 more").
+inline constexpr int ImportReplacedRowStringId = 45202;
+inline constexpr int ImportReplacedRowsStringId = 45203;
+inline constexpr int ImportMoreRowsStringId = 45204;
+// The most row numbers a message about replaced bytes lists.
+inline constexpr std::size_t ImportReplacedRowsListed = 20;
 
 // The comma-separated integers of text appended to list: each piece as a
 // base-10 integer (leading white space and a sign allowed, stopping at the
@@ -342,6 +366,8 @@ private:
     // The cell of the column: the mapped field, or empty.
     std::u16string Cell(const ImportRow& row, std::size_t column) const;
     void ShowImportMessage(int stringId, const std::u16string& argument) const;
+    // Tells which rows of the file held bytes that were replaced.
+    void ShowReplacedRows() const;
     // Shows a message box or a dialog without the run's wait cursor.
     template <typename Show> void ShowWithoutWaitCursor(Show&& show) const
     {
@@ -358,6 +384,8 @@ private:
     std::vector<ImportColumn> m_columns;
     std::vector<int> m_mapping;
     std::vector<ImportError> m_errors;
+    // The kept rows (their positions in the file) whose bytes were replaced.
+    std::vector<int> m_replacedRows;
     // Held while a run works.
     mutable std::optional<qmt_platform::CWaitCursor> m_waitCursor;
 };

@@ -151,12 +151,12 @@ TEST(DelimitedTextLoad, TheSameContentInEveryEncodingGivesTheSameRows)
     }
 }
 
-// Without a mark a file is UTF-8 unless its stray bytes (those of no valid
-// UTF-8 sequence) outnumber its valid sequences: then it is windows-1252,
-// whose letters form a valid sequence only by chance. A stray byte of a
-// UTF-8 file is the windows-1252 character of its own; it never turns the
-// rest of the file over, nor ends a field or a row.
-TEST(DelimitedTextLoad, AFileWithoutAMarkIsUtf8UnlessItsStrayBytesOutnumberItsSequences)
+// Without a mark a file that holds any valid UTF-8 sequence of two to four
+// bytes is UTF-8: each bad byte sequence is replaced alone by U+FFFD and
+// its row is named. Only a file whose bytes from 0x80 up form no valid
+// sequence at all is windows-1252. A file that says what it is (a mark)
+// is taken at its word, its bad bytes replaced and named alike.
+TEST(DelimitedTextLoad, AFileWithAnyValidSequenceIsUtf8AndItsBadBytesAreNamed)
 {
     using namespace std::string_literals;
     const struct
@@ -164,29 +164,73 @@ TEST(DelimitedTextLoad, AFileWithoutAMarkIsUtf8UnlessItsStrayBytesOutnumberItsSe
         const char* what;
         std::string bytes;
         Rows rows;
+        std::vector<std::size_t> replaced; // rows, 0-based
     } cases[] = {
-        {"wholly UTF-8", "M\xC3\xBCller;A1\nGar\xC3\xA7on;B2\n", {{u"Müller", u"A1"}, {u"Garçon", u"B2"}}},
+        {"wholly UTF-8", "M\xC3\xBCller;A1\nGar\xC3\xA7on;B2\n", {{u"Müller", u"A1"}, {u"Garçon", u"B2"}}, {}},
         {"wholly windows-1252, a spreadsheet's text export",
          "M\xFCller;\x80 12\n\x93q\x94;\0\n"s,
-         {{u"Müller", u"€ 12"}, {u"“q”", u"\0"s}}},
+         {{u"Müller", u"€ 12"}, {u"“q”", u"\0"s}},
+         {}},
         {"UTF-8 with one stray byte",
          "M\xC3\xBCller;A1\nGar\xC3\xA7on\xA0;B2\n",
-         {{u"Müller", u"A1"}, {u"Garçon\u00A0", u"B2"}}},
-        {"windows-1252 with one pair that is valid UTF-8",
+         {{u"Müller", u"A1"}, {u"Garçon\uFFFD", u"B2"}},
+         {1}},
+        {"more stray bytes than sequences", "M\xC3\xBCller\xA0\xA0;A1\nx\xFF\n", {{u"Müller\uFFFD\uFFFD", u"A1"}, {u"x\uFFFD"}}, {0, 1}},
+        {"windows-1252 with one pair that is valid UTF-8: named, never silent",
          "M\xFCller;\xAB\xD6\xBB\nGar\xE7on;B2\n",
-         {{u"Müller", u"«Ö»"}, {u"Garçon", u"B2"}}},
-        {"as many stray bytes as sequences", "M\xC3\xBCller\xA0;A1\n", {{u"Müller\u00A0", u"A1"}}},
-        {"an overlong line feed among UTF-8", "x\xC0\x8Ay;\xC3\xA4\xC3\xB6\xC3\xBC\n", {{u"xÀŠy", u"äöü"}}},
+         {{u"M\uFFFDller", u"\uFFFD\u05BB"}, {u"Gar\uFFFDon", u"B2"}},
+         {0, 1}},
+        {"an overlong line feed among UTF-8: no row ends there",
+         "x\xC0\x8Ay;\xC3\xA4\xC3\xB6\xC3\xBC\n",
+         {{u"x\uFFFD\uFFFDy", u"äöü"}},
+         {0}},
+        {"a U+FFFD the file holds is no replacement", "\xEF\xBF\xBD;\xC3\xBC\n", {{u"\uFFFD", u"ü"}}, {}},
+        {"carriage returns before a bad byte", "a\r\nb\r\n\xC3\xBC\xFF\r\n", {{u"a"}, {u"b"}, {u"ü\uFFFD"}}, {2}},
+        {"a quoted field over two lines",
+         "\"\xC3\xBC\n\xFF\";x\ny\xFF\n",
+         {{u"ü\n\uFFFD", u"x"}, {u"y\uFFFD"}},
+         {0, 1}},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" "a;b\nc\xFC;d\n", {{u"a", u"b"}, {u"c\uFFFD", u"d"}}, {1}},
+        {"a byte windows-1252 does not define", "a\x81;\xE9\n", {{u"a\uFFFD", u"é"}}, {0}},
+        {"UTF-16 with a lone surrogate",
+         Utf16(u"a;b\nc;", false) + std::string("\x00\xD8\x0A\x00", 4),
+         {{u"a", u"b"}, {u"c", u"\uFFFD"}},
+         {1}},
     };
     for (const auto& c : cases) {
         ScratchFile scratch(c.bytes);
         CDelimitedTextFile file(u';', u'"');
         ASSERT_TRUE(file.Load(scratch.Path(), 0)) << c.what;
         EXPECT_EQ(Show(file.Rows()), Show(c.rows)) << c.what;
+        EXPECT_EQ(file.ReplacedRows(), c.replaced) << c.what;
     }
 
-    // With a UTF-8 mark the file says what it is: a bad byte is replaced.
-    EXPECT_EQ(CDelimitedTextFile::Decode("\xEF\xBB\xBF" "a\xFC"), u"a\uFFFD");
+    // Parsing a text names nothing: it was never bytes.
+    CDelimitedTextFile parsed(u';', u'"');
+    ASSERT_TRUE(parsed.Parse(u"\uFFFD;x", 0));
+    EXPECT_TRUE(parsed.ReplacedRows().empty());
+}
+
+// A long UTF-8 file with one non-ASCII letter and two stray bytes: the
+// letter stays itself ("Müller-Tag", never "MÃ¼ller-Tag"), the two rows of
+// the stray bytes are named.
+TEST(DelimitedTextLoad, FewLettersAndTwoStrayBytesStayUtf8)
+{
+    std::string bytes = "Nr;Name\n";
+    for (int row = 1; row <= 301; ++row) {
+        std::string name = row == 7 ? "M\xC3\xBCller-Tag" : "Name " + std::to_string(row);
+        if (row == 100 || row == 250)
+            name += "\x96"; // a dash of windows-1252
+        bytes += std::to_string(row) + ";" + name + std::string(76 - name.size(), ' ') + "\n";
+    }
+    ASSERT_GT(bytes.size(), 24000u);
+    ScratchFile scratch(bytes);
+    CDelimitedTextFile file(u';', u'"');
+    ASSERT_TRUE(file.Load(scratch.Path(), 0));
+    ASSERT_EQ(file.Rows().size(), 302u);
+    EXPECT_EQ(file.Rows()[7][1].substr(0, 10), u"Müller-Tag");
+    EXPECT_EQ(file.Rows()[100][1].substr(0, 9), u"Name 100\uFFFD");
+    EXPECT_EQ(file.ReplacedRows(), (std::vector<std::size_t>{100, 250}));
 }
 
 TEST(DelimitedTextLoad, OverlongFormsAndSurrogatesAreNoUtf8)

@@ -17,6 +17,7 @@
 #include <UnattendedMessageBox.h>
 #include <Settings.h>
 #include <Unicode.h>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -46,6 +47,25 @@ bool ReadFixture(const std::u16string& path, char16_t delimiter, char16_t, std::
     }
     return true;
 }
+
+// Records the message boxes shown: their ids, whether each came in an
+// unattended run, and the text of the last.
+struct RecordedBoxes
+{
+    RecordedBoxes()
+        : hook([this](const qmt_platform::MessageBoxRequest& request) {
+              ids.push_back(request.stringId);
+              unattended.push_back(qmt_platform::IsUnattendedRun());
+              text = request.text;
+              return qmt_platform::IDOK;
+          })
+    {
+    }
+    std::vector<int> ids;
+    std::vector<bool> unattended;
+    QString text;
+    qmt_platform::CScopedMessageBoxHook hook;
+};
 
 class ImportEngineTest : public ::testing::Test
 {
@@ -261,27 +281,99 @@ TEST_F(ImportEngineTest, AnAutomaticRunSaysEverythingWithoutWaiting)
             services.showErrors = [&](const std::vector<ImportError>&) {
                 listed.push_back(qmt_platform::IsUnattendedRun());
             };
-            std::vector<int> ids;
-            std::vector<bool> unattended;
-            QString text;
-            qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
-                ids.push_back(request.stringId);
-                unattended.push_back(qmt_platform::IsUnattendedRun());
-                text = request.text;
-                return qmt_platform::IDOK;
-            });
+            RecordedBoxes boxes;
             CTestNamesImport kind(automatic, services);
             int request = 0;
             EXPECT_EQ(kind.RunImport(u"names", &request), c.result) << what;
-            EXPECT_EQ(ids, c.boxes) << what;
-            EXPECT_EQ(unattended, std::vector<bool>(c.boxes.size(), automatic)) << what;
-            EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << what << ": " << text.toStdString();
+            EXPECT_EQ(boxes.ids, c.boxes) << what;
+            EXPECT_EQ(boxes.unattended, std::vector<bool>(c.boxes.size(), automatic)) << what;
+            EXPECT_TRUE(boxes.text.contains(QString::fromUtf8(c.says))) << what << ": " << boxes.text.toStdString();
             EXPECT_EQ(listed, c.errorList ? std::vector<bool>{automatic} : std::vector<bool>{}) << what;
             EXPECT_FALSE(qmt_platform::IsUnattendedRun()) << what << ": the run's road ends with it";
         }
     }
     for (int id : {45200, 45201, 45001})
         resources.strings.erase(id);
+}
+
+// Bytes that were no text of the file's encoding were replaced: after the
+// post the planner learns which imported rows held them (an automatic run on
+// its unattended road), never when nothing was stored or only the header or
+// a row left out held them.
+TEST_F(ImportEngineTest, RowsWithReplacedBytesAreNamedAfterThePost)
+{
+    CTestResourceModule& resources = EnsureDialogTestApplication();
+    resources.strings[45200] = u"The import is finished: %1 rows were imported.";
+    resources.strings[45202] = u"Row %1 held bad bytes.";
+    resources.strings[45203] = u"Rows %1 held bad bytes.";
+    resources.strings[45204] = u"%1 and %2 more";
+    std::vector<ImportRow> many{{u"Number", u"Name"}};
+    std::vector<std::size_t> all;
+    for (int row = 1; row <= 25; ++row) {
+        many.push_back({std::u16string(1, u'0' + static_cast<char16_t>(row % 10)), u"N\uFFFD"});
+        all.push_back(static_cast<std::size_t>(row));
+    }
+    const struct
+    {
+        const char* what;
+        std::vector<ImportRow> rows;
+        std::vector<std::size_t> replaced;
+        int postResult;
+        std::vector<int> boxes;
+        const char* says; // the last box
+    } cases[] = {
+        {"one row", {{u"Number", u"Name"}, {u"1", u"An\uFFFDna"}, {u"2", u"Ben"}}, {1}, 0, {45200, 45202},
+         "Row 2 held bad bytes."},
+        {"two rows, an empty one between",
+         {{u"Number", u"Name"}, {u"1", u"\uFFFD"}, {u""}, {u"2", u"B\uFFFD"}},
+         {1, 3},
+         0,
+         {45200, 45203},
+         "Rows 2, 4 held bad bytes."},
+        {"the header only", {{u"N\uFFFDmber", u"Name"}, {u"1", u"Anna"}, {u"2", u"Ben"}}, {0}, 0, {45200}, "2 rows"},
+        {"many rows",
+         many,
+         all,
+         0,
+         {45200, 45203},
+         "Rows 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21 and 5 more held bad bytes."},
+        {"a refused post stores nothing", {{u"Number", u"Name"}, {u"1", u"\uFFFD"}}, {1}, 3, {}, ""},
+    };
+    for (const bool automatic : {false, true}) {
+        for (const auto& c : cases) {
+            const std::string what = std::string(c.what) + (automatic ? ", automatic" : ", interactive");
+            ImportServices services = m_services;
+            services.readFile = [&](const std::u16string&, char16_t, char16_t, ImportFileRows& file) {
+                file.rows = c.rows;
+                file.replacedRows = c.replaced;
+                return true;
+            };
+            m_postResult = c.postResult;
+            RecordedBoxes boxes;
+            CTestNamesImport kind(automatic, services);
+            int request = 0;
+            kind.RunImport(u"names", &request);
+            EXPECT_EQ(boxes.ids, c.boxes) << what;
+            EXPECT_EQ(boxes.unattended, std::vector<bool>(c.boxes.size(), automatic)) << what;
+            EXPECT_TRUE(boxes.text.contains(QString::fromUtf8(c.says))) << what << ": " << boxes.text.toStdString();
+        }
+    }
+    for (int id : {45200, 45202, 45203, 45204})
+        resources.strings.erase(id);
+}
+
+// The engine reads with the real reader: a file's replaced bytes reach the run.
+TEST_F(ImportEngineTest, TheHostsReaderNamesTheRowsItReplaced)
+{
+    const ImportServices host = MakeImportServices(nullptr, &m_settings, nullptr, nullptr);
+    ASSERT_TRUE(host.readFile);
+    std::ofstream("replaced-bytes.txt", std::ios::binary) << "Number\tName\n1\tM\xC3\xBCller\n2\tB\xFFn\n";
+    ImportFileRows file;
+    ASSERT_TRUE(host.readFile(u"replaced-bytes.txt", u'\t', u'"', file));
+    std::remove("replaced-bytes.txt");
+    EXPECT_EQ(file.rows.size(), 3u);
+    EXPECT_EQ(file.rows[1][1], u"Müller");
+    EXPECT_EQ(file.replacedRows, (std::vector<std::size_t>{2}));
 }
 
 TEST_F(ImportEngineTest, TheWaitCursorShowsWhileTheRunWorksAndNotOverItsMessages)

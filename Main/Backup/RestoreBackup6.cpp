@@ -5,6 +5,8 @@
 #include <EndOfCentralDirectoryRecord.h>
 #include <FileToolkit.h>
 #include <JSONParser.h>
+#include <LocalFileHeader.h>
+#include <RestoreReaders.h>
 #include <Time.h>
 #include <Unicode.h>
 #include <VersionInfo.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <fcntl.h>
 #include <qmt_data_types.h>
 #include <sys/stat.h>
@@ -88,9 +91,44 @@ std::u16string FromAnsi(const char* text)
     return MultiByteToWide(text ? text : "", kCodePageAnsi);
 }
 
+// The number of a data entry's name ("12.json" is 12), or 0 for any other
+// name: digits without a leading zero, as the writer names them.
+std::int64_t DataEntryNumber(std::string_view name)
+{
+    constexpr std::string_view kSuffix = ".json";
+    if (!name.ends_with(kSuffix))
+        return 0;
+    name.remove_suffix(kSuffix.size());
+    if (name.empty() || name.size() > 9 || name.front() == '0')
+        return 0;
+    std::int64_t number = 0;
+    for (const char c : name) {
+        if (c < '0' || c > '9')
+            return 0;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+std::u16string Decimal(std::int64_t number)
+{
+    return qmt_unicode_lib::Utf8ToWide(std::to_string(number));
+}
+
+// An item's type and id packed into one number (ids of up to 53 bits, as a
+// JSON number holds them exactly).
+constexpr int kIdBits = 53;
+constexpr double kIdLimit = 9007199254740992.0; // 2^53
+
 } // namespace
 
 bool IsDataEntryText(std::string_view text, std::u16string& problem)
+{
+    return CheckDataEntry(text, problem, nullptr, nullptr);
+}
+
+bool CheckDataEntry(std::string_view text, std::u16string& problem, std::vector<std::uint64_t>* keys,
+                    std::size_t* itemCount)
 {
     if (IsBlank(text))
         return true;
@@ -114,11 +152,23 @@ bool IsDataEntryText(std::string_view text, std::u16string& problem)
                 problem = u"The items of \"" + key + u"\" are not a list of created items.";
                 return false;
             }
-            for (const CJSONValue* item : static_cast<const CJSONArray*>(created)->elements)
+            const auto typeNumber = static_cast<std::uint64_t>(qmt_data_types::Find(std::u16string_view(key)));
+            for (const CJSONValue* item : static_cast<const CJSONArray*>(created)->elements) {
                 if (!item || item->type != CJSONValue::Object) {
                     problem = u"An item of \"" + key + u"\" is not a JSON object.";
                     return false;
                 }
+                if (itemCount)
+                    ++*itemCount;
+                // An item without a whole positive id is the service's to
+                // refuse; only ids that name an item can repeat.
+                const CJSONValue* id = static_cast<const CJSONObject*>(item)->Find(u"id");
+                if (keys && id && id->type == CJSONValue::Number) {
+                    const double value = static_cast<const CJSONNumber*>(id)->value;
+                    if (value >= 1 && value < kIdLimit && value == std::floor(value))
+                        keys->push_back(typeNumber << kIdBits | static_cast<std::uint64_t>(value));
+                }
+            }
         }
         return true;
     } catch (const CJSONException& e) {
@@ -163,7 +213,13 @@ void CRestoreBackup6::OpenArchive()
     m_fileSize = static_cast<std::uint64_t>(info.st_size);
 
     ztk::CEndOfCentralDirectoryRecord end;
-    if (!end.Read(m_file, m_fileSize) || end.numberOfThisDisk != 0 || end.centralDirectoryStartDisk != 0 ||
+    const bool found = end.Read(m_file, m_fileSize);
+    // The writer puts the first data entry at the start of the archive and
+    // the directory at its end: a file that begins so but has no directory
+    // is a backup cut short (or damaged at its end), not some other file.
+    if (!found && StartsLikeABackup())
+        ThrowDamaged(u"The backup is cut short: the end of its zip archive is missing.");
+    if (!found || end.numberOfThisDisk != 0 || end.centralDirectoryStartDisk != 0 ||
         end.centralDirectoryRecordsOnThisDisk < 2)
         throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
     // The directory must lie in front of the end record; its headers are read
@@ -186,6 +242,18 @@ void CRestoreBackup6::OpenArchive()
             throw ztk::CZipException(ztk::kZipTruncated);
         m_names[std::string(header.fileName.begin(), header.fileName.end())] = m_headers.size();
         m_headers.push_back(std::move(header));
+    }
+}
+
+bool CRestoreBackup6::StartsLikeABackup() const
+{
+    try {
+        ztk::CLocalFileHeader first;
+        first.Read(m_file, 0);
+        const std::string name(first.fileName.begin(), first.fileName.end());
+        return name == "velmora.json" || DataEntryNumber(name) != 0;
+    } catch (const ztk::CZipException&) {
+        return false;
     }
 }
 
@@ -308,12 +376,51 @@ void CRestoreBackup6::Open()
 
 void CRestoreBackup6::Read()
 {
+    ClearLeftOut();
     std::u16string problem;
+    // Every item's type and id: the service keeps one item of an id, so a
+    // second item would replace the first (a second employee 101 would take
+    // the place of the first) and the restore would still succeed.
+    std::vector<std::uint64_t> keys;
     for (std::int32_t k = 1; k <= m_fileCount; ++k) {
         const std::string text = ReadDataEntry(k);
-        if (!IsDataEntryText(text, problem))
-            ThrowDamaged(u"Data entry " + qmt_unicode_lib::Utf8ToWide(std::to_string(k)) + u".json: " +
-                         problem);
+        if (!CheckDataEntry(text, problem, &keys, nullptr))
+            ThrowDamaged(u"Data entry " + Decimal(k) + u".json: " + problem);
+    }
+    std::sort(keys.begin(), keys.end());
+    if (const auto repeated = std::adjacent_find(keys.begin(), keys.end()); repeated != keys.end()) {
+        const auto type = static_cast<std::int32_t>(*repeated >> kIdBits);
+        const auto id = static_cast<std::int64_t>(*repeated & ((std::uint64_t{1} << kIdBits) - 1));
+        ThrowDamaged(RepeatedIdText(qmt_data_types::Info(type).key16, id));
+    }
+    NoteEntriesPastTheCount();
+}
+
+void CRestoreBackup6::NoteEntriesPastTheCount()
+{
+    // The description's count decides which entries are restored; data
+    // entries the archive holds beyond it are not, and the planner is told.
+    std::vector<std::pair<std::int64_t, std::size_t>> past;
+    for (const auto& [name, index] : m_names)
+        if (const std::int64_t number = DataEntryNumber(name); number > m_fileCount)
+            past.emplace_back(number, index);
+    std::sort(past.begin(), past.end());
+    const std::u16string beyond =
+        u" lies beyond the " + Decimal(m_fileCount) + u" data entries that the backup description counts";
+    for (const auto& [number, index] : past) {
+        const std::u16string entry = u"The data entry " + Decimal(number) + u".json";
+        std::size_t items = 0;
+        std::u16string problem;
+        try {
+            if (CheckDataEntry(ReadEntry(m_headers[index], kMaxDataEntrySize), problem, nullptr, &items)) {
+                NoteLeftOut(entry + beyond + u"; its " + Decimal(static_cast<std::int64_t>(items)) +
+                            (items == 1 ? u" item was" : u" items were") + u" not restored.");
+                continue;
+            }
+        } catch (const ztk::CZipException& e) {
+            problem = FromAnsi(e.what());
+        }
+        NoteLeftOut(entry + beyond + u" and was not restored (" + problem + u").");
     }
 }
 

@@ -39,7 +39,11 @@ public:
 
     void GetInfo(std::uint32_t& date, std::int32_t& minutes, std::u16string& note) override;
     void Open() override;
-    // Unpacks and checks every data entry (see above); nothing is kept.
+    // Unpacks and checks every data entry (see above): a data entry that is
+    // no set of items by data type, or an id that two items of a type share
+    // ("Repeated employee ID: 101"), makes the backup damaged. Data entries
+    // past the description's count are not restored; LeftOut() names them
+    // with their items.
     void Read() override;
     void Upload(std::int32_t restoreId) override;
     std::int32_t GetScheduleId() override { return m_scheduleId; }
@@ -51,6 +55,10 @@ public:
 
 private:
     void OpenArchive();
+    // Whether the file begins with the local header of a backup's first
+    // entry (a data entry or the description).
+    bool StartsLikeABackup() const;
+    void NoteEntriesPastTheCount();
     void CloseArchive();
     void ParseDescription();
     // The uncompressed bytes of the entry.
@@ -81,5 +89,10 @@ private:
 // each an object holding only "c" with an array of objects. `problem`
 // receives the reason when not.
 bool IsDataEntryText(std::string_view text, std::u16string& problem);
+// The same, also counting the items (`itemCount`) and collecting each item's
+// data type and whole positive id as (type << 53 | id) in `keys`; either may
+// be null.
+bool CheckDataEntry(std::string_view text, std::u16string& problem, std::vector<std::uint64_t>* keys,
+                    std::size_t* itemCount);
 
 } // namespace qmt_backup_io

@@ -51,11 +51,16 @@ std::u16string SettingString(qmt_settings::ISettings* settings, const char* key,
     return settings ? std::u16string(settings->GetSetting(key, true)->GetString(fallback)) : fallback;
 }
 
-void ShowTaskDialog(int stringId, const QString& path)
+void ShowTaskDialog(int stringId, const QString& path, const QString& reason)
 {
-    // The path goes in as the caller's text, shown as plain text.
+    // The path goes in as the caller's text and the reason escaped (its
+    // braces too, which the dialog would take for placeholders): both are
+    // shown as plain text.
     QString message = LoadResString(stringId);
     message.replace(QStringLiteral("%1"), QStringLiteral("{custom}"));
+    message.replace(QStringLiteral("%2"), reason.toHtmlEscaped()
+                                              .replace(QLatin1Char('{'), QStringLiteral("&#123;"))
+                                              .replace(QLatin1Char('\n'), QStringLiteral("<br>")));
     CSimpleTaskDialog dialog(message, path, QApplication::activeWindow());
     dialog.SetMainIcon(CSimpleTaskDialog::Icon::Error);
     dialog.DoModal();
@@ -209,9 +214,17 @@ bool CRestoreBackupDlg::LoadBackupFile(const std::u16string& path)
     std::uint32_t date = 1;
     std::int32_t minutes = 0;
     std::u16string note;
-    const int result = m_rest ? ReadBackupFileInfo(*m_rest, path, type, date, minutes, note) : 9;
+    RestoreReport report;
+    const int result = m_rest ? ReadBackupFileInfo(*m_rest, path, type, date, minutes, note, &report) : 9;
     if (result != 0) {
-        MessageBox(LoadFailureMessage(result), MessageIcon::Error, MessageButtons::Ok, {ToQString(path)});
+        // The reason (a repeated id, a damaged zip entry) is the planner's
+        // to read, not only the log's.
+        const int message = LoadFailureMessage(result);
+        if (report.reason.empty())
+            MessageBox(message, MessageIcon::Error, MessageButtons::Ok, {ToQString(path)});
+        else
+            MessageBox(MessageWithReason(message), MessageIcon::Error, MessageButtons::Ok,
+                       {ToQString(path), ToQString(report.reason)});
         return false;
     }
     UpdateData(true);
@@ -250,23 +263,40 @@ void CRestoreBackupDlg::OnOK()
     }
     std::int32_t minimumDate = m_skipData ? m_minimumDate : 1;
     int requestResult = 5;
-    const int result = m_rest ? RestoreBackup(*m_rest, m_path, &minimumDate, &requestResult, m_backupType) : 3;
+    RestoreReport report;
+    const int result =
+        m_rest ? RestoreBackup(*m_rest, m_path, &minimumDate, &requestResult, m_backupType, &report) : 3;
     if (result == 2) {
         if (SettingBool(m_settings, "RestoreBackupDlgShowCancelMessage", true))
             MessageBox(kRestoreCancelledStringId, MessageIcon::Information);
         return;
     }
     if (result != 0) {
-        if (SettingBool(m_settings, "RestoreBackupShowErrorMessage", true) && showRestoreError)
-            showRestoreError(RestoreFailureMessage(result), ToQString(m_path));
+        if (SettingBool(m_settings, "RestoreBackupShowErrorMessage", true) && showRestoreError) {
+            const int message = RestoreFailureMessage(result);
+            showRestoreError(report.reason.empty() ? message : MessageWithReason(message), ToQString(m_path),
+                             ToQString(report.reason));
+        }
         if (QWidget* ok = GetDlgItem(IDOK))
             ok->setFocus();
         if (const int endCode = EndCodeForRequestResult(requestResult))
             EndDialog(endCode);
         return;
     }
-    if (SettingBool(m_settings, "RestoreBackupDlgShowSuccessMessage", true))
+    if (report.leftOutCount != 0) {
+        // Restored, but not whole: the planner is told what is missing or
+        // changed whatever the success message's setting says.
+        QStringList lines;
+        for (std::size_t i = 0; i < report.leftOut.size() && i < kLeftOutTextsShown; ++i)
+            lines << ToQString(report.leftOut[i]);
+        if (report.leftOutCount > static_cast<std::size_t>(lines.size()))
+            lines << FormatResString(kMoreLeftOutStringId,
+                                     {QString::number(report.leftOutCount - static_cast<std::size_t>(lines.size()))});
+        MessageBox(kRestoredLeavingOutStringId, MessageIcon::Warning, MessageButtons::Ok,
+                   {lines.join(QLatin1Char('\n'))});
+    } else if (SettingBool(m_settings, "RestoreBackupDlgShowSuccessMessage", true)) {
         MessageBox(kRestoredStringId, MessageIcon::Information);
+    }
     EndDialog(IDOK);
 }
 

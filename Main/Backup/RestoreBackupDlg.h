@@ -53,8 +53,10 @@ public:
     void OnDropFiles(const QStringList& paths);
 
     // Shows the error of a failed restore: by default a task dialog with the
-    // error icon over the active window. Tests replace it.
-    std::function<void(int stringId, const QString& path)> showRestoreError;
+    // error icon over the active window, the message's %1 the path and %2
+    // the reason (for the messages that name one), both as plain text. Tests
+    // replace it.
+    std::function<void(int stringId, const QString& path, const QString& reason)> showRestoreError;
 
     std::int32_t BackupType() const { return m_backupType; }
     const std::u16string& BackupPath() const { return m_path; }

@@ -33,6 +33,22 @@ int RestoreFailureMessage(int result)
     }
 }
 
+int MessageWithReason(int stringId)
+{
+    switch (stringId) {
+    case kCannotReadStringId:
+        return kCannotReadBecauseStringId;
+    case kDamagedBackupStringId:
+        return kDamagedBackupBecauseStringId;
+    case kRestoreFailedStringId:
+        return kRestoreFailedBecauseStringId;
+    case kNewerProgramStringId:
+        return kNewerProgramBecauseStringId;
+    default:
+        return stringId;
+    }
+}
+
 int EndCodeForRequestResult(int requestResult)
 {
     return qmt_results::RuleForResult(requestResult).dialogEndCode;

@@ -65,7 +65,7 @@ public:
     int RunRestore(CRestAPI& client, CRestoreBackupBase& reader, std::int32_t* minimumDate,
                    qmt_backup::RestoreProgressCallback progress, void* context) override
     {
-        return qmt_backup_io::RunRestore(client, reader, minimumDate, progress, context);
+        return qmt_backup_io::RunRestore(client, reader, minimumDate, progress, context, nullptr);
     }
 };
 
@@ -78,7 +78,7 @@ qmt_rest::IRestoreDriver& RestoreDriver()
 }
 
 int RunRestore(CRestAPI& client, CRestoreBackupBase& reader, std::int32_t* minimumDate,
-               qmt_backup::RestoreProgressCallback progress, void* context)
+               qmt_backup::RestoreProgressCallback progress, void* context, RestoreReport* report)
 {
     reader.minimumDate = minimumDate ? *minimumDate : 0;
     reader.progress = progress;
@@ -90,6 +90,7 @@ int RunRestore(CRestAPI& client, CRestoreBackupBase& reader, std::int32_t* minim
         return 4;
     int outcome = 0;
     std::u16string message;
+    std::u16string reason;
     try {
         reader.Open();
         reader.Read();
@@ -106,13 +107,26 @@ int RunRestore(CRestAPI& client, CRestoreBackupBase& reader, std::int32_t* minim
             throw CRestoreBackupException(CRestoreBackupException::ServerCallFailed, u"");
         }
         reader.ReportProgress(100);
+        // The planner learns what the restore did not take as the file has it.
+        const std::u16string leftOutLine = u"RestoreBackup of file \"" + reader.path + u"\" left out: ";
+        for (const std::u16string& text : reader.LeftOut())
+            client.Log(leftOutLine + text);
+        if (reader.LeftOutCount() > reader.LeftOut().size())
+            client.Log(leftOutLine + u"and " + Number(static_cast<int>(reader.LeftOutCount() - reader.LeftOut().size())) +
+                       u" more.");
+        if (report) {
+            report->leftOut = reader.LeftOut();
+            report->leftOutCount = reader.LeftOutCount();
+        }
         return 0;
     } catch (const ftk::CFileTkException& e) {
         outcome = 7;
         message = e.GetErrorDescription();
+        reason = message;
     } catch (const ztk::CZipException& e) {
         outcome = 8;
         message = MultiByteToWide(e.what(), kCodePageAnsi);
+        reason = message;
     } catch (const CRestoreBackupException& e) {
         // A failed start or finish has set its outcome before the throw.
         static constexpr int kOutcomes[] = {9, 12, 11, 5, 1, 2};
@@ -121,6 +135,7 @@ int RunRestore(CRestAPI& client, CRestoreBackupBase& reader, std::int32_t* minim
         message = MultiByteToWide(e.what(), kCodePageAnsi);
         if (!e.text.empty())
             message += u" - " + e.text;
+        reason = e.text;
     } catch (...) {
         outcome = 1;
         message = u"Unknown error";
@@ -128,13 +143,20 @@ int RunRestore(CRestAPI& client, CRestoreBackupBase& reader, std::int32_t* minim
     if (outcome != 2)
         client.Log(u"RestoreBackup failed for file \"" + reader.path + u"\" - Error code: " + Number(outcome) +
             u" - Error message: " + message);
+    if (report)
+        report->reason = reason;
     return outcome;
 }
 
 int ReadBackupFileInfo(CRestAPI& client, const std::u16string& path, std::int32_t& type, std::uint32_t& date,
-                       std::int32_t& minutes, std::u16string& note)
+                       std::int32_t& minutes, std::u16string& note, RestoreReport* report)
 {
     CWaitCursor wait;
+    const auto because = [report](std::u16string reason, int result) {
+        if (report)
+            report->reason = std::move(reason);
+        return result;
+    };
     for (const std::int32_t candidate : {8, 6, 4, 2, 1}) {
         std::unique_ptr<CRestoreBackupBase> reader =
             client.restoreReaders ? client.restoreReaders(path, candidate) : nullptr;
@@ -147,17 +169,18 @@ int ReadBackupFileInfo(CRestAPI& client, const std::u16string& path, std::int32_
         } catch (const ftk::CFileTkException& e) {
             client.Log(u"Read file error for file \"" + path + u"\" - Error: " + Number(e.code) + u" - Message: " +
                 e.GetErrorDescription());
-            return 7;
+            return because(e.GetErrorDescription(), 7);
         } catch (const CRestoreBackupException& e) {
             if (e.code == CRestoreBackupException::NotABackup)
                 continue;
             if (e.code == CRestoreBackupException::NewerDataModule)
-                return 12;
+                return because(e.text, 12);
             if (e.code == CRestoreBackupException::RuntimeError) {
                 client.Log(u"Runtime error for reading backup file \"" + path + u"\" - Error: " + e.text);
-                return 7;
+                return because(e.text, 7);
             }
-            return 11;
+            client.Log(u"The backup file \"" + path + u"\" is damaged - Error: " + e.text);
+            return because(e.text, 11);
         } catch (...) {
             continue;
         }
@@ -166,7 +189,7 @@ int ReadBackupFileInfo(CRestAPI& client, const std::u16string& path, std::int32_
 }
 
 int RestoreBackup(CRestAPI& client, const std::u16string& path, std::int32_t* minimumDate, int* restResult,
-                  std::int32_t type)
+                  std::int32_t type, RestoreReport* report)
 {
     if (!client.IsScheduleOpen())
         return 3;
@@ -174,7 +197,7 @@ int RestoreBackup(CRestAPI& client, const std::u16string& path, std::int32_t* mi
         std::uint32_t date = 1;
         std::int32_t minutes = 0;
         std::u16string note;
-        if (const int detected = ReadBackupFileInfo(client, path, type, date, minutes, note); detected != 0)
+        if (const int detected = ReadBackupFileInfo(client, path, type, date, minutes, note, report); detected != 0)
             return detected;
     }
     std::unique_ptr<CRestoreBackupBase> reader = client.restoreReaders ? client.restoreReaders(path, type) : nullptr;
@@ -203,7 +226,7 @@ int RestoreBackup(CRestAPI& client, const std::u16string& path, std::int32_t* mi
     if (restResult)
         *restResult = qmt_rest_api::RestFailed;
     const int outcome =
-        RunRestore(client, *reader, minimumDate, window.dialog ? OnRestoreProgress : nullptr, &window);
+        RunRestore(client, *reader, minimumDate, window.dialog ? OnRestoreProgress : nullptr, &window, report);
     if (restResult)
         *restResult = reader->lastResult;
     return outcome;

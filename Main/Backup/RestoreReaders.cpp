@@ -2,6 +2,8 @@
 
 #include "RestoreBackup6.h"
 
+#include <Unicode.h>
+#include <algorithm>
 #include <array>
 
 namespace qmt_backup_io {
@@ -71,6 +73,18 @@ std::unique_ptr<qmt_backup::CRestoreBackupBase> CreateRestoreBackup(const std::u
         return nullptr;
     const RestoreReaderMaker make = Table()[static_cast<std::size_t>(type)];
     return make ? make(path, type, Context()) : nullptr;
+}
+
+std::u16string ItemKindName(std::u16string_view typeKey)
+{
+    std::u16string name(typeKey);
+    std::replace(name.begin(), name.end(), u'_', u' ');
+    return name;
+}
+
+std::u16string RepeatedIdText(std::u16string_view typeKey, std::int64_t id)
+{
+    return u"Repeated " + ItemKindName(typeKey) + u" ID: " + qmt_unicode_lib::Utf8ToWide(std::to_string(id));
 }
 
 } // namespace qmt_backup_io

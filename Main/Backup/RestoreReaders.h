@@ -15,6 +15,7 @@
 #include <memory>
 #include <qmt_backup.h>
 #include <string>
+#include <string_view>
 
 namespace qmt_data {
 class IData;
@@ -52,5 +53,13 @@ void UnregisterRestoreReader(std::int32_t type);
 // for it.
 std::unique_ptr<qmt_backup::CRestoreBackupBase> CreateRestoreBackup(const std::u16string& path,
                                                                     std::int32_t type);
+
+// The name of an item kind in the readers' texts: its data type key with
+// blanks for underscores ("leave type").
+std::u16string ItemKindName(std::u16string_view typeKey);
+// The reason that makes a backup damaged whose records give two items of a
+// kind one id ("Repeated employee ID: 101"): the service keeps one item of
+// an id, so the second would replace the first.
+std::u16string RepeatedIdText(std::u16string_view typeKey, std::int64_t id);
 
 } // namespace qmt_backup_io

@@ -1620,10 +1620,25 @@ TEST_P(RestoreTest, CancelledOrFailedRestoreLeavesTheScheduleAsItWas)
         {restore, R"({"employee": {"c": []}, "employee": {"c": [{"id": 9}]}})", "", "invalid_data"},
         {restore, R"({"employee": {"c": [{"id": 9, ")" + std::string(kMaxMemberNameBytes + 1, 'n') + R"(": 1}]}})",
          "", "invalid_data"},
+        // One id twice in a slice: the second item would replace the first.
+        {restore,
+         R"({"employee": {"c": [{"id": 101, "lastname": "Adams"}, {"id": 101, "lastname": "Other"}]}})", "",
+         "invalid_data"},
+        {restore, R"({"absence": {"c": [{"id": 4, "employee_id": 7, "leave_type_id": 1, "date": "2024-05-05"},
+                                {"id": 5, "employee_id": 7, "leave_type_id": 1, "date": "2024-05-06"},
+                                {"id": 4, "employee_id": 7, "leave_type_id": 2, "date": "2024-05-05"}]}})",
+         "", "invalid_data"},
+        // One id in two types is no repeat.
+        {restore, R"({"employee": {"c": [{"id": 11, "lastname": "Adams"}]}, "group": {"c": [{"id": 11}]}})", "",
+         ""},
         {restore + 100, R"({})", "", "resource_not_found"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(upload(c.restore, c.slice, c.token).errorCode(), c.code) << c.slice;
+    EXPECT_EQ(upload(restore, R"({"group": {"c": [{"id": 3}, {"id": 4}]}, "employee": {"c": [{"id": 101}, )"
+                              R"({"id": 101}]}})")
+                  .json["error"]["message"],
+              "The restore slice holds employee 101 more than once.");
     EXPECT_EQ(call("POST", "schedules/" + apiId + "/restore/1/data", owner, std::string(R"({"other": {}})"))
                   .errorCode(),
               "invalid_data");
@@ -1720,13 +1735,6 @@ TEST_P(RestoreTest, ReplacedStagedItemLeavesNoneOfItsOldReferences)
         {"another target", {absence("2024-05-05", 1), absence("2024-05-05", 2)}, "", "", {2}},
         {"a missing target replaced", {absence("2024-05-05", 5), absence("2024-05-05", 1)}, "", "", {1}},
         {"the same item again", {absence("2024-05-05", 1), absence("2024-05-05", 1)}, "", "", {1}},
-        {"repeated within one slice, another item between",
-         {R"({"absence": {"c": [{"id": 4, "employee_id": 7, "leave_type_id": 1, "date": "2024-05-05"},
-                                {"id": 5, "employee_id": 7, "leave_type_id": 1, "date": "2024-05-06"},
-                                {"id": 4, "employee_id": 7, "leave_type_id": 2, "date": "2024-05-05"}]}})"},
-         "",
-         "",
-         {2}},
         {"a missing target replacing", {absence("2024-05-05", 1), absence("2024-05-05", 5)}, "", "invalid_data",
          {}},
         {"left out by the minimum date",

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace qmt_backup {
 
@@ -108,6 +109,14 @@ public:
             progress(percentage, progressContext);
     }
 
+    // What the restore leaves out of the file, or restores other than the
+    // file says, one text each in the order the reader met them: the driver
+    // logs them and the planner is told after the restore. At most
+    // kMaxLeftOutTexts are kept; LeftOutCount() counts them all.
+    static constexpr std::size_t kMaxLeftOutTexts = 1000;
+    const std::vector<std::u16string>& LeftOut() const { return m_leftOut; }
+    std::size_t LeftOutCount() const { return m_leftOutCount; }
+
     std::u16string path;
     std::int32_t type;
     std::int32_t minimumDate = 0;
@@ -116,6 +125,23 @@ public:
     IRestoreUploader* rest = nullptr;
     // The result of the last request the restore made.
     int lastResult = 0;
+
+protected:
+    void NoteLeftOut(std::u16string text)
+    {
+        if (m_leftOut.size() < kMaxLeftOutTexts)
+            m_leftOut.push_back(std::move(text));
+        ++m_leftOutCount;
+    }
+    void ClearLeftOut()
+    {
+        m_leftOut.clear();
+        m_leftOutCount = 0;
+    }
+
+private:
+    std::vector<std::u16string> m_leftOut;
+    std::size_t m_leftOutCount = 0;
 };
 
 // Makes the reader of a backup type, or null when there is none for it.

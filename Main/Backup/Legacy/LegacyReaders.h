@@ -77,9 +77,9 @@ struct LegacyReaderContext
 std::unique_ptr<CRestoreBackupBase> CreateLegacyRestoreBackup(const std::u16string& path, std::int32_t type,
                                                               const LegacyReaderContext& context);
 
-// Texts about the items a legacy reader left out after Read() because they
-// belong to groups outside the group tree (for the restore's log); null for
-// a reader of another format.
+// Texts about what a legacy reader left out after Read() (the reader's
+// LeftOut(), which the restore driver logs and reports); null for a reader
+// of another format.
 const std::vector<std::u16string>* GetLegacyOmissions(const CRestoreBackupBase& reader);
 
 } // namespace qmt_backup

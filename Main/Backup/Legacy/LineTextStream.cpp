@@ -63,6 +63,27 @@ void CLineTextStream::SkipRestOfLine()
     m_position = end == std::string::npos ? m_bytes.size() : end + 1;
 }
 
+std::size_t CLineTextStream::ValueStart()
+{
+    while (!AtEnd() && IsSpace(m_bytes[m_position]))
+        ++m_position;
+    return m_position;
+}
+
+void CLineTextStream::SkipRestOfValueLine(std::size_t start)
+{
+    const std::size_t end = std::min(m_bytes.find('\n', m_position), m_bytes.size());
+    const bool blank = std::all_of(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_position),
+                                   m_bytes.begin() + static_cast<std::ptrdiff_t>(end), IsSpace);
+    if (!blank && onTrailingText) {
+        std::string_view text = std::string_view(m_bytes).substr(start, end - start);
+        while (!text.empty() && IsSpace(text.back()))
+            text.remove_suffix(1);
+        onTrailingText(LineNumber(), text, std::string_view(m_bytes).substr(start, m_position - start));
+    }
+    SkipRestOfLine();
+}
+
 std::string_view CLineTextStream::NumberToken(bool decimal)
 {
     while (!AtEnd() && IsSpace(m_bytes[m_position]))
@@ -112,23 +133,26 @@ std::int64_t CLineTextStream::ReadInteger(std::int64_t low, std::int64_t high)
 
 std::int32_t CLineTextStream::ReadInt()
 {
+    const std::size_t start = ValueStart();
     const auto value = static_cast<std::int32_t>(ReadInteger(INT32_MIN, INT32_MAX));
-    SkipRestOfLine();
+    SkipRestOfValueLine(start);
     return value;
 }
 
 std::uint32_t CLineTextStream::ReadUnsigned()
 {
+    const std::size_t start = ValueStart();
     const auto value = static_cast<std::uint32_t>(ReadInteger(0, UINT32_MAX));
-    SkipRestOfLine();
+    SkipRestOfValueLine(start);
     return value;
 }
 
 std::uint64_t CLineTextStream::ReadCount()
 {
     // A count can never exceed the bytes left: every record has a line.
+    const std::size_t start = ValueStart();
     const auto value = static_cast<std::uint64_t>(ReadInteger(0, INT64_MAX));
-    SkipRestOfLine();
+    SkipRestOfValueLine(start);
     if (value > m_bytes.size() - m_position)
         Fail();
     return value;
@@ -136,6 +160,7 @@ std::uint64_t CLineTextStream::ReadCount()
 
 double CLineTextStream::ReadDouble()
 {
+    const std::size_t start = ValueStart();
     std::string_view token = NumberToken(true);
     if (!token.empty() && token.front() == '+')
         token.remove_prefix(1);
@@ -143,14 +168,15 @@ double CLineTextStream::ReadDouble()
     const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
     if (error != std::errc() || end != token.data() + token.size())
         Fail();
-    SkipRestOfLine();
+    SkipRestOfValueLine(start);
     return value;
 }
 
 bool CLineTextStream::ReadBool()
 {
+    const std::size_t start = ValueStart();
     const std::int64_t value = ReadInteger(0, 1);
-    SkipRestOfLine();
+    SkipRestOfValueLine(start);
     return value == 1;
 }
 
@@ -183,9 +209,15 @@ void CLineTextStream::ReadBoolRow(bool* values, std::size_t count)
 
 std::size_t CLineTextStream::LineNumber() const
 {
-    return static_cast<std::size_t>(
-               std::count(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(m_position), '\n')) +
-           1;
+    const std::size_t position = std::min(m_position, m_bytes.size());
+    if (position < m_countedPosition) {
+        m_countedPosition = 0;
+        m_countedLine = 1;
+    }
+    m_countedLine += static_cast<std::size_t>(std::count(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_countedPosition),
+                                                         m_bytes.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
+    m_countedPosition = position;
+    return m_countedLine;
 }
 
 void CLineTextStream::Fail() const

@@ -10,10 +10,15 @@
 //
 // A value that cannot be read (no digits, a truth value other than 0 or 1,
 // the end of the file) raises CRestoreBackupException DamagedFile naming the
-// line: nothing more is read from a stream that failed once.
+// line: nothing more is read from a stream that failed once. A single value
+// followed on its line by more than blanks ("7,5" read as 7) is read as the
+// formats have it, and `onTrailingText` hears of it; a row of numbers skips
+// the rest of its line without a word, as some records keep values there
+// that are discarded on purpose.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,11 +55,30 @@ public:
     void ReadDoubleRow(double* values, std::size_t count);
     void ReadBoolRow(bool* values, std::size_t count);
 
-    // The 1-based line number of the current position (for messages).
+    // The 1-based line number of the current position (for messages). Counted
+    // on from the last position asked for, so that asking record by record
+    // costs one pass over the file.
     std::size_t LineNumber() const;
+    // The line of the value read last: the line before the current position
+    // when that begins a line (reading a value skips the rest of its line).
+    std::size_t LastReadLine() const
+    {
+        const std::size_t line = LineNumber();
+        return line > 1 && m_position > 0 && m_position <= m_bytes.size() && m_bytes[m_position - 1] == '\n'
+                   ? line - 1
+                   : line;
+    }
     [[noreturn]] void Fail() const;
 
+    // Called with the line number, the text of the line from the value on
+    // and the value's own text, when a single value's line holds more.
+    std::function<void(std::size_t line, std::string_view text, std::string_view value)> onTrailingText;
+
 private:
+    // Skips white space to where a value begins; its position.
+    std::size_t ValueStart();
+    // Skips the rest of the line of a single value that began at `start`.
+    void SkipRestOfValueLine(std::size_t start);
     // The characters of a number at the current position after white space;
     // raises when there is none.
     std::string_view NumberToken(bool decimal);
@@ -63,6 +87,9 @@ private:
     std::string m_bytes;
     std::size_t m_position = 0;
     bool m_textMode;
+    // The line of a position counted before.
+    mutable std::size_t m_countedPosition = 0;
+    mutable std::size_t m_countedLine = 1;
 };
 
 } // namespace qmt_backup

@@ -5,6 +5,7 @@ namespace qmt_backup {
 void CRestoreBackup2::ParseFile(bool infoOnly)
 {
     CLineTextStream in(LoadFile(infoOnly), false);
+    WatchTrailingText(in);
     ReadHeader(in, "Norvel-Absenta", '2');
     if (infoOnly)
         return;
@@ -58,7 +59,7 @@ void CRestoreBackup2::ReadSpecialWeekdayRequirements(CLineTextStream& in)
         for (std::uint32_t& value : values)
             value = in.ReadUnsigned();
         qmt_data::IGroup* group = Find(m_groups, record.groupId);
-        if (!group)
+        if (!HasReferences(in.LastReadLine(), u"special_weekday_requirement", {{u"group", record.groupId, group}}))
             return;
         CDetachedItem requirement(Require(group->GetSpecialWeekdayRequirements())->CreateItem());
         TakeId(requirement.get(), kCounterSpecialWeekdayRequirement);
@@ -77,7 +78,7 @@ void CRestoreBackup2::ReadLeaveBans(CLineTextStream& in)
         const GroupPeriodRecord record = ReadGroupPeriodRecord(in);
         const std::int32_t filter = in.ReadInt();
         qmt_data::IGroup* group = Find(m_groups, record.groupId);
-        if (!group)
+        if (!HasReferences(in.LastReadLine(), u"leave_ban", {{u"group", record.groupId, group}}))
             return;
         CDetachedItem ban(Require(group->GetLeaveBans())->CreateItem());
         TakeId(ban.get(), kCounterLeaveBan);
@@ -102,7 +103,10 @@ void CRestoreBackup2::ReadAbsences(CLineTextStream& in)
         qmt_data::IEmployee* employee = Find(m_employees, employeeId);
         qmt_data::ILeaveType* leaveType = Find(m_leaveTypes, leaveTypeId);
         const bool emptyTimeRange = timeOfDay == 3 && endAt != 0 && startAt >= endAt;
-        if (!emptyTimeRange && employee && leaveType) {
+        if (emptyTimeRange)
+            NoteRecordLeftOut(in.LastReadLine(), u"absence", u"has an empty time range and was left out");
+        else if (HasReferences(in.LastReadLine(), u"absence",
+                               {{u"employee", employeeId, employee}, {u"leave_type", leaveTypeId, leaveType}})) {
             const DayRange days = ClipToMinimumDate(first, last);
             for (std::uint64_t day = days.first; !days.empty && day <= days.last; ++day)
                 AddAbsence(employee, leaveType, static_cast<std::uint32_t>(day), timeOfDay, startAt, endAt);

@@ -188,7 +188,8 @@ void CRestoreBackup23Base::ReadMemberships(CLineTextStream& in)
         const std::int32_t employeeId = in.ReadInt();
         qmt_data::IGroup* group = Find(m_groups, groupId);
         qmt_data::IEmployee* employee = Find(m_employees, employeeId);
-        if (!group || !employee)
+        if (!HasReferences(in.LastReadLine(), u"membership",
+                           {{u"group", groupId, group}, {u"employee", employeeId, employee}}))
             return;
         AddMembership(employee, group);
     });
@@ -204,7 +205,8 @@ void CRestoreBackup23Base::ReadLeaveEntitlements(CLineTextStream& in)
         const double remaining = in.ReadDouble();
         qmt_data::IEmployee* employee = Find(m_employees, employeeId);
         qmt_data::ILeaveType* leaveType = Find(m_leaveTypes, leaveTypeId);
-        if (!employee || !leaveType)
+        if (!HasReferences(in.LastReadLine(), u"leave_entitlement",
+                           {{u"employee", employeeId, employee}, {u"leave_type", leaveTypeId, leaveType}}))
             return;
         AddLeaveEntitlement(employee, leaveType, year, entitlementValue, remaining);
     });
@@ -216,7 +218,7 @@ void CRestoreBackup23Base::ReadSpecialPeriods(CLineTextStream& in)
         const GroupPeriodRecord record = ReadGroupPeriodRecord(in);
         const std::uint32_t colour = in.ReadUnsigned();
         qmt_data::IGroup* group = Find(m_groups, record.groupId);
-        if (!group)
+        if (!HasReferences(in.LastReadLine(), u"special_period", {{u"group", record.groupId, group}}))
             return;
         CDetachedItem period(Require(group->GetSpecialPeriods())->CreateItem());
         TakeId(period.get(), kCounterSpecialPeriod);
@@ -235,7 +237,8 @@ void CRestoreBackup23Base::ReadNotes(CLineTextStream& in)
         const std::uint32_t first = ReadDate(in, false);
         const std::uint32_t last = ReadDate(in, false);
         const std::u16string text = ReadText(in);
-        if (qmt_data::IEmployee* employee = Find(m_employees, employeeId)) {
+        qmt_data::IEmployee* employee = Find(m_employees, employeeId);
+        if (HasReferences(in.LastReadLine(), u"note", {{u"employee", employeeId, employee}})) {
             const DayRange days = ClipToMinimumDate(first, last);
             for (std::uint64_t day = days.first; !days.empty && day <= days.last; ++day) {
                 CDetachedItem note(Require(employee->GetNotes())->CreateItem());

@@ -1,5 +1,7 @@
 #include "RestoreBackup3.h"
 
+#include <Unicode.h>
+
 namespace qmt_backup {
 
 namespace {
@@ -15,6 +17,7 @@ std::int32_t PlanValue(std::int32_t planCode)
 void CRestoreBackup3::ParseFile(bool infoOnly)
 {
     CLineTextStream in(LoadFile(infoOnly), false);
+    WatchTrailingText(in);
     ReadHeader(in, "Velmora", '3');
     if (infoOnly)
         return;
@@ -149,7 +152,8 @@ void CRestoreBackup3::ReadShiftCycleElements(CLineTextStream& in)
         const std::int32_t day = in.ReadInt();
         qmt_data::IShiftCycle* cycle = Find(m_shiftCycles, cycleId);
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
-        if (cycle && shiftType) {
+        if (HasReferences(in.LastReadLine(), u"shift_cycle_element",
+                          {{u"shift_cycle", cycleId, cycle}, {u"shift_type", shiftTypeId, shiftType}})) {
             CDetachedItem element(Require(cycle->GetElements())->CreateItem());
             TakeId(element.get(), kCounterShiftCycleElement);
             element->SetShiftType(shiftType);
@@ -171,7 +175,8 @@ void CRestoreBackup3::ReadShiftTypeRestrictions(CLineTextStream& in)
         value = value == 1 ? 2 : value == 2 ? 1 : value;
         qmt_data::IEmployee* employee = Find(m_employees, employeeId);
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
-        if (!employee || !shiftType)
+        if (!HasReferences(in.LastReadLine(), u"shift_type_restriction",
+                           {{u"employee", employeeId, employee}, {u"shift_type", shiftTypeId, shiftType}}))
             return;
         AddShiftTypeRestriction(employee, shiftType, weekday, value);
     });
@@ -187,7 +192,8 @@ void CRestoreBackup3::ReadShiftRequirements(CLineTextStream& in)
             value = in.ReadInt();
         qmt_data::IGroup* group = Find(m_groups, groupId);
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
-        if (!group || !shiftType)
+        if (!HasReferences(in.LastReadLine(), u"shift_requirement",
+                           {{u"group", groupId, group}, {u"shift_type", shiftTypeId, shiftType}}))
             return;
         for (std::int32_t day = 0; day < 8; ++day) {
             if (minimum[day] == 0)
@@ -212,7 +218,8 @@ void CRestoreBackup3::ReadSpecialShiftRequirements(CLineTextStream& in)
         const std::int32_t minimum = in.ReadInt();
         qmt_data::IGroup* group = Find(m_groups, groupId);
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
-        if (!group || !shiftType)
+        if (!HasReferences(in.LastReadLine(), u"special_shift_requirement",
+                           {{u"group", groupId, group}, {u"shift_type", shiftTypeId, shiftType}}))
             return;
         const DayRange days = ClipToMinimumDate(first, last);
         for (std::uint64_t day = days.first; !days.empty && day <= days.last; ++day) {
@@ -234,7 +241,9 @@ void CRestoreBackup3::ReadAbsences(CLineTextStream& in)
         const std::uint32_t day = ReadDate(in, false);
         qmt_data::IEmployee* employee = Find(m_employees, employeeId);
         qmt_data::ILeaveType* leaveType = Find(m_leaveTypes, leaveTypeId);
-        if (employee && leaveType && !IsBeforeMinimumDate(day)) {
+        if (HasReferences(in.LastReadLine(), u"absence",
+                          {{u"employee", employeeId, employee}, {u"leave_type", leaveTypeId, leaveType}}) &&
+            !IsBeforeMinimumDate(day)) {
             CDetachedItem absence(Require(employee->GetAbsences())->CreateItem());
             TakeId(absence.get(), kCounterAbsence);
             absence->SetLeaveType(leaveType);
@@ -253,7 +262,10 @@ void CRestoreBackup3::ReadShiftTimes(CLineTextStream& in)
         const std::int32_t start = ReadTime(in);
         const std::int32_t end = ReadTime(in);
         const double hours = in.ReadDouble();
-        m_shiftTimes.try_emplace({employeeId, day}, ShiftTime{start, end, hours});
+        // The first record of an employee and day counts.
+        if (!m_shiftTimes.try_emplace({employeeId, day}, ShiftTime{start, end, hours}).second)
+            NoteRecordLeftOut(in.LastReadLine(), u"shift times",
+                              u"repeat those of an earlier record for the employee and day and were left out");
     });
 }
 
@@ -271,10 +283,13 @@ void CRestoreBackup3::ReadShiftEntries(CLineTextStream& in)
         const std::int32_t planValue = PlanValue(planCode);
         qmt_data::IEmployee* employee = Find(m_employees, employeeId);
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
-        if (!employee) {
+        if (!HasReferences(in.LastReadLine(), u"fixed_shift", {{u"employee", employeeId, employee}})) {
         } else if (cycleDay) {
-            m_cycleEntries.try_emplace({entryId, planValue}, CycleEntry{employee, day});
-        } else if (shiftType && !IsBeforeMinimumDate(day)) {
+            if (!m_cycleEntries.try_emplace({entryId, planValue}, CycleEntry{employee, day}).second)
+                NoteRecordLeftOut(in.LastReadLine(), u"shift entry",
+                                  u"repeats the entry id and plan of an earlier one and was left out");
+        } else if (HasReferences(in.LastReadLine(), u"fixed_shift", {{u"shift_type", shiftTypeId, shiftType}}) &&
+                   !IsBeforeMinimumDate(day)) {
             const auto times = m_shiftTimes.find({employeeId, day});
             if (planCode == 2 && times != m_shiftTimes.end()) {
                 CDetachedItem shift(Require(employee->GetModifiedShifts())->CreateItem());
@@ -287,6 +302,9 @@ void CRestoreBackup3::ReadShiftEntries(CLineTextStream& in)
                 shift->SetActualHours(times->second.actualHours);
                 AddItem(shift);
             } else {
+                if (planCode == 2)
+                    NoteRecordLeftOut(in.LastReadLine(), u"changed shift",
+                                      u"has no shift times in the backup and was restored with those of its shift type");
                 AddFixedShift(employee, shiftType, day, planValue);
             }
         }
@@ -307,7 +325,11 @@ void CRestoreBackup3::ReadCustomShifts(CLineTextStream& in)
         const std::int32_t end = ReadTime(in);
         const double hours = in.ReadDouble();
         const auto entry = m_cycleEntries.find({entryId, planValue});
-        if (entry != m_cycleEntries.end() && !IsBeforeMinimumDate(entry->second.day)) {
+        if (entry == m_cycleEntries.end())
+            NoteRecordLeftOut(in.LastReadLine(), u"custom_shift",
+                              u"refers to shift entry " + qmt_unicode_lib::Utf8ToWide(std::to_string(entryId)) +
+                                  u", which the backup does not hold, and was left out");
+        else if (!IsBeforeMinimumDate(entry->second.day)) {
             CDetachedItem shift(Require(entry->second.employee->GetCustomShifts())->CreateItem());
             TakeId(shift.get(), kCounterCustomShift);
             shift->SetDate(entry->second.day);
@@ -332,7 +354,8 @@ void CRestoreBackup3::ReadBookings(CLineTextStream& in)
         const std::uint32_t day = ReadDate(in, false);
         const double value = in.ReadDouble();
         const std::u16string description = ReadText(in);
-        if (qmt_data::IEmployee* employee = Find(m_employees, employeeId)) {
+        qmt_data::IEmployee* employee = Find(m_employees, employeeId);
+        if (HasReferences(in.LastReadLine(), u"booking", {{u"employee", employeeId, employee}})) {
             CDetachedItem booking(Require(employee->GetBookings())->CreateItem());
             TakeId(booking.get(), kCounterBooking);
             booking->SetDate(day);

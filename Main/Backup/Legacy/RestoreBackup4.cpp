@@ -41,6 +41,7 @@ void CRestoreBackup4::ParseFile(bool infoOnly)
         m_fileSize = bytes.size();
     }
     CLineTextStream in(std::move(bytes), true);
+    WatchTrailingText(in);
     ReadHeader(in);
     if (infoOnly)
         return;
@@ -322,7 +323,7 @@ void CRestoreBackup4::ReadGroup(CLineTextStream& in, CDetachedItem<qmt_data::IGr
         in.ReadIntRow(pairs, 16);
         in.SkipLine();
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
-        if (!shiftType)
+        if (!HasReferences(in.LastReadLine(), u"shift_requirement", {{u"shift_type", shiftTypeId, shiftType}}))
             continue;
         for (std::int32_t day = 0; day < 8; ++day) {
             if (pairs[2 * day] == 0)
@@ -345,7 +346,8 @@ void CRestoreBackup4::ReadGroup(CLineTextStream& in, CDetachedItem<qmt_data::IGr
         const std::int32_t value = in.ReadInt();
         in.SkipLine();
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
-        if (shiftType && !IsBeforeMinimumDate(day)) {
+        if (HasReferences(in.LastReadLine(), u"special_shift_requirement", {{u"shift_type", shiftTypeId, shiftType}}) &&
+            !IsBeforeMinimumDate(day)) {
             CDetachedItem requirement(Require(group->GetSpecialShiftRequirements())->CreateItem());
             TakeId(requirement.get(), kCounterSpecialShiftRequirement);
             requirement->SetShiftType(shiftType);
@@ -377,7 +379,7 @@ void CRestoreBackup4::ReadShiftCycle(CLineTextStream& in, qmt_data::IShiftCycle*
         const std::int32_t shiftTypeId = in.ReadInt();
         in.SkipLine();
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
-        if (!shiftType)
+        if (!HasReferences(in.LastReadLine(), u"shift_cycle_element", {{u"shift_type", shiftTypeId, shiftType}}))
             continue;
         CDetachedItem element(Require(cycle->GetElements())->CreateItem());
         TakeId(element.get(), kCounterShiftCycleElement);

@@ -77,7 +77,7 @@ void CRestoreBackup4::ReadLeaveEntitlements(CLineTextStream& in, qmt_data::IEmpl
         const std::int32_t leaveTypeId = in.ReadInt();
         in.SkipLine();
         qmt_data::ILeaveType* leaveType = Find(m_leaveTypes, leaveTypeId);
-        if (!leaveType)
+        if (!HasReferences(in.LastReadLine(), u"leave_entitlement", {{u"leave_type", leaveTypeId, leaveType}}))
             continue;
         AddLeaveEntitlement(employee, leaveType, year, value, remaining);
     }
@@ -92,7 +92,7 @@ void CRestoreBackup4::ReadMemberships(CLineTextStream& in, qmt_data::IEmployee* 
         const std::int32_t groupId = in.ReadInt();
         in.SkipLine();
         qmt_data::IGroup* group = Find(m_groups, groupId);
-        if (!group)
+        if (!HasReferences(in.LastReadLine(), u"membership", {{u"group", groupId, group}}))
             continue;
         AddMembership(employee, group);
     }
@@ -109,7 +109,9 @@ void CRestoreBackup4::ReadShiftTypeRestrictions(CLineTextStream& in, qmt_data::I
         const std::int32_t shiftTypeId = in.ReadInt();
         in.SkipLine();
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
-        if (!shiftType || value == 0)
+        // A restriction of 0 is none.
+        if (value == 0 ||
+            !HasReferences(in.LastReadLine(), u"shift_type_restriction", {{u"shift_type", shiftTypeId, shiftType}}))
             continue;
         AddShiftTypeRestriction(employee, shiftType, weekday, value);
     }
@@ -132,7 +134,8 @@ void CRestoreBackup4::ReadShiftCycleAssignments(CLineTextStream& in, qmt_data::I
         qmt_data::IShiftCycle* cycle = Find(m_shiftCycles, cycleId);
         qmt_data::IShiftCycleAssignment* assignment = nullptr;
         // An open end (below 2) runs past any minimum date.
-        if (cycle && !(end >= 2 && IsBeforeMinimumDate(end))) {
+        if (HasReferences(in.LastReadLine(), u"shift_cycle_assignment", {{u"shift_cycle", cycleId, cycle}}) &&
+            !(end >= 2 && IsBeforeMinimumDate(end))) {
             CDetachedItem created(Require(employee->GetShiftCycleAssignments())->CreateItem());
             TakeId(created.get(), kCounterShiftCycleAssignment);
             created->SetShiftCycle(cycle);
@@ -226,7 +229,8 @@ void CRestoreBackup4::ReadFixedShifts(CLineTextStream& in, qmt_data::IEmployee* 
         const std::int32_t shiftTypeId = in.ReadInt();
         in.SkipLine();
         qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId);
-        if (shiftType && !IsBeforeMinimumDate(day))
+        if (HasReferences(in.LastReadLine(), u"fixed_shift", {{u"shift_type", shiftTypeId, shiftType}}) &&
+            !IsBeforeMinimumDate(day))
             AddFixedShift(employee, shiftType, day, planType);
         ReportRecordProgress(in, i + 1);
     }
@@ -245,7 +249,8 @@ void CRestoreBackup4::ReadAbsences(CLineTextStream& in, qmt_data::IEmployee* emp
         const std::int32_t endAt = in.ReadInt();
         in.SkipLine();
         qmt_data::ILeaveType* leaveType = Find(m_leaveTypes, leaveTypeId);
-        if (leaveType && !IsBeforeMinimumDate(day))
+        if (HasReferences(in.LastReadLine(), u"absence", {{u"leave_type", leaveTypeId, leaveType}}) &&
+            !IsBeforeMinimumDate(day))
             AddAbsence(employee, leaveType, day, timeOfDay, startAt, endAt);
         ReportRecordProgress(in, i + 1);
     }

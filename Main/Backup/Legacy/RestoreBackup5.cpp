@@ -4,8 +4,10 @@
 #include <Compression.h>
 #include <DayNumber.h>
 #include <EndOfCentralDirectoryRecord.h>
+#include <LocalFileHeader.h>
 #include <FileToolkit.h>
 #include <NumberText.h>
+#include <RestoreReaders.h>
 #include <QByteArray>
 #include <QXmlStreamReader>
 #include <QtText.h>
@@ -13,6 +15,7 @@
 #include <Time.h>
 #include <Unicode.h>
 #include <ZipException.h>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -51,6 +54,113 @@ std::u16string Text(const QStringView& view)
     return qmt_platform::FromQString(view.toString());
 }
 
+bool IsBlankUnit(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+std::u16string_view Trimmed(std::u16string_view text)
+{
+    while (!text.empty() && IsBlankUnit(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlankUnit(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Digits from `at` on; the position after them.
+std::size_t SkipDigits(std::u16string_view text, std::size_t at)
+{
+    while (at < text.size() && IsDigit(text[at]))
+        ++at;
+    return at;
+}
+
+// A whole number in the 32-bit range, blanks around it allowed.
+bool IsWholeInteger(std::u16string_view text)
+{
+    text = Trimmed(text);
+    std::size_t at = !text.empty() && (text[0] == u'+' || text[0] == u'-') ? 1 : 0;
+    const std::size_t digits = at;
+    at = SkipDigits(text, at);
+    if (at == digits || at != text.size())
+        return false;
+    std::int64_t value = 0;
+    for (std::size_t i = digits; i < at; ++i)
+        if ((value = value * 10 + (text[i] - u'0')) > std::int64_t(INT32_MAX) + 1)
+            return false;
+    return text[0] == u'-' ? value <= std::int64_t(INT32_MAX) + 1 : value <= INT32_MAX;
+}
+
+// A whole decimal number in the C form (a point, an optional exponent) whose
+// value a double holds.
+bool IsWholeDecimal(std::u16string_view text, double value)
+{
+    text = Trimmed(text);
+    std::size_t at = !text.empty() && (text[0] == u'+' || text[0] == u'-') ? 1 : 0;
+    const std::size_t start = at;
+    at = SkipDigits(text, at);
+    std::size_t digits = at - start;
+    if (at < text.size() && text[at] == u'.') {
+        const std::size_t fraction = at + 1;
+        at = SkipDigits(text, fraction);
+        digits += at - fraction;
+    }
+    if (digits == 0)
+        return false;
+    const std::u16string_view mantissa = text.substr(start, at - start);
+    if (at < text.size() && (text[at] == u'e' || text[at] == u'E')) {
+        std::size_t exponent = at + 1;
+        if (exponent < text.size() && (text[exponent] == u'+' || text[exponent] == u'-'))
+            ++exponent;
+        at = SkipDigits(text, exponent);
+        if (at == exponent)
+            return false;
+    }
+    if (at != text.size())
+        return false;
+    // A number beyond a double's range reads as 0.
+    return value != 0 || mantissa.find_first_of(u"123456789") == std::u16string_view::npos;
+}
+
+// Year, month and day as digits (three pieces between blanks, '/', '.' or
+// '-', or eight digits in one): a date that takes nothing from today.
+bool IsWholeDate(std::u16string_view text)
+{
+    text = Trimmed(text);
+    const auto separator = [](char16_t c) { return IsBlankUnit(c) || c == u'/' || c == u'.' || c == u'-'; };
+    std::size_t pieces = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        if (separator(text[at])) {
+            ++at;
+            continue;
+        }
+        const std::size_t end = SkipDigits(text, at);
+        if (end == at)
+            return false;
+        if (++pieces == 1 && end - at == 8 && end == text.size())
+            return true;
+        at = end;
+    }
+    return pieces == 3;
+}
+
+std::u16string Decimal(std::int64_t number)
+{
+    const std::string digits = std::to_string(number);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string Quoted(std::u16string_view text)
+{
+    return u"\"" + std::u16string(text) + u"\"";
+}
+
 } // namespace
 
 void CRestoreBackup5::Damaged(std::u16string text)
@@ -78,8 +188,21 @@ QByteArray CRestoreBackup5::LoadDocument(bool infoOnly)
         throw ftk::CFileTkException(ftk::CFileTkException::SizeFailed);
     const auto size = static_cast<std::uint64_t>(info.st_size);
 
+    static constexpr char kEntryName[] = "velmora.bak";
+    const std::vector<std::uint8_t> entryName(kEntryName, kEntryName + sizeof kEntryName - 1);
     ztk::CEndOfCentralDirectoryRecord end;
     if (!end.Read(fd.get(), size)) {
+        // A file that begins with the entry of the zipped form but has no
+        // directory is that form cut short, not a plain document.
+        bool zipped = false;
+        try {
+            ztk::CLocalFileHeader first;
+            first.Read(fd.get(), 0);
+            zipped = first.fileName == entryName;
+        } catch (const ztk::CZipException&) {
+        }
+        if (zipped)
+            Damaged(u"The backup is cut short: the end of its zip archive is missing.");
         if (infoOnly) {
             // The description stands at the start; a file of any size (a
             // large file of another kind too) is judged by its first bytes.
@@ -95,8 +218,7 @@ QByteArray CRestoreBackup5::LoadDocument(bool infoOnly)
         throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
     ztk::CCentralDirectoryFileHeader header;
     header.Read(fd.get(), end.centralDirectoryOffset);
-    static constexpr char kEntryName[] = "velmora.bak";
-    if (header.fileName != std::vector<std::uint8_t>(kEntryName, kEntryName + sizeof kEntryName - 1))
+    if (header.fileName != entryName)
         throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
     // From here on the archive is a backup of this format: a fault of its
     // entry says that the backup is damaged, not that it is something else.
@@ -180,9 +302,12 @@ void CRestoreBackup5::MoveToElement(const char16_t* name)
 std::u16string CRestoreBackup5::ReadText(const char16_t* name, bool required)
 {
     MoveToElement(name);
+    m_textLine = m_xml->lineNumber();
     while (Next()) {
-        if (m_xml->isCharacters())
-            return CheckedValue(Text(m_xml->text()), m_xml->lineNumber());
+        if (m_xml->isCharacters()) {
+            m_textLine = m_xml->lineNumber();
+            return CheckedValue(Text(m_xml->text()), m_textLine);
+        }
         if (m_xml->isEndElement() && m_xml->name() == QStringView(name))
             return {};
     }
@@ -341,7 +466,8 @@ std::vector<std::u16string> CRestoreBackup5::Split(std::u16string_view text, cha
 }
 
 bool CRestoreBackup5::ReadTimeRanges(std::u16string_view text,
-                                     std::vector<std::pair<std::int32_t, std::int32_t>>& parts)
+                                     std::vector<std::pair<std::int32_t, std::int32_t>>& parts,
+                                     std::u16string_view element, std::int64_t line)
 {
     parts.clear();
     for (const std::u16string& part : Split(text, u';')) {
@@ -351,9 +477,57 @@ bool CRestoreBackup5::ReadTimeRanges(std::u16string_view text,
         qmt_date_time::TTime start, end;
         start.Parse(times[0]);
         end.Parse(times[1]);
+        for (const std::u16string& time : times)
+            if (std::none_of(time.begin(), time.end(), IsDigit))
+                NoteLeftOut(u"Line " + Decimal(line) + u": " + Quoted(time) + u" in " + std::u16string(element) +
+                            u" is not a time of day; 00:00 was restored.");
         parts.emplace_back(start.minutes, end.minutes);
     }
     return true;
+}
+
+std::int32_t CRestoreBackup5::IntValue(std::u16string_view text, std::int32_t defaultValue,
+                                       std::u16string_view element, std::int64_t line)
+{
+    const std::int32_t value = ToInt(text, defaultValue);
+    if (!text.empty() && !IsWholeInteger(text))
+        NoteLeftOut(u"Line " + Decimal(line) + u": " + Quoted(text) + u" in " + std::u16string(element) +
+                    u" is not a whole number; " + Decimal(value) + u" was restored.");
+    return value;
+}
+
+double CRestoreBackup5::RealValue(std::u16string_view text, double defaultValue, std::u16string_view element,
+                                  std::int64_t line)
+{
+    const double value = ToDouble(text, defaultValue);
+    if (!text.empty() && !IsWholeDecimal(text, value))
+        NoteLeftOut(u"Line " + Decimal(line) + u": " + Quoted(text) + u" in " + std::u16string(element) +
+                    u" is not a number; " + stk::FormatDouble(value, 15) + u" was restored.");
+    return value;
+}
+
+std::uint32_t CRestoreBackup5::DateValue(std::u16string_view text, std::u16string_view element,
+                                         std::int64_t line, std::u16string_view whenUnread)
+{
+    const std::uint32_t date = ToDate(text);
+    if (text.empty() || text == u"invalid" || (date >= 2 && IsWholeDate(text)))
+        return date;
+    const std::u16string head = u"Line " + Decimal(line) + u": " + Quoted(text) + u" in " + std::u16string(element);
+    if (date >= 2)
+        NoteLeftOut(head + u" is not a whole date; " + FormatDate(date, u"Y-m-d") + u" was restored.");
+    else
+        NoteLeftOut(head + u" is not a date; " + std::u16string(whenUnread) + u".");
+    return date;
+}
+
+std::u16string CRestoreBackup5::DroppedWith(qmt_data::IItem* item)
+{
+    return u"the " + qmt_backup_io::ItemKindName(item->GetTypeKey()) + u" was left out";
+}
+
+std::size_t CRestoreBackup5::CurrentLine() const
+{
+    return static_cast<std::size_t>(m_xml->lineNumber());
 }
 
 std::int32_t CRestoreBackup5::GetValueFromMap(const ChildMap& map, const char16_t* key,
@@ -365,7 +539,7 @@ std::int32_t CRestoreBackup5::GetValueFromMap(const ChildMap& map, const char16_
             Damaged(u"Missing key " + std::u16string(key) + u" in CRestoreBackup5:GetValueFromMap");
         return defaultValue;
     }
-    return ToInt(found->second.text, defaultValue);
+    return IntValue(found->second.text, defaultValue, key, found->second.line);
 }
 
 double CRestoreBackup5::GetValueFromMap(const ChildMap& map, const char16_t* key, double defaultValue)
@@ -373,15 +547,16 @@ double CRestoreBackup5::GetValueFromMap(const ChildMap& map, const char16_t* key
     const auto found = map.find(key);
     if (found == map.end())
         Damaged(u"Missing key " + std::u16string(key) + u" in CRestoreBackup5:GetValueFromMap");
-    return ToDouble(found->second.text, defaultValue);
+    return RealValue(found->second.text, defaultValue, key, found->second.line);
 }
 
-std::uint32_t CRestoreBackup5::GetValueFromMap(const ChildMap& map, const char16_t* key)
+std::uint32_t CRestoreBackup5::GetValueFromMap(const ChildMap& map, const char16_t* key,
+                                               std::u16string_view whenUnread)
 {
     const auto found = map.find(key);
     if (found == map.end())
         Damaged(u"Missing key " + std::u16string(key) + u" in CRestoreBackup5:GetValueFromMap");
-    return ToDate(found->second.text);
+    return DateValue(found->second.text, key, found->second.line, whenUnread);
 }
 
 void CRestoreBackup5::ReadWorkplace()
@@ -412,8 +587,9 @@ void CRestoreBackup5::ReadShiftType()
     for (std::int32_t day = 0; day < 8; ++day) {
         const std::u16string digit(1, static_cast<char16_t>(u'0' + day));
         std::vector<std::pair<std::int32_t, std::int32_t>> parts;
-        const std::u16string period = ReadText((u"Period" + digit).c_str());
-        if (!ReadTimeRanges(period, parts))
+        const std::u16string element = u"Period" + digit;
+        const std::u16string period = ReadText(element.c_str());
+        if (!ReadTimeRanges(period, parts, element, m_textLine))
             Damaged(u"Invalid time interval for shift type.");
         if (parts.size() > 3)
             Damaged(u"Invalid part count for shift type.");
@@ -460,7 +636,7 @@ void CRestoreBackup5::ReadLeaveType()
     if (validDays.size() != 8)
         Damaged(u"Invalid valid days value for leave type.");
     for (std::int32_t day = 0; day < 8; ++day)
-        leaveType->SetValidDay(day, ToInt(validDays[static_cast<std::size_t>(day)], 0) != 0);
+        leaveType->SetValidDay(day, IntValue(validDays[static_cast<std::size_t>(day)], 0, u"ValidDays", m_textLine) != 0);
     leaveType->SetCategory(ReadInt(u"Category"));
     leaveType->SetHidden(ReadFlag(u"Hidden"));
     m_leaveTypes[id] = AddItem(leaveType);
@@ -476,7 +652,7 @@ void CRestoreBackup5::ReadSurchargeType()
     surcharge->SetStartAt(ReadInt(u"Start"));
     surcharge->SetEndAt(ReadInt(u"End"));
     if (ReadInt(u"Validity") != 0) {
-        const std::uint32_t date = ReadDate(u"Date");
+        const std::uint32_t date = ReadDate(u"Date", DroppedWith(surcharge.get()));
         if (date < 2)
             return;
         surcharge->SetDate(date);
@@ -485,7 +661,7 @@ void CRestoreBackup5::ReadSurchargeType()
         if (weekdays.size() != 7)
             Damaged(u"Invalid weekday value for surcharge type.");
         for (std::int32_t day = 0; day < 7; ++day)
-            surcharge->SetOnDay(day, ToInt(weekdays[static_cast<std::size_t>(day)], 0) != 0);
+            surcharge->SetOnDay(day, IntValue(weekdays[static_cast<std::size_t>(day)], 0, u"Weekdays", m_textLine) != 0);
         surcharge->SetDate(1);
         surcharge->SetHolidayRule(ReadInt(u"HolidayRule"));
     }
@@ -531,7 +707,7 @@ void CRestoreBackup5::ReadHoliday()
 {
     CDetachedItem holiday(Require(m_data->GetHolidays())->CreateItem());
     holiday->SetID(ReadInt(u"ID"));
-    const std::uint32_t date = ReadDate(u"Date");
+    const std::uint32_t date = ReadDate(u"Date", DroppedWith(holiday.get()));
     if (date < 2)
         return;
     holiday->SetDate(date);

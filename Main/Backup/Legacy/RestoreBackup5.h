@@ -19,6 +19,16 @@
 // 9999-12-31 (kOpenAssignmentEnd): they are the assignments still running
 // when the backup was made, and dropping them would lose the current rota.
 // Periods without a start, or ending before they start, are still dropped.
+//
+// Values are read leniently, as the products' own reader did: a number is
+// its leading number ("1,25" is 1, "one" is 0), an impossible date is no
+// date (and drops a dated record). What the reader cannot take as the file
+// writes it is never changed silently: each such value, and each record
+// dropped for any reason but the restore's minimum date or the products'
+// mark of a missing date (an empty date or "invalid"), is named in
+// LeftOut() with its line ("Line 57: "1,25" in Hrs is not a number; 1 was
+// restored."). Requirements per workplace, which the schedule does not
+// keep, are named alike.
 
 #include "RestoreBackupLegacyBase.h"
 
@@ -64,6 +74,7 @@ private:
     // being read; the whole document outside records); DamagedFile when the
     // scope ends first.
     void MoveToElement(const char16_t* name);
+    // The element's text; its line is kept in m_textLine.
     std::u16string ReadText(const char16_t* name, bool required = true);
     ChildMap ReadChildElements();
     void ReadItems(const char16_t* listName, const char16_t* itemName, RecordReader reader);
@@ -73,20 +84,44 @@ private:
     // surrogate.
     static std::u16string CheckedValue(std::u16string text, std::int64_t line);
 
-    std::int32_t ReadInt(const char16_t* name) { return ToInt(ReadText(name), 0); }
-    bool ReadFlag(const char16_t* name) { return ToInt(ReadText(name), 0) != 0; }
-    double ReadReal(const char16_t* name) { return ToDouble(ReadText(name), 0); }
-    std::uint32_t ReadDate(const char16_t* name) { return ToDate(ReadText(name)); }
-    std::uint32_t ReadColour(const char16_t* name)
+    std::int32_t ReadInt(const char16_t* name)
     {
-        return static_cast<std::uint32_t>(ToInt(ReadText(name), 0));
+        const std::u16string text = ReadText(name);
+        return IntValue(text, 0, name, m_textLine);
     }
+    bool ReadFlag(const char16_t* name) { return ReadInt(name) != 0; }
+    double ReadReal(const char16_t* name)
+    {
+        const std::u16string text = ReadText(name);
+        return RealValue(text, 0, name, m_textLine);
+    }
+    // A date; `whenUnread` says what follows when its text is no date.
+    std::uint32_t ReadDate(const char16_t* name, std::u16string_view whenUnread)
+    {
+        const std::u16string text = ReadText(name);
+        return DateValue(text, name, m_textLine, whenUnread);
+    }
+    std::uint32_t ReadColour(const char16_t* name) { return static_cast<std::uint32_t>(ReadInt(name)); }
 
-    static std::int32_t GetValueFromMap(const ChildMap& map, const char16_t* key, std::int32_t defaultValue,
-                                        bool required);
-    static double GetValueFromMap(const ChildMap& map, const char16_t* key, double defaultValue);
-    static std::uint32_t GetValueFromMap(const ChildMap& map, const char16_t* key);
+    std::int32_t GetValueFromMap(const ChildMap& map, const char16_t* key, std::int32_t defaultValue,
+                                 bool required);
+    double GetValueFromMap(const ChildMap& map, const char16_t* key, double defaultValue);
+    std::uint32_t GetValueFromMap(const ChildMap& map, const char16_t* key, std::u16string_view whenUnread);
     static bool Has(const ChildMap& map, const char16_t* key) { return map.count(key) != 0; }
+
+    // The value conversions below, noting in LeftOut() a text they do not
+    // read whole (an empty text is the default, as the format has it).
+    std::int32_t IntValue(std::u16string_view text, std::int32_t defaultValue, std::u16string_view element,
+                          std::int64_t line);
+    double RealValue(std::u16string_view text, double defaultValue, std::u16string_view element,
+                     std::int64_t line);
+    std::uint32_t DateValue(std::u16string_view text, std::u16string_view element, std::int64_t line,
+                            std::u16string_view whenUnread);
+    // The words for a record dropped with its date ("the absence was left
+    // out"), for DateValue.
+    static std::u16string DroppedWith(qmt_data::IItem* item);
+    // The line the XML reader stands on.
+    std::size_t CurrentLine() const;
 
 public:
     // Value conversions of the document's texts.
@@ -109,12 +144,12 @@ private:
     }
 
     // Parts of a time-ranges text as (start, end) minutes; false when a part
-    // does not split into two times.
-    static bool ReadTimeRanges(std::u16string_view text,
-                               std::vector<std::pair<std::int32_t, std::int32_t>>& parts);
+    // does not split into two times. A time without digits (00:00) is noted.
+    bool ReadTimeRanges(std::u16string_view text, std::vector<std::pair<std::int32_t, std::int32_t>>& parts,
+                        std::u16string_view element, std::int64_t line);
 
     // The start and end minutes of the one to three parts of a shift's Period.
-    static std::vector<std::int32_t> ReadShiftPeriod(const ChildMap& map);
+    std::vector<std::int32_t> ReadShiftPeriod(const ChildMap& map);
 
     void ReadWorkplace();
     void ReadShiftType();
@@ -150,6 +185,7 @@ private:
     // The depth of the element whose end ends the current search scope; 0
     // while no record is being read.
     int m_scopeDepth = 0;
+    std::int64_t m_textLine = 0;
     std::uint32_t m_lineCount = 0;
     qmt_data::IGroup* m_currentGroup = nullptr;
     qmt_data::IEmployee* m_currentEmployee = nullptr;

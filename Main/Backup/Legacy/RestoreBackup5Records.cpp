@@ -16,6 +16,21 @@ bool IsValidPeriod(std::uint32_t start, std::uint32_t end)
     return start >= 2 && end >= 2 && end >= start;
 }
 
+bool EndsBeforeItStarts(std::uint32_t start, std::uint32_t end)
+{
+    return start >= 2 && end >= 2 && end < start;
+}
+
+constexpr char16_t kEndsBeforeStart[] = u"ends before it starts and was left out";
+constexpr char16_t kWithoutDate[] = u"it was restored without a date";
+
+std::u16string PerWorkplace(std::int32_t workplace)
+{
+    const std::string digits = std::to_string(workplace);
+    return u"for workplace " + std::u16string(digits.begin(), digits.end()) +
+           u" was left out: requirements per workplace are not restored";
+}
+
 } // namespace
 
 void CRestoreBackup5::ReadGroup()
@@ -33,7 +48,7 @@ void CRestoreBackup5::ReadGroup()
     group->SetPosition(ReadInt(u"Position"));
     const std::vector<std::u16string> demand = Split(ReadText(u"DefaultDailyDemand"), u' ');
     for (std::size_t day = 0; day < 8 && day < demand.size(); ++day)
-        group->SetRequirement(static_cast<std::uint32_t>(day), ToInt(demand[day], 0));
+        group->SetRequirement(static_cast<std::uint32_t>(day), IntValue(demand[day], 0, u"DefaultDailyDemand", m_textLine));
     group->SetColorNameFg(ReadColour(u"ColorFgLabel"));
     group->SetColorNameBk(ReadColour(u"ColorBkLabel"));
     group->SetColorScheduleBk(ReadColour(u"ColorBkSchedule"));
@@ -54,8 +69,10 @@ void CRestoreBackup5::ReadSpecialPeriod()
 {
     CDetachedItem period(Require(m_currentGroup->GetSpecialPeriods())->CreateItem());
     TakeId(period.get(), kCounterSpecialPeriod);
-    const std::uint32_t start = ReadDate(u"Start");
-    const std::uint32_t end = ReadDate(u"End");
+    const std::uint32_t start = ReadDate(u"Start", DroppedWith(period.get()));
+    const std::uint32_t end = ReadDate(u"End", DroppedWith(period.get()));
+    if (EndsBeforeItStarts(start, end))
+        NoteRecordLeftOut(CurrentLine(), period->GetTypeKey(), kEndsBeforeStart);
     if (!IsValidPeriod(start, end))
         return;
     period->SetStart(start);
@@ -69,8 +86,10 @@ void CRestoreBackup5::ReadLeaveBan()
 {
     CDetachedItem ban(Require(m_currentGroup->GetLeaveBans())->CreateItem());
     TakeId(ban.get(), kCounterLeaveBan);
-    const std::uint32_t start = ReadDate(u"Start");
-    const std::uint32_t end = ReadDate(u"End");
+    const std::uint32_t start = ReadDate(u"Start", DroppedWith(ban.get()));
+    const std::uint32_t end = ReadDate(u"End", DroppedWith(ban.get()));
+    if (EndsBeforeItStarts(start, end))
+        NoteRecordLeftOut(CurrentLine(), ban->GetTypeKey(), kEndsBeforeStart);
     if (!IsValidPeriod(start, end))
         return;
     ban->SetStart(start);
@@ -84,8 +103,10 @@ void CRestoreBackup5::ReadSpecialWeekdayRequirement()
 {
     CDetachedItem requirement(Require(m_currentGroup->GetSpecialWeekdayRequirements())->CreateItem());
     TakeId(requirement.get(), kCounterSpecialWeekdayRequirement);
-    const std::uint32_t start = ReadDate(u"Start");
-    const std::uint32_t end = ReadDate(u"End");
+    const std::uint32_t start = ReadDate(u"Start", DroppedWith(requirement.get()));
+    const std::uint32_t end = ReadDate(u"End", DroppedWith(requirement.get()));
+    if (EndsBeforeItStarts(start, end))
+        NoteRecordLeftOut(CurrentLine(), requirement->GetTypeKey(), kEndsBeforeStart);
     if (!IsValidPeriod(start, end))
         return;
     requirement->SetStart(start);
@@ -93,7 +114,7 @@ void CRestoreBackup5::ReadSpecialWeekdayRequirement()
     requirement->SetDescription(ReadText(u"Description", false).c_str());
     const std::vector<std::u16string> demand = Split(ReadText(u"Demand", false), u' ');
     for (std::size_t day = 0; day < 8 && day < demand.size(); ++day)
-        requirement->SetRequirement(static_cast<std::uint32_t>(day), ToInt(demand[day], 0));
+        requirement->SetRequirement(static_cast<std::uint32_t>(day), IntValue(demand[day], 0, u"Demand", m_textLine));
     NoteGroupDependant(m_currentGroup, AddItem(requirement));
 }
 
@@ -105,8 +126,10 @@ void CRestoreBackup5::ReadShiftRequirement()
     qmt_data::IShiftType* shiftType = FindOrDamaged(m_shiftTypes, GetValueFromMap(map, u"ShiftID", 0, true),
                                                     u"Invalid shift type ID for shift requirement.");
     // Requirements per workplace are not restored.
-    if (GetValueFromMap(map, u"WorkplaceID", 0, false) != 0)
+    if (const std::int32_t workplace = GetValueFromMap(map, u"WorkplaceID", 0, false); workplace != 0) {
+        NoteRecordLeftOut(CurrentLine(), requirement->GetTypeKey(), PerWorkplace(workplace));
         return;
+    }
     requirement->SetShiftType(shiftType);
     requirement->SetWeekday(GetValueFromMap(map, u"Weekday", 0, true));
     requirement->SetMinimum(GetValueFromMap(map, u"Min", 0, true));
@@ -121,9 +144,11 @@ void CRestoreBackup5::ReadSpecialShiftRequirement()
     const ChildMap map = ReadChildElements();
     qmt_data::IShiftType* shiftType = FindOrDamaged(m_shiftTypes, GetValueFromMap(map, u"SID", 0, true),
                                                     u"Invalid shift type ID for special shift requirement.");
-    if (GetValueFromMap(map, u"WID", 0, false) != 0)
+    if (const std::int32_t workplace = GetValueFromMap(map, u"WID", 0, false); workplace != 0) {
+        NoteRecordLeftOut(CurrentLine(), requirement->GetTypeKey(), PerWorkplace(workplace));
         return;
-    const std::uint32_t date = GetValueFromMap(map, u"D");
+    }
+    const std::uint32_t date = GetValueFromMap(map, u"D", DroppedWith(requirement.get()));
     if (date < 2 || IsBeforeMinimumDate(date))
         return;
     requirement->SetShiftType(shiftType);
@@ -156,10 +181,10 @@ void CRestoreBackup5::ReadEmployee()
     employee->SetNote(ReadText(u"Note").c_str());
     const std::int32_t sex = ReadInt(u"Sex");
     employee->SetSex(sex == 0 ? 1 : sex == 1 ? 2 : 0);
-    employee->SetBirthday(ReadDate(u"Birthday"));
+    employee->SetBirthday(ReadDate(u"Birthday", kWithoutDate));
 
-    const std::uint32_t start = ReadDate(u"EmplStart");
-    const std::uint32_t end = ReadDate(u"EmplEnd");
+    const std::uint32_t start = ReadDate(u"EmplStart", kWithoutDate);
+    const std::uint32_t end = ReadDate(u"EmplEnd", kWithoutDate);
     CDetachedItem period(Require(employee->GetEmploymentPeriods())->CreateItem());
     TakeId(period.get(), kCounterEmploymentPeriod);
     period->SetStart(start < 2 ? 0 : start);
@@ -207,7 +232,7 @@ void CRestoreBackup5::ReadWorkingTime(qmt_data::IEmployee* employee)
     if (workdays.size() != 8)
         Damaged(u"Invalid workday count for employee.");
     for (std::int32_t day = 0; day < 8; ++day)
-        model->SetWorkday(day, ToInt(workdays[static_cast<std::size_t>(day)], 0) != 0);
+        model->SetWorkday(day, IntValue(workdays[static_cast<std::size_t>(day)], 0, u"WorkingDays", m_textLine) != 0);
     model->SetSubtractHolidays(ReadFlag(u"DeductHolidays"));
     AssignWorkingTime(employee, model.release());
 }
@@ -217,7 +242,7 @@ void CRestoreBackup5::ReadFixedShift()
     CDetachedItem shift(Require(m_currentEmployee->GetFixedShifts())->CreateItem());
     TakeId(shift.get(), kCounterFixedShift);
     const ChildMap map = ReadChildElements();
-    const std::uint32_t date = GetValueFromMap(map, u"D");
+    const std::uint32_t date = GetValueFromMap(map, u"D", DroppedWith(shift.get()));
     if (date < 2)
         return;
     qmt_data::IShiftType* shiftType = FindOrDamaged(m_shiftTypes, GetValueFromMap(map, u"SID", 0, true),
@@ -251,7 +276,7 @@ std::vector<std::int32_t> CRestoreBackup5::ReadShiftPeriod(const ChildMap& map)
     if (period == map.end())
         Damaged(u"Missing key Period in CRestoreBackup5:GetValueFromMap");
     std::vector<std::pair<std::int32_t, std::int32_t>> parts;
-    if (!ReadTimeRanges(period->second.text, parts))
+    if (!ReadTimeRanges(period->second.text, parts, u"Period", period->second.line))
         Damaged(u"Invalid time interval for custom shift.");
     if (parts.empty() || parts.size() > 3)
         Damaged(u"Invalid part count for custom shift.");
@@ -267,7 +292,7 @@ void CRestoreBackup5::ReadModifiedShift(const ChildMap& map)
 {
     CDetachedItem shift(Require(m_currentEmployee->GetModifiedShifts())->CreateItem());
     TakeId(shift.get(), kCounterModifiedShift);
-    const std::uint32_t date = GetValueFromMap(map, u"D");
+    const std::uint32_t date = GetValueFromMap(map, u"D", DroppedWith(shift.get()));
     if (date < 2)
         return;
     qmt_data::IShiftType* shiftType = FindOrDamaged(m_shiftTypes, GetValueFromMap(map, u"SID", 0, false),
@@ -294,7 +319,7 @@ void CRestoreBackup5::ReadCustomShift(const ChildMap& map)
 {
     CDetachedItem shift(Require(m_currentEmployee->GetCustomShifts())->CreateItem());
     TakeId(shift.get(), kCounterCustomShift);
-    const std::uint32_t date = GetValueFromMap(map, u"D");
+    const std::uint32_t date = GetValueFromMap(map, u"D", DroppedWith(shift.get()));
     if (date < 2)
         return;
     const std::int32_t workplaceId = GetValueFromMap(map, u"WID", 0, false);
@@ -314,15 +339,16 @@ void CRestoreBackup5::ReadCustomShift(const ChildMap& map)
         const auto found = map.find(key);
         return found == map.end() || found->second.text.empty()
                    ? fallback
-                   : static_cast<std::uint32_t>(ToInt(found->second.text, 0));
+                   : static_cast<std::uint32_t>(IntValue(found->second.text, 0, key, found->second.line));
     };
     shift->SetColorText(colour(u"CT", shift->GetColorText()));
     shift->SetColorBk(colour(u"CBk", shift->GetColorBk()));
     shift->SetColorBar(colour(u"CBar", shift->GetColorBar()));
     const auto flag = [&](const char16_t* key, bool fallback) {
         const auto found = map.find(key);
-        return found == map.end() || found->second.text.empty() ? fallback
-                                                                : ToInt(found->second.text, 0) != 0;
+        return found == map.end() || found->second.text.empty()
+                   ? fallback
+                   : IntValue(found->second.text, 0, key, found->second.line) != 0;
     };
     shift->SetBoldText(flag(u"Bold", shift->GetBoldText()));
     const std::vector<std::int32_t> times = ReadShiftPeriod(map);
@@ -342,10 +368,12 @@ void CRestoreBackup5::ReadShiftCycleAssignment()
                                                  u"Invalid shift cycle ID for shift cycle assignment.");
     CDetachedItem assignment(Require(m_currentEmployee->GetShiftCycleAssignments())->CreateItem());
     TakeId(assignment.get(), kCounterShiftCycleAssignment);
-    const std::uint32_t start = ReadDate(u"Start");
-    const std::uint32_t end = ReadDate(u"End");
+    const std::uint32_t start = ReadDate(u"Start", DroppedWith(assignment.get()));
+    const std::uint32_t end = ReadDate(u"End", u"the shift cycle assignment was restored without an end");
     // An open end is kept as an open assignment (see the header).
     const bool openEnd = end < 2;
+    if (EndsBeforeItStarts(start, end))
+        NoteRecordLeftOut(CurrentLine(), assignment->GetTypeKey(), kEndsBeforeStart);
     if (start < 2 || (!openEnd && end < start))
         return;
     if (!openEnd && IsBeforeMinimumDate(end))
@@ -364,7 +392,7 @@ void CRestoreBackup5::ReadShiftCycleException()
     CDetachedItem exception(Require(m_currentAssignment->GetExceptions())->CreateItem());
     TakeId(exception.get(), kCounterShiftCycleException);
     const ChildMap map = ReadChildElements();
-    const std::uint32_t date = GetValueFromMap(map, u"D");
+    const std::uint32_t date = GetValueFromMap(map, u"D", DroppedWith(exception.get()));
     if (date < 2 || IsBeforeMinimumDate(date))
         return;
     exception->SetDate(date);
@@ -377,7 +405,7 @@ void CRestoreBackup5::ReadNote()
     CDetachedItem note(Require(m_currentEmployee->GetNotes())->CreateItem());
     TakeId(note.get(), kCounterNote);
     const ChildMap map = ReadChildElements();
-    const std::uint32_t date = GetValueFromMap(map, u"D");
+    const std::uint32_t date = GetValueFromMap(map, u"D", DroppedWith(note.get()));
     if (date < 2 || IsBeforeMinimumDate(date))
         return;
     note->SetDate(date);
@@ -391,7 +419,7 @@ void CRestoreBackup5::ReadOvertime()
     CDetachedItem overtime(Require(m_currentEmployee->GetOvertimes())->CreateItem());
     TakeId(overtime.get(), kCounterOvertime);
     const ChildMap map = ReadChildElements();
-    const std::uint32_t date = GetValueFromMap(map, u"D");
+    const std::uint32_t date = GetValueFromMap(map, u"D", DroppedWith(overtime.get()));
     if (date < 2)
         return;
     const double hours = GetValueFromMap(map, u"Hrs", 0.0);
@@ -407,7 +435,7 @@ void CRestoreBackup5::ReadBooking()
     CDetachedItem booking(Require(m_currentEmployee->GetBookings())->CreateItem());
     TakeId(booking.get(), kCounterBooking);
     const ChildMap map = ReadChildElements();
-    const std::uint32_t date = GetValueFromMap(map, u"D");
+    const std::uint32_t date = GetValueFromMap(map, u"D", DroppedWith(booking.get()));
     if (date < 2)
         return;
     booking->SetDate(date);
@@ -466,7 +494,7 @@ void CRestoreBackup5::ReadAbsence()
     CDetachedItem absence(Require(m_currentEmployee->GetAbsences())->CreateItem());
     TakeId(absence.get(), kCounterAbsence);
     const ChildMap map = ReadChildElements();
-    const std::uint32_t date = GetValueFromMap(map, u"D");
+    const std::uint32_t date = GetValueFromMap(map, u"D", DroppedWith(absence.get()));
     if (date < 2)
         return;
     qmt_data::ILeaveType* leaveType = FindOrDamaged(m_leaveTypes, GetValueFromMap(map, u"LID", 0, true),

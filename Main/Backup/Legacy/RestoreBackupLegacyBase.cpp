@@ -1,6 +1,9 @@
 #include "RestoreBackupLegacyBase.h"
 
+#include "LineTextStream.h"
+
 #include <InsertTemplate.h>
+#include <RestoreReaders.h>
 #include <ShortForms.h>
 #include <Unicode.h>
 #include <UserFormats.h>
@@ -142,9 +145,36 @@ bool CRestoreBackupLegacyBase::ClaimFileId(qmt_data::IItem* item)
 
 void CRestoreBackupLegacyBase::ThrowRepeatedId(std::u16string_view kind, std::int32_t id)
 {
-    std::u16string name(kind);
-    std::replace(name.begin(), name.end(), u'_', u' ');
-    ThrowBackupFileError(u"Repeated " + name + u" ID: " + qmt_unicode_lib::Utf8ToWide(std::to_string(id)));
+    ThrowBackupFileError(qmt_backup_io::RepeatedIdText(kind, id));
+}
+
+bool CRestoreBackupLegacyBase::HasReferences(std::size_t line, std::u16string_view record,
+                                             std::initializer_list<FileReference> references)
+{
+    for (const FileReference& reference : references)
+        if (!reference.item) {
+            NoteRecordLeftOut(line, record,
+                              u"refers to " + qmt_backup_io::ItemKindName(reference.kind) + u" " +
+                                  qmt_unicode_lib::Utf8ToWide(std::to_string(reference.id)) +
+                                  u", which the backup does not hold, and was left out");
+            return false;
+        }
+    return true;
+}
+
+void CRestoreBackupLegacyBase::WatchTrailingText(CLineTextStream& in)
+{
+    in.onTrailingText = [this](std::size_t line, std::string_view text, std::string_view value) {
+        NoteLeftOut(u"Line " + qmt_unicode_lib::Utf8ToWide(std::to_string(line)) + u": \"" + DecodeLegacyText(text) +
+                    u"\" was read as " + DecodeLegacyText(value) + u"; the rest of the line was left out.");
+    };
+}
+
+void CRestoreBackupLegacyBase::NoteRecordLeftOut(std::size_t line, std::u16string_view record,
+                                                 std::u16string_view why)
+{
+    NoteLeftOut(u"Line " + qmt_unicode_lib::Utf8ToWide(std::to_string(line)) + u": the " +
+                qmt_backup_io::ItemKindName(record) + u" " + std::u16string(why) + u".");
 }
 
 void CRestoreBackupLegacyBase::TakeId(qmt_data::IItem* item, RestoreBackupLegacyIdCounters counter)
@@ -320,7 +350,7 @@ void CRestoreBackupLegacyBase::LeaveOutGroups(const std::vector<qmt_data::IGroup
 {
     for (qmt_data::IGroup* group : groups) {
         std::u16string name = group->GetName();
-        m_omissions.push_back(u"Group " + qmt_unicode_lib::Utf8ToWide(std::to_string(group->GetID())) +
+        NoteLeftOut(u"Group " + qmt_unicode_lib::Utf8ToWide(std::to_string(group->GetID())) +
                               u" (" + name + u") is not below the top group and is not restored.");
         const auto [first, last] = m_groupDependants.equal_range(group);
         for (auto it = first; it != last; ++it) {
@@ -332,7 +362,7 @@ void CRestoreBackupLegacyBase::LeaveOutGroups(const std::vector<qmt_data::IGroup
             const auto at = std::find(items.begin(), items.end(), item);
             if (at == items.end())
                 continue;
-            m_omissions.push_back(u"Left out with it: " + std::u16string(item->GetTypeKey()) + u" " +
+            NoteLeftOut(u"Left out with it: " + qmt_backup_io::ItemKindName(item->GetTypeKey()) + u" " +
                                   qmt_unicode_lib::Utf8ToWide(std::to_string(item->GetID())) + u".");
             items.erase(at);
             item->ReleaseIfDetached();

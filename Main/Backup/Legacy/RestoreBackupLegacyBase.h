@@ -15,12 +15,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qmt_backup {
+
+class CLineTextStream;
 
 // Indices of the id counters, one per kind of item the old formats store
 // without an id of its own.
@@ -129,9 +132,10 @@ public:
 
     // The change document the reader filled (for tests and the driver's log).
     const qmt_rest::CScheduleDataChanges& Changes() const { return m_changes; }
-    // Texts about items that were left out because they refer to groups
-    // outside the group tree; empty when nothing was left out.
-    const std::vector<std::u16string>& Omissions() const { return m_omissions; }
+    // Texts about what was left out or restored changed (items that refer to
+    // groups outside the group tree, and what LeftOut() says of each
+    // format); empty when the whole file is restored as it stands.
+    const std::vector<std::u16string>& Omissions() const { return LeftOut(); }
 
 protected:
     // Reads the header only (`infoOnly`) or the whole file into items.
@@ -226,6 +230,28 @@ protected:
     // and added.
     qmt_data::IWorkingTimeModel* GetOrCreateWorkingTimeModel(qmt_data::IWorkingTimeModel* model);
 
+    // A record's reference to an item of the file: the item's type key, the
+    // file's id and the item the file holds under it (null when none).
+    struct FileReference
+    {
+        std::u16string_view kind;
+        std::int32_t id;
+        const void* item;
+    };
+    // Whether each reference names an item of the file. The older formats
+    // leave out a record that refers to an item the file does not hold; it
+    // is not left out silently: "Line 57: the membership refers to group 12,
+    // which the backup does not hold, and was left out." (the first such
+    // reference).
+    bool HasReferences(std::size_t line, std::u16string_view record,
+                       std::initializer_list<FileReference> references);
+    // Has the stream note in LeftOut() each single value whose line holds
+    // more than the value read ("Line 79: "7,5" was read as 7; the rest of
+    // the line was left out.").
+    void WatchTrailingText(CLineTextStream& in);
+    // Notes a record that is not restored: "Line 57: the absence " + why + ".".
+    void NoteRecordLeftOut(std::size_t line, std::u16string_view record, std::u16string_view why);
+
     template <class Item> static Item* Find(const std::map<std::int32_t, Item*>& map, std::int32_t id)
     {
         const auto found = map.find(id);
@@ -269,7 +295,6 @@ private:
     std::vector<qmt_data::IGroup*> m_groupList;
     std::multimap<qmt_data::IGroup*, qmt_data::IItem*> m_groupDependants;
     std::map<ModelContent, qmt_data::IWorkingTimeModel*> m_models;
-    std::vector<std::u16string> m_omissions;
     // The items of the kinds that take their ids from the file, by kind and id.
     std::map<std::pair<std::u16string_view, std::int32_t>, qmt_data::IItem*> m_fileIds;
     std::size_t m_itemCount = 0;

@@ -22,6 +22,8 @@ using qmt_backup::CRestoreBackupException;
 using qmt_backup_io::CRestoreBackup6;
 
 constexpr char kChunk[] = R"({"workplace": {"c": [{"id": 1,"name": "Ward 1","position": 1}]}})";
+// Another item: one id in two entries would make a backup damaged.
+constexpr char kChunk2[] = R"({"workplace": {"c": [{"id": 2,"name": "Ward 2","position": 2}]}})";
 
 // A client that only detects formats: no service is asked.
 struct Detector
@@ -75,43 +77,62 @@ std::vector<DamageCase> DamageCases()
 {
     const std::string description = Description(2);
     const std::string sound =
-        BuildArchive({{"1.json", kChunk}, {"2.json", kChunk}, {"velmora.json", description}});
+        BuildArchive({{"1.json", kChunk}, {"2.json", kChunk2}, {"velmora.json", description}});
     return {
         {"sound", sound, 0, -1},
         {"not a zip", "just some text that is no archive at all", 9, CRestoreBackupException::NotABackup},
         {"only the description", BuildArchive({{"velmora.json", Description(0)}}), 9,
          CRestoreBackupException::NotABackup},
-        {"no description", BuildArchive({{"1.json", kChunk}, {"2.json", kChunk}}), 9,
+        {"no description", BuildArchive({{"1.json", kChunk}, {"2.json", kChunk2}}), 9,
          CRestoreBackupException::NotABackup},
-        {"cut short", Cut(sound, sound.size() - 7), 9, CRestoreBackupException::NotABackup},
+        // Cut anywhere, the archive loses its directory but still begins
+        // with the first data entry: a damaged backup.
+        {"cut short at the end", Cut(sound, sound.size() - 7), 11, CRestoreBackupException::DamagedFile},
+        {"cut short in the first entry", Cut(sound, 40), 11, CRestoreBackupException::DamagedFile},
+        {"cut short in its header", Cut(sound, 20), 9, CRestoreBackupException::NotABackup},
+        {"an employee id in two entries",
+         BuildArchive({{"1.json", R"({"employee": {"c": [{"id": 101, "lastname": "Adams"}]}})"},
+                       {"2.json", R"({"employee": {"c": [{"id": 101, "lastname": "Other"}]}})"},
+                       {"velmora.json", description}}),
+         0, CRestoreBackupException::DamagedFile},
+        {"a group id twice in one entry",
+         BuildArchive({{"1.json", R"({"group": {"c": [{"id": 3}, {"id": 4}, {"id": 3.0}]}})"},
+                       {"2.json", kChunk2},
+                       {"velmora.json", description}}),
+         0, CRestoreBackupException::DamagedFile},
+        {"one id in two types",
+         BuildArchive({{"1.json", R"({"employee": {"c": [{"id": 1}]}, "leave_type": {"c": [{"id": 1}]}})"},
+                       {"2.json", kChunk2},
+                       {"velmora.json", description}}),
+         0, -1},
         {"description with a bad CRC",
          BuildArchive(
-             {{"1.json", kChunk}, {"2.json", kChunk}, {"velmora.json", description, 8, 0x12345678u}}),
+             {{"1.json", kChunk}, {"2.json", kChunk2}, {"velmora.json", description, 8, 0x12345678u}}),
          11, 100 + ztk::kZipCrcMismatch},
         {"description larger than declared",
          BuildArchive(
-             {{"1.json", kChunk}, {"2.json", kChunk}, {"velmora.json", description, 8, {}, {}, 20u}}),
+             {{"1.json", kChunk}, {"2.json", kChunk2}, {"velmora.json", description, 8, {}, {}, 20u}}),
          11, 100 + ztk::kZipUncompressionFailed},
         {"description said to reach past the file",
          BuildArchive({{"1.json", kChunk},
-                       {"2.json", kChunk},
+                       {"2.json", kChunk2},
                        {"velmora.json", description, 0, {}, 0x7FFFFFF0u, 0x7FFFFFF0u}}),
          11, 100 + ztk::kZipTruncated},
         {"data entry with a bad CRC",
          BuildArchive(
-             {{"1.json", kChunk}, {"2.json", kChunk, 8, 0xDEADBEEFu}, {"velmora.json", description}}),
+             {{"1.json", kChunk}, {"2.json", kChunk2, 8, 0xDEADBEEFu}, {"velmora.json", description}}),
          0, 100 + ztk::kZipCrcMismatch},
         {"stored entry shorter than declared",
          BuildArchive(
-             {{"1.json", kChunk, 0, {}, {}, 200u}, {"2.json", kChunk}, {"velmora.json", description}}),
+             {{"1.json", kChunk, 0, {}, {}, 200u}, {"2.json", kChunk2}, {"velmora.json", description}}),
          0, 100 + ztk::kZipUncompressionFailed},
         {"data entry with a huge declared size",
          BuildArchive(
-             {{"1.json", kChunk, 8, {}, {}, 0xFFFFFFF0u}, {"2.json", kChunk}, {"velmora.json", description}}),
+             {{"1.json", kChunk, 8, {}, {}, 0xFFFFFFF0u}, {"2.json", kChunk2}, {"velmora.json", description}}),
          0, 100 + ztk::kZipUncompressionFailed},
         {"data entry declaring more than its compressed bytes can give",
          BuildArchive(
-             {{"1.json", kChunk, 8, {}, {}, 249u << 20}, {"2.json", kChunk}, {"velmora.json", description}}),
+             {{"1.json", kChunk, 8, {}, {}, 249u << 20}, {"2.json", kChunk2}, {"velmora.json", description}}),
          0, 100 + ztk::kZipUncompressionFailed},
         {"data entry that is not JSON",
          BuildArchive(
@@ -177,6 +198,76 @@ TEST(RestoreBackup6, DamageIsFoundBeforeAnyUpload)
         }
     }
     qmt_backup_io::SetRestoreReaderContext({});
+}
+
+// The reason names the kind and the id; the second item would otherwise
+// replace the first on the service.
+TEST(RestoreBackup6, RepeatedIdNamesKindAndId)
+{
+    const struct
+    {
+        const char* first;
+        const char* second;
+        const char16_t* reason;
+    } cases[] = {
+        {R"({"employee": {"c": [{"id": 101, "lastname": "Adams"}]}})",
+         R"({"employee": {"c": [{"id": 101, "lastname": "Other"}]}})", u"Repeated employee ID: 101"},
+        {R"({"group": {"c": [{"id": 7, "name": "A"}]}})", R"({"group": {"c": [{"id": 7, "name": "B"}]}})",
+         u"Repeated group ID: 7"},
+        {R"({"leave_type": {"c": [{"id": 2}, {"id": 5}]}})", R"({"leave_type": {"c": [{"id": 5}]}})",
+         u"Repeated leave type ID: 5"},
+        {R"({"absence": {"c": [{"id": 9, "date": "2024-01-02"}, {"id": 9, "date": "2024-01-03"}]}})", "{}",
+         u"Repeated absence ID: 9"},
+    };
+    CTempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        WriteBytes(folder.File("b.zip"),
+                   BuildArchive({{"1.json", c.first}, {"2.json", c.second}, {"velmora.json", Description(2)}}));
+        CRestoreBackup6 reader(folder.WideFile("b.zip"), u"6.0");
+        reader.Open();
+        try {
+            reader.Read();
+            ADD_FAILURE() << "read as sound";
+        } catch (const CRestoreBackupException& e) {
+            EXPECT_EQ(e.code, CRestoreBackupException::DamagedFile);
+            EXPECT_EQ(e.text, c.reason);
+        }
+    }
+}
+
+// Data entries past the description's count are not restored, and the
+// reader says so with their items; other names are no data entries.
+TEST(RestoreBackup6, EntriesPastTheCountAreNamedAsLeftOut)
+{
+    std::string twenty = R"({"note": {"c": [)";
+    for (int i = 1; i <= 20; ++i)
+        twenty += (i > 1 ? "," : "") + std::string(R"({"id": )") + std::to_string(i) + "}";
+    twenty += "]}}";
+    CTempFolder folder;
+    WriteBytes(folder.File("b.zip"), BuildArchive({{"1.json", kChunk},
+                                                   {"2.json", twenty},
+                                                   {"4.json", R"({"workplace": {"c": [{"id": 5}]}})"},
+                                                   {"3.json", "{\"workplace\": ["},
+                                                   {"03.json", kChunk},
+                                                   {"notes.txt", "x"},
+                                                   {"velmora.json", Description(1)}}));
+    CRestoreBackup6 reader(folder.WideFile("b.zip"), u"6.0");
+    Uploads uploads;
+    reader.rest = &uploads;
+    reader.Open();
+    reader.Read();
+    const std::u16string beyond = u" lies beyond the 1 data entries that the backup description counts";
+    EXPECT_EQ(reader.LeftOut(),
+              (std::vector<std::u16string>{
+                  u"The data entry 2.json" + beyond + u"; its 20 items were not restored.",
+                  u"The data entry 3.json" + beyond +
+                      u" and was not restored (The entry is not valid JSON: JSON parser error at line 0, column 15: unexpected end of file).",
+                  u"The data entry 4.json" + beyond + u"; its 1 item was not restored.",
+              }));
+    EXPECT_EQ(reader.LeftOutCount(), 3u);
+    reader.Upload(3);
+    EXPECT_EQ(uploads.slices, std::vector<std::string>{kChunk}) << "only what the count names is sent";
 }
 
 TEST(RestoreBackup6, MissingFileIsAFileError)
@@ -249,7 +340,7 @@ TEST(RestoreBackup6, EntriesUploadAsTheyAreStored)
     // A stored entry, a zero-length entry and a deflated one.
     WriteBytes(folder.File("b.zip"), BuildArchive({{"1.json", kChunk, 0},
                                                    {"2.json", "", 0},
-                                                   {"3.json", kChunk},
+                                                   {"3.json", kChunk2},
                                                    {"velmora.json", Description(3)}}));
     CRestoreBackup6 reader(folder.WideFile("b.zip"), u"6.0");
     Uploads uploads;
@@ -265,7 +356,7 @@ TEST(RestoreBackup6, EntriesUploadAsTheyAreStored)
     ASSERT_EQ(uploads.slices.size(), 3u);
     EXPECT_EQ(uploads.slices[0], kChunk);
     EXPECT_EQ(uploads.slices[1], "");
-    EXPECT_EQ(uploads.slices[2], kChunk);
+    EXPECT_EQ(uploads.slices[2], kChunk2);
     EXPECT_EQ(progress, (std::vector<int>{1, 31, 62, 94}));
 }
 

@@ -137,16 +137,19 @@ TEST_F(RestoreBackupDlgTest, FilesThatCannotBeRestoredSayWhy)
         const char* name;
         std::string bytes; // empty: no file at all
         int message;
+        const char* reason; // what the message says besides the file; "" for nothing
     };
+    const std::string good = BuildArchive({{"1.json", kRestoreChunk}, {"velmora.json", Description(1)}});
     const Case cases[] = {
-        {"missing file", "", 6480},
-        {"not a backup", "plain text", 6481},
+        {"missing file", "", 6485, "No such file or directory"},
+        {"not a backup", "plain text", 6481, ""},
         {"damaged description", BuildArchive({{"1.json", kRestoreChunk}, {"velmora.json", Description(1), 8, 7u}}),
-         6482},
+         6486, "CRC"},
+        {"backup cut short", good.substr(0, good.size() - 30), 6486, "cut short"},
         {"needs a newer program",
          BuildArchive({{"1.json", kRestoreChunk},
                        {"velmora.json", Description(1, R"(,"data_module_version_required": "99")")}}),
-         6484},
+         6488, "needs data module version 99"},
     };
     CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
     RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
@@ -161,6 +164,8 @@ TEST_F(RestoreBackupDlgTest, FilesThatCannotBeRestoredSayWhy)
             ASSERT_EQ(answers.texts.size(), 1);
             EXPECT_TRUE(answers.texts.front().contains(QString::fromStdString(file)))
                 << "the message names the file";
+            EXPECT_TRUE(answers.texts.front().contains(QString::fromUtf8(c.reason)))
+                << "the message says why: " << answers.texts.front().toStdString();
             EXPECT_FALSE(Enabled(shown, IDOK)) << "nothing was loaded";
         }
         // A good file, then a bad one: the good one stays.
@@ -178,7 +183,7 @@ TEST_F(RestoreBackupDlgTest, SkipFlagEnablesTheDateAndNoChangesNothing)
     rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("good.zip").c_str());
     CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
     std::vector<int> errors; // a restore tried without a schedule fails
-    dialog.showRestoreError = [&](int stringId, const QString&) { errors.push_back(stringId); };
+    dialog.showRestoreError = [&](int stringId, const QString&, const QString&) { errors.push_back(stringId); };
     const int end = RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
         for (int id : {CRestoreBackupDlg::kMinimumDateEdit, CRestoreBackupDlg::kMinimumDateLabel,
                        CRestoreBackupDlg::kCalendarButton})
@@ -272,20 +277,71 @@ TEST_F(RestoreBackupDlgTest, FailedRestoreShowsTheErrorAndStaysOpen)
                                  qmt_unicode_lib::Utf8ToWide(kRestorePassword).c_str(), false),
               0);
     CreateAndOpen(u"Damaged target", false);
-    WriteBytes(folder.File("damaged.zip"),
-               BuildArchive({{"1.json", kRestoreChunk, 8, 99u}, {"velmora.json", Description(1)}}));
-    rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("damaged.zip").c_str());
+    // Damage found once the restore reads the data: the message says what
+    // the log says.
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"data entry with a bad CRC",
+         BuildArchive({{"1.json", kRestoreChunk, 8, 99u}, {"velmora.json", Description(1)}}), "CRC"},
+        {"an employee id twice",
+         BuildArchive({{"1.json", R"({"employee": {"c": [{"id": 101, "lastname": "Adams"}]}})"},
+                       {"2.json", R"({"employee": {"c": [{"id": 101, "lastname": "Other"}]}})"},
+                       {"velmora.json", Description(2)}}),
+         "Repeated employee ID: 101"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(folder.File("damaged.zip"), c.bytes);
+        rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("damaged.zip").c_str());
+        CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
+        std::vector<int> errors;
+        QStringList reasons;
+        dialog.showRestoreError = [&](int stringId, const QString&, const QString& reason) {
+            errors.push_back(stringId);
+            reasons << reason;
+        };
+        Answers answers;
+        RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
+            EXPECT_TRUE(shown.ClickControl(IDOK));
+            EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog stays open";
+        });
+        EXPECT_EQ(errors, std::vector<int>{6486});
+        ASSERT_EQ(reasons.size(), 1);
+        EXPECT_TRUE(reasons.front().contains(QString::fromUtf8(c.reason))) << reasons.front().toStdString();
+        EXPECT_EQ(answers.ids, std::vector<int>{6455});
+        EXPECT_TRUE(rig->LogContains(u"RestoreBackup failed for file"));
+        EXPECT_TRUE(rig->LogContains(qmt_unicode_lib::Utf8ToWide(c.reason)));
+    }
+}
+
+TEST_F(RestoreBackupDlgTest, RestoreThatLeftSomethingOutSaysWhat)
+{
+    ASSERT_EQ(rig->client->Login(qmt_unicode_lib::Utf8ToWide(kRestoreOwner).c_str(),
+                                 qmt_unicode_lib::Utf8ToWide(kRestorePassword).c_str(), false),
+              0);
+    const std::u16string target = CreateAndOpen(u"Partial target", false);
+    // A data entry past the description's count is not restored.
+    WriteBytes(folder.File("partial.zip"),
+               BuildArchive({{"1.json", kRestoreChunk},
+                             {"2.json", R"({"workplace": {"c": [{"id": 2,"name": "Ward 2"},{"id": 3,"name": "Ward 3"}]}})"},
+                             {"velmora.json", Description(1)}}));
+    rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("partial.zip").c_str());
+    rig->settings->SetBool("RestoreBackupDlgShowSuccessMessage", false);
     CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
-    std::vector<int> errors;
-    dialog.showRestoreError = [&](int stringId, const QString&) { errors.push_back(stringId); };
     Answers answers;
-    RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
-        EXPECT_TRUE(shown.ClickControl(IDOK));
-        EXPECT_EQ(shown.GetEndCode(), 0) << "the dialog stays open";
-    });
-    EXPECT_EQ(errors, std::vector<int>{6482});
-    EXPECT_EQ(answers.ids, std::vector<int>{6455});
-    EXPECT_TRUE(rig->LogContains(u"RestoreBackup failed for file"));
+    const int end = RunScripted(dialog, [&](CRestoreBackupDlg& shown) { EXPECT_TRUE(shown.ClickControl(IDOK)); });
+    EXPECT_EQ(end, IDOK) << "the restore took place";
+    ASSERT_EQ(answers.ids, (std::vector<int>{6455, 6472})) << "told although success messages are off";
+    EXPECT_TRUE(answers.texts[1].contains("The data entry 2.json lies beyond the 1 data entries that the backup "
+                                          "description counts; its 2 items were not restored."))
+        << answers.texts[1].toStdString();
+    EXPECT_TRUE(rig->LogContains(u"left out: The data entry 2.json"));
+    ASSERT_EQ(rig->client->OpenSchedule(target.c_str(), u"", -1), 0);
+    EXPECT_EQ(rig->data->GetWorkplaces()->GetCount(), 1);
 }
 
 TEST(RestoreBackupRules, MessagesAndEndCodes)
@@ -298,6 +354,9 @@ TEST(RestoreBackupRules, MessagesAndEndCodes)
                                             {12, 6484}, {5, 6483}, {9, 6483}};
     for (auto [result, message] : restores)
         EXPECT_EQ(RestoreFailureMessage(result), message) << result;
+    const std::pair<int, int> reasoned[] = {{6480, 6485}, {6482, 6486}, {6483, 6487}, {6484, 6488}, {6481, 6481}};
+    for (auto [message, withReason] : reasoned)
+        EXPECT_EQ(MessageWithReason(message), withReason) << message;
     const std::pair<int, int> ends[] = {{1, 1001}, {2, 1002}, {3, 1003}, {5, 0}, {0, 0}};
     for (auto [result, code] : ends)
         EXPECT_EQ(EndCodeForRequestResult(result), code) << result;

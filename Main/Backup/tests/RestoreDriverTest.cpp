@@ -256,21 +256,62 @@ TEST_F(RestoreDriverTest, UnknownExceptionsAndDetailTextsAreLoggedAsDescribed)
         int what;
         int outcome;
         const char16_t* message;
+        const char16_t* reason; // for the planner's message
     } cases[] = {
-        {0, 1, u"Unknown error"},
-        {1, 1, u"Unknown error"},
-        {2, 11, u"Error in backup file. - entry 3"},
+        {0, 1, u"Unknown error", u""},
+        {1, 1, u"Unknown error", u""},
+        {2, 11, u"Error in backup file. - entry 3", u"entry 3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CThrowingReader reader(path, 8);
         reader.what = c.what;
         rig->log.clear();
-        EXPECT_EQ(rig->client->RunRestore(reader, nullptr, nullptr, nullptr), c.outcome);
+        qmt_backup_io::RestoreReport report;
+        EXPECT_EQ(qmt_backup_io::RunRestore(*rig->client, reader, nullptr, nullptr, nullptr, &report), c.outcome);
         EXPECT_TRUE(rig->LogContains(u"RestoreBackup failed for file \"" + path + u"\" - Error code: " +
                                      Wide(std::to_string(c.outcome)) + u" - Error message: " + c.message));
+        EXPECT_EQ(report.reason, c.reason);
     }
     EXPECT_TRUE(RestoreRequests().empty());
+}
+
+// What a reader left out is logged, a line each, and handed to the caller;
+// the texts kept are bounded, the count is not.
+TEST_F(RestoreDriverTest, WhatTheReaderLeftOutIsLoggedAndReported)
+{
+    struct CLeavingOutReader : qmt_backup::CRestoreBackupBase
+    {
+        using CRestoreBackupBase::CRestoreBackupBase;
+        std::size_t notes = 0;
+        void GetInfo(std::uint32_t&, std::int32_t&, std::u16string&) override {}
+        void Open() override {}
+        void Read() override
+        {
+            for (std::size_t i = 0; i < notes; ++i)
+                NoteLeftOut(u"Item " + Wide(std::to_string(i + 1)) + u" was left out.");
+        }
+        void Upload(std::int32_t restoreId) override
+        {
+            lastResult = rest->UploadRestoreData(restoreId, R"({"group": {"c": []}})");
+        }
+        std::int32_t GetScheduleId() override { return -1; }
+    };
+    const std::u16string path = Backup({R"({"group": {"c": []}})"});
+    const std::u16string line = u"RestoreBackup of file \"" + path + u"\" left out: ";
+    for (const std::size_t notes : {std::size_t{0}, std::size_t{2}, qmt_backup::CRestoreBackupBase::kMaxLeftOutTexts + 2}) {
+        SCOPED_TRACE(notes);
+        CLeavingOutReader reader(path, 8);
+        reader.notes = notes;
+        rig->log.clear();
+        qmt_backup_io::RestoreReport report;
+        EXPECT_EQ(qmt_backup_io::RunRestore(*rig->client, reader, nullptr, nullptr, nullptr, &report), 0);
+        EXPECT_EQ(report.leftOutCount, notes);
+        EXPECT_EQ(report.leftOut.size(), std::min(notes, qmt_backup::CRestoreBackupBase::kMaxLeftOutTexts));
+        EXPECT_EQ(rig->LogContains(line + u"Item 1 was left out."), notes != 0);
+        EXPECT_EQ(rig->LogContains(line + u"Item 1001 was left out."), false) << "the texts kept are logged";
+        EXPECT_EQ(rig->LogContains(line + u"and 2 more."), notes > 2);
+    }
 }
 
 // Without the driver the client's restore members restore nothing, send

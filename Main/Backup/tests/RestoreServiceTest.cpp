@@ -353,7 +353,12 @@ TEST_F(RestoreServiceTest, DamagedBackupsNeverReachTheService)
          11},
         {"description with a bad CRC",
          BuildArchive({{"1.json", chunk}, {"2.json", chunk}, {"velmora.json", description, 8, 1u}}), 11},
-        {"cut short", sound.substr(0, sound.size() / 2), 9},
+        {"cut short", sound.substr(0, sound.size() / 2), 11},
+        {"an employee id twice",
+         BuildArchive({{"1.json", R"({"employee": {"c": [{"id": 101,"lastname": "Adams"}]}})"},
+                       {"2.json", R"({"employee": {"c": [{"id": 101,"lastname": "Other"}]}})"},
+                       {"velmora.json", description}}),
+         11},
     };
     const std::u16string target = CreateAndOpen(u"Untouched plan", true);
     const auto before = Snapshot(folder.File("before.zip"));

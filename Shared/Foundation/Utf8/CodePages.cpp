@@ -165,6 +165,16 @@ const char16_t* AnsiHighBytes()
 
 namespace qmt_unicode_lib {
 
+std::u16string Utf8ToWideMarked(std::string_view bytes, Utf8Census& census, Utf8Replacements& replacements)
+{
+    census = {};
+    replacements.positions.clear();
+    replacements.count = 0;
+    std::u16string text;
+    qmt_unicode_detail::DecodeUtf8(bytes, text, nullptr, &census, &replacements);
+    return text;
+}
+
 std::u16string Utf8WithAnsiBytesToWide(std::string_view bytes, Utf8Census& census)
 {
     census = {};

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qmt_unicode_lib {
 
@@ -55,6 +56,22 @@ struct Utf8Census
     std::size_t sequences = 0;
     std::size_t strayBytes = 0;
 };
+
+// Where a decoding replaced bytes that are no UTF-8: the positions in the
+// text of the first `limit` U+FFFD written for them (one for each maximal
+// invalid subpart; a U+FFFD that the bytes encode is none of them), and how
+// many there were in all.
+struct Utf8Replacements
+{
+    std::vector<std::size_t> positions;
+    std::size_t count = 0;
+    std::size_t limit = std::size_t{1} << 20;
+};
+
+// The UTF-16 text of UTF-8 bytes as Utf8ToWide gives it, every code unit
+// kept; `census` counts what the bytes held and `replacements` learns where
+// invalid bytes were replaced (both start afresh).
+std::u16string Utf8ToWideMarked(std::string_view bytes, Utf8Census& census, Utf8Replacements& replacements);
 
 // The UTF-16 text of bytes that are UTF-8 but for some bytes of the ANSI code
 // page (windows-1252), as a file that gathered text from several sources:

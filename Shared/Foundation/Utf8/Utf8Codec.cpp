@@ -28,7 +28,7 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint)
 } // namespace
 
 void DecodeUtf8(std::string_view bytes, std::u16string& out, const char16_t* strayBytes,
-                qmt_unicode_lib::Utf8Census* census)
+                qmt_unicode_lib::Utf8Census* census, qmt_unicode_lib::Utf8Replacements* replacements)
 {
     // Never more code units than bytes: the text is written in place and the
     // string cut to its length at the end.
@@ -107,6 +107,11 @@ void DecodeUtf8(std::string_view bytes, std::u16string& out, const char16_t* str
             for (const unsigned char* byte = p; byte < next; ++byte)
                 *target++ = strayBytes[*byte - 0x80];
         } else {
+            if (replacements) {
+                if (replacements->positions.size() < replacements->limit)
+                    replacements->positions.push_back(static_cast<std::size_t>(target - out.data()));
+                ++replacements->count;
+            }
             *target++ = kReplacementCharacter;
         }
         if (!valid)

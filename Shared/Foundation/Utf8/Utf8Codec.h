@@ -17,8 +17,11 @@ inline constexpr char16_t kReplacementCharacter = 0xFFFD;
 // `strayBytes` (the characters of the bytes 0x80 to 0xFF) each of its bytes
 // becomes that byte's character instead. `census`, when given, counts what
 // was met.
+// `replacements`, when given (and `strayBytes` is not), learns where each
+// U+FFFD for an invalid subpart was written.
 void DecodeUtf8(std::string_view bytes, std::u16string& out, const char16_t* strayBytes = nullptr,
-                qmt_unicode_lib::Utf8Census* census = nullptr);
+                qmt_unicode_lib::Utf8Census* census = nullptr,
+                qmt_unicode_lib::Utf8Replacements* replacements = nullptr);
 
 // Appends the UTF-8 bytes of the text to `out`; an unpaired surrogate becomes
 // U+FFFD.

@@ -6,6 +6,7 @@
 #include "LegacyTestSupport.h"
 
 #include <DayNumber.h>
+#include <algorithm>
 #include <RestoreBackup5.h>
 #include <ZipException.h>
 #include <gtest/gtest.h>
@@ -160,10 +161,16 @@ TEST(Format5Reader, ArchivesThatAreNotThisFormatAndDamagedEntries)
         const std::string path = WriteTempFile("archive.bak", c.bytes);
         EXPECT_EQ(InfoFailure(path).code, c.code) << c.label;
     }
-    // A truncated archive loses its end record: without one the file is read
-    // as a plain document, which it is not.
-    const std::string path = WriteTempFile("truncated.bak", good.substr(0, good.size() / 2));
-    EXPECT_EQ(InfoFailure(path).code, CRestoreBackupException::NotABackup);
+    // A truncated archive loses its end record, but still begins with the
+    // entry "velmora.bak": a damaged backup, not a plain document.
+    for (const std::size_t keep : {good.size() / 2, good.size() - 5, std::size_t{60}}) {
+        const auto truncated = InfoFailure(WriteTempFile("truncated.bak", good.substr(0, keep)));
+        EXPECT_EQ(truncated.code, CRestoreBackupException::DamagedFile) << keep;
+        EXPECT_EQ(truncated.text, u"The backup is cut short: the end of its zip archive is missing.") << keep;
+    }
+    // Cut inside the entry's header: nothing says that it was one.
+    EXPECT_EQ(InfoFailure(WriteTempFile("truncated.bak", good.substr(0, 20))).code,
+              CRestoreBackupException::NotABackup);
     // A document cut off after its description is damaged.
     const std::string cut = document.substr(0, document.size() / 2);
     const auto failure = ReadFailure(WriteTempFile("cut.bak", MakeZip({{"velmora.bak", cut}})));
@@ -250,6 +257,81 @@ TEST(Format5Reader, RecordRulesGiveTheirMessages)
         const auto failure = ReadFailure(WriteTempFile("rule.bak", Utf16With(c.from, c.to)));
         EXPECT_EQ(failure.code, CRestoreBackupException::DamagedFile) << c.from;
         EXPECT_EQ(Narrow(failure.text), Narrow(c.text)) << c.from;
+    }
+}
+
+// The fixture restores all but two records, and says which.
+const std::vector<std::u16string> kFixtureLeftOut = {
+    u"Line 140: the special period ends before it starts and was left out.",
+    u"Line 150: the shift requirement for workplace 1 was left out: requirements per workplace are not "
+    u"restored.",
+};
+
+TEST(Format5Reader, WhatTheFixtureLeavesOutIsNamed)
+{
+    Rig rig;
+    auto reader = rig.Reader("format5.bak", 6);
+    reader->minimumDate = static_cast<std::int32_t>(kMinimumDate);
+    reader->Read();
+    EXPECT_EQ(reader->LeftOut(), kFixtureLeftOut) << "the minimum date and dates marked \"invalid\" are no news";
+}
+
+// Values are read as the products read them, and what that reading cannot
+// take whole is named with its line: never a changed or dropped record
+// without a word.
+TEST(Format5Reader, LenientValuesAreKeptAsReadAndNamed)
+{
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        const char16_t* leftOut; // the one text besides the fixture's
+        const char* key;         // an item of this key holds `item` ("" for no check)
+        const char* item;
+    } cases[] = {
+        {"<ChargeHours>7.5</ChargeHours>", "<ChargeHours>one and a quarter</ChargeHours>",
+         u"Line 59: \"one and a quarter\" in ChargeHours is not a number; 0 was restored.", "leave_type",
+         "\"charge_hours\": 0"},
+        {"<Hrs>2.5</Hrs>", "<Hrs>1,25</Hrs>", u"Line 227: \"1,25\" in Hrs is not a number; 1 was restored.",
+         "overtime", "\"value\": 1"},
+        {"<D>2014-03-20</D><LID>9</LID>", "<D>2014-02-30</D><LID>9</LID>",
+         u"Line 243: \"2014-02-30\" in D is not a date; the absence was left out.", "", ""},
+        {"<Birthday>1990-04-15</Birthday>", "<Birthday>1990-13-45</Birthday>",
+         u"Line 178: \"1990-13-45\" in Birthday is not a date; it was restored without a date.", "", ""},
+        {"<End>2013-12-29</End>", "<End>2013-12-32</End>",
+         u"Line 215: \"2013-12-32\" in End is not a date; the shift cycle assignment was restored without an end.",
+         "shift_cycle_assignment", "\"start\": \"2013-01-07\""},
+        {"<Position>1</Position>\n      <Hidden>0</Hidden>\n    </Workplace>",
+         "<Position>1st</Position>\n      <Hidden>0</Hidden>\n    </Workplace>",
+         u"Line 13: \"1st\" in Position is not a whole number; 1 was restored.", "workplace", "\"position\": 1"},
+        {"<Period3>06:00-14:00;18:00-22:00</Period3>", "<Period3>noon-14:00;18:00-22:00</Period3>",
+         u"Line 33: \"noon\" in Period3 is not a time of day; 00:00 was restored.", "", ""},
+        {"<ValidDays>1 1 1 1 1 0 0 1</ValidDays>", "<ValidDays>1 1 1 1 1 0 0 yes</ValidDays>",
+         u"Line 66: \"yes\" in ValidDays is not a whole number; 0 was restored.", "", ""},
+        {"<Start>2014-08-10</Start><End>2014-08-01</End>", "<Start>2014-07-10</Start><End>2014-08-01</End>",
+         nullptr, "special_period", "\"name\": \"Backwards\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        Rig rig;
+        auto reader = rig.Reader(WriteTempFile("lenient.bak", Utf16With(c.from, c.to)), 6);
+        reader->minimumDate = static_cast<std::int32_t>(kMinimumDate);
+        ASSERT_NO_THROW(reader->Read());
+        std::vector<std::u16string> expected = kFixtureLeftOut;
+        if (c.leftOut)
+            expected.push_back(c.leftOut);
+        else
+            expected.erase(expected.begin()); // the period now reads
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::u16string> leftOut = reader->LeftOut();
+        std::sort(leftOut.begin(), leftOut.end());
+        EXPECT_EQ(leftOut, expected);
+        if (*c.key) {
+            const auto items = ItemsOf(*reader, c.key);
+            EXPECT_TRUE(std::any_of(items.begin(), items.end(),
+                                    [&](const std::string& item) { return item.find(c.item) != std::string::npos; }))
+                << c.item;
+        }
     }
 }
 

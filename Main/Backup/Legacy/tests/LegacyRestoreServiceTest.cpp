@@ -9,6 +9,7 @@
 #include <RestTestSupport.h>
 #include <RestoreDriver.h>
 #include <ServiceProcess.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace qmt_rest;
@@ -123,6 +124,44 @@ TEST_F(LegacyRestoreServiceTest, ADamagedBackupSendsNoRequest)
         EXPECT_EQ(outcome, 11) << log;
         EXPECT_NE(LastLog().find(log), std::string::npos) << LastLog();
         EXPECT_EQ(m_owner->data->GetEmployees()->GetCount(), 0) << "the schedule is unchanged: " << log;
+    }
+}
+
+// A second group without a parent is left out with what refers to it; the
+// restore succeeds and says so, in the log and to its caller.
+TEST_F(LegacyRestoreServiceTest, WhatIsLeftOutIsLoggedAndReported)
+{
+    std::string format4 = legacy_test::ReadDataFile("format4.bak");
+    const std::string team = "Team\r\nT\r\nx\r\n1\r\n";
+    ASSERT_NE(format4.find(team), std::string::npos);
+    format4.replace(format4.find(team), team.size(), "Team\r\nT\r\nx\r\n99\r\n");
+    std::string format5 = legacy_test::ReadDataFile("format5.xml");
+    const std::string reception = "<SuperiorID>12</SuperiorID>";
+    ASSERT_NE(format5.find(reception), std::string::npos);
+    format5.replace(format5.find(reception), reception.size(), "<SuperiorID>99</SuperiorID>");
+    const struct
+    {
+        std::string bytes;
+        std::uint32_t minimumDate;
+        const char16_t* group;
+    } cases[] = {
+        {format4, DateToDayNumber(2, 1, 2013), u"Group 1 (Company) is not below the top group and is not restored."},
+        {format5, DateToDayNumber(3, 1, 2014), u"Group 12 (Group 12) is not below the top group and is not restored."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.group));
+        const std::u16string path = Wide(legacy_test::WriteTempFile("partial.bak", c.bytes));
+        auto date = static_cast<std::int32_t>(c.minimumDate);
+        int restResult = 99;
+        qmt_backup_io::RestoreReport report;
+        m_owner->log.clear();
+        ASSERT_EQ(qmt_backup_io::RestoreBackup(*m_owner->client, path, &date, &restResult, 0, &report), 0)
+            << LastLog();
+        EXPECT_NE(std::find(report.leftOut.begin(), report.leftOut.end(), c.group), report.leftOut.end());
+        EXPECT_EQ(report.leftOutCount, report.leftOut.size());
+        EXPECT_TRUE(m_owner->LogContains(u"RestoreBackup of file \"" + path + u"\" left out: " + c.group));
+        ASSERT_EQ(m_owner->client->OpenSchedule(m_apiId.c_str(), u"", -1), 0);
+        EXPECT_EQ(m_owner->data->GetGroups()->GetCount(), 1) << "the top group only";
     }
 }
 

@@ -446,3 +446,100 @@ TEST(Format2Reader, RangesExpandNoFurtherThanTheFileSizeAllows)
         }
     }
 }
+
+// The fixtures hold records that refer to items the file does not hold (as
+// older installations left them): they are left out as the formats have it,
+// and each is named with its line.
+TEST(LineTextReaders, RecordsLeftOutAreNamed)
+{
+    const struct
+    {
+        const char* fixture;
+        std::int32_t type;
+        std::uint32_t minimumDate;
+        std::vector<std::u16string> leftOut;
+    } cases[] = {
+        {"format2.bak",
+         1,
+         DateToDayNumber(2, 1, 2011),
+         {u"Line 168: the membership refers to group 99, which the backup does not hold, and was left out.",
+          u"Line 185: the leave entitlement refers to leave type 7, which the backup does not hold, and was left "
+          u"out.",
+          u"Line 252: the absence has an empty time range and was left out.",
+          u"Line 270: the absence has an empty time range and was left out."}},
+        {"format3.bak",
+         2,
+         DateToDayNumber(7, 1, 2012),
+         {u"Line 362: the shift times repeat those of an earlier record for the employee and day and were left "
+          u"out.",
+          u"Line 308: the changed shift has no shift times in the backup and was restored with those of its shift "
+          u"type.",
+          u"Line 315: the shift entry repeats the entry id and plan of an earlier one and was left out.",
+          u"Line 338: the custom shift refers to shift entry 3, which the backup does not hold, and was left out."}},
+        {"format4.bak",
+         4,
+         DateToDayNumber(2, 1, 2013),
+         {u"Line 171: the shift cycle element refers to shift type 99, which the backup does not hold, and was "
+          u"left out.",
+          u"Line 215: the membership refers to group 77, which the backup does not hold, and was left out."}},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        auto reader = rig.Reader(c.fixture, c.type);
+        reader->minimumDate = static_cast<std::int32_t>(c.minimumDate);
+        reader->Read();
+        EXPECT_EQ(reader->LeftOut(), c.leftOut) << c.fixture;
+    }
+}
+
+// A single value followed on its line by more than blanks is read as the
+// formats have it (its leading number) and named; a value without digits
+// stays refused.
+TEST(LineTextReaders, ValuesReadInPartAreNamed)
+{
+    const struct
+    {
+        const char* fixture;
+        std::int32_t type;
+        std::size_t line;
+        const char* text;
+        const char16_t* leftOut; // null: the read is refused
+        const char* key;
+        const char* part; // in the first item of the key
+    } cases[] = {
+        {"format4.bak", 4, 71, "7,5", u"Line 71: \"7,5\" was read as 7; the rest of the line was left out.",
+         "leave_type", "\"charge_hours\": 7,"},
+        {"format4.bak", 4, 11, "2456414 (May Day)",
+         u"Line 11: \"2456414 (May Day)\" was read as 2456414; the rest of the line was left out.", "holiday",
+         "\"date\": \"2013-05-01\""},
+        {"format2.bak", 1, 40, "30 days", u"Line 40: \"30 days\" was read as 30; the rest of the line was left out.",
+         "", ""},
+        {"format4.bak", 4, 71, "one and a quarter", nullptr, "", ""},
+        {"format4.bak", 4, 71, "7.5   ", nullptr, "leave_type", "\"charge_hours\": 7.5,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + ":" + std::to_string(c.line) + " " + c.text);
+        Rig rig;
+        auto reader = rig.Reader(WriteTempFile("partial.bak", WithLine(c.fixture, c.line, c.text)), c.type);
+        const auto failure = FailureOf([&] { reader->Read(); });
+        const bool blanks = std::string(c.text).find_first_not_of("0123456789. ") == std::string::npos;
+        if (!c.leftOut && !blanks) {
+            EXPECT_EQ(failure.code, CRestoreBackupException::DamagedFile);
+            continue;
+        }
+        ASSERT_EQ(failure.code, -1) << Narrow(failure.text);
+        const auto& leftOut = reader->LeftOut();
+        EXPECT_EQ(std::count(leftOut.begin(), leftOut.end(), c.leftOut ? std::u16string(c.leftOut) : u""),
+                  c.leftOut ? 1 : 0);
+        if (!c.leftOut) {
+            EXPECT_TRUE(std::none_of(leftOut.begin(), leftOut.end(),
+                                     [](const std::u16string& text) { return text.find(u"was read as") != text.npos; }))
+                << "trailing blanks are no news";
+        }
+        if (*c.key) {
+            const auto items = ItemsOf(*reader, c.key);
+            ASSERT_FALSE(items.empty());
+            EXPECT_NE(items[0].find(c.part), std::string::npos) << items[0];
+        }
+    }
+}

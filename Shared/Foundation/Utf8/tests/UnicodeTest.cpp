@@ -4,6 +4,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 using qmt_unicode_lib::CUnicodeException;
 using qmt_unicode_lib::Utf8ToWide;
@@ -94,6 +95,47 @@ TEST(Utf8WithAnsiBytesToWide, ReadsStrayBytesOnTheirOwn)
         EXPECT_EQ(census.sequences, c.sequences) << c.name;
         EXPECT_EQ(census.strayBytes, c.strayBytes) << c.name;
     }
+}
+
+// The text is Utf8ToWide's; the positions are those of the U+FFFD written
+// for invalid bytes, never of one the bytes encode; past the limit they are
+// counted only.
+TEST(Utf8ToWideMarked, NamesWhereInvalidBytesWereReplaced)
+{
+    using namespace std::string_literals;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::vector<std::size_t> positions;
+        std::size_t count, sequences;
+    } cases[] = {
+        {"clean", "M\xC3\xBCller", {}, 0, 1},
+        {"a stray byte after a pair", "\xC3\xBC\xFFx", {1}, 1, 1},
+        {"an encoded U+FFFD is text", "\xEF\xBF\xBD\xFF", {1}, 1, 1},
+        {"a surrogate pair before a stray byte", "\xF0\x9F\x98\x80\x80", {2}, 1, 1},
+        {"an overlong form, two subparts", "a\xC0\xAFb", {1, 2}, 2, 0},
+        {"a sequence cut short is one", "a\xE2\x82", {1}, 1, 0},
+        {"ASCII runs before and after", std::string(20, 'a') + "\xFF" + std::string(20, 'b'), {20}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        qmt_unicode_lib::Utf8Census census;
+        qmt_unicode_lib::Utf8Replacements replacements;
+        replacements.positions = {99}; // every call starts afresh
+        const std::u16string text = qmt_unicode_lib::Utf8ToWideMarked(c.bytes, census, replacements);
+        EXPECT_EQ(text, Utf8ToWide(c.bytes)) << c.name;
+        EXPECT_EQ(replacements.positions, c.positions) << c.name;
+        EXPECT_EQ(replacements.count, c.count) << c.name;
+        EXPECT_EQ(census.sequences, c.sequences) << c.name;
+        for (const std::size_t at : replacements.positions)
+            EXPECT_EQ(text[at], u'\uFFFD') << c.name;
+    }
+    qmt_unicode_lib::Utf8Census census;
+    qmt_unicode_lib::Utf8Replacements limited;
+    limited.limit = 2;
+    qmt_unicode_lib::Utf8ToWideMarked("\xFF\xFF\xFF\xFF", census, limited);
+    EXPECT_EQ(limited.positions, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(limited.count, 4u);
 }
 
 TEST(Utf8ToWide, EmptyInputAndNullPointer)
