@@ -312,7 +312,7 @@ void expandName(std::string name, MemberKind kind, bool nullable, std::vector<Me
             expandName(std::string(name).replace(at, placeholder.size(), value), kind, nullable, members);
         return;
     }
-    members.push_back({std::move(name), kind, nullable});
+    members.push_back({std::move(name), kind, nullable, nullptr});
 }
 
 std::vector<Member> makeMembers(DataType type)
@@ -322,20 +322,25 @@ std::vector<Member> makeMembers(DataType type)
     for (const auto& pattern : kMemberPatterns[type - 1])
         expandName(std::string(pattern.name), pattern.kind, pattern.nullable, members);
     for (const auto date : info.dates)
-        members.push_back({std::string(date), MemberKind::Date, info.datesTakeNull});
+        members.push_back({std::string(date), MemberKind::Date, info.datesTakeNull, nullptr});
     for (const auto& reference : info.references)
         members.push_back({std::string(reference.member), MemberKind::Id,
-                           reference.mode == ReferenceMode::Nullable || reference.takesNull});
+                           reference.mode == ReferenceMode::Nullable || reference.takesNull, nullptr});
     if (info.parent)
-        members.push_back({std::string(info.parentMember), MemberKind::Id, false});
+        members.push_back({std::string(info.parentMember), MemberKind::Id, false, nullptr});
+    for (auto& member : members)
+        member.range = qmt_data_bounds::Find(type, member.name);
     std::sort(members.begin(), members.end(),
               [](const Member& a, const Member& b) { return a.name < b.name; });
     return members;
 }
 
 // What a member of `kind` must hold, as a refusal says it.
-std::string_view expected(MemberKind kind)
+std::string expected(MemberKind kind, const qmt_data_bounds::Range* range = nullptr)
 {
+    if (range != nullptr)
+        return "a whole number from " + std::to_string(range->least) + " to " + std::to_string(range->most) +
+               " (a number, or a text of one)";
     switch (kind) {
     case MemberKind::Integer:
         return "a whole number from -2147483648 to 2147483647 (a number, or a text of one)";
@@ -492,7 +497,12 @@ bool takesText(MemberKind kind, std::string_view text)
 std::optional<std::string> problemOf(const Member& member, const nlohmann::json& value)
 {
     const auto refuse = [&](std::string_view found) {
-        return "must be " + std::string(expected(member.kind)) + ", not " + std::string(found) + ".";
+        return "must be " + expected(member.kind, member.range) + ", not " + std::string(found) + ".";
+    };
+    // A value of the member's kind that its range does not hold, read as the
+    // client reads it (a fraction cut, a text as its number).
+    const auto outOfRange = [&] {
+        return member.range != nullptr && !member.range->Holds(readInteger(value).value_or(0));
     };
     if (value.is_null())
         return member.nullable ? std::nullopt : std::optional(refuse("null"));
@@ -502,7 +512,7 @@ std::optional<std::string> problemOf(const Member& member, const nlohmann::json&
         if (value.is_number()) {
             const bool id = member.kind == MemberKind::Id;
             if (isInt32Number(value, id))
-                return std::nullopt;
+                return outOfRange() ? std::optional(refuse("a number out of that range")) : std::nullopt;
             const double number = value.get<double>();
             return refuse(id && value.is_number_float() && std::trunc(number) != number
                               ? "a number with a fraction"
@@ -523,7 +533,7 @@ std::optional<std::string> problemOf(const Member& member, const nlohmann::json&
         return refuse(jsonKind(value));
     const auto& text = value.get_ref<const std::string&>();
     if (takesText(member.kind, text))
-        return std::nullopt;
+        return outOfRange() ? std::optional(refuse("a text of a number out of that range")) : std::nullopt;
     if (member.kind == MemberKind::Text)
         return refuse("a text of " + std::to_string(text.size()) + " bytes");
     return refuse(member.kind == MemberKind::Integer || member.kind == MemberKind::Id ||
@@ -627,8 +637,7 @@ std::optional<MemberFault> memberFault(DataType type, const nlohmann::json& item
     if (whole)
         for (const auto& member : members)
             if (member.required() && !item.contains(member.name))
-                return MemberFault{member.name,
-                                   "is missing; it must be " + std::string(expected(member.kind)) + "."};
+                return MemberFault{member.name, "is missing; it must be " + expected(member.kind) + "."};
     for (const auto& [name, value] : item.items()) {
         const auto found = std::lower_bound(
             members.begin(), members.end(), name,

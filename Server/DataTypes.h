@@ -6,6 +6,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <qmt_data_bounds.h>
 #include <qmt_data_types.h>
 #include <span>
 #include <string>
@@ -108,6 +109,10 @@ struct Member
     std::string name;
     MemberKind kind;
     bool nullable = false; // null is a value of its own here (a date or reference that is none)
+    // The values an integer member takes, where the client's data module
+    // takes only some (qmt_data_bounds.h, which the module reads too); null
+    // for every value of its kind.
+    const qmt_data_bounds::Range* range = nullptr;
     // A member that a whole item must hold: a date that may not be null (the
     // client writes a missing one as "<invalid>", which nobody can store).
     bool required() const { return kind == MemberKind::Date && !nullable; }

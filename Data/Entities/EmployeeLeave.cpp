@@ -38,6 +38,15 @@ bool IsEntitled(ILeaveType* leaveType)
     return leaveType != nullptr && leaveType->GetEntitled();
 }
 
+// The average daily hours of the employee's model for the calendar year
+// `year` (the model in force on 1 January, else the first one assigned within
+// the year); 0 without a model.
+double AverageDailyHoursOfYear(CIndividualWorkingTimes& times, std::int32_t year)
+{
+    IWorkingTimeModel* model = times.GetWorkingTimeModel(FirstOfYear(year), LastOfYear(year));
+    return model != nullptr ? model->GetAverageDailyHours() : 0.0;
+}
+
 } // namespace
 
 double CEmployee::GetLeaveTaken(ILeaveType* leaveType, std::uint32_t from, std::uint32_t to,
@@ -94,10 +103,9 @@ double CEmployee::ConvertHoursDays(double value, std::int32_t year, bool toDays)
 {
     if (std::fabs(value) < Epsilon)
         return 0.0;
-    // The model of the calendar year after `year`.
-    IWorkingTimeModel* model =
-        m_individualWorkingTimes.GetWorkingTimeModel(FirstOfYear(year + 1), LastOfYear(year + 1));
-    const double average = model != nullptr ? model->GetAverageDailyHours() : 0.0;
+    // The model of the calendar year after `year`: leave of `year` converted
+    // to be carried into the following year.
+    const double average = AverageDailyHoursOfYear(m_individualWorkingTimes, year + 1);
     if (std::fabs(average) < Epsilon)
         return 0.0;
     return toDays ? value / average : value * average;
@@ -115,17 +123,24 @@ ILeaveEntitlement* CEmployee::CreateNextYearEntitlement(ILeaveType* leaveType, s
     double carry = 0.0;
     if (leaveType->GetEntitlementCarryOver())
         carry = total - GetLeaveTaken(leaveType, FirstOfYear(year), LastOfYear(year), planType, !inDays);
-    ILeaveEntitlement* next = m_leaveEntitlements.CreateItem();
     ILeaveEntitlement* existing = m_leaveEntitlements.Find(leaveType, year + 1);
+    const bool targetInDays = keep ? inDays : (existing != nullptr ? existing->IsInDays() : true);
+    if (targetInDays != inDays) {
+        // The remainder is carried into year + 1 and counts in that year's
+        // days: ConvertHoursDays of `year` takes the model of year + 1. A
+        // remainder that year has no daily hours for cannot be carried.
+        if (std::fabs(carry) >= Epsilon &&
+            std::fabs(AverageDailyHoursOfYear(m_individualWorkingTimes, year + 1)) < Epsilon)
+            return nullptr;
+        carry = ConvertHoursDays(carry, year, targetInDays);
+    }
+    ILeaveEntitlement* next = m_leaveEntitlements.CreateItem();
     if (existing != nullptr) {
         next->CopyFrom(existing);
     } else {
         next->SetLeaveType(leaveType);
         next->SetYear(year + 1);
     }
-    const bool targetInDays = keep ? inDays : (existing != nullptr ? existing->IsInDays() : true);
-    if (targetInDays != inDays)
-        carry = ConvertHoursDays(carry, year + 1, targetInDays);
     next->SetInDays(targetInDays);
     if (keep)
         next->SetEntitlement(entitlement);

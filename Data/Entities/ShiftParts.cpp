@@ -12,7 +12,7 @@ constexpr std::u16string_view kEndKeys[ShiftParts::Max] = {u"end_at_0", u"end_at
 
 void ShiftParts::Read(const qmt_json::CJSONObject& object)
 {
-    SetCount(codec::ReadInt(object, u"part_count", count));
+    count = codec::ReadBoundedInt(object, u"part_count", count, Counts);
     for (std::uint32_t p = 0; p < Used(); ++p) {
         startAt[p] = codec::ReadTime(object, kStartKeys[p], startAt[p]);
         endAt[p] = codec::ReadTime(object, kEndKeys[p], endAt[p]);

@@ -5,6 +5,7 @@
 
 #include "FieldCodec.h"
 #include "qmt_data.h"
+#include "qmt_data_bounds.h"
 
 #include <array>
 #include <cstdint>
@@ -13,17 +14,17 @@ namespace qmt_data {
 
 struct ShiftParts
 {
-    static constexpr std::uint32_t Max = 3;
+    static constexpr qmt_data_bounds::Range Counts = qmt_data_bounds::ShiftPartCount;
+    static constexpr std::uint32_t Max = std::uint32_t(Counts.most);
 
     std::int32_t count = 1;
     std::array<std::int32_t, Max> startAt{};
     std::array<std::int32_t, Max> endAt{};
 
-    void SetCount(std::int32_t value)
-    {
-        if (value >= 1 && value <= std::int32_t(Max))
-            count = value;
-    }
+    // Any count is taken, so that a detached item sends what its caller gave
+    // it (the service refuses a count outside Counts); a document that holds
+    // one fails to read (Read).
+    void SetCount(std::int32_t value) { count = value; }
     std::int32_t Start(std::uint32_t part) const { return part < Max ? startAt[part] : 0; }
     std::int32_t End(std::uint32_t part) const { return part < Max ? endAt[part] : 0; }
     void SetStart(std::uint32_t part, std::int32_t minutes)
@@ -36,8 +37,9 @@ struct ShiftParts
         if (part < Max)
             endAt[part] = minutes;
     }
-    // The count in force for reading and writing the parts (1 to 3).
-    std::uint32_t Used() const { return count >= 1 && count <= std::int32_t(Max) ? std::uint32_t(count) : 1; }
+    // The parts read and written: the count, or one for a count outside
+    // Counts (which only a detached item holds).
+    std::uint32_t Used() const { return Counts.Holds(count) ? std::uint32_t(count) : 1; }
 
     void Read(const qmt_json::CJSONObject& object);
     void Write(qmt_json::CJSONObjectWriter& object) const;

@@ -51,6 +51,18 @@ std::int32_t ReadInt(const CJSONObject& object, std::u16string_view key, std::in
     return object.GetInt(key, current);
 }
 
+std::int32_t ReadBoundedInt(const CJSONObject& object, std::u16string_view key, std::int32_t current,
+                            qmt_data_bounds::Range range)
+{
+    const std::int32_t value = object.GetInt(key, current);
+    if (range.Holds(value))
+        return value;
+    const auto number = [](std::int32_t n) { return WideFromAscii(std::to_string(n)); };
+    throw CDataException(u"Value out of range for \"" + std::u16string(key) + u"\": " + number(range.least) +
+                             u" to " + number(range.most) + u".",
+                         ErrorInvalidData);
+}
+
 double ReadDouble(const CJSONObject& object, std::u16string_view key, double current)
 {
     try {

@@ -19,6 +19,7 @@
 
 #include "JSONObject.h"
 #include "JSONObjectWriter.h"
+#include "qmt_data_bounds.h"
 
 #include <cstdint>
 #include <string>
@@ -27,6 +28,12 @@
 namespace qmt_data::codec {
 
 std::int32_t ReadInt(const qmt_json::CJSONObject& object, std::u16string_view key, std::int32_t current);
+// An integer of a member that takes only the values of `range`: read as
+// ReadInt reads it, and another value fails the document with code 3002
+// ("Value out of range for "part_count": 1 to 3."), never keeping the current
+// value in silence.
+std::int32_t ReadBoundedInt(const qmt_json::CJSONObject& object, std::u16string_view key,
+                            std::int32_t current, qmt_data_bounds::Range range);
 double ReadDouble(const qmt_json::CJSONObject& object, std::u16string_view key, double current);
 bool ReadBool(const qmt_json::CJSONObject& object, std::u16string_view key, bool current);
 std::u16string ReadText(const qmt_json::CJSONObject& object, std::u16string_view key, std::u16string current);

@@ -299,14 +299,15 @@ TEST(EmployeeLeave, NextYearEntitlementCarriesTheRemainderOver)
     HoursAndLeave test;
     CEmployee* employee = test.Employee(1);
     // 2024: 25 + 5 days, 3 days taken; 2025 is kept in hours (28). The 27 days
-    // carried over become hours with the model of 2026 (6 hours a day).
+    // carried over become hours of 2025, the year they are carried into (8
+    // hours a day; 2026 has 6).
     Detached next(employee->CreateNextYearEntitlement(test.LeaveType(1), 2024, false, 0));
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->GetID(), 2);
     EXPECT_EQ(next->GetYear(), 2025);
     EXPECT_FALSE(next->IsInDays());
     EXPECT_DOUBLE_EQ(next->GetEntitlement(), 28);
-    EXPECT_DOUBLE_EQ(next->GetRemainingFromPreviousYear(), 27 * 6);
+    EXPECT_DOUBLE_EQ(next->GetRemainingFromPreviousYear(), 27 * 8);
     EXPECT_EQ(employee->GetLeaveEntitlements()->GetCount(), 3u);
 
     Detached kept(employee->CreateNextYearEntitlement(test.LeaveType(1), 2024, true, 0));

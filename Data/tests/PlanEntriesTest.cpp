@@ -21,6 +21,11 @@ struct Plan : entity_test::TestData
     Plan() { Load(test_support::ReadFixture("plan.json")); }
 };
 
+std::u16string Wide(const std::string& text)
+{
+    return qmt_unicode_lib::Utf8ToWide(text.data(), text.size(), false);
+}
+
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -80,8 +85,7 @@ TEST(PlanEntries, ModifiedAndCustomShiftsKeepTheirPartsAndHours)
     EXPECT_EQ(night->GetEndAt(1), 300);
     EXPECT_EQ(night->GetStartAt(3), 0);
     night->SetEndAt(5, 10);
-    night->SetPartCount(4);
-    EXPECT_EQ(night->GetPartCount(), 2);
+    EXPECT_EQ(night->GetEndAt(5), 0) << "a part index beyond the three parts";
     // Monday: Night gives 8 hours; the modified shift counts 7.
     EXPECT_DOUBLE_EQ(night->GetActualHoursDifference(), -1.0);
     // On the holiday Early has no part: the difference is all of its hours.
@@ -119,6 +123,68 @@ TEST(PlanEntries, ModifiedAndCustomShiftsKeepTheirPartsAndHours)
     EXPECT_EQ(Narrow(copy->ToJSONString()), source);
     copy->ReleaseIfDetached();
     fresh->ReleaseIfDetached();
+}
+
+// A shift's part count outside 1 to 3 is no count the module can take: a
+// document that holds one fails (3002, naming the member) rather than keeping
+// the old count, which the client that posted it would go on showing while
+// a fresh load shows another. Every bounded member of the shared list.
+TEST(PlanEntries, APartCountTheModuleCannotTakeFailsTheDocument)
+{
+    const auto countOf = [](Plan& test, qmt_data_types::Type type) {
+        CEmployee* ash = test.Employee(1);
+        return type == qmt_data_types::ModifiedShift ? ash->GetModifiedShifts()->GetByID(1)->GetPartCount()
+                                                     : ash->GetCustomShifts()->GetByID(1)->GetPartCount();
+    };
+    struct Case
+    {
+        const char* value;
+        std::int32_t count; // read as; 0: the document fails
+    };
+    const Case cases[] = {
+        {"1", 1}, {"3", 3},  {"\"2\"", 2}, {"3.9", 3}, {"0", 0},
+        {"4", 0}, {"-1", 0}, {"\"0\"", 0}, {"0.5", 0}, {"2147483647", 0},
+    };
+    std::size_t bounds = 0;
+    for (const qmt_data_bounds::MemberBound& bound : qmt_data_bounds::MemberBounds) {
+        ASSERT_TRUE(bound.type == qmt_data_types::ModifiedShift || bound.type == qmt_data_types::CustomShift);
+        ASSERT_EQ(bound.member, "part_count");
+        ++bounds;
+        const std::string key(qmt_data_types::Info(bound.type).key);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(key + " " + c.value);
+            Plan test;
+            ASSERT_TRUE(test.Apply(Wide("{\"" + key +
+                                        "\": {\"cu\": [{\"id\": 1, \"employee_id\": 1, "
+                                        "\"part_count\": 2}]}}")));
+            const std::string update =
+                "{\"" + key + "\": {\"cu\": [{\"id\": 1, \"employee_id\": 1, \"part_count\": " + c.value +
+                "}]}}";
+            EXPECT_EQ(test.Apply(Wide(update)), c.count != 0);
+            if (c.count != 0) {
+                EXPECT_EQ(countOf(test, bound.type), c.count);
+                continue;
+            }
+            EXPECT_EQ(test.data.GetLastErrorCode(), ErrorInvalidData);
+            EXPECT_EQ(Narrow(test.data.GetLastErrorMessage()),
+                      "Value out of range for \"part_count\": 1 to 3.");
+            EXPECT_EQ(countOf(test, bound.type), 2) << "the count of the item as it was";
+            // A full load of such an item fails the same way.
+            const std::string load = "{\"employee\": {\"cu\": [{\"id\": 1}]}, " + update.substr(1);
+            EXPECT_FALSE(test.data.Load(Wide(load).c_str(), false, nullptr, nullptr));
+            EXPECT_EQ(test.data.GetLastErrorCode(), ErrorInvalidData);
+        }
+    }
+    EXPECT_EQ(bounds, 2u);
+
+    // A detached item takes the count it is given and sends it, so that the
+    // service refuses it instead of storing a count the poster never sent.
+    Plan test;
+    IModifiedShift* shift = test.Employee(1)->GetModifiedShifts()->CreateItem();
+    shift->SetPartCount(4);
+    EXPECT_EQ(shift->GetPartCount(), 4);
+    EXPECT_TRUE(Contains(Narrow(shift->ToJSONString()), "\"part_count\": 4"));
+    shift->ReleaseIfDetached();
 }
 
 TEST(PlanEntries, UpdatesMoveEntriesAndRefuseUnknownReferences)

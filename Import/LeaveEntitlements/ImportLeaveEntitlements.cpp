@@ -1,12 +1,39 @@
 #include "ImportLeaveEntitlements.h"
 
+#include <EmployeeLists.h>
 #include <ScheduleDataChanges.h>
+#include <cmath>
 #include <qmt_data.h>
 #include <qmt_data_employees.h>
 #include <qmt_data_leave.h>
 #include <set>
 
 namespace qmt_import {
+
+namespace {
+
+// The employee's current entitlement and remainder of the leave type and
+// year, in days: values kept in hours are worth the average daily hours of
+// the entitlement's own year. False when they are kept in hours, the year
+// has no daily hours and the value the row keeps (the entitlement when
+// `keepEntitlement`, else the remainder) is not 0: it cannot be turned into
+// days.
+bool CurrentValuesInDays(qmt_data::IEmployee* employee, qmt_data::ILeaveType* type, int year,
+                         bool keepEntitlement, double& entitlement, double& remaining)
+{
+    bool inDays = true;
+    employee->GetLeaveEntitlement(type, year, &entitlement, &remaining, &inDays);
+    if (inDays)
+        return true;
+    const std::optional<double> daily = qmt_toolkit::AverageDailyHoursOfYear(employee, year);
+    if (!daily)
+        return std::fabs(keepEntitlement ? entitlement : remaining) < 0.000001;
+    entitlement /= *daily;
+    remaining /= *daily;
+    return true;
+}
+
+} // namespace
 
 CImportLeaveEntitlements::CImportLeaveEntitlements(bool automatic, ImportServices services)
     : CImportBase(automatic, std::move(services))
@@ -55,11 +82,14 @@ void CImportLeaveEntitlements::ValidateCell(const ImportColumn& column, const st
     }
     case Year:
         m_keysByRow[row].year = ParseImportYear(cell);
+        m_keysByRow[row].yearText = cell;
         if (m_keysByRow[row].year == 0)
             errors.push_back({row, column.caption, cell, YearInvalidStringId});
         break;
     case Entitlement:
     case Remaining:
+        (column.id == Entitlement ? m_keysByRow[row].entitlementEmpty : m_keysByRow[row].remainingEmpty) =
+            cell.empty();
         if (!cell.empty() && !ParseDecimal(cell))
             errors.push_back({row, column.caption, cell, ImportNumberInvalidStringId});
         break;
@@ -73,8 +103,18 @@ bool CImportLeaveEntitlements::FinishCheck(std::vector<ImportError>& errors, boo
     std::set<RowKey> seen;
     const std::u16string& caption = GetColumns()[PersonnelNumber].caption;
     for (const auto& [row, key] : m_keysByRow) {
-        if (!key.number.empty() && key.leaveType != nullptr && key.year != 0 && !seen.insert(key).second)
+        if (key.number.empty() || key.leaveType == nullptr || key.year == 0)
+            continue;
+        if (!seen.insert(key).second)
             errors.push_back({row, caption, key.number, ImportKeyRepeatedStringId});
+        // A row that keeps one of the current values needs them in days.
+        qmt_data::IEmployee* employee = FindEmployeeByPersonnelNumber(key.number);
+        double entitlement = 0;
+        double remaining = 0;
+        if (key.entitlementEmpty != key.remainingEmpty && employee != nullptr &&
+            !CurrentValuesInDays(employee, key.leaveType, key.year, key.entitlementEmpty, entitlement,
+                                 remaining))
+            errors.push_back({row, GetColumns()[Year].caption, key.yearText, NoDailyHoursStringId});
     }
     return true;
 }
@@ -94,14 +134,9 @@ bool CImportLeaveEntitlements::AddRow(qmt_rest::CScheduleDataChanges& document,
         return true; // nothing to change
     double entitlement = 0;
     double remaining = 0;
-    if (entitlementCell.empty() || remainingCell.empty()) {
-        bool inDays = true;
-        employee->GetLeaveEntitlement(type, year, &entitlement, &remaining, &inDays);
-        if (!inDays) {
-            entitlement = employee->ConvertHoursDays(entitlement, year, true);
-            remaining = employee->ConvertHoursDays(remaining, year, true);
-        }
-    }
+    if ((entitlementCell.empty() || remainingCell.empty()) &&
+        !CurrentValuesInDays(employee, type, year, entitlementCell.empty(), entitlement, remaining))
+        return false; // the check refused it
     if (!entitlementCell.empty()) {
         const std::optional<double> value = ParseDecimal(entitlementCell);
         if (!value)

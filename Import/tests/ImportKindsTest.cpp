@@ -13,13 +13,17 @@
 
 #include <Clock.h>
 #include <Data.h>
+#include <DayNumber.h>
+#include <EmployeeLists.h>
 #include <MessageBox.h>
 #include <RestTestSupport.h>
 #include <Settings.h>
 #include <Unicode.h>
+#include <charconv>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -264,6 +268,133 @@ TEST_F(ImportKindsTest, EntitlementsKeptInHoursAreConvertedToDays)
         for (const char16_t* member : c.members)
             EXPECT_NE(m_posts[0].find(member), std::u16string::npos)
                 << c.what << ": " << Narrow(member) << " in " << Narrow(m_posts[0]);
+    }
+}
+
+// Leave converted between hours and days takes the working-time model of the
+// year it belongs to, named in each row of the table: A1 works 8 hours a day
+// until 2027, 4 from 2028 and under a model without daily hours from 2030.
+// The import turns a year's own hours into that year's days, and refuses a
+// row it cannot turn; the statement carries a remainder into the next year
+// at that year's hours and carries none a year without daily hours cannot
+// hold; the data module's conversion of a year takes the following one (the
+// carry into it); the staff list shows a year's days in that year's hours;
+// an absence is worth the hours of its own date.
+TEST_F(ImportKindsTest, HoursAndDaysOfLeaveTakeTheModelOfTheirOwnYear)
+{
+    qmt_data::ITransactionLog* log = m_data.Apply(
+        uR"({"working_time_model": {"cu": [{"id": 2, "name": "Four", "basic_type": 1, "daily_hours": 4},
+                                           {"id": 3, "name": "None", "basic_type": 1, "daily_hours": 0}]},
+             "leave_type": {"cu": [{"id": 1, "entitlement_carry_over": true}]},
+             "individual_working_time": {"cu": [
+               {"id": 2, "employee_id": 1, "date": "2028-01-01", "working_time_model_id": 2},
+               {"id": 3, "employee_id": 1, "date": "2030-01-01", "working_time_model_id": 3}]},
+             "leave_entitlement": {"cu": [
+               {"id": 8, "employee_id": 1, "leave_type_id": 1, "year": 2026, "entitlement": 25,
+                "remaining_from_previous_year": 5, "in_days": true},
+               {"id": 9, "employee_id": 1, "leave_type_id": 1, "year": 2029, "entitlement": 20, "in_days": true},
+               {"id": 10, "employee_id": 1, "leave_type_id": 1, "year": 2030, "entitlement": 100,
+                "remaining_from_previous_year": 8, "in_days": false}]}})",
+        false, nullptr, nullptr);
+    ASSERT_TRUE(log) << Narrow(m_data.GetLastErrorMessage());
+    log->Release();
+    qmt_data::IEmployee* abel = m_data.GetEmployees()->GetByID(1);
+    qmt_data::ILeaveType* vacation = m_data.GetLeaveTypes()->GetByID(1);
+    ASSERT_TRUE(abel != nullptr && vacation != nullptr);
+    Configure("LeaveEntitlements", u"1,2,3,4,5");
+
+    // The value a member of the one posted item holds; nullopt when the run
+    // refused the file for the year's daily hours and posted nothing.
+    const auto imported = [&](ImportRow row, const char16_t* member) -> std::optional<double> {
+        m_posts.clear();
+        CImportLeaveEntitlements import(true, Services({std::move(row)}));
+        int request = 0;
+        if (import.RunImport(u"entitlements", &request) != ImportSucceeded) {
+            EXPECT_TRUE(m_posts.empty());
+            EXPECT_EQ(import.GetErrors().size(), 1u);
+            for (const ImportError& error : import.GetErrors()) {
+                EXPECT_EQ(error.messageId, CImportLeaveEntitlements::NoDailyHoursStringId);
+                EXPECT_EQ(error.caption, import.GetColumns()[CImportLeaveEntitlements::Year].caption);
+            }
+            return std::nullopt;
+        }
+        EXPECT_EQ(m_posts.size(), 1u);
+        const std::u16string key = u"\"" + std::u16string(member) + u"\": ";
+        const std::size_t at = m_posts.empty() ? std::u16string::npos : m_posts[0].find(key);
+        if (at == std::u16string::npos)
+            return -1.0; // no such member: fails every row
+        const std::string number = Narrow(std::u16string_view(m_posts[0]).substr(at + key.size(), 24));
+        double value = 0;
+        std::from_chars(number.data(), number.data() + number.size(), value);
+        return value;
+    };
+    // The remainder the statement carries from `year` into the next one, or
+    // nullopt for no item.
+    const auto carried = [&](std::int32_t year) -> std::optional<double> {
+        qmt_data::ILeaveEntitlement* next = abel->CreateNextYearEntitlement(vacation, year, false, 0);
+        if (next == nullptr)
+            return std::nullopt;
+        const double remaining = next->GetRemainingFromPreviousYear();
+        next->ReleaseIfDetached();
+        return remaining;
+    };
+    const auto absenceHours = [&](std::uint32_t month, std::uint32_t day, std::uint32_t year) {
+        qmt_data::IAbsence* absence = abel->GetAbsences()->CreateItem();
+        absence->SetDate(DateToDayNumber(month, day, year));
+        absence->SetLeaveType(vacation);
+        const double hours = absence->GetHours();
+        absence->ReleaseIfDetached();
+        return std::optional<double>(hours);
+    };
+    struct Case
+    {
+        const char* conversion;
+        int modelYear; // the year whose model it takes
+        std::function<std::optional<double>()> value;
+        std::optional<double> expected; // nullopt: refused
+    };
+    const Case cases[] = {
+        {"import 2027, entitlement given: the remaining 16 h kept", 2027,
+         [&] {
+             return imported({u"A1", u"VAC", u"2027", u"28", u""}, u"remaining_from_previous_year");
+         },
+         2.0},
+        {"import 2027, remainder given: the entitlement's 240 h kept", 2027,
+         [&] {
+             return imported({u"A1", u"VAC", u"2027", u"", u"3"}, u"entitlement");
+         },
+         30.0},
+        {"import 2030, entitlement given: the remaining 8 h of a year without daily hours", 2030,
+         [&] {
+             return imported({u"A1", u"VAC", u"2030", u"12", u""}, u"remaining_from_previous_year");
+         },
+         std::nullopt},
+        {"import 2030, both given: nothing to convert", 2030,
+         [&] {
+             return imported({u"A1", u"VAC", u"2030", u"12", u"1"}, u"remaining_from_previous_year");
+         },
+         1.0},
+        {"statement 2026: 30 days carried into the hours of 2027", 2027, [&] { return carried(2026); },
+         240.0},
+        {"statement 2029: 20 days carried into the hours of 2030", 2030, [&] { return carried(2029); },
+         std::nullopt},
+        {"data module, 16 h of 2027 in days: the carry into 2028", 2028,
+         [&] { return std::optional(abel->ConvertHoursDays(16, 2027, true)); }, 4.0},
+        {"staff list, a day of 2027", 2027, [&] { return qmt_toolkit::AverageDailyHoursOfYear(abel, 2027); },
+         8.0},
+        {"staff list, a day of 2028", 2028, [&] { return qmt_toolkit::AverageDailyHoursOfYear(abel, 2028); },
+         4.0},
+        {"staff list, a day of 2030", 2030, [&] { return qmt_toolkit::AverageDailyHoursOfYear(abel, 2030); },
+         std::nullopt},
+        {"absence on 31 December 2027", 2027, [&] { return absenceHours(12, 31, 2027); }, 8.0},
+        {"absence on 3 January 2028", 2028, [&] { return absenceHours(1, 3, 2028); }, 4.0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<double> value = c.value();
+        EXPECT_EQ(value.has_value(), c.expected.has_value())
+            << c.conversion << " (the model of " << c.modelYear << ")";
+        if (value && c.expected)
+            EXPECT_DOUBLE_EQ(*value, *c.expected) << c.conversion << " (the model of " << c.modelYear << ")";
     }
 }
 

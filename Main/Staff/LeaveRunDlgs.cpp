@@ -4,6 +4,7 @@
 #include <ControlWrappers.h>
 #include <DateTimeEdits.h>
 #include <DialogHelpers.h>
+#include <EmployeeLists.h>
 #include <GroupDisplay.h>
 #include <ItemEditor.h>
 #include <NumericEdits.h>
@@ -90,10 +91,10 @@ void CLeaveRunDlg::OnGroupButton()
     UpdateData(false);
 }
 
-bool CLeaveRunDlg::Run(const std::function<bool()>& confirm,
-                       const std::function<void(const std::vector<qmt_data::IEmployee*>&,
-                                                qmt_rest::CScheduleDataChanges&,
-                                                const std::function<void(std::size_t, std::size_t)>&)>& collect)
+bool CLeaveRunDlg::Run(
+    const std::function<bool()>& confirm,
+    const std::function<bool(const std::vector<qmt_data::IEmployee*>&, qmt_rest::CScheduleDataChanges&,
+                             const std::function<void(std::size_t, std::size_t)>&)>& collect)
 {
     const std::vector<qmt_data::IEmployee*> members = AllMembers(m_group);
     const QStringList groupArgument{qmt_platform::ToQString(m_groupText)};
@@ -110,6 +111,7 @@ bool CLeaveRunDlg::Run(const std::function<bool()>& confirm,
     {
         qmt_platform::CWaitCursor wait;
         qmt_rest::CScheduleDataChanges changes(true);
+        bool collected = false;
         {
             // Over a large group the window shows how far the run is.
             std::unique_ptr<CProgressWnd> progress;
@@ -117,13 +119,15 @@ bool CLeaveRunDlg::Run(const std::function<bool()>& confirm,
                 progress = std::make_unique<CProgressWnd>(windowTitle(), QString());
                 progress->Show();
             }
-            collect(members, changes, [&](std::size_t done, std::size_t total) {
+            collected = collect(members, changes, [&](std::size_t done, std::size_t total) {
                 if (progress != nullptr && total > 0) {
                     progress->SetPos(static_cast<int>(done * 100 / total));
                     progress->PeekAndPump();
                 }
             });
         }
+        if (!collected)
+            return false;
         result = qmt_masterdata::PostChanges(m_services.rest, changes, qmt_platform::ResString(m_texts.description));
     }
     const RunReaction reaction = ReactToRunResult(result);
@@ -185,9 +189,26 @@ void CAnnualLeaveStatementDlg::OnOK()
             m_services.settings->SetBool(SameEntitlementsKey, m_sameEntitlements);
         return true;
     };
-    const bool succeeded = Run(confirm, [this](const auto& members, auto& changes, const auto& progress) {
-        CollectNextYearEntitlements(m_services.data, members, m_year, m_sameEntitlements, changes, progress);
+    NotCarried notCarried;
+    const bool succeeded = Run(confirm, [&](const auto& members, auto& changes, const auto& progress) {
+        CollectNextYearEntitlements(m_services.data, members, m_year, m_sameEntitlements, changes, progress,
+                                    &notCarried);
+        return notCarried.member == nullptr;
     });
+    if (notCarried.member != nullptr) {
+        const char16_t* format = m_services.settings != nullptr
+                                     ? m_services.settings->GetSetting("DialogEmployeeFormat", true)
+                                           ->GetString(qmt_toolkit::kDefaultEmployeeTemplate)
+                                     : nullptr;
+        const char16_t* leaveType = notCarried.leaveType->GetName();
+        MessageBox(NotCarriedStringId, qmt_platform::MessageIcon::Error, qmt_platform::MessageButtons::Ok,
+                   {qmt_platform::ToQString(qmt_toolkit::FormatEmployeeName(
+                        notCarried.member, format != nullptr ? format : qmt_toolkit::kDefaultEmployeeTemplate,
+                        qmt_toolkit::kDefaultEmployeeTemplate)),
+                    qmt_platform::ToQString(leaveType != nullptr ? leaveType : u""),
+                    QString::number(m_year + 1)});
+        return;
+    }
     if (!succeeded)
         return;
     if (Setting("AnnualLeaveStatementDlgShowSuccess", true))
@@ -246,6 +267,7 @@ void CRemainingLeaveEntitlementExpirationDlg::OnOK()
     };
     const bool succeeded = Run(confirm, [this](const auto& members, auto& changes, const auto& progress) {
         CollectExpiredRemainingLeave(m_services.data, members, m_date, changes, progress);
+        return true;
     });
     if (!succeeded)
         return;

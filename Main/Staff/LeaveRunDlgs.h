@@ -42,10 +42,12 @@ protected:
     void DoDataExchange(CDataExchange& dx) override;
     // Runs the checks, the question, `collect` over the members (with a
     // progress window for a large group) and the post; answers whether the
-    // run succeeded (the dialog then reports it and ends).
-    bool Run(const std::function<bool()>& confirm,
-             const std::function<void(const std::vector<qmt_data::IEmployee*>&, qmt_rest::CScheduleDataChanges&,
-                                      const std::function<void(std::size_t, std::size_t)>&)>& collect);
+    // run succeeded (the dialog then reports it and ends). A `collect` that
+    // answers false stops the run before the post; its caller says why.
+    bool
+    Run(const std::function<bool()>& confirm,
+        const std::function<bool(const std::vector<qmt_data::IEmployee*>&, qmt_rest::CScheduleDataChanges&,
+                                 const std::function<void(std::size_t, std::size_t)>&)>& collect);
     bool Setting(const char* key, bool defaultValue) const;
 
     qmt_masterdata::MasterDataServices m_services;
@@ -69,6 +71,7 @@ public:
     static constexpr int SameEntitlementsId = 1272;
     static constexpr int QuestionStringId = 8700;
     static constexpr int SuccessStringId = 8705;
+    static constexpr int NotCarriedStringId = 8711;
     static constexpr const char* SameEntitlementsKey = "AnnualLeaveStatementDlgSameEntitlementsNextYear";
 
     // group: null for the root group. today: the local date the default year

@@ -75,13 +75,22 @@ std::int32_t DefaultStatementYear(std::int32_t year, int month)
     return month <= 3 ? year - 1 : year;
 }
 
-std::size_t CollectNextYearEntitlements(qmt_data::IData* data, const std::vector<qmt_data::IEmployee*>& members,
-                                        std::int32_t year, bool sameEntitlements,
-                                        qmt_rest::CScheduleDataChanges& changes, const RunProgress& progress)
+std::size_t CollectNextYearEntitlements(qmt_data::IData* data,
+                                        const std::vector<qmt_data::IEmployee*>& members, std::int32_t year,
+                                        bool sameEntitlements, qmt_rest::CScheduleDataChanges& changes,
+                                        const RunProgress& progress, NotCarried* notCarried)
 {
-    return Collect(data, members, changes, progress, [&](qmt_data::IEmployee* member, qmt_data::ILeaveType* type) {
-        return static_cast<qmt_data::IItem*>(member->CreateNextYearEntitlement(type, year, sameEntitlements, 0));
-    });
+    const auto make = [&](qmt_data::IEmployee* member, qmt_data::ILeaveType* type) {
+        qmt_data::ILeaveEntitlement* item =
+            member->CreateNextYearEntitlement(type, year, sameEntitlements, 0);
+        // The leave type is entitled: only a remainder without daily hours
+        // to carry it gives no item where one is due.
+        if (item == nullptr && (type->GetEntitlementCarryOver() || sameEntitlements) &&
+            notCarried != nullptr && notCarried->member == nullptr)
+            *notCarried = {member, type};
+        return static_cast<qmt_data::IItem*>(item);
+    };
+    return Collect(data, members, changes, progress, make);
 }
 
 std::size_t CollectExpiredRemainingLeave(qmt_data::IData* data, const std::vector<qmt_data::IEmployee*>& members,

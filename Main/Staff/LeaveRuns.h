@@ -17,6 +17,7 @@ namespace qmt_data {
 class IData;
 class IEmployee;
 class IGroup;
+class ILeaveType;
 } // namespace qmt_data
 
 namespace qmt_rest {
@@ -43,13 +44,25 @@ std::int32_t DefaultStatementYear(std::int32_t year, int month);
 // Called after each member with the members done and the members in all.
 using RunProgress = std::function<void(std::size_t done, std::size_t total)>;
 
+// A member whose remaining leave of a leave type the statement cannot carry
+// into the next year: that year's entitlement is kept in the other unit, and
+// no working-time model gives the year daily hours to convert it with.
+struct NotCarried
+{
+    qmt_data::IEmployee* member = nullptr;
+    qmt_data::ILeaveType* leaveType = nullptr;
+};
+
 // The runs' work: for every leave type that carries an entitlement (in
 // collection order, hidden ones too) and every member, the data module's
 // item, filed under "c" when it is new and "u" otherwise. Answers the number
-// of items filed.
-std::size_t CollectNextYearEntitlements(qmt_data::IData* data, const std::vector<qmt_data::IEmployee*>& members,
-                                        std::int32_t year, bool sameEntitlements,
-                                        qmt_rest::CScheduleDataChanges& changes, const RunProgress& progress = {});
+// of items filed. The statement gives `notCarried` the first remainder it
+// could not carry (no item where the leave type carries over or the
+// entitlement is repeated); the run must then post nothing.
+std::size_t CollectNextYearEntitlements(qmt_data::IData* data,
+                                        const std::vector<qmt_data::IEmployee*>& members, std::int32_t year,
+                                        bool sameEntitlements, qmt_rest::CScheduleDataChanges& changes,
+                                        const RunProgress& progress = {}, NotCarried* notCarried = nullptr);
 std::size_t CollectExpiredRemainingLeave(qmt_data::IData* data, const std::vector<qmt_data::IEmployee*>& members,
                                          DayNumber date, qmt_rest::CScheduleDataChanges& changes,
                                          const RunProgress& progress = {});

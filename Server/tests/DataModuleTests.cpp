@@ -764,6 +764,10 @@ const std::vector<Column>& refusingColumns()
          }},
         {"out of range",
          [](const Member& member) -> std::optional<Json> {
+             // A member the client's module takes within a range of its own
+             // (a shift's part count): one past it.
+             if (member.range != nullptr)
+                 return Json(member.range->most + 1);
              switch (member.kind) {
              case K::Integer:
              case K::Id:
@@ -804,6 +808,12 @@ const std::vector<Column>& refusingColumns()
                  return Json("inf");
              return std::nullopt;
          }},
+        {"below the module's range",
+         [](const Member& member) -> std::optional<Json> {
+             if (member.range == nullptr)
+                 return std::nullopt;
+             return Json(std::to_string(member.range->least - 1)); // as a text, which the module reads too
+         }},
     };
     return columns;
 }
@@ -819,6 +829,9 @@ Json takenValue(DataType type, const Member& member, int round, std::int64_t col
     const bool first = round == 0;
     if (member.name == "collaborator_id")
         return collaborator; // items of another collaborator are not the owner's to see
+    // The two ends of the module's range: a shift's parts from 1 to 3.
+    if (const auto* range = qmt_data_bounds::Find(type, member.name))
+        return first ? Json(range->most) : Json(std::to_string(range->least));
     switch (member.kind) {
     case K::Integer:
         return first ? Json(7) : Json("12");
@@ -1085,8 +1098,12 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
         std::set<std::pair<MemberKind, bool>> kinds;
         for (const auto& member : membersOf(type)) {
             const bool firstOfKind = kinds.emplace(member.kind, member.nullable).second;
+            // The range from the list the client's module reads, whatever
+            // the service made of it.
+            Member bounded = member;
+            bounded.range = qmt_data_bounds::Find(type, member.name);
             for (const auto& column : refusingColumns())
-                if (const auto value = column.value(member)) {
+                if (const auto value = column.value(bounded)) {
                     SCOPED_TRACE(key + "." + member.name + ": " + column.name);
                     tryEveryRoad(key, member.name, value, false, sqlite || firstOfKind,
                                  firstOfKind && (sqlite || column.name == std::string("list")));

@@ -231,7 +231,14 @@ TEST(DataTypesTest, EveryMemberTakesOnlyValuesOfItsKind)
         {MemberKind::DayFlags,
          {{"11100000", "00000000", "1110000x"}, {"", "1110000", "111000001", "111000\xC3\xA9", 7, true}}},
     };
+    // The integers of a member that the client's data module takes only
+    // within a range of its own (qmt_data_bounds.h), by that range: read as
+    // the module reads them (a fraction cut, a text as its number).
+    const std::map<std::pair<std::int32_t, std::int32_t>, Values> ranged = {
+        {{1, 3}, {{1, 2, 3, "3", "1", 3.9, 1.5}, {0, 4, -1, "0", "4", 0.9, -0.5, 2147483647, -2147483648}}},
+    };
     std::set<MemberKind> kinds;
+    std::size_t rangedMembers = 0;
     for (DataType type = kFirstDataType; type <= kLastDataType; ++type) {
         for (const auto& member : membersOf(type)) {
             SCOPED_TRACE(std::string(dataType(type).key) + "." + member.name);
@@ -239,6 +246,13 @@ TEST(DataTypesTest, EveryMemberTakesOnlyValuesOfItsKind)
             std::vector<Json> refused = kind.refused;
             refused.insert(refused.end(), {list, object});
             std::vector<Json> taken = kind.taken;
+            if (const auto* bound = qmt_data_bounds::Find(type, member.name)) {
+                ASSERT_EQ(member.kind, MemberKind::Integer);
+                const auto& range = ranged.at({bound->least, bound->most});
+                taken = range.taken;
+                refused.insert(refused.end(), range.refused.begin(), range.refused.end());
+                ++rangedMembers;
+            }
             (member.nullable ? taken : refused).push_back(nullptr);
             for (const auto& value : taken) {
                 const auto fault = memberFault(type, Json{{member.name, value}}, false);
@@ -270,6 +284,12 @@ TEST(DataTypesTest, EveryMemberTakesOnlyValuesOfItsKind)
             << "members of other names are not looked at";
     }
     EXPECT_EQ(kinds.size(), values.size()) << "every kind is some type's";
+    EXPECT_EQ(rangedMembers, std::size(qmt_data_bounds::MemberBounds)) << "every bound names a member";
+    const auto parts = memberFault(type::CustomShift, {{"part_count", 4}}, false);
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(
+        parts->problem,
+        "must be a whole number from 1 to 3 (a number, or a text of one), not a number out of that range.");
 
     // The required dates of the types that have them, and their messages.
     const auto assignment = memberFault(type::ShiftCycleAssignment, {{"start", "2026-01-05"}}, true);

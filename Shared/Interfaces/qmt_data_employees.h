@@ -176,10 +176,16 @@ public:
     virtual double GetLeaveEntitlement(ILeaveType* leaveType, std::int32_t year, double* entitlement,
                                        double* remaining, bool* inDays) = 0;
     // Hours to days (toDays) or days to hours with the average daily hours of
-    // the model of the year after `year`; 0 without one.
+    // the model of the year after `year` (leave of `year` carried into the
+    // next year); 0 without one. Leave of a year in that year's own days is
+    // converted with the model of that year (IIndividualWorkingTimes::
+    // GetWorkingTimeModel over the year), not with this.
     virtual double ConvertHoursDays(double value, std::int32_t year, bool toDays) = 0;
     // A detached entitlement for year + 1 carrying over what is left of the
-    // year, or null; the caller sends and releases it.
+    // year, or null; the caller sends and releases it. A remainder that must
+    // change its unit is converted with the daily hours of year + 1; null also
+    // when year + 1 has none (the type carries an entitlement and is carried
+    // over or kept, yet no item: the remainder cannot be carried).
     virtual ILeaveEntitlement* CreateNextYearEntitlement(ILeaveType* leaveType, std::int32_t year, bool keep,
                                                          std::int32_t planType) = 0;
     // A detached copy of the date's year entitlement whose carried-over

@@ -75,7 +75,9 @@ public:
     virtual void SetWorkplace(IWorkplace* workplace) = 0;
     virtual std::uint32_t GetDate() = 0;
     virtual void SetDate(std::uint32_t date) = 0;
-    // 1 to 3; another count is not stored.
+    // 1 to 3 (qmt_data_bounds::ShiftPartCount) in every item read from the
+    // service; a detached item takes another count as it is given and the
+    // service refuses it.
     virtual std::int32_t GetPartCount() = 0;
     virtual void SetPartCount(std::int32_t count) = 0;
     virtual std::int32_t GetStartAt(std::uint32_t part) = 0;
@@ -139,6 +141,7 @@ public:
     virtual void SetColorBk(std::uint32_t colour) = 0;
     virtual bool GetBoldText() = 0;
     virtual void SetBoldText(bool bold) = 0;
+    // As for a modified shift: 1 to 3 in every item read from the service.
     virtual std::int32_t GetPartCount() = 0;
     virtual void SetPartCount(std::int32_t count) = 0;
     virtual std::int32_t GetStartAt(std::uint32_t part) = 0;

@@ -3,6 +3,7 @@
 #include "Collation.h"
 #include "DialogBarInput.h"
 #include "DrawBase.h"
+#include "EmployeeLists.h"
 #include "InsertTemplate.h"
 #include "LeaveInput.h"
 #include "PainterDC.h"
@@ -775,9 +776,9 @@ std::u16string CStaffListWnd::LeaveCellText(qmt_data::IEmployee* employee,
         figures.withEntitlement = true;
         figures.entitlement = employee->GetLeaveEntitlement(leaveType, std::int32_t(year), nullptr, nullptr,
                                                             &figures.entitlementInDays);
-        if (qmt_data::IIndividualWorkingTimes* times = employee->GetIndividualWorkingTimes())
-            if (qmt_data::IWorkingTimeModel* model = times->GetWorkingTimeModel(m_periodStart, m_periodEnd))
-                figures.averageDailyHours = model->GetAverageDailyHours();
+        // The days of the year's entitlement in that year's hours.
+        figures.averageDailyHours =
+            qmt_toolkit::AverageDailyHoursOfYear(employee, std::int32_t(year)).value_or(0);
     }
     StaffLeaveFormat format;
     format.number = [this](double value) { return m_hours.Format(value); };

@@ -78,6 +78,61 @@ TEST(LeaveRuns, TheStatementUpdatesNextYearsEntitlementsAndCreatesMissingOnes)
     }
 }
 
+// Ada's 35 days of 2026 carried into her entitlement of 2027 kept in hours:
+// at the daily hours of 2027, and not at all without them, which stops the
+// statement before anything is posted.
+TEST(LeaveRuns, TheStatementCarriesARemainderIntoHoursOnlyWithTheNextYearsDailyHours)
+{
+    const struct
+    {
+        const char* what;
+        const char16_t* models; // Ada's working times
+        double carried;         // into 2027; 0: not carried
+    } cases[] = {
+        {"eight hours a day in 2027",
+         uR"({"working_time_model": {"cu": [{"id": 1, "basic_type": 1, "daily_hours": 8}]},
+              "individual_working_time": {"cu": [{"id": 1, "employee_id": 1, "date": "2027-01-01",
+                                                  "working_time_model_id": 1}]}})",
+         280},
+        {"no model", u"{}", 0},
+        {"a model without daily hours",
+         uR"({"working_time_model": {"cu": [{"id": 1, "basic_type": 1, "daily_hours": 0}]},
+              "individual_working_time": {"cu": [{"id": 1, "employee_id": 1, "date": "2020-01-01",
+                                                  "working_time_model_id": 1}]}})",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStaffData t;
+        for (const char16_t* document :
+             {c.models,
+              u"{\"leave_entitlement\": {\"cu\": [{\"id\": 61, \"employee_id\": 1, \"in_days\": false}]}}"}) {
+            qmt_data::ITransactionLog* log = t.data.Apply(document, false, nullptr, nullptr);
+            ASSERT_NE(log, nullptr);
+            log->Release();
+        }
+        qmt_rest::CScheduleDataChanges changes(true);
+        NotCarried notCarried;
+        CollectNextYearEntitlements(&t.data, Everyone(t), 2026, false, changes, {}, &notCarried);
+        if (c.carried == 0) {
+            EXPECT_EQ(notCarried.member, t.Employee(1));
+            ASSERT_NE(notCarried.leaveType, nullptr);
+            EXPECT_EQ(notCarried.leaveType->GetID(), 1);
+            continue;
+        }
+        EXPECT_EQ(notCarried.member, nullptr);
+        bool found = false;
+        for (qmt_data::IItem* item : changes.updated.begin()->second)
+            if (item->GetID() == 61) {
+                found = true;
+                EXPECT_DOUBLE_EQ(
+                    static_cast<qmt_data::ILeaveEntitlement*>(item)->GetRemainingFromPreviousYear(),
+                    c.carried);
+            }
+        EXPECT_TRUE(found);
+    }
+}
+
 TEST(LeaveRuns, TheExpiryCutsRemainingLeaveToWhatWasTakenByTheDate)
 {
     CStaffData t;

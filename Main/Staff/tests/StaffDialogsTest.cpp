@@ -17,6 +17,7 @@
 #include <CustomListCtrl.h>
 #include <DialogHelpers.h>
 #include <ImageTextComboBox.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -387,6 +388,36 @@ TEST_F(StaffDialogs, ALeaveRunStopsBeforeItBuildsAnything)
         EXPECT_TRUE(t.rest.posts.empty());
         EXPECT_FALSE(settings.Exists(CAnnualLeaveStatementDlg::SameEntitlementsKey, true))
             << "answering no keeps the stored choice";
+    }
+    {
+        // Ada's 2027 is kept in hours and she has no working-time model: her
+        // remaining days of 2026 cannot be carried into it (unless the year's
+        // entitlement is repeated, unit and all), and nothing is posted.
+        CStaffData t;
+        qmt_data::ITransactionLog* log = t.data.Apply(
+            uR"({"leave_entitlement": {"cu": [{"id": 61, "employee_id": 1, "in_days": false}]}})", false,
+            nullptr, nullptr);
+        ASSERT_NE(log, nullptr);
+        log->Release();
+        messages.boxes.clear();
+        messages.answer = IDYES;
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.Control<QLineEdit>(CAnnualLeaveStatementDlg::YearId)->setText("2026");
+            auto* same = dialog.Control<QAbstractButton>(CAnnualLeaveStatementDlg::SameEntitlementsId);
+            if (same != nullptr && same->isChecked())
+                dialog.ClickControl(CAnnualLeaveStatementDlg::SameEntitlementsId);
+            dialog.ClickControl(IDOK);
+            return int(IDCANCEL);
+        }});
+        CAnnualLeaveStatementDlg dialog(Services(t), t.Group(2), DateToDayNumber(3, 31, 2027));
+        dialog.DoModal();
+        EXPECT_EQ(messages.Ids(), (std::vector<int>{CAnnualLeaveStatementDlg::QuestionStringId,
+                                                    CAnnualLeaveStatementDlg::NotCarriedStringId}));
+        ASSERT_EQ(messages.boxes.size(), 2u);
+        EXPECT_TRUE(messages.boxes[1].text.contains("Ada") && messages.boxes[1].text.contains("Holiday") &&
+                    messages.boxes[1].text.contains("2027"))
+            << messages.boxes[1].text.toStdString();
+        EXPECT_TRUE(t.rest.posts.empty());
     }
 }
 

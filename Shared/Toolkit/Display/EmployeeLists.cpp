@@ -10,6 +10,7 @@
 
 #include <NullSafeText.h>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <utility>
 
@@ -182,6 +183,20 @@ std::size_t GetEntitledLeaveTypes(qmt_data::IData* data, std::vector<qmt_data::I
         if (type->GetEntitled())
             out.push_back(type);
     return out.size();
+}
+
+std::optional<double> AverageDailyHoursOfYear(qmt_data::IEmployee* employee, std::int32_t year)
+{
+    qmt_data::IIndividualWorkingTimes* times =
+        employee != nullptr ? employee->GetIndividualWorkingTimes() : nullptr;
+    if (times == nullptr || year < 1 || year > 9999)
+        return std::nullopt;
+    qmt_data::IWorkingTimeModel* model = times->GetWorkingTimeModel(
+        DateToDayNumber(1, 1, std::uint32_t(year)), DateToDayNumber(12, 31, std::uint32_t(year)));
+    const double hours = model != nullptr ? model->GetAverageDailyHours() : 0.0;
+    if (std::fabs(hours) < 0.000001)
+        return std::nullopt;
+    return hours;
 }
 
 std::size_t RemoveRetiredEmployees(EmployeeList& employees, bool useSettings, std::uint32_t date)

@@ -11,6 +11,7 @@
 #include "StringFormatter.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,6 +96,12 @@ bool CurrentUserMayUseShiftCycle(qmt_data::IData* data, qmt_data::IShiftCycle* c
 // Appends the leave types whose entitlements are tracked, in the order of the
 // collection; answers the vector's size.
 std::size_t GetEntitledLeaveTypes(qmt_data::IData* data, std::vector<qmt_data::ILeaveType*>& out);
+
+// The average daily hours of the employee's working-time model for the
+// calendar year `year` (the model in force on 1 January, else the first one
+// assigned within the year): what a day of that year's own leave is worth
+// in hours. Nullopt without a model or with no daily hours (below 0.000001).
+std::optional<double> AverageDailyHoursOfYear(qmt_data::IEmployee* employee, std::int32_t year);
 
 // Drops the employees who have left before the date (no employment period,
 // or the last one ended before it). With `useSettings` nothing is dropped
