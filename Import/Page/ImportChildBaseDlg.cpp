@@ -86,6 +86,7 @@ bool CImportChildBaseDlg::OnInitDialog()
         grid->m_leftHeader = qmt_platform::LoadResString(TargetsHeaderStringId);
         grid->m_rightHeader = qmt_platform::LoadResString(SourcesHeaderStringId);
         grid->UpdateScrollInfo();
+        connect(grid, &CMapCtrl::SourcesWanted, this, [this] { ReadAgainIfTheFileChanged(); });
     }
     FillMapping();
     if (CMapCtrl* grid = Grid())
@@ -329,6 +330,8 @@ void CImportChildBaseDlg::OnHeaderClicked()
 
 void CImportChildBaseDlg::OnAssignByNames()
 {
+    // The names to assign by are those of the file as it is now.
+    ReadAgainIfTheFileChanged();
     UpdateData(true);
     CMapCtrl* grid = Grid();
     if (m_headerRow == 0 || grid == nullptr)

@@ -96,7 +96,9 @@ protected:
     void OnPathChanged();
     // Reads the file's columns again when the file changed since they were
     // read (another size or time of its last change): a file rewritten
-    // under the same path is not listed with its old columns.
+    // under the same path is not listed with its old columns. Called when
+    // the page is shown, its window activated, before the assignment by
+    // names, the grid's drop-down, the preview and the check.
     void ReadAgainIfTheFileChanged();
     void RebuildSourceColumns();
 
