@@ -424,6 +424,10 @@ TEST_F(ImportPagesTest, AFileRewrittenUnderItsPathIsReadAgain)
         }
         EXPECT_EQ(page->Grid()->Model().Sources(), c.sources);
         EXPECT_EQ(Mapping(*page->Grid()), c.mapping);
+        if (const char* folder = std::getenv("VM_SCREENSHOT_DIR");
+            folder != nullptr && c.again == Again::AssignByNames)
+            host.grab().save(QString::fromLocal8Bit(folder) +
+                             QStringLiteral("/import-page-assigned-by-new-names.png"));
     }
 }
 
