@@ -68,7 +68,7 @@ TEST(GeneratedSchedule, LoadsEveryKindItWritesWithPlausibleAnswers)
 // 5,000 employees, whatever the seed, while first and last names repeat.
 TEST(GeneratedSchedule, EveryEmployeeHasAFullNameOfHisOwn)
 {
-    for (const auto [employees, seed] : {std::pair{500, 1u}, std::pair{500, 7u}, std::pair{5000, 1u}}) {
+    for (const auto& [employees, seed] : {std::pair{500, 1u}, std::pair{500, 7u}, std::pair{5000, 1u}}) {
         vm::bench::GeneratorOptions options;
         options.employees = employees;
         options.days = 1;
