@@ -3,8 +3,10 @@
 #include "DataDocument.h"
 #include "EntityTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 
 using namespace qmt_data;
@@ -60,6 +62,36 @@ TEST(GeneratedSchedule, LoadsEveryKindItWritesWithPlausibleAnswers)
         shifts += team->GetShiftCount(monday, test.data.GetShiftTypes()->GetAt(s), 0, 7);
     EXPECT_GT(shifts, 10u);
     EXPECT_LE(shifts, 25u);
+}
+
+// The staff's names vary as a real staff's: no full name twice among 500 or
+// 5,000 employees, whatever the seed, while first and last names repeat.
+TEST(GeneratedSchedule, EveryEmployeeHasAFullNameOfHisOwn)
+{
+    for (const auto& [employees, seed] : {std::pair{500, 1u}, std::pair{500, 7u}, std::pair{5000, 1u}}) {
+        vm::bench::GeneratorOptions options;
+        options.employees = employees;
+        options.days = 1;
+        options.seed = seed;
+        std::set<std::string> fullNames;
+        std::map<std::string, int> lastNames;
+        int written = 0;
+        vm::bench::generateSchedule(options, [&](std::string_view key, const nlohmann::json& item) {
+            if (key != "employee")
+                return;
+            ++written;
+            fullNames.insert(item.at("lastname").get<std::string>() + ", " +
+                             item.at("firstname").get<std::string>());
+            ++lastNames[item.at("lastname").get<std::string>()];
+        });
+        EXPECT_EQ(written, employees);
+        EXPECT_EQ(int(fullNames.size()), employees) << employees << " employees, seed " << seed;
+        int mostCommon = 0;
+        for (const auto& [name, count] : lastNames)
+            mostCommon = std::max(mostCommon, count);
+        EXPECT_GT(mostCommon, 1) << "a last name is shared";
+        EXPECT_LT(mostCommon, employees / 20) << "no last name is one in twenty";
+    }
 }
 
 } // namespace

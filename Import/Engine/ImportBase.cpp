@@ -37,6 +37,7 @@ ImportServices MakeImportServices(qmt_data::IData* data, qmt_settings::ISettings
         services.post = [rest](const std::u16string& changes, const std::u16string& description) {
             return rest->PostScheduleData(changes.c_str(), description.c_str(), nullptr);
         };
+        services.changeStoredBefore = [rest] { return rest->LastChangeStoredBefore(); };
     }
     services.readRows = [settings](const std::u16string& path, char16_t delimiter, char16_t quotation,
                                    std::vector<ImportRow>& rows) {
@@ -759,7 +760,11 @@ int CImportBase::Run(const std::u16string& description, int* requestResult)
     if (Settings() != nullptr)
         Settings()->SetBool("ImportLastResult", posted == 0);
     fire(qmt_app_api::AppEventImportEnded);
-    if (posted == 0 && m_showSuccess) {
+    // A change the service had stored before (a job run again) imported no
+    // row now: the host says what happened, and the rows are not counted
+    // as imported a second time.
+    const bool storedBefore = posted == 0 && m_services.changeStoredBefore && m_services.changeStoredBefore();
+    if (posted == 0 && m_showSuccess && !storedBefore) {
         m_waitCursor.reset(); // the work is done
         // One row has a text of its own, as every count of the program.
         if (rows.size() == 1)

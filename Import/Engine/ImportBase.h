@@ -76,6 +76,10 @@ struct ImportServices
     // Posts a change document with its undo description; the REST client's
     // result code (0 accepted).
     std::function<int(const std::u16string& changes, const std::u16string& description)> post;
+    // After a post that answered 0: whether the service had stored the same
+    // change before (an automatic run sent again) and stored nothing now.
+    // Unset: never.
+    std::function<bool()> changeStoredBefore;
     // Reads every row of a delimited text file; false when it cannot.
     std::function<bool(const std::u16string& path, char16_t delimiter, char16_t quotation,
                        std::vector<ImportRow>& rows)>

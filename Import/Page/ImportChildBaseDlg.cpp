@@ -86,6 +86,7 @@ bool CImportChildBaseDlg::OnInitDialog()
         grid->m_leftHeader = qmt_platform::LoadResString(TargetsHeaderStringId);
         grid->m_rightHeader = qmt_platform::LoadResString(SourcesHeaderStringId);
         grid->UpdateScrollInfo();
+        connect(grid, &CMapCtrl::SourcesWanted, this, [this] { ReadAgainIfTheFileChanged(); });
     }
     FillMapping();
     if (CMapCtrl* grid = Grid())
@@ -250,24 +251,9 @@ void CImportChildBaseDlg::OnImportActivate(bool shown)
     ReadAgainIfTheFileChanged();
 }
 
-CImportChildBaseDlg::FileStamp CImportChildBaseDlg::StampOf(const std::u16string& path)
-{
-    FileStamp stamp;
-    stamp.path = path;
-    const std::filesystem::path file(qmt_unicode_lib::WideToUtf8(path, false));
-    std::error_code error;
-    stamp.size = std::filesystem::file_size(file, error);
-    if (error)
-        stamp.size = 0;
-    stamp.changed = std::filesystem::last_write_time(file, error);
-    if (error)
-        stamp.changed = {};
-    return stamp;
-}
-
 void CImportChildBaseDlg::ReadAgainIfTheFileChanged()
 {
-    if (FileExists() && StampOf(m_path) != m_readFile)
+    if (FileExists() && StampOfImportFile(m_path) != m_readFile)
         OnPathChanged();
 }
 
@@ -278,7 +264,7 @@ void CImportChildBaseDlg::OnPathChanged()
         return;
     // Taken before the file is read: a file that stays unreadable is not
     // read (and reported) again until it changes.
-    m_readFile = StampOf(m_path);
+    m_readFile = StampOfImportFile(m_path);
     ImportRow fields;
     bool read = false;
     {
@@ -308,7 +294,7 @@ void CImportChildBaseDlg::RebuildSourceColumns()
     grid->UpdateScrollInfo();
     if (!FileExists())
         return;
-    m_readFile = StampOf(m_path);
+    m_readFile = StampOfImportFile(m_path);
     ImportRow fields;
     if (!ReadHeaderRow(fields))
         return;
@@ -329,6 +315,8 @@ void CImportChildBaseDlg::OnHeaderClicked()
 
 void CImportChildBaseDlg::OnAssignByNames()
 {
+    // The names to assign by are those of the file as it is now.
+    ReadAgainIfTheFileChanged();
     UpdateData(true);
     CMapCtrl* grid = Grid();
     if (m_headerRow == 0 || grid == nullptr)

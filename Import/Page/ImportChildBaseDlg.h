@@ -13,11 +13,10 @@
 // page's window, and the page goes with it.
 
 #include "ImportBase.h"
+#include "ImportPageModel.h"
 #include "MapCtrl.h"
 
 #include <Dialog.h>
-#include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,7 +95,9 @@ protected:
     void OnPathChanged();
     // Reads the file's columns again when the file changed since they were
     // read (another size or time of its last change): a file rewritten
-    // under the same path is not listed with its old columns.
+    // under the same path is not listed with its old columns. Called when
+    // the page is shown, its window activated, before the assignment by
+    // names, the grid's drop-down, the preview and the check.
     void ReadAgainIfTheFileChanged();
     void RebuildSourceColumns();
 
@@ -112,18 +113,9 @@ private:
     void OnAssignByNames();
     void OnBrowse();
 
-    // The file as it was when its columns were last read.
-    struct FileStamp
-    {
-        std::u16string path;
-        std::uintmax_t size = 0;
-        std::filesystem::file_time_type changed{};
-        bool operator==(const FileStamp&) const = default;
-    };
-    static FileStamp StampOf(const std::u16string& path);
-
     std::vector<std::u16string> m_sourceNames;
-    FileStamp m_readFile;
+    // The file as it was when its columns were last read.
+    ImportFileStamp m_readFile;
     std::vector<int> m_storedMapping;
     char16_t m_delimiter = u'\t';
     char16_t m_quotation = u'"';

@@ -3,6 +3,7 @@
 #include "ImportBase.h"
 
 #include <ShortForms.h>
+#include <Unicode.h>
 #include <algorithm>
 #include <map>
 
@@ -188,6 +189,21 @@ ErrorListRows(const std::vector<ImportError>& errors,
                         messageText(*error)});
     }
     return rows;
+}
+
+ImportFileStamp StampOfImportFile(const std::u16string& path)
+{
+    ImportFileStamp stamp;
+    stamp.path = path;
+    const std::filesystem::path file(qmt_unicode_lib::WideToUtf8(path, false));
+    std::error_code error;
+    stamp.size = std::filesystem::file_size(file, error);
+    if (error)
+        stamp.size = 0;
+    stamp.changed = std::filesystem::last_write_time(file, error);
+    if (error)
+        stamp.changed = {};
+    return stamp;
 }
 
 } // namespace qmt_import

@@ -8,6 +8,8 @@
 #include "MapModel.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,19 @@
 namespace qmt_import {
 
 struct ImportError;
+
+// A file as it was when its columns were read: its path, size and time of
+// its last change. The page reads the columns again when the stamp of the
+// file now differs (another program rewrote it under the same path); a
+// missing or unreadable file has size 0 and no time.
+struct ImportFileStamp
+{
+    std::u16string path;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type changed{};
+    bool operator==(const ImportFileStamp&) const = default;
+};
+ImportFileStamp StampOfImportFile(const std::u16string& path);
 
 // The names of the sources after the empty entry 0: the header texts when
 // the first row is a header, otherwise columnName(k) for k from 1.

@@ -125,7 +125,10 @@ void CMapCtrl::scrollContentsBy(int, int)
 void CMapCtrl::ShowInPlaceCombo(int row)
 {
     try {
-        if (m_combo != nullptr || !m_model.BeginEdit(row))
+        if (m_combo != nullptr)
+            return;
+        emit SourcesWanted();
+        if (!m_model.BeginEdit(row))
             return;
         SyncScrollBar();
         const int top = (row - m_model.GetFirstVisibleRow() + 1) * m_model.RowHeight();

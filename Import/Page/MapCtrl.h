@@ -62,6 +62,11 @@ public:
     // The open drop-down, or null.
     CInPlaceComboBox* InPlaceCombo() const { return m_combo; }
 
+signals:
+    // Before the drop-down offers the sources: the page reads the file's
+    // columns again when the file changed.
+    void SourcesWanted();
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -242,7 +242,8 @@ TEST_F(ImportEngineTest, TheRunPostsOneDocumentAndReportsTheOutcome)
 // An automatic run has nobody to answer: every message of it and its list
 // of refused cells go the unattended road, which never waits; an
 // interactive run's do not. The success names its rows, one row with a text
-// of its own.
+// of its own; a change the service had stored before (a job run again)
+// imported no row, and the run does not say that it did.
 TEST_F(ImportEngineTest, AnAutomaticRunSaysEverythingWithoutWaiting)
 {
     struct Case
@@ -254,14 +255,33 @@ TEST_F(ImportEngineTest, AnAutomaticRunSaysEverythingWithoutWaiting)
         std::vector<int> boxes;
         bool errorList;
         const char* says;
+        bool storedBefore = false; // the service answers that it had the change
     };
     const Case cases[] = {
-        {"two rows imported", u"data/names.txt", false, ImportSucceeded, {45200}, false,
+        {"two rows imported",
+         u"data/names.txt",
+         false,
+         ImportSucceeded,
+         {45200},
+         false,
          "The import is finished: 2 rows were imported."},
-        {"one row imported", u"data/names.txt", true, ImportSucceeded, {45201}, false,
+        {"one row imported",
+         u"data/names.txt",
+         true,
+         ImportSucceeded,
+         {45201},
+         false,
          "The import is finished: 1 row was imported."},
         {"a missing file", u"data/none.txt", false, ImportFileMissing, {45001}, false, "data/none.txt"},
         {"refused cells", u"data/bad-numbers.txt", false, ImportCheckFailed, {}, true, ""},
+        {"two rows the service had stored before",
+         u"data/names.txt",
+         false,
+         ImportSucceeded,
+         {},
+         false,
+         "",
+         true},
     };
     CTestResourceModule& resources = EnsureDialogTestApplication();
     resources.strings[45200] = u"The import is finished: %1 rows were imported.";
@@ -272,6 +292,7 @@ TEST_F(ImportEngineTest, AnAutomaticRunSaysEverythingWithoutWaiting)
             const std::string what = std::string(c.what) + (automatic ? ", automatic" : ", interactive");
             m_settings.SetString("ImportTestNamesPath", c.path);
             ImportServices services = m_services;
+            services.changeStoredBefore = [&c] { return c.storedBefore; };
             if (c.oneRow)
                 services.readRows = [](const std::u16string&, char16_t, char16_t, std::vector<ImportRow>& rows) {
                     rows = {{u"Number", u"Name"}, {u"1", u"Anna"}};

@@ -7,7 +7,11 @@
 #include <DialogTestApplication.h>
 #include <ImportPageModel.h>
 #include <MapModel.h>
+#include <QTemporaryDir>
 #include <Settings.h>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace qmt_import;
@@ -398,4 +402,45 @@ TEST(ImportPageModelTest, BookingsReloadTheirSettings)
     EXPECT_EQ(import.GetPath(), u"second.txt");
     EXPECT_TRUE(import.GetHeaderRow());
     EXPECT_EQ(import.GetMapping(), (std::vector<int>{4, 3, 0, 0}));
+}
+
+// What tells the page that a file under the same path was rewritten since
+// its columns were read: another size or another time of its last change.
+// A rewrite of the same size within the same instant looks the same.
+TEST(ImportPageModelTest, AFileStampDiffersOnceTheFileWasRewritten)
+{
+    using namespace std::chrono_literals;
+    const QTemporaryDir folder;
+    const std::filesystem::path file = folder.filePath("columns.csv").toStdString();
+    const auto write = [&file](const char* text) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << text;
+    };
+    const struct
+    {
+        const char* what;
+        const char* rewritten; // null: the file is removed
+        std::filesystem::file_time_type::duration moved;
+        bool differs;
+    } cases[] = {
+        {"the same text again, the same time", "Name;Date\n", 0s, false},
+        {"a column more", "Name;Date;Region\n", 0s, true},
+        {"other names of the same length, a later time", "Nome;Data\n", 1s, true},
+        {"other names of the same length, the same time", "Nome;Data\n", 0s, false},
+        {"removed", nullptr, 0s, true},
+    };
+    for (const auto& c : cases) {
+        write("Name;Date\n");
+        const auto time = std::filesystem::last_write_time(file);
+        const ImportFileStamp read = StampOfImportFile(file.u16string());
+        EXPECT_EQ(read.size, 10u) << c.what;
+        if (c.rewritten != nullptr) {
+            write(c.rewritten);
+            std::filesystem::last_write_time(file, time + c.moved);
+        } else {
+            std::filesystem::remove(file);
+        }
+        EXPECT_EQ(StampOfImportFile(file.u16string()) != read, c.differs) << c.what;
+    }
+    EXPECT_EQ(StampOfImportFile(u"").size, 0u);
 }

@@ -311,29 +311,66 @@ TEST_F(ImportPagesTest, EachKindsPageListsItsColumnsAndKeepsItsKeys)
 }
 
 // The user rewrites the file while the page lists its columns: when the page
-// is shown again or its window is activated again it reads the columns anew
-// once the file's size or time of change differs; a file that is the same in
-// both is not read again.
+// is shown again, its window is activated again, the planner asks to assign
+// by names or opens the grid's drop-down, it reads the columns anew once the
+// file's size or time of change differs; a file that is the same in both is
+// not read again.
 TEST_F(ImportPagesTest, AFileRewrittenUnderItsPathIsReadAgain)
 {
     using namespace std::chrono_literals;
+    enum class Again
+    {
+        Shown,         // the host shows the page again
+        Activated,     // its window becomes the active one again
+        AssignByNames, // the planner asks to assign by names, the dialog still active
+        DropDown,      // the planner opens the grid's drop-down of the first field
+    };
     struct Case
     {
         const char* what;
         const char* rewritten;
         std::filesystem::file_time_type::duration moved; // the time of change, from the first version's
-        bool windowActivated;                             // else the host shows the page again
+        Again again;
         std::vector<std::u16string> sources;
+        std::vector<int> mapping; // after the step, the fields Name and Date
     };
     const Case cases[] = {
-        {"a column more", "Name;Date;Region\nFeast;01.01.2027;all\n", 0s, false,
-         {u"", u"Name", u"Date", u"Region"}},
-        {"a column more, the window activated", "Name;Date;Region\nFeast;01.01.2027;all\n", 0s, true,
-         {u"", u"Name", u"Date", u"Region"}},
-        {"other names of the same length, a later time", "Nome;Data\nFeast;01.01.2027\n", 2s, false,
-         {u"", u"Nome", u"Data"}},
-        {"other names, size and time as before", "Nome;Data\nFeast;01.01.2027\n", 0s, false,
-         {u"", u"Name", u"Date"}},
+        {"a column more",
+         "Name;Date;Region\nFeast;01.01.2027;all\n",
+         0s,
+         Again::Shown,
+         {u"", u"Name", u"Date", u"Region"},
+         {0, 0}},
+        {"a column more, the window activated",
+         "Name;Date;Region\nFeast;01.01.2027;all\n",
+         0s,
+         Again::Activated,
+         {u"", u"Name", u"Date", u"Region"},
+         {0, 0}},
+        {"other names of the same length, a later time",
+         "Nome;Data\nFeast;01.01.2027\n",
+         2s,
+         Again::Shown,
+         {u"", u"Nome", u"Data"},
+         {0, 0}},
+        {"other names, size and time as before",
+         "Nome;Data\nFeast;01.01.2027\n",
+         0s,
+         Again::Shown,
+         {u"", u"Name", u"Date"},
+         {0, 0}},
+        {"the columns swapped, assigned by names",
+         "Region;Date;Name\nall;01.01.2027;Feast\n",
+         0s,
+         Again::AssignByNames,
+         {u"", u"Region", u"Date", u"Name"},
+         {3, 2}},
+        {"a column more, the drop-down opened",
+         "Name;Date;Region\nFeast;01.01.2027;all\n",
+         0s,
+         Again::DropDown,
+         {u"", u"Name", u"Date", u"Region"},
+         {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -359,14 +396,38 @@ TEST_F(ImportPagesTest, AFileRewrittenUnderItsPathIsReadAgain)
 
         write(c.rewritten);
         std::filesystem::last_write_time(file, first + c.moved);
-        if (c.windowActivated) {
-            QEvent activated(QEvent::WindowActivate);
-            QApplication::sendEvent(page, &activated);
-        } else {
+        switch (c.again) {
+        case Again::Shown:
             Send(page, CImportChildBaseDlg::ActivateMessage, 0);
             Send(page, CImportChildBaseDlg::ActivateMessage, 1);
+            break;
+        case Again::Activated: {
+            QEvent activated(QEvent::WindowActivate);
+            QApplication::sendEvent(page, &activated);
+            break;
+        }
+        case Again::AssignByNames:
+            EXPECT_TRUE(page->ClickControl(CImportChildBaseDlg::AssignButton));
+            break;
+        case Again::DropDown: {
+            page->Grid()->ShowInPlaceCombo(0);
+            CInPlaceComboBox* combo = page->Grid()->InPlaceCombo();
+            ASSERT_NE(combo, nullptr);
+            std::vector<std::u16string> offered;
+            for (int index = 0; index < combo->count(); ++index)
+                offered.push_back(qmt_platform::FromQString(combo->itemText(index)));
+            EXPECT_EQ(offered, c.sources) << "the drop-down offers the file's columns as they are now";
+            combo->hidePopup();
+            QTest::keyClick(combo, Qt::Key_Escape);
+            break;
+        }
         }
         EXPECT_EQ(page->Grid()->Model().Sources(), c.sources);
+        EXPECT_EQ(Mapping(*page->Grid()), c.mapping);
+        if (const char* folder = std::getenv("VM_SCREENSHOT_DIR");
+            folder != nullptr && c.again == Again::AssignByNames)
+            host.grab().save(QString::fromLocal8Bit(folder) +
+                             QStringLiteral("/import-page-assigned-by-new-names.png"));
     }
 }
 

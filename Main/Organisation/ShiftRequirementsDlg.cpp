@@ -5,13 +5,16 @@
 #include <DialogHelpers.h>
 #include <GridCtrl.h>
 #include <NumericEdits.h>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLayout>
 #include <QTreeWidget>
 #include <QtText.h>
-#include <QAbstractButton>
 #include <ResourceImages.h>
 #include <ResourceLibrary.h>
 #include <ScheduleDataChanges.h>
+#include <ScreenFit.h>
+#include <ShortForms.h>
 #include <SortOrder.h>
 #include <SortedLists.h>
 #include <UserFormats.h>
@@ -101,7 +104,24 @@ bool CShiftRequirementsDlg::OnInitDialog()
     }
     RefreshCells();
     UpdateControls();
+    WidenForWholeDayNames();
     return true;
+}
+
+void CShiftRequirementsDlg::WidenForWholeDayNames()
+{
+    // A size the planner left is kept; otherwise the dialog opens as wide as
+    // the day names need to show whole, as far as the screen has room.
+    auto* grid = Control<CGridCtrl>(GridId);
+    if (grid == nullptr || layout() == nullptr ||
+        (m_services.settings != nullptr && m_services.settings->Exists(SizeKey, true)))
+        return;
+    layout()->activate();
+    const int extra = grid->WholeHeaderTextsWidth() - grid->width();
+    const QSize room = qmt_platform::AvailableRoom(*this);
+    if (extra > 0)
+        resize(room.isEmpty() ? width() + extra : std::max(width(), std::min(width() + extra, room.width())),
+               height());
 }
 
 void CShiftRequirementsDlg::done(int code)
@@ -181,6 +201,16 @@ void CShiftRequirementsDlg::SetupGrid()
         }
         header.push_back(cell);
     }
+    // Eight day columns beside the shift types' names: where the whole names
+    // do not fit (a screen of 120 dpi), they shorten together to three or two
+    // letters, as long as each still tells its column apart, and show whole
+    // as tool tips; the grid is never wider than that needs.
+    std::vector<std::u16string> days;
+    for (int column = 1; column <= 8; ++column)
+        days.push_back(header[std::size_t(column)].text);
+    const std::vector<std::vector<std::u16string>> shortForms = qmt_toolkit::DistinctShortForms(days, {3, 2});
+    for (int column = 1; column <= 8; ++column)
+        header[std::size_t(column)].shortForms = shortForms[std::size_t(column - 1)];
     grid->InsertRow(CGridCtrl::AreaHeader, 0, header);
     const std::u16string displayTemplate = qmt_masterdata::ListDisplayTemplate(m_services.settings);
     for (std::size_t row = 0; row < m_rows.size(); ++row) {

@@ -63,6 +63,9 @@ protected:
     void done(int code) override;
 
 private:
+    // Without a stored size, as wide as the whole day names need, within the
+    // screen's room.
+    void WidenForWholeDayNames();
     bool CanWrite() const;
     void SetupGrid();
     void RefreshCells();

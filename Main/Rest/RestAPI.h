@@ -175,7 +175,7 @@ public:
     void SetRepeatableChanges(bool on) { m_repeatableChanges = on; }
     // The last post succeeded because the service had stored the same change
     // before (its answer said so): it is in the schedule once.
-    bool LastChangeStoredBefore() const { return m_lastChangeStoredBefore; }
+    bool LastChangeStoredBefore() override { return m_lastChangeStoredBefore; }
 
     // Asks the service to connect to a self-hosted database server. Result 0
     // also when the connection failed: then `connectionError` holds the

@@ -235,6 +235,11 @@ public:
                                    const char16_t* password) = 0;
     virtual int Reserved() = 0;
     virtual ~IRestAPI() = default;
+    // After a post that answered 0: true when the service had stored the same
+    // change before (a change sent again with its id, as the automatic
+    // import sends them) and stored nothing this time; the schedule holds it
+    // once. A run that reports what it stored says so instead of its rows.
+    virtual bool LastChangeStoredBefore() = 0;
 };
 
 } // namespace qmt_rest_api

@@ -63,10 +63,32 @@ constexpr std::array<ShiftDefinition, 5> kShifts = {{
 }};
 
 constexpr std::array<const char*, 4> kLeaveTypes = {"Vacation", "Sick leave", "Training", "Special leave"};
-constexpr std::array<const char*, 8> kFirstNames = {"Anna", "Ben",   "Clara", "David",
-                                                    "Eva",  "Felix", "Greta", "Hugo"};
-constexpr std::array<const char*, 8> kLastNames = {"Adler", "Berger",  "Conrad", "Dietz",
-                                                   "Engel", "Fischer", "Graf",   "Hahn"};
+// The staff's names: every first name with every last name gives 6,400 full
+// names, handed out in an order of their own (ShuffledNames), so that no
+// full name repeats within that many employees while first and last names
+// repeat as they do in a real staff.
+constexpr std::array<const char*, 64> kFirstNames = {
+    "Anna",    "Ben",    "Clara",  "David",  "Eva",     "Felix",  "Greta",  "Hugo",   "Ida",   "Jonas",
+    "Katrin",  "Lukas",  "Mia",    "Noah",   "Olga",    "Paul",   "Rosa",   "Samir",  "Tanja", "Uwe",
+    "Vera",    "Wim",    "Yara",   "Zoë",    "Aylin",   "Bernd",  "Carla",  "Dennis", "Elif",  "Frank",
+    "Gisela",  "Hannes", "Ines",   "Jan",    "Kerstin", "Leon",   "Marta",  "Nils",   "Oskar", "Petra",
+    "Quentin", "Renée",  "Stefan", "Tobias", "Ulrike",  "Viktor", "Wiebke", "Xaver",  "Yusuf", "Zofia",
+    "Andrea",  "Boris",  "Chiara", "Dirk",   "Emma",    "Fatma",  "Georg",  "Helga",  "Igor",  "Julia",
+    "Karl",    "Lena",   "Marco",  "Nadine"};
+constexpr std::array<const char*, 100> kLastNames = {
+    "Adler",    "Albrecht", "Arslan",  "Bauer",     "Becker",    "Berger",  "Berisha",  "Bianchi",
+    "Brandt",   "Braun",    "Brunner", "Conrad",    "Costa",     "Dietz",   "Dorn",     "Dubois",
+    "Ebert",    "Engel",    "Erdem",   "Falk",      "Fernandes", "Fischer", "Franke",   "Fuchs",
+    "Garcia",   "Graf",     "Günther", "Haas",      "Hahn",      "Hansen",  "Hartmann", "Heinrich",
+    "Hoffmann", "Horn",     "Horvat",  "Jäger",     "Jansen",    "Jung",    "Kaiser",   "Keller",
+    "Klein",    "Koch",     "Kovac",   "Kowalski",  "Krause",    "Krüger",  "Kuhn",     "Kurz",
+    "Lang",     "Larsen",   "Lehmann", "Lindner",   "Lorenz",    "Ludwig",  "Maier",    "Marx",
+    "Meyer",    "Möller",   "Moreau",  "Morina",    "Müller",    "Nagel",   "Neumann",  "Nielsen",
+    "Novak",    "Nowak",    "Oswald",  "Otto",      "Özdemir",   "Peters",  "Pohl",     "Popescu",
+    "Richter",  "Rossi",    "Roth",    "Sauer",     "Schäfer",   "Schmid",  "Schmitt",  "Schneider",
+    "Scholz",   "Schulz",   "Schwarz", "Seidel",    "Simon",     "Sommer",  "Stein",    "Svensson",
+    "Thiel",    "Vogel",    "Vogt",    "Wagner",    "Walter",    "Weber",   "Weiß",     "Werner",
+    "Winkler",  "Wolf",     "Yilmaz",  "Zimmermann"};
 constexpr std::array<const char*, 8> kDays = {"monday", "tuesday",  "wednesday", "thursday",
                                               "friday", "saturday", "sunday",    "holiday"};
 
@@ -258,6 +280,23 @@ void writeCycleExceptions(const GeneratorOptions& options, long firstDay, long l
     }
 }
 
+// The full names (first name index, last name index) in the order they are
+// handed out: every pair once, shuffled from a random stream of their own
+// (Fisher and Yates over the generator's own draws, the same on every
+// standard library), so that the other items stay as they were.
+std::vector<std::pair<std::size_t, std::size_t>> ShuffledNames(unsigned seed)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> names;
+    names.reserve(kFirstNames.size() * kLastNames.size());
+    for (std::size_t last = 0; last < kLastNames.size(); ++last)
+        for (std::size_t first = 0; first < kFirstNames.size(); ++first)
+            names.emplace_back(first, last);
+    std::mt19937 random(seed + 3);
+    for (std::size_t i = names.size() - 1; i > 0; --i)
+        std::swap(names[i], names[random() % (i + 1)]);
+    return names;
+}
+
 } // namespace
 
 std::string dateText(int year, int dayOffset)
@@ -351,17 +390,23 @@ void generateSchedule(const GeneratorOptions& options, const ItemSink& sink)
     for (int team = 0; team < teams; ++team)
         sink("group", teamGroup(team + 2, "Team " + std::to_string(team + 1)));
 
+    const auto names = ShuffledNames(options.seed);
     for (int e = 0; e < options.employees; ++e) {
+        const auto [firstName, lastName] = names[static_cast<std::size_t>(e) % names.size()];
         nlohmann::json employee = {
             {"id", e + 1},
             {"position", e + 1},
             {"sex", static_cast<int>(random() % 2)},
             {"birthday", civilText(daysFromCivil(1970, 1, 1) + static_cast<long>(random() % 12000))},
-            {"firstname", kFirstNames[random() % kFirstNames.size()]},
-            {"lastname", kLastNames[random() % kLastNames.size()]},
+            {"firstname", kFirstNames[firstName]},
+            {"lastname", kLastNames[lastName]},
             {"personnel_number", std::to_string(1000 + e)},
             {"note", ""},
             {"bold_text", false}};
+        // The shared stream once drew the two names here: its draws stay, so
+        // that every later item keeps its values.
+        random();
+        random();
         for (const char* text :
              {"alias", "street", "zip", "town", "phone_0", "phone_1", "salutation", "function", "email"})
             employee[text] = "";

@@ -1,7 +1,10 @@
 #include "AccessChecks.h"
 
+#include <DateRange.h>
 #include <MessageBox.h>
+#include <QtText.h>
 #include <ScheduleItemHelpers.h>
+#include <SharedHelpers.h>
 #include <algorithm>
 #include <qmt_data.h>
 
@@ -11,6 +14,8 @@ constexpr int kNotWritableMessage = 500;
 constexpr int kNoEmployeeMessage = 501;
 constexpr int kCategoryMessage = 502;
 constexpr int kCustomShiftMessage = 503;
+constexpr int kTooManyDaysMessage = 27063;
+constexpr int kTooManyCellsMessage = 27064;
 
 void ShowError(int stringId)
 {
@@ -140,4 +145,28 @@ bool CheckItemsDeletable(const DataEntryHost& host, const ScheduleItemVector& it
         ++question;
     // Enter answers No: nothing is deleted without a deliberate Yes.
     return qmt_platform::AskYesNoDefaultNo(question);
+}
+
+bool CheckEntryWithinBounds(std::uint32_t first, std::uint32_t last, std::size_t rows)
+{
+    namespace days = qmt_date_time::days;
+    const days::EntryRange range = days::CheckEntryRange(first, last, rows);
+    if (range == days::EntryRange::Within)
+        return true;
+    const auto number = [](std::uint64_t value) { return QString::number(qulonglong(value)); };
+    const std::uint64_t count = days::DaysSpanned(first, last);
+    if (range == days::EntryRange::TooManyDays) {
+        const auto date = [](std::uint32_t day) {
+            return qmt_platform::ToQString(qmt_toolkit::FormatDateOrDefault(day, u"", u""));
+        };
+        qmt_platform::MessageBoxById(kTooManyDaysMessage, qmt_platform::MessageIcon::Error,
+                                     qmt_platform::MessageButtons::Ok, nullptr,
+                                     {date(std::min(first, last)), date(std::max(first, last)), number(count),
+                                      number(days::MaximumEntryDays)});
+    } else {
+        qmt_platform::MessageBoxById(
+            kTooManyCellsMessage, qmt_platform::MessageIcon::Error, qmt_platform::MessageButtons::Ok, nullptr,
+            {number(rows), number(count), number(count * rows), number(days::MaximumEntryCells)});
+    }
+    return false;
 }

@@ -37,6 +37,13 @@ bool CanScheduleCustomShifts(const DataEntryHost& host, bool showMessages);
 bool CheckItemsDeletable(const DataEntryHost& host, const ScheduleItemVector& items, bool forDeletion,
                          bool forReplacement, bool showMessages);
 
+// An entry that fills the days from first to last (either order) day by day
+// for `rows` rows (employees; 1 for a group's requirement): true while it
+// stays within the bounds of DateRange.h (CheckEntryRange); otherwise false
+// after message 27063 (too many days) or 27064 (too many cells), before
+// anything of the entry is built or asked.
+bool CheckEntryWithinBounds(std::uint32_t first, std::uint32_t last, std::size_t rows);
+
 // The category of a schedule item: its leave type's for an absence, else
 // its shift type's; 0 without one.
 std::int32_t GetScheduleItemCategory(qmt_data::IScheduleItem* item);

@@ -717,6 +717,10 @@ DataInputOutcome ShowEmployeeCellContextMenu(const DataEntryHost& host, std::int
         return DataInputOutcome::Nothing;
     if (to < from)
         std::swap(from, to);
+    // The menu collects the row's items day by day (cycle shifts included),
+    // and its commands change them a day at a time.
+    if (!CheckEntryWithinBounds(from, to, 1))
+        return DataInputOutcome::Nothing;
     const bool singleDay = from == to;
     MenuCells state;
     CellSelection& cells = state.cells;

@@ -209,7 +209,8 @@ DataDialogConfirmation CCustomShiftDlgModel::Confirm()
     } else {
         if (last < first)
             std::swap(first, last);
-        if (!ConfirmLargeChange(m_host, m_employees.size(), first, last))
+        if (!CheckEntryWithinBounds(first, last, m_employees.size()) ||
+            !ConfirmLargeChange(m_host, m_employees.size(), first, last))
             return confirmation;
         ScheduleItemList existing;
         existing.Collect(m_employees, first, last, m_planType, kAllKinds);

@@ -118,6 +118,14 @@ DataInputOutcome ApplyDialogBarEntry(const DataEntryHost& host, const SelectionR
     if (groupRow && !ReadBoolSetting(host, "ViewGroupCellEnableDataInput", false))
         return DataInputOutcome::Nothing;
     const EmployeeVector employees = GetRowEmployees(host, row, from, to);
+    // Every entry walks or fills the range day by day (a deletion of cycle
+    // shifts makes an exception a day): a range beyond the bounds is refused
+    // before anything is collected.
+    const bool acts = selection.entry != DialogBarEntry::None &&
+                      selection.entry != DialogBarEntry::AddEmployees &&
+                      selection.entry != DialogBarEntry::DeleteItems;
+    if (acts && !CheckEntryWithinBounds(from, to, employees.size()))
+        return DataInputOutcome::Nothing;
 
     switch (selection.entry) {
     case DialogBarEntry::ShiftType: {

@@ -217,7 +217,8 @@ bool AddLeaveChanges(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& 
 {
     if (leaveType == nullptr || last < first)
         return false;
-    if (!CheckEntryAllowed(host, employees, leaveType->GetCategory()))
+    if (!CheckEntryAllowed(host, employees, leaveType->GetCategory()) ||
+        !CheckEntryWithinBounds(first, last, employees.size()))
         return false;
     if (!ConfirmLargeChange(host, employees.size(), first, last))
         return false;

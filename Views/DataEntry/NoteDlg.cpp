@@ -134,7 +134,10 @@ void CNoteDlg::OnOK()
         }
         if (m_last < m_first)
             std::swap(m_first, m_last);
-        AddNoteChanges(m_host, changes, FindEmployees(), m_first, m_last, m_text);
+        // A range beyond the entry's bounds was refused with its message:
+        // the input stays for a shorter range.
+        if (!AddNoteChanges(m_host, changes, FindEmployees(), m_first, m_last, m_text))
+            return;
     } else if (qmt_data::INote* note = FindNote(); note == nullptr) {
         // Deleted meanwhile (a send's answer or a refresh took it away):
         // there is nothing left to change.

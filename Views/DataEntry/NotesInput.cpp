@@ -133,6 +133,8 @@ bool AddNoteChanges(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& c
                     const std::u16string& text)
 {
     (void)host;
+    if (!CheckEntryWithinBounds(first, last, employees.size()))
+        return false;
     for (std::uint32_t date = first; date <= last && date >= first; ++date) {
         for (qmt_data::IEmployee* employee : employees) {
             qmt_data::INotes* notes = employee->GetNotes();

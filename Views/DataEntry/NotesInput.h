@@ -50,7 +50,9 @@ std::u16string GetNoteLink(const DataEntryHost& host, qmt_data::INote* note);
 bool OpenNoteLink(const DataEntryHost& host, qmt_data::INote* note);
 
 // For every date of the range and every employee employed on it: a new note
-// with the text, or the employee's note of that date updated to it.
+// with the text, or the employee's note of that date updated to it. False,
+// with nothing added, for a range beyond the entry's bounds
+// (CheckEntryWithinBounds).
 bool AddNoteChanges(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& changes,
                     const EmployeeVector& employees, std::uint32_t first, std::uint32_t last,
                     const std::u16string& text);

@@ -200,7 +200,8 @@ bool EnterShiftType(const DataEntryHost& host, qmt_rest::CScheduleDataChanges& c
 {
     if (shiftType == nullptr || last < first)
         return false;
-    if (!CheckEntryAllowed(host, employees, shiftType->GetCategory()))
+    if (!CheckEntryAllowed(host, employees, shiftType->GetCategory()) ||
+        !CheckEntryWithinBounds(first, last, employees.size()))
         return false;
 
     ScheduleItemList existing;

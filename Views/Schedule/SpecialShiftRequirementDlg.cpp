@@ -28,14 +28,14 @@ constexpr int kDescription = 27130;
 
 } // namespace
 
-void AddSpecialShiftRequirementChanges(qmt_rest::CScheduleDataChanges& changes, qmt_data::IGroup* group,
+bool AddSpecialShiftRequirementChanges(qmt_rest::CScheduleDataChanges& changes, qmt_data::IGroup* group,
                                        qmt_data::IShiftType* shiftType, DayNumber first, DayNumber last,
                                        bool remove, int minimum, int maximum)
 {
     qmt_data::ISpecialShiftRequirements* requirements =
         group != nullptr ? group->GetSpecialShiftRequirements() : nullptr;
     if (requirements == nullptr || shiftType == nullptr || first > last)
-        return;
+        return true;
     if (remove) {
         // Only the overrides of this shift type: the group's others stay.
         std::vector<qmt_data::ISpecialShiftRequirement*> found(
@@ -44,8 +44,11 @@ void AddSpecialShiftRequirementChanges(qmt_rest::CScheduleDataChanges& changes, 
             found.size(), requirements->GetItemsOfShiftTypeInRange(found.data(), shiftType, first, last)));
         for (qmt_data::ISpecialShiftRequirement* requirement : found)
             qmt_rest::CScheduleDataChanges::AddItem(changes.deleted, requirement);
-        return;
+        return true;
     }
+    // An override a day: a slip of the year would make a hundred thousand.
+    if (!CheckEntryWithinBounds(first, last, 1))
+        return false;
     for (DayNumber date = first; date <= last && date != 0; ++date) {
         qmt_data::ISpecialShiftRequirement* existing = requirements->Find(date, shiftType);
         // A date keeps one override per shift type: an existing one is
@@ -66,6 +69,7 @@ void AddSpecialShiftRequirementChanges(qmt_rest::CScheduleDataChanges& changes, 
         if (date == last)
             break;
     }
+    return true;
 }
 
 const int CSpecialShiftRequirementDlg::kTemplateId = 379;
@@ -176,9 +180,12 @@ void CSpecialShiftRequirementDlg::OnOK()
         return;
     }
     qmt_rest::CScheduleDataChanges changes;
-    AddSpecialShiftRequirementChanges(changes, m_group, m_shiftType, std::min(m_from, m_to),
-                                      std::max(m_from, m_to), m_mode == 0, m_minimum,
-                                      m_noMaximum ? -1 : m_maximum);
+    // A range beyond the bounds was refused with its message: the input
+    // stays for a shorter one.
+    if (!AddSpecialShiftRequirementChanges(changes, m_group, m_shiftType, std::min(m_from, m_to),
+                                           std::max(m_from, m_to), m_mode == 0, m_minimum,
+                                           m_noMaximum ? -1 : m_maximum))
+        return;
     if (!HasScheduleDataChanges(changes)) {
         EndDialog(qmt_platform::IDCANCEL);
         return;

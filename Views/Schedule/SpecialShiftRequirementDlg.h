@@ -27,8 +27,11 @@ class CScheduleDataChanges;
 // The changes of the dialog's choice: with `remove` the overrides of the
 // shift type in the range go into the deleted list; otherwise each date gets
 // the minimum and maximum (-1: none), as an update of the date's override
-// when there is one (unchanged ones left out), else as a new one.
-void AddSpecialShiftRequirementChanges(qmt_rest::CScheduleDataChanges& changes, qmt_data::IGroup* group,
+// when there is one (unchanged ones left out), else as a new one. Setting
+// them over a range beyond the entry's bounds (CheckEntryWithinBounds) adds
+// nothing and answers false after the message; removing finds the
+// overrides there are, whatever the range.
+bool AddSpecialShiftRequirementChanges(qmt_rest::CScheduleDataChanges& changes, qmt_data::IGroup* group,
                                        qmt_data::IShiftType* shiftType, DayNumber first, DayNumber last,
                                        bool remove, int minimum, int maximum);
 

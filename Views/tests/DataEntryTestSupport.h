@@ -177,6 +177,7 @@ public:
     int UpdateCollaborators(const char16_t*, const char16_t*) override { return 5; }
     int DeleteCollaborator(const char16_t*, std::int32_t, const char16_t*) override { return 5; }
     int Reserved() override { return 5; }
+    bool LastChangeStoredBefore() override { return false; }
 };
 
 // The schedule in the real data module with a current user, the settings

@@ -553,6 +553,8 @@ TEST(AutomaticRuns, AnImportWithoutAnAnswerSaysSoAndRunsAgainOnce)
     const Ending again = run();
     EXPECT_EQ(again.code, ExitCodeDone) << again.errors.toStdString();
     EXPECT_TRUE(again.errors.contains("The service had stored the same change before")) << again.errors.toStdString();
+    EXPECT_FALSE(again.errors.contains("were imported"))
+        << "the run says one thing: " << again.errors.toStdString();
     EXPECT_EQ(CountHolidays(service, account.scheduleApiId), 3) << "stored once";
 }
 

@@ -51,16 +51,21 @@ std::vector<int> CAnsweredBoxes::Ids() const
     return ids;
 }
 
-void SaveScreenshot(QWidget& dialog, const char* name)
+void SaveShownDialog(QWidget& dialog, const char* name)
 {
     const char* folder = std::getenv("VM_BINARY_DIR");
     const QString base = QString::fromUtf8(folder != nullptr ? folder : VM_BINARY_FOLDER) + "/../screenshots";
     QDir().mkpath(base);
+    dialog.grab().save(base + "/" + name + ".png");
+}
+
+void SaveScreenshot(QWidget& dialog, const char* name)
+{
     // Shown, so that the layouts have placed what the user would see.
     dialog.show();
     QApplication::processEvents();
     dialog.adjustSize();
-    dialog.grab().save(base + "/" + name + ".png");
+    SaveShownDialog(dialog, name);
 }
 
 } // namespace organisation_test

@@ -42,6 +42,8 @@ struct CAnsweredBoxes
 // Saves the dialog's picture to <build>/screenshots/<name>.png, so that a
 // person can look at it.
 void SaveScreenshot(QWidget& dialog, const char* name);
+// The same for a dialog as it is shown now, at its size.
+void SaveShownDialog(QWidget& dialog, const char* name);
 
 class COrganisationFixture : public masterdata_test::CMasterDataFixture
 {

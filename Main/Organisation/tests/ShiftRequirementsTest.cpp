@@ -6,6 +6,7 @@
 #include "ShiftRequirementsDlg.h"
 
 #include <ControlHelpers.h>
+#include <DataDocument.h>
 #include <DialogHelpers.h>
 #include <GridCtrl.h>
 #include <NumericEdits.h>
@@ -19,6 +20,7 @@
 #include <UserFormats.h>
 #include <qmt_data_groups.h>
 #include <qmt_data_shift_types.h>
+#include <set>
 
 using namespace qmt_organisation;
 using namespace qmt_platform;
@@ -359,6 +361,69 @@ TEST_F(ShiftRequirements, TheGroupTreeShowsItsLongestNameWhole)
         CShiftRequirementsDlg dialog(Services());
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     }
+}
+
+// The demo's staff of 500 in twenty teams, at the application's font and at
+// 1.25 times it (a screen of 120 dpi): every team's name shows whole in the
+// group tree and reads differently, every day's header, the holiday's last,
+// shows whole or all in one shorter form that still tells the days apart,
+// and the dialog needs no more than a screen 1366 pixels wide gives it.
+TEST_F(ShiftRequirements, OnTheDemoStaffEveryTeamAndEveryDayCanBeToldApart)
+{
+    vm::bench::GeneratorOptions options;
+    options.employees = 500;
+    options.days = 28;
+    const std::string document = vm::bench::generateDataDocument(options);
+    ASSERT_TRUE(data.LoadUtf8(document.data(), document.size(), false, nullptr, nullptr))
+        << Narrow(data.GetLastErrorMessage());
+    const QFont original = QApplication::font();
+    for (const double scale : {1.0, 1.25}) {
+        const std::string at = scale == 1.0 ? "1x" : "1.25x";
+        SCOPED_TRACE(at);
+        QFont scaled = original;
+        scaled.setPointSizeF(original.pointSizeF() * scale);
+        QApplication::setFont(scaled);
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.show();
+            QApplication::processEvents();
+            auto* tree = dialog.Control<QTreeWidget>(CShiftRequirementsDlg::TreeId);
+            int teams = 0;
+            std::set<QString> shown;
+            for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+                tree->scrollToItem(*it);
+                QApplication::processEvents();
+                const QModelIndex index = tree->indexFromItem(*it);
+                const QPoint on = tree->visualRect(index).center();
+                EXPECT_EQ(qmt_controls::CutItemText(*tree, on), QString()) << (*it)->text(0).toStdString();
+                shown.insert(qmt_controls::ShownItemText(*tree, index));
+                teams += (*it)->text(0).startsWith("Team ") ? 1 : 0;
+            }
+            EXPECT_EQ(teams, 20);
+            EXPECT_EQ(shown.size(), std::size_t(teams + 1)) << "every group reads differently";
+            auto* grid = dialog.Control<CGridCtrl>(CShiftRequirementsDlg::GridId);
+            // What the dialog needs across: its controls' room beside the tree
+            // and the grid, the tree, and the least the grid asks for.
+            const QWidget* content = grid->parentWidget();
+            EXPECT_EQ(tree->parentWidget(), content);
+            const int needed = content->width() - grid->width() + grid->minimumWidth();
+            EXPECT_LE(needed, 1366 - 2 * 8) << "the dialog fits a screen 1366 pixels wide, frame and all";
+            std::set<std::u16string> days;
+            const QFontMetrics metrics(grid->font());
+            for (std::size_t column = 1; column <= 8; ++column) {
+                const CGridCell& cell = grid->m_headerRows[0][column];
+                days.insert(grid->ShownText(cell));
+                EXPECT_LE(metrics.horizontalAdvance(ToQString(grid->ShownText(cell))),
+                          grid->m_columnWidths[column])
+                    << Narrow(cell.text);
+            }
+            EXPECT_EQ(days.size(), 8u) << "every day reads differently";
+            SaveShownDialog(dialog, ("shift-requirements-demo-" + at).c_str());
+            return int(IDCANCEL);
+        }});
+        CShiftRequirementsDlg dialog(Services());
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+    QApplication::setFont(original);
 }
 
 } // namespace

@@ -28,6 +28,7 @@ import re
 import shutil
 import subprocess
 import sys
+import unicodedata
 import zipfile
 
 failures = []
@@ -1426,6 +1427,14 @@ EMPLOYEE_HEADERS["bookings1"] = EMPLOYEE_HEADERS["bookings0"]
 SAMPLE_NUMBERS = [str(1000 + e) for e in range(20)]
 
 
+def collation_key(text):
+    """A name as the program's collation orders it at its first level, for
+    the letters of the sample staff's names: a letter with its marks as the
+    letter itself ("Jäger" before "Jansen"), "ß" as "ss", case ignored."""
+    letters = unicodedata.normalize("NFD", text.replace("ß", "ss"))
+    return "".join(c for c in letters if not unicodedata.combining(c)).casefold()
+
+
 def employee_table(path, delimiter):
     """The rows of a text export after its caption rows (up to the header)."""
     with open(path, encoding="utf-8") as file:
@@ -1469,7 +1478,8 @@ def check_employee_lists(written):
         rows = employee_table(written[("addresses", "1")], "\t")
         expect(sorted(row[4] for row in rows[1:]) == SAMPLE_NUMBERS, "addresses.txt: numbers %r" % rows[1:4])
         names = [(row[1], row[2]) for row in rows[1:]]
-        expect(names == sorted(names), "addresses.txt: order %r" % names[:4])
+        expect(names == sorted(names, key=lambda name: tuple(map(collation_key, name))),
+               "addresses.txt: order %r" % names[:4])
     # Birthdays: ages as numbers, dates as dates, a yearly event per employee.
     if ("birthdays", "4") in written:
         rows = workbook_rows(written[("birthdays", "4")])

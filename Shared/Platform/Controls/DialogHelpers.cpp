@@ -14,12 +14,16 @@
 #include "qmt_settings.h"
 
 #include <DialogUnits.h>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QListWidget>
+#include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <ShortForms.h>
 #include <algorithm>
 #include <map>
 
@@ -132,35 +136,87 @@ void FillGroupTree(QTreeWidget& tree, qmt_data::IData* data, bool expandAll, qmt
 
 namespace {
 
-// The margins of an item view's item beside its text and icon, and the gap
-// between them, as the style draws an item.
-int ItemMargins(const QWidget& view)
+// Draws an item whose cell cuts its text in the text's middle form that
+// keeps the end telling it from the view's other names; everything else as
+// the styled delegate draws it.
+class CDistinguishingCutDelegate : public QStyledItemDelegate
 {
-    return 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) + 4;
-}
+public:
+    CDistinguishingCutDelegate(QAbstractItemView& view, std::map<QString, std::size_t> endLengths)
+        : QStyledItemDelegate(&view), m_endLengths(std::move(endLengths))
+    {
+    }
 
-// The width of an item's icon in the view.
-int IconWidth(const QAbstractItemView& view)
-{
-    return view.iconSize().isValid() ? view.iconSize().width()
-                                     : view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
-}
+    // The text drawn in the option's rectangle.
+    QString ShownText(const QStyleOptionViewItem& option) const
+    {
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        // The style draws the text inside its rectangle less a margin on each
+        // side (its focus frame's and one pixel).
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int room =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget).width() - 2 * margin;
+        const QFontMetrics metrics(option.font);
+        if (metrics.horizontalAdvance(option.text) <= room)
+            return option.text;
+        const auto found = m_endLengths.find(option.text);
+        const std::size_t endLength = found != m_endLengths.end() ? found->second : 1;
+        return qmt_platform::ToQString(qmt_toolkit::MiddleCutForm(
+            qmt_platform::FromQString(option.text), endLength, [&](const std::u16string& form) {
+                return metrics.horizontalAdvance(qmt_platform::ToQString(form)) <= room;
+            }));
+    }
+
+    // The text drawn for the item of the view where the view shows it now.
+    QString ShownText(const QAbstractItemView& view, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.widget = &view;
+        option.font = view.font();
+        option.rect = view.visualRect(index);
+        const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
+        option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(icon, icon);
+        initStyleOption(&option, index);
+        return ShownText(option);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        shown.text = ShownText(shown);
+        const QWidget* widget = shown.widget;
+        const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, widget);
+    }
+
+private:
+    std::map<QString, std::size_t> m_endLengths;
+};
 
 } // namespace
 
+QString ShownItemText(const QAbstractItemView& view, const QModelIndex& index)
+{
+    const auto* delegate = dynamic_cast<const CDistinguishingCutDelegate*>(view.itemDelegate());
+    if (delegate == nullptr || !index.isValid())
+        return index.data(Qt::DisplayRole).toString();
+    return delegate->ShownText(view, index);
+}
+
 int TreeItemsWidth(const QTreeWidget& tree)
 {
-    const QFontMetrics metrics(tree.font());
-    const int icon = IconWidth(tree);
-    const int margins = ItemMargins(tree);
     int widest = 0;
     for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it != nullptr; ++it) {
         int depth = tree.rootIsDecorated() ? 1 : 0;
         for (const QTreeWidgetItem* parent = (*it)->parent(); parent != nullptr; parent = parent->parent())
             ++depth;
-        const int text = metrics.horizontalAdvance((*it)->text(0));
-        const int width = depth * tree.indentation() + ((*it)->icon(0).isNull() ? 0 : icon) + text + margins;
-        widest = std::max(widest, width);
+        // What the delegate needs to draw the item whole, as a cut text's
+        // tool tip measures it (CutItemText).
+        const int item = tree.sizeHintForIndex(tree.indexFromItem(*it)).width();
+        widest = std::max(widest, depth * tree.indentation() + item);
     }
     const int scrollBar = tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &tree);
     return widest + 2 * tree.frameWidth() + scrollBar;
@@ -186,18 +242,24 @@ void FitViewWidth(QAbstractItemView& view, int needed, int maximumUnits)
 void FitTreeToItems(QTreeWidget& tree, int maximumUnits)
 {
     FitViewWidth(tree, TreeItemsWidth(tree), maximumUnits);
+    // A name the limit still cuts keeps the end that tells it from the others.
+    std::vector<std::u16string> names;
+    for (QTreeWidgetItemIterator it(&tree); *it != nullptr; ++it)
+        names.push_back(qmt_platform::FromQString((*it)->text(0)));
+    const std::vector<std::size_t> lengths = qmt_toolkit::DistinguishingEndLengths(names);
+    std::map<QString, std::size_t> endLengths;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::size_t& length = endLengths[qmt_platform::ToQString(names[i])];
+        length = std::max(length, lengths[i]);
+    }
+    tree.setItemDelegate(new CDistinguishingCutDelegate(tree, std::move(endLengths)));
 }
 
 int ListItemsWidth(const QListWidget& list)
 {
-    const QFontMetrics metrics(list.font());
-    const int icon = IconWidth(list);
     int widest = 0;
-    for (int row = 0; row < list.count(); ++row) {
-        const QListWidgetItem* item = list.item(row);
-        widest = std::max(widest, metrics.horizontalAdvance(item->text()) +
-                                      (item->icon().isNull() ? 0 : icon) + ItemMargins(list));
-    }
+    for (int row = 0; row < list.count(); ++row)
+        widest = std::max(widest, list.sizeHintForIndex(list.model()->index(row, 0)).width());
     return widest + 2 * list.frameWidth();
 }
 

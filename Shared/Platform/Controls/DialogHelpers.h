@@ -14,7 +14,9 @@ class QWidget;
 class CCheckBoxGroup;
 class CCheckTreeCtrl;
 class CDialog;
+class QAbstractItemView;
 class QIcon;
+class QModelIndex;
 class QListWidget;
 class QTreeWidget;
 
@@ -66,14 +68,21 @@ QIcon GroupTreeIcon(GroupTreeImage normal, GroupTreeImage selected);
 // expands everything or only the root; selects the item of `select` or the
 // root. Empty without a root.
 void FillGroupTree(QTreeWidget& tree, qmt_data::IData* data, bool expandAll, qmt_data::IGroup* select);
-// The width a tree's widest item needs in the tree (its indentation, icon,
-// text and margins; collapsed items too, so that expanding cuts nothing),
-// with the tree's frame and a vertical scroll bar.
+// The width a tree's widest item needs in the tree (its indentation and what
+// the tree's delegate needs to draw it whole: icon, text and margins;
+// collapsed items too, so that expanding cuts nothing), with the tree's frame
+// and a vertical scroll bar.
 int TreeItemsWidth(const QTreeWidget& tree);
 // Gives a filled tree the width its items need, at least its template's
 // minimum width and at most `maximumUnits` horizontal dialog units of its
-// font, and shows a text that is still cut whole as a tool tip.
+// font. A name still cut beyond that is drawn cut in its middle, keeping the
+// end that tells it from the tree's other names ("Intensive…north 2",
+// MiddleCutForm of the toolkit's ShortForms.h), and shows whole as a tool tip;
+// the item's text stays whole.
 void FitTreeToItems(QTreeWidget& tree, int maximumUnits);
+// The text the view draws for the item: its text, or the form cut in its
+// middle when the view was fitted by FitTreeToItems and its cell cuts it.
+QString ShownItemText(const QAbstractItemView& view, const QModelIndex& index);
 // The same for a list of pages beside them (the employee and group dialogs):
 // the width its widest item needs with the list's frame.
 int ListItemsWidth(const QListWidget& list);

@@ -385,9 +385,22 @@ void CGridCtrl::RecalcLayout()
         m_selectionRow = -1;
     }
     LayOut(height() - fixed, m_rowHeight * int(m_bodyRows.size()), m_columnWeights, m_columnWidths);
-    // Never narrower than the header texts need at the columns' weights
-    // (with room for the scroll bar), so that a layout never cuts a column
-    // title such as a weekday's name.
+    // Never narrower than the header texts need, so that a layout never cuts
+    // a column title such as a weekday's name; a text that can shorten needs
+    // only its shortest form.
+    const int needed = HeaderTextsWidth(true);
+    if (needed > minimumWidth())
+        setMinimumWidth(needed);
+    ChooseShortForm();
+}
+
+int CGridCtrl::WholeHeaderTextsWidth() const
+{
+    return HeaderTextsWidth(false);
+}
+
+int CGridCtrl::HeaderTextsWidth(bool shortest) const
+{
     double total = 0;
     for (double weight : m_columnWeights)
         total += weight > 0 ? weight : 0;
@@ -401,21 +414,18 @@ void CGridCtrl::RecalcLayout()
                 for (std::size_t k = column; k < column + span && k < m_columnWeights.size(); ++k)
                     weight += m_columnWeights[k] > 0 ? m_columnWeights[k] : 0;
                 if (weight > 0 && cell.image < 0 && !cell.text.empty()) {
-                    // A text that can shorten needs only its shortest form.
-                    const std::u16string& shortest =
-                        cell.shortForms.empty() ? cell.text : cell.shortForms.back();
-                    needed = std::max(needed, TextRoom(cell, shortest) * total / weight);
+                    const std::u16string& text =
+                        shortest && !cell.shortForms.empty() ? cell.shortForms.back() : cell.text;
+                    needed = std::max(needed, TextRoom(cell, text) * total / weight);
                 }
                 column += span;
             }
         }
     }
-    if (needed > 0) {
-        const int width = int(std::ceil(needed)) + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-        if (width > minimumWidth())
-            setMinimumWidth(width);
-    }
-    ChooseShortForm();
+    // With room for the scroll bar.
+    return needed > 0
+               ? int(std::ceil(needed)) + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)
+               : 0;
 }
 
 int CGridCtrl::TextRoom(const CGridCell& cell, const std::u16string& text) const

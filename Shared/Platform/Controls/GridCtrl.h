@@ -291,6 +291,10 @@ public:
         int right = 0;
     };
     CHit HitTest(const QPoint& point) const;
+    // The width at which every header text shows whole at the columns'
+    // weights, with room for the scroll bar (the grid's minimum width needs
+    // only the shortest forms of texts that have them); 0 without texts.
+    int WholeHeaderTextsWidth() const;
     // The whole text a tooltip shows at the point (at most 1023
     // characters), empty when the cell's text fits or shows no tooltip.
     QString TooltipTextAt(const QPoint& point) const;
@@ -323,6 +327,9 @@ protected:
 
 private:
     bool IsFixedCell(const CGridRow& row, int cell) const;
+    // The width the header texts need at the columns' weights, with room for
+    // the scroll bar: whole, or in their shortest forms.
+    int HeaderTextsWidth(bool shortest) const;
     // The room a text takes in a cell: the text and its margins.
     int TextRoom(const CGridCell& cell, const std::u16string& text) const;
     // Chooses m_shortForm for the column widths in force.

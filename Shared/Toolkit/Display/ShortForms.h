@@ -27,6 +27,14 @@ std::u16string CutToLength(std::u16string_view text, std::size_t maxLength);
 std::vector<std::vector<std::u16string>> ShortForms(const std::vector<std::u16string>& texts,
                                                     std::initializer_list<std::size_t> lengths);
 
+// The shorter forms of a row of names shown side by side (the day names of a
+// grid's columns): each name cut to each of the lengths in turn, longest
+// first, leaving out a length at which two of the names would read the same,
+// so that the row tells its columns apart in every form it takes. One list
+// of forms per name.
+std::vector<std::vector<std::u16string>> DistinctShortForms(const std::vector<std::u16string>& names,
+                                                            std::initializer_list<std::size_t> lengths);
+
 // Form k of a text with its own shorter forms (longest first): the text for
 // 0, else its k-th short form, its last one for a k beyond them.
 const std::u16string& FormOf(const std::u16string& text, const std::vector<std::u16string>& shortForms,
@@ -45,5 +53,22 @@ std::vector<std::vector<std::u16string>> FormsOf(const std::vector<TextWithShort
 // forms.
 std::size_t LongestFittingForm(const std::vector<std::vector<std::u16string>>& forms,
                                const std::function<bool(std::size_t, const std::u16string&)>& fits);
+
+// Names of one set (the groups of a tree) shown in little room stay told
+// apart: a name that does not fit is cut in its middle, its start and its
+// end kept around "…", and its end is kept long enough to tell it from every
+// other name of the set ("Team 10" and "Team 11" differ only there).
+//
+// For each name, the fewest characters at its end that no other name of the
+// set ends with (a surrogate pair counts whole); its whole length when it
+// equals another name or another ends with all of it.
+std::vector<std::size_t> DistinguishingEndLengths(const std::vector<std::u16string>& names);
+// The longest form of the name that fits: the name itself; else its start and
+// its end around "…", about half of what is shown each, the end never shorter
+// than endLength; else (nothing of that kind fits) "…" and the last endLength
+// characters. Two names cut with their DistinguishingEndLengths never read the
+// same.
+std::u16string MiddleCutForm(std::u16string_view name, std::size_t endLength,
+                             const std::function<bool(const std::u16string&)>& fits);
 
 } // namespace qmt_toolkit

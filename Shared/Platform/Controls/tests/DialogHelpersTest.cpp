@@ -2,13 +2,19 @@
 
 #include "CheckBoxGroup.h"
 #include "CheckControls.h"
+#include "ControlHelpers.h"
 #include "ControlsTestSupport.h"
 #include "Dialog.h"
 #include "ToolkitTestData.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QSet>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -139,6 +145,63 @@ TEST_F(DialogHelpers, GroupTreeItemsShowTheGroupImages)
     FillGroupTree(tree, &data, true, nullptr);
     EXPECT_EQ(Texts(tree).size(), 4);
     EXPECT_TRUE(tree.topLevelItem(0)->icon(0).isNull());
+}
+
+// A tree fitted to its items shows every name whole up to its limit, with
+// its icons and the scroll bar of a long list; beyond the limit each name is
+// drawn cut in its middle, keeps the end that tells it from the others and
+// shows whole on hover.
+TEST_F(DialogHelpers, AFittedTreeShowsItsNamesWholeOrCutApart)
+{
+    QPixmap square(16, 16);
+    square.fill(Qt::darkGreen);
+    const struct
+    {
+        const char* what;
+        int maximumUnits;
+        bool whole;
+    } cases[] = {
+        {"within the limit", 400, true},
+        {"beyond the limit", 30, false},
+    };
+    for (const auto& c : cases) {
+        QTreeWidget tree;
+        tree.setHeaderHidden(true);
+        auto* company = new QTreeWidgetItem(&tree, QStringList(QStringLiteral("Company")));
+        company->setIcon(0, QIcon(square));
+        for (int team = 1; team <= 20; ++team)
+            new QTreeWidgetItem(company, QStringList(QStringLiteral("Team %1").arg(team)));
+        for (const char* unit :
+             {"Team 1, night staff of the intensive care unit", "Team 1, night staff of the emergency unit"})
+            new QTreeWidgetItem(company, QStringList(QString::fromUtf8(unit)));
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+            (*it)->setIcon(0, QIcon(square));
+        company->setExpanded(true);
+        FitTreeToItems(tree, c.maximumUnits);
+        tree.resize(tree.width(), 120); // a long list: the vertical scroll bar shows
+        tree.show();
+        QApplication::processEvents();
+        QSet<QString> shown;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+            tree.scrollToItem(*it);
+            QApplication::processEvents();
+            const QModelIndex index = tree.indexFromItem(*it);
+            const QString name = (*it)->text(0);
+            const QString cut = CutItemText(tree, tree.visualRect(index).center());
+            const QString drawn = ShownItemText(tree, index);
+            shown.insert(drawn);
+            if (c.whole) {
+                EXPECT_EQ(cut, QString()) << c.what << ": " << name.toStdString();
+                EXPECT_EQ(drawn, name) << c.what;
+            } else {
+                EXPECT_EQ(cut, name) << c.what << ": the whole name on hover";
+                EXPECT_LE(tree.fontMetrics().horizontalAdvance(drawn), tree.visualRect(index).width())
+                    << c.what;
+            }
+        }
+        EXPECT_EQ(shown.size(), 23) << c.what << ": every name reads differently";
+        EXPECT_EQ(tree.verticalScrollBar()->isVisible(), true) << c.what;
+    }
 }
 
 TEST_F(DialogHelpers, WeekdayBoxesStartAtTheFirstDayOfTheWeek)

@@ -142,6 +142,9 @@ public:
     int UpdateCollaborators(const char16_t*, const char16_t*) override { return 5; }
     int DeleteCollaborator(const char16_t*, std::int32_t, const char16_t*) override { return 5; }
     int Reserved() override { return 5; }
+    bool LastChangeStoredBefore() override { return storedBefore; }
+    // What LastChangeStoredBefore answers.
+    bool storedBefore = false;
 };
 
 inline std::string Narrow(std::u16string_view text)
