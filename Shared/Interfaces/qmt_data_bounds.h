@@ -9,6 +9,7 @@
 #include "qmt_data_types.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace qmt_data_bounds {
@@ -36,17 +37,27 @@ inline constexpr MemberBound MemberBounds[] = {
     {qmt_data_types::CustomShift, "part_count", ShiftPartCount},
 };
 
-// The range of a member, or null when the member takes every value of its
-// kind.
-constexpr const Range* Find(std::int32_t type, std::string_view member)
+// The index of a member's bound in MemberBounds, or -1 when the member takes
+// every value of its kind.
+constexpr int IndexOf(std::int32_t type, std::string_view member)
 {
-    for (const MemberBound& bound : MemberBounds)
-        if (bound.type == type && bound.member == member)
-            return &bound.range;
-    return nullptr;
+    for (int i = 0; i < static_cast<int>(std::size(MemberBounds)); ++i)
+        if (MemberBounds[i].type == type && MemberBounds[i].member == member)
+            return i;
+    return -1;
 }
 
-static_assert(Find(qmt_data_types::CustomShift, "part_count") != nullptr &&
-              Find(qmt_data_types::ShiftType, "monday_part_count") == nullptr);
+// The range of a member, or null when the member takes every value of its
+// kind.
+inline const Range* Find(std::int32_t type, std::string_view member)
+{
+    const int index = IndexOf(type, member);
+    return index < 0 ? nullptr : &MemberBounds[index].range;
+}
+
+// Compared by index: comparing an address with null is no constant expression
+// under the sanitizers' null checks.
+static_assert(IndexOf(qmt_data_types::CustomShift, "part_count") >= 0 &&
+              IndexOf(qmt_data_types::ShiftType, "monday_part_count") < 0);
 
 } // namespace qmt_data_bounds
