@@ -184,12 +184,21 @@ void CRestoreBackup4::ReadChangedShifts(CLineTextStream& in, qmt_data::IEmployee
         const auto colourText = static_cast<std::uint32_t>(in.ReadInt());
         const auto colourBar = static_cast<std::uint32_t>(in.ReadInt());
         const bool bold = in.ReadBool();
-        const std::int32_t parts = std::clamp(in.ReadInt(), 0, 3);
+        std::int32_t parts = std::clamp(in.ReadInt(), 0, 3);
+        const std::size_t partsLine = in.LastReadLine();
         const double hours = in.ReadDouble();
         std::int32_t times[16];
         in.ReadIntRow(times, 16);
         in.SkipLine();
         if (!IsBeforeMinimumDate(day)) {
+            if (parts < 1) {
+                // A shift has one part at least: such a record was always restored as one part from
+                // 00:00 to 00:00, and still is, but no longer without a word.
+                parts = 1;
+                times[0] = times[1] = 0;
+                NoteRecordLeftOut(partsLine, Find(m_shiftTypes, shiftTypeId) ? u"modified_shift" : u"custom_shift",
+                                  u"has no parts in the backup and was restored with one part from 00:00 to 00:00");
+            }
             if (qmt_data::IShiftType* shiftType = Find(m_shiftTypes, shiftTypeId)) {
                 CDetachedItem shift(Require(employee->GetModifiedShifts())->CreateItem());
                 TakeId(shift.get(), kCounterModifiedShift);

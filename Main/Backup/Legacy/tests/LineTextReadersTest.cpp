@@ -515,6 +515,10 @@ TEST(LineTextReaders, ValuesReadInPartAreNamed)
         {"format2.bak", 1, 40, "30 days", u"Line 40: \"30 days\" was read as 30; the rest of the line was left out.",
          "", ""},
         {"format4.bak", 4, 71, "one and a quarter", nullptr, "", ""},
+        {"format4.bak", 4, 269, "0",
+         u"Line 269: the modified shift has no parts in the backup and was restored with one part from 00:00 to "
+         u"00:00.",
+         "modified_shift", "\"part_count\": 1,"},
         {"format4.bak", 4, 71, "7.5   ", nullptr, "leave_type", "\"charge_hours\": 7.5,"},
     };
     for (const auto& c : cases) {
