@@ -2,6 +2,7 @@
 // tests that hang on a peer that never answers, and a store that goes away.
 // Each asserts its bound and that an unrelated request is served meanwhile.
 #include "TestService.h"
+#include "JobPool.h"
 
 #include <algorithm>
 #include <utility>
@@ -231,6 +232,56 @@ TEST_F(HostileClientTest, WrongLoginFloodPassesNoMoreThanTheLimitAndLeavesOthers
               "too_may_requests");
 }
 
+// The hashing pool runs one key's jobs on all of its threads but one, so that
+// another key's job queued behind them runs next, while all of them still
+// wait: decided by states (jobs held until released), not by the machine's
+// speed. The bounds the service gives the pool leave that thread free at
+// every size.
+TEST(HashingPool, AnotherKeysJobRunsWhileOneKeyHoldsItsThreadsAndQueue)
+{
+    for (const auto& [threads, runningPerKey] : {std::pair{1, 1}, {2, 1}, {4, 3}, {8, 7}}) {
+        ServiceOptions options;
+        options.passwordHashThreads = threads;
+        EXPECT_EQ(passwordHashLimits(options).runningPerKey, static_cast<std::size_t>(runningPerKey))
+            << threads << " threads";
+    }
+    ServiceOptions options;
+    options.passwordHashThreads = 2;
+    JobPool pool(passwordHashLimits(options));
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    int started = 0, finished = 0;
+    bool otherRan = false;
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(pool.submit("address:192.0.2.1", 0, [&] {
+            std::unique_lock lock(mutex);
+            ++started;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+            ++finished;
+        }));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(kHangLimitSeconds), [&] { return started == 1; }));
+    }
+    ASSERT_TRUE(pool.submit("address:198.51.100.7", 0, [&] {
+        std::lock_guard lock(mutex);
+        otherRan = true;
+        changed.notify_all();
+    }));
+    std::unique_lock lock(mutex);
+    const bool ran = changed.wait_for(lock, std::chrono::seconds(kHangLimitSeconds), [&] { return otherRan; });
+    EXPECT_TRUE(ran) << "the other address's job waits behind the first one's";
+    EXPECT_EQ(started, 1) << "the first address ran on more than its threads";
+    EXPECT_EQ(finished, 0);
+    released = true;
+    changed.notify_all();
+    lock.unlock();
+    // The pool's destructor waits for the running job; the queued ones are
+    // run or dropped, each releasing at once.
+}
+
 // A flood of wrong logins from one address fills no more than its share of
 // the hashing queue and runs on all threads but one: a right login from
 // another address meanwhile is checked next, not after the flood. With the
@@ -244,15 +295,23 @@ TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggi
         const char* name;
         int threads;
         std::size_t queue, perAddress;
-        int hashedMeanwhile; // flood hashes at most between the right login's arrival and its answer
-        int share;           // flood logins at most queued or hashing at once
+        int share; // flood logins at most queued or hashing at once
     } cases[] = {
-        {"two threads, a share of four", 2, 16, 4, 4, 4},
+        {"two threads, a share of four", 2, 16, 4, 4},
         {"the service's own bounds", defaults.passwordHashThreads, defaults.passwordHashQueue,
-         defaults.passwordHashQueuePerAddress, static_cast<int>(defaults.passwordHashQueuePerAddress / 2),
-         static_cast<int>(defaults.passwordHashQueue / 2)},
+         defaults.passwordHashQueuePerAddress, static_cast<int>(defaults.passwordHashQueue / 2)},
     };
-    bool userAdded = false;
+    // The right login's own hash is a quick one, so that what the flood
+    // hashes meanwhile is decided by the queue's order, not by which thread
+    // the machine runs first: checked next, it is answered while the flood's
+    // hashes running when it came may finish; queued behind the flood, only
+    // after the flood's queue ahead of it has been hashed.
+    {
+        ServiceOptions quick;
+        quick.passwordCost = PasswordCost::minimal();
+        restart(quick);
+        addUser("anna@example.org");
+    }
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         ServiceOptions options;
@@ -263,8 +322,6 @@ TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggi
         options.passwordHashQueue = test.queue;
         options.passwordHashQueuePerAddress = test.perAddress;
         restart(options);
-        if (!std::exchange(userAdded, true))
-            addUser("anna@example.org");
 
         // Requests are handed to the service as the front hands them over,
         // with the client address each came from.
@@ -329,10 +386,13 @@ TEST_F(HostileClientTest, WrongLoginFloodFromOneAddressLeavesAnotherAddressLoggi
         stop = true;
         flooder.join();
         EXPECT_EQ(*rightAnswer, "success");
-        // Checked next, on the thread the flood cannot take: far fewer of the
-        // flood's hashes ran meanwhile than its share of the queue ahead of
-        // it would take.
-        EXPECT_LE(hashedBeforeRight - hashedWhenRightCame, test.hashedMeanwhile);
+        // Checked next, on the thread the flood cannot take: fewer of the
+        // flood's hashes ran meanwhile than those queued ahead of it, which
+        // a login queued behind the flood waits for with the hashes running
+        // (the address's share; one less, as one may have ended just before
+        // the right login came).
+        const int queuedAhead = static_cast<int>(test.perAddress) - (test.threads - 1);
+        EXPECT_LE(hashedBeforeRight - hashedWhenRightCame, queuedAhead - 1);
         EXPECT_GT(refusedFlood, 0) << "the address's excess is refused at once";
         EXPECT_LE(mostInFlight, test.share) << "one address holds no more than its share of the queue";
         // The service's own answers all came; wait for the flood's before
