@@ -838,6 +838,93 @@ TEST_F(RestPipelineTest, ActionsAskedForDuringARequestRunInOrderAfterIt)
     }
 }
 
+// A close or a logout asked for while an open, a post or a password change
+// waits runs once that whole operation has ended, not between its request
+// and the rest of its work: the open has logged and announced its schedule
+// before it closes, a post's undo item goes with the schedule it belongs to,
+// and a logout is not undone by the new login that the request brought.
+TEST_F(RestPipelineTest, ActionsAskedForDuringAnOperationRunAfterAllOfIt)
+{
+    std::atomic<Gate*> armed{nullptr};
+    const auto hold = [&armed] {
+        if (Gate* gate = armed.exchange(nullptr))
+            gate->Wait();
+    };
+    server.server().Post("/v1/schedules/abc/data", [hold](const httplib::Request&, httplib::Response& res) {
+        hold();
+        AnswerOwnSchedule(res);
+    });
+    const std::string newToken = Token(R"({"persistent": false, "n": 2})");
+    server.server().Post("/v1/user", [hold, newToken](const httplib::Request&, httplib::Response& res) {
+        hold();
+        res.set_header("QMT-Status", "success");
+        res.set_content(LoginAnswer(newToken), "application/json");
+    });
+    Start();
+    rig->client->SetTimeouts(kHangGuardMs, kHangGuardMs, kHangGuardMs);
+    constexpr int kOpened = qmt_app_api::AppEventScheduleOpened;
+    constexpr int kClosing = qmt_app_api::AppEventScheduleClosing;
+    constexpr int kLogin = qmt_app_api::AppEventLoginChanged;
+    struct Case
+    {
+        const char* name;
+        bool openFirst;
+        std::function<int(CRestAPI&)> call;
+        bool logout; // else close
+        bool loggedIn;
+        std::vector<int> events; // the opened, closing and login events fired by the call
+    };
+    const auto open = [](CRestAPI& c) { return c.OpenSchedule(u"abc", u"", -1); };
+    const auto post = [](CRestAPI& c) {
+        return c.PostScheduleData(u"{\"workplace\": {\"d\": [5]}}", u"Delete", nullptr);
+    };
+    const auto newPassword = [](CRestAPI& c) { return c.UpdatePassword(u"old", u"new"); };
+    const Case cases[] = {
+        {"close during an open", false, open, false, true, {kOpened, kClosing}},
+        {"logout during an open", false, open, true, false, {kOpened, kClosing, kLogin}},
+        {"close during a post", true, post, false, true, {kClosing}},
+        {"logout during a password change", true, newPassword, true, false, {kLogin, kClosing, kLogin}},
+    };
+    std::array<Gate, std::size(cases)> gates;
+    const auto release = qScopeGuard([&gates] {
+        for (Gate& gate : gates)
+            gate.Open();
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!rig->client->IsLoggedIn())
+            LogIn();
+        rig->client->CloseSchedule();
+        if (c.openFirst) {
+            ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+        }
+        rig->ClearUndoItems();
+        rig->log.clear();
+        Gate& answer = gates[static_cast<std::size_t>(&c - cases)];
+        armed = &answer;
+        QTimer::singleShot(0, [&] {
+            if (c.logout)
+                rig->client->Logout();
+            else
+                rig->client->CloseSchedule();
+            answer.Open();
+        });
+        rig->firedEvents.clear();
+        EXPECT_EQ(c.call(*rig->client), 0);
+        EXPECT_FALSE(rig->client->IsScheduleOpen());
+        EXPECT_EQ(rig->client->IsLoggedIn(), c.loggedIn);
+        EXPECT_TRUE(rig->undoItems.empty()) << "an undo item outlived its schedule";
+        std::vector<int> events;
+        for (int event : rig->firedEvents)
+            if (event == kOpened || event == kClosing || event == kLogin)
+                events.push_back(event);
+        EXPECT_EQ(events, c.events);
+        if (!c.openFirst) {
+            EXPECT_TRUE(rig->LogContains(u"Schedule \"P\" with ID 4 opened."));
+        }
+    }
+}
+
 TEST_F(RestPipelineTest, AppliedUpdateIsASuccessEvenWhenItsAnswerCannotBeRead)
 {
     ServeOwnSchedule(server);
