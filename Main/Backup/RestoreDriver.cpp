@@ -105,7 +105,14 @@ int RunRestore(CRestAPI& client, CRestoreBackupBase& reader, std::int32_t* minim
             outcome = 6;
             throw CRestoreBackupException(CRestoreBackupException::ServerCallFailed, u"");
         }
-        reader.ReportProgress(100);
+        // The finish has restored the schedule: a cancel pressed meanwhile
+        // has nothing left to stop, and the restore is reported as done.
+        try {
+            reader.ReportProgress(100);
+        } catch (const CRestoreBackupException& e) {
+            if (e.code != CRestoreBackupException::CancelledByUser)
+                throw;
+        }
         return 0;
     } catch (const ftk::CFileTkException& e) {
         outcome = 7;

@@ -145,30 +145,47 @@ TEST_F(RestoreDriverTest, EntriesThatAreNoSlicesAreNeverSent)
     }
 }
 
+// A cancel stops the restore at the next progress report and sends no
+// finish; one that comes only with the last report, once the finish request
+// has restored the schedule, has nothing left to cancel: the restore is
+// done, and is reported so.
 TEST_F(RestoreDriverTest, CancelledMidwaySendsNoFinish)
 {
     const std::u16string path =
         Backup({R"({"group": {"c": []}})", R"({"group": {"c": []}})", R"({"group": {"c": []}})"});
-    CTestBackupReader reader(path, 8);
-    struct Progress
+    struct Case
     {
-        std::vector<int> seen;
-    } progress;
-    std::int32_t minimumDate = 0;
-    const int outcome = rig->client->RunRestore(
-        reader, &minimumDate,
-        [](int percentage, void* context) {
-            static_cast<Progress*>(context)->seen.push_back(percentage);
-            if (percentage > 1) // after the first uploaded entry
-                throw qmt_backup::CRestoreBackupException(
-                    qmt_backup::CRestoreBackupException::CancelledByUser, u"");
-        },
-        &progress);
-    EXPECT_EQ(outcome, 2);
-    const auto seen = RestoreRequests();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1].path, "/v1/schedules/abc/restore/12/data");
-    EXPECT_FALSE(rig->LogContains(u"RestoreBackup failed")) << "a cancel is no failure";
+        const char* name;
+        int cancelFrom; // the first percentage at which the user has pressed cancel
+        int outcome;
+        std::size_t requests; // restore requests sent
+    };
+    const Case cases[] = {
+        {"after the first uploaded entry", 2, 2, 2},
+        {"after the finish request", 100, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = RestoreRequests().size();
+        CTestBackupReader reader(path, 8);
+        std::int32_t minimumDate = 0;
+        rig->log.clear();
+        int cancelFrom = c.cancelFrom;
+        const int outcome = rig->client->RunRestore(
+            reader, &minimumDate,
+            [](int percentage, void* context) {
+                if (percentage >= *static_cast<int*>(context))
+                    throw qmt_backup::CRestoreBackupException(
+                        qmt_backup::CRestoreBackupException::CancelledByUser, u"");
+            },
+            &cancelFrom);
+        EXPECT_EQ(outcome, c.outcome);
+        const auto seen = RestoreRequests();
+        ASSERT_EQ(seen.size(), before + c.requests);
+        EXPECT_EQ(seen.back().path, c.outcome == 0 ? "/v1/schedules/abc/restore/12/finish"
+                                                   : "/v1/schedules/abc/restore/12/data");
+        EXPECT_FALSE(rig->LogContains(u"RestoreBackup failed")) << "a cancel is no failure";
+    }
 }
 
 TEST_F(RestoreDriverTest, OutcomesBeforeAnyRequest)
