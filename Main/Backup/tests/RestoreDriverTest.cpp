@@ -44,7 +44,7 @@ protected:
                                  if (Refuse(req, res))
                                      return;
                                  res.set_header("QMT-Status", "success");
-                                 res.set_content(R"({"data": {"id": 12}})", "application/json");
+                                 res.set_content(startAnswer, "application/json");
                              });
         server.server().Post(R"(/v1/schedules/\w+/restore/12/(data|finish))",
                              [this](const httplib::Request& req, httplib::Response& res) {
@@ -94,6 +94,7 @@ protected:
     std::unique_ptr<ClientRig> rig;
     std::string folder;
     std::string refused;
+    std::string startAnswer = R"({"data": {"id": 12}})";
 };
 
 TEST_F(RestoreDriverTest, UploadsEveryEntryBetweenStartAndFinish)
@@ -114,6 +115,57 @@ TEST_F(RestoreDriverTest, UploadsEveryEntryBetweenStartAndFinish)
     EXPECT_EQ(seen[3].body, R"({"schedule_data": {"group": {"c": []}}})");
     EXPECT_EQ(seen[4].path, "/v1/schedules/abc/restore/12/finish");
     EXPECT_TRUE(rig->client->IsScheduleOpen()) << "the restore leaves the client's schedule open";
+}
+
+// The start request: the backed-up schedule (null when the backup names
+// none), the creator code of the backup type, and the minimum date only when
+// there is one (0 and 1 mean none); the restore id of the answer as the
+// reader rules read it, and an answer without a usable id fails.
+TEST_F(RestoreDriverTest, StartRequestAndTheRestoreIdOfItsAnswer)
+{
+    const struct
+    {
+        const char* name;
+        std::int32_t scheduleId;
+        std::int32_t minimumDate;
+        std::int32_t type;
+        std::string answer;
+        int result;
+        std::int32_t restoreId; // afterwards
+        const char* body;
+    } cases[] = {
+        {"the current format", 4, 0, 8, R"({"data": {"id": 12}})", 0, 12,
+         "{\n    \"backed_up_schedule_id\": 4,\n    \"creator\": \"vm6\"\n}"},
+        {"an older format without a schedule", -1, 1, 1, R"({"data": {"id": "13"}})", 0, 13,
+         "{\n    \"backed_up_schedule_id\": null,\n    \"creator\": \"qv2\"\n}"},
+        {"with a minimum date", -1, 2460433, 6, R"({"data": {"id": 14.9}})", 0, 14,
+         "{\n    \"backed_up_schedule_id\": null,\n    \"creator\": \"vm5\",\n    \"min_date\": "
+         "\"2024-05-02\"\n}"},
+        {"an unknown type", 0, 0, 9, R"({"data": {"id": 0}})", 0, 0,
+         "{\n    \"backed_up_schedule_id\": 0,\n    \"creator\": \"\"\n}"},
+        {"a negative id", 4, 0, 8, R"({"data": {"id": -1}})", 5, 99, nullptr},
+        {"no id", 4, 0, 8, R"({"data": {}})", 5, 99, nullptr},
+        {"an id that is no number", 4, 0, 8, R"({"data": {"id": [12]}})", 5, 99, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAnswer = c.answer;
+        std::int32_t restoreId = 99;
+        MessageRecorder messages;
+        EXPECT_EQ(rig->client->StartRestore(c.scheduleId, &c.minimumDate, c.type, restoreId), c.result);
+        EXPECT_EQ(restoreId, c.restoreId);
+        EXPECT_EQ(messages.ids, c.result == 0 ? std::vector<int>{} : std::vector<int>{625});
+        if (c.body) {
+            EXPECT_EQ(RestoreRequests().back().body, c.body);
+        }
+    }
+    // A restore whose start answer holds no usable id stops before any slice.
+    startAnswer = R"({"data": {"id": -1}})";
+    const std::size_t before = RestoreRequests().size();
+    CTestBackupReader reader(Backup({R"({"group": {"c": []}})"}), 8);
+    MessageRecorder messages;
+    EXPECT_EQ(rig->client->RunRestore(reader, nullptr, nullptr, nullptr), 4);
+    EXPECT_EQ(RestoreRequests().size(), before + 1);
 }
 
 TEST_F(RestoreDriverTest, EntriesThatAreNoSlicesAreNeverSent)
