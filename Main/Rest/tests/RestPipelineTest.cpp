@@ -1206,6 +1206,62 @@ TEST_F(RestPipelineTest, DataDocumentNotificationIsShownOnceAfterTheLoad)
               R"({"update_query": {"admin": true,"rights": "full","tsadb": "1:1","tssdb": "1:2"}})");
 }
 
+// Only the header value "1" says that a data document lists its members in
+// the order they are read in; any other value, or none, has the document read
+// in the order of the data types, so that a membership listed before its
+// group and its employee still finds them. An open and a refresh alike.
+TEST_F(RestPipelineTest, OnlyASortedHeaderOfExactlyOneReadsADocumentInItsOwnOrder)
+{
+    std::string sorted;
+    std::string document;
+    server.server().Post("/v1/schedules/abc/data", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        if (!sorted.empty())
+            res.set_header("QMT-JSON-Sorted", sorted);
+        res.set_content(document, "application/json");
+    });
+    Start();
+    LogIn();
+    // A group, an employee and his membership in it, the membership first.
+    const auto unordered = [](int group) {
+        const std::string employee = std::to_string(group + 1);
+        return R"({"membership": {"cu": [{"id": )" + std::to_string(group + 2) + R"(, "employee_id": )" +
+               employee + R"(, "group_id": )" + std::to_string(group) +
+               R"(}]}, "employee": {"cu": [{"id": )" + employee +
+               R"(, "lastname": "A", "position": 1}]}, "group": {"cu": [{"id": )" + std::to_string(group) +
+               R"(, "name": "G"}]}, "timestamps": {"adb": "1:1", "sdb": "1:1"},)"
+               R"( "user": {"id": 7, "email": "a@b.test"}, "schedule": {"id": 4, "api_id": "abc", "name": "P",)"
+               R"( "owner": {"id": 7, "email": "a@b.test"}}})";
+    };
+    const struct
+    {
+        const char* header; // "" for none
+        bool readInTypeOrder;
+    } cases[] = {
+        {"", true}, {"01", true}, {"true", true}, {"0", true}, {"1", false},
+    };
+    int group = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("QMT-JSON-Sorted: ") + c.header);
+        sorted = c.header;
+        MessageRecorder messages;
+        document = unordered(group);
+        EXPECT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), c.readInTypeOrder ? 0 : 5);
+        if (c.readInTypeOrder) {
+            ASSERT_NE(rig->data->GetEmployees()->GetByID(group + 1), nullptr);
+            EXPECT_EQ(rig->data->GetEmployees()->GetCount(), 1);
+        }
+        document = unordered(group + 5);
+        EXPECT_EQ(rig->client->RefreshScheduleData(), c.readInTypeOrder ? 0 : 3);
+        if (c.readInTypeOrder) {
+            EXPECT_NE(rig->data->GetEmployees()->GetByID(group + 6), nullptr) << "the refresh's new employee";
+            EXPECT_EQ(rig->data->GetEmployees()->GetCount(), 2);
+        }
+        EXPECT_EQ(messages.ids.size(), c.readInTypeOrder ? 0u : 2u);
+        group += 10;
+    }
+}
+
 // The data requests on the wire, and where the log of a post goes: to the
 // undo item when there is a description, to the caller who asked for it,
 // both when both.
@@ -1214,13 +1270,17 @@ TEST_F(RestPipelineTest, DataRequestsOnTheWireAndThePostsLog)
     ServeOwnSchedule(server);
     Start();
     LogIn();
+    rig->client->lastUpdateTime = -1;
     ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    EXPECT_GE(rig->client->lastUpdateTime, 0) << "an open stamps the time of its data";
     auto seen = server.Seen();
     EXPECT_EQ(seen.back().method, "POST");
     EXPECT_EQ(seen.back().headers.find("X-HTTP-Method-Override")->second, "GET");
     EXPECT_EQ(seen.back().target, "/v1/schedules/abc/data?rok=1&lang=en");
     EXPECT_EQ(seen.back().body, "") << "an open sends no body";
+    rig->client->lastUpdateTime = -1;
     ASSERT_EQ(rig->client->RefreshScheduleData(), 0);
+    EXPECT_GE(rig->client->lastUpdateTime, 0) << "a refresh stamps the time of its data";
     seen = server.Seen();
     EXPECT_EQ(seen.back().headers.find("X-HTTP-Method-Override")->second, "GET");
     const std::string refreshBody = seen.back().body;
@@ -1246,7 +1306,9 @@ TEST_F(RestPipelineTest, DataRequestsOnTheWireAndThePostsLog)
         SCOPED_TRACE(Narrow(c.changes) + " / " + Narrow(c.description));
         rig->ClearUndoItems();
         qmt_data::ITransactionLog* log = nullptr;
+        rig->client->lastUpdateTime = -1;
         ASSERT_EQ(rig->client->PostScheduleData(c.changes, c.description, c.logPlace ? &log : nullptr), 0);
+        EXPECT_GE(rig->client->lastUpdateTime, 0) << "a post stamps the time of its data";
         const auto request = server.Seen().back();
         EXPECT_EQ(request.method, "POST");
         EXPECT_FALSE(request.headers.count("X-HTTP-Method-Override")) << "a post has no override";
@@ -1675,10 +1737,22 @@ TEST_F(RestPipelineTest, SelfHostedConnectionTest)
     EXPECT_EQ(grants, (std::vector<std::u16string>{u"kept", u"USAGE", u"SELECT"}));
     EXPECT_EQ(server.Seen().back().path, "/v1/schedules/abc/test-connection");
 
+    error = u"before";
+    answer = R"({"data": {"grants": []}})";
+    ASSERT_EQ(rig->client->TestSelfHostedConnection(u"db", 3306, u"u", u"p", error, grants, u""), 0);
+    EXPECT_EQ(error, u"") << "no grants is a working connection all the same";
+    EXPECT_EQ(grants.size(), 3u);
+
     MessageRecorder messages;
+    error = u"before";
+    answer = R"({"data": {"connection_error": null}})";
+    EXPECT_EQ(rig->client->TestSelfHostedConnection(u"db", 3306, u"u", u"p", error, grants, u""), 5)
+        << "an answer with neither an error nor grants says nothing of the connection";
+    EXPECT_EQ(error, u"before");
+    EXPECT_EQ(grants.size(), 3u);
     answer = R"({"data": {"grants": ["A", 3]}})";
     EXPECT_EQ(rig->client->TestSelfHostedConnection(u"db", 3306, u"u", u"p", error, grants, u""), 5);
-    EXPECT_EQ(messages.ids, std::vector<int>{626});
+    EXPECT_EQ(messages.ids, (std::vector<int>{626, 626}));
     EXPECT_EQ(grants.back(), u"A") << "what was read before the bad element stays";
 }
 
