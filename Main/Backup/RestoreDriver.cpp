@@ -106,7 +106,14 @@ int RunRestore(CRestAPI& client, CRestoreBackupBase& reader, std::int32_t* minim
             outcome = 6;
             throw CRestoreBackupException(CRestoreBackupException::ServerCallFailed, u"");
         }
-        reader.ReportProgress(100);
+        // The finish has restored the schedule: a cancel pressed meanwhile
+        // has nothing left to stop, and the restore is reported as done.
+        try {
+            reader.ReportProgress(100);
+        } catch (const CRestoreBackupException& e) {
+            if (e.code != CRestoreBackupException::CancelledByUser)
+                throw;
+        }
         // The planner learns what the restore did not take as the file has it.
         const std::u16string leftOutLine = u"RestoreBackup of file \"" + reader.path + u"\" left out: ";
         for (const std::u16string& text : reader.LeftOut())

@@ -294,6 +294,12 @@ private:
     // True (and the action queued) while a request is in flight.
     bool DeferWhileBusy(DeferredAction action);
     void RunDeferred();
+    // Runs an operation whose work goes on after its request (taking the new
+    // login, announcing the opened schedule, pushing the undo item): a logout
+    // or a close asked for while its request was in flight waits until all
+    // of it is done, so that it neither finds the work half done nor is
+    // undone by it.
+    int WholeOperation(const std::function<int()>& work);
     int RefuseApiId(std::u16string_view what, std::u16string_view apiId);
     // 1 without a login, 5 (logged) for an api id that is never sent, else 0.
     int CheckScheduleRequest(std::u16string_view apiId);
@@ -318,6 +324,9 @@ private:
     std::unique_ptr<CServerNotification> m_pendingNotification;
     bool m_pendingMetaSeen = false;
     bool m_busy = false;
+    // Operations under way (WholeOperation): the deferred actions wait for
+    // the outermost.
+    int m_operations = 0;
     bool m_repeatableChanges = false;
     bool m_lastChangeStoredBefore = false;
     CActionQueue m_deferred;

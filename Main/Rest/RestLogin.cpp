@@ -26,45 +26,49 @@ void CRestAPI::ReplaceLogin(std::unique_ptr<CApiLogin> login)
 
 int CRestAPI::LoginWithToken(const char16_t* token)
 {
-    Request request;
-    request.segments = {u"login"};
-    request.needsLogin = false;
-    request.useToken = false;
-    request.token = qmt::TextOrEmpty(token);
-    request.defaultMessage = MsgLoginWithToken;
-    std::unique_ptr<CApiLogin> login;
-    const int result = RunRequest(request, [&](Answer& answer) {
-        const JsonPtr data = ReadAnswerData(answer.text, CJSONValue::Object);
-        login = std::make_unique<CApiLogin>(*AsObject(data.get()));
+    return WholeOperation([&] {
+        Request request;
+        request.segments = {u"login"};
+        request.needsLogin = false;
+        request.useToken = false;
+        request.token = qmt::TextOrEmpty(token);
+        request.defaultMessage = MsgLoginWithToken;
+        std::unique_ptr<CApiLogin> login;
+        const int result = RunRequest(request, [&](Answer& answer) {
+            const JsonPtr data = ReadAnswerData(answer.text, CJSONValue::Object);
+            login = std::make_unique<CApiLogin>(*AsObject(data.get()));
+        });
+        if (result == 0)
+            ReplaceLogin(std::move(login));
+        return result;
     });
-    if (result == 0)
-        ReplaceLogin(std::move(login));
-    return result;
 }
 
 int CRestAPI::Login(const char16_t* email, const char16_t* password, bool rememberMe)
 {
-    CJSONObject body;
-    body.AddString(u"email", qmt::TextOrEmpty(email));
-    body.AddString(u"password", qmt::TextOrEmpty(password));
-    body.AddBool(u"remember_me", rememberMe);
-    Request request;
-    request.post = true;
-    request.segments = {u"login"};
-    request.needsLogin = false;
-    request.useToken = false;
-    request.body = Utf8(CompactText(body));
-    request.defaultMessage = MsgLogin;
-    request.email = qmt::TextOrEmpty(email);
-    std::unique_ptr<CApiLogin> login;
-    const int result = RunRequest(request, [&](Answer& answer) {
-        const JsonPtr data = ReadAnswerData(answer.text, CJSONValue::Object);
-        login = std::make_unique<CApiLogin>(*AsObject(data.get()));
+    return WholeOperation([&] {
+        CJSONObject body;
+        body.AddString(u"email", qmt::TextOrEmpty(email));
+        body.AddString(u"password", qmt::TextOrEmpty(password));
+        body.AddBool(u"remember_me", rememberMe);
+        Request request;
+        request.post = true;
+        request.segments = {u"login"};
+        request.needsLogin = false;
+        request.useToken = false;
+        request.body = Utf8(CompactText(body));
+        request.defaultMessage = MsgLogin;
+        request.email = qmt::TextOrEmpty(email);
+        std::unique_ptr<CApiLogin> login;
+        const int result = RunRequest(request, [&](Answer& answer) {
+            const JsonPtr data = ReadAnswerData(answer.text, CJSONValue::Object);
+            login = std::make_unique<CApiLogin>(*AsObject(data.get()));
+        });
+        std::fill(request.body.begin(), request.body.end(), '\0');
+        if (result == 0)
+            ReplaceLogin(std::move(login));
+        return result;
     });
-    std::fill(request.body.begin(), request.body.end(), '\0');
-    if (result == 0)
-        ReplaceLogin(std::move(login));
-    return result;
 }
 
 void CRestAPI::Logout()

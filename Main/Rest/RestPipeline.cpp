@@ -377,7 +377,23 @@ int CRestAPI::RunRequest(Request& request, const std::function<void(Answer&)>& h
         result = HandleRequestError(request.path, request.defaultMessage, *error);
     }
     m_busy = false;
-    RunDeferred();
+    if (m_operations == 0)
+        RunDeferred();
+    return result;
+}
+
+int CRestAPI::WholeOperation(const std::function<int()>& work)
+{
+    ++m_operations;
+    int result = 0;
+    try {
+        result = work();
+    } catch (...) {
+        --m_operations;
+        throw;
+    }
+    if (--m_operations == 0 && !m_busy)
+        RunDeferred();
     return result;
 }
 

@@ -182,67 +182,71 @@ int CRestAPI::OpenScheduleData(std::u16string apiId, std::u16string name, std::i
 {
     if (const int refused = CheckScheduleRequest(apiId))
         return refused;
-    LoadProgress progress;
-    if (expectedRecords >= 0) {
-        progress.expected = expectedRecords;
-        std::u16string text = qmt_platform::ResStringOrEmpty(kProgressText);
-        if (!name.empty())
-            text = qmt_platform::FromQString(
-                qmt_platform::FormatResString(kProgressTextNamed, {ToQString(name)}));
-        progress.window = std::make_unique<CProgressWindow>(qmt_platform::ResStringOrEmpty(kProgressCaption), text);
-    }
-    // The document is loaded while it arrives, into items beside the open
-    // schedule's: a transfer that fails or is cut short, or a document that
-    // is refused, leaves the open schedule as it was. Only a good document
-    // closes it and takes its place.
-    AnswerStream stream;
-    stream.data = m_env.data;
-    stream.progress = &progress;
-    Request request;
-    request.post = true;
-    request.override = u"GET";
-    request.segments = {u"schedules", apiId, u"data"};
-    request.defaultMessage = MsgOpenSchedule;
-    request.progress = &progress;
-    request.stream = &stream;
-    const int result = RunRequest(request, [&](Answer& answer) {
-        answer.showAnswerNotification = false;
-        if (!m_env.data)
-            throw CDataProcessingException(3000, u"No data module is loaded.");
-        if (!stream.load) {
-            // A success without a body holds no schedule record.
-            stream.load.reset(m_env.data->BeginLoadUtf8(answer.sorted, nullptr, nullptr));
-            if (!stream.load)
+    return WholeOperation([&] {
+        LoadProgress progress;
+        if (expectedRecords >= 0) {
+            progress.expected = expectedRecords;
+            std::u16string text = qmt_platform::ResStringOrEmpty(kProgressText);
+            if (!name.empty())
+                text = qmt_platform::FromQString(
+                    qmt_platform::FormatResString(kProgressTextNamed, {ToQString(name)}));
+            progress.window =
+                std::make_unique<CProgressWindow>(qmt_platform::ResStringOrEmpty(kProgressCaption), text);
+        }
+        // The document is loaded while it arrives, into items beside the open
+        // schedule's: a transfer that fails or is cut short, or a document that
+        // is refused, leaves the open schedule as it was. Only a good document
+        // closes it and takes its place.
+        AnswerStream stream;
+        stream.data = m_env.data;
+        stream.progress = &progress;
+        Request request;
+        request.post = true;
+        request.override = u"GET";
+        request.segments = {u"schedules", apiId, u"data"};
+        request.defaultMessage = MsgOpenSchedule;
+        request.progress = &progress;
+        request.stream = &stream;
+        const int result = RunRequest(request, [&](Answer& answer) {
+            answer.showAnswerNotification = false;
+            if (!m_env.data)
+                throw CDataProcessingException(3000, u"No data module is loaded.");
+            if (!stream.load) {
+                // A success without a body holds no schedule record.
+                stream.load.reset(m_env.data->BeginLoadUtf8(answer.sorted, nullptr, nullptr));
+                if (!stream.load)
+                    throw CDataProcessingException(m_env.data);
+            }
+            if (!stream.load->Finish())
+                throw CDataProcessingException(stream.load->GetErrorCode(), stream.load->GetErrorMessage());
+            if (!m_pendingSchedule)
+                throw CDataProcessingException(3002, u"The data answer holds no schedule record.");
+            DoCloseSchedule();
+            if (!stream.load->Commit())
                 throw CDataProcessingException(m_env.data);
+            if (!m_openSchedule) {
+                m_env.data->Clear();
+                throw CDataProcessingException(3002, u"The data answer holds no schedule record.");
+            }
+        });
+        stream.load.reset();
+        progress.window.reset();
+        if (result != 0)
+            return result;
+        StoreLastUpdateTime();
+        Log(u"Schedule \"" + std::u16string(m_openSchedule->GetName()) + u"\" with ID " +
+            Number(m_openSchedule->GetID()) + u" opened.");
+        if (m_login) {
+            const std::int64_t now = SecondsSince2000();
+            if (now >= 0)
+                m_lastOpened[{m_login->User().GetID(), m_openSchedule->GetID()}] =
+                    static_cast<std::int32_t>(now);
         }
-        if (!stream.load->Finish())
-            throw CDataProcessingException(stream.load->GetErrorCode(), stream.load->GetErrorMessage());
-        if (!m_pendingSchedule)
-            throw CDataProcessingException(3002, u"The data answer holds no schedule record.");
-        DoCloseSchedule();
-        if (!stream.load->Commit())
-            throw CDataProcessingException(m_env.data);
-        if (!m_openSchedule) {
-            m_env.data->Clear();
-            throw CDataProcessingException(3002, u"The data answer holds no schedule record.");
-        }
+        Fire(qmt_app_api::AppEventScheduleOpened, false);
+        if (m_pendingNotification)
+            DisplayServerNotification(m_pendingNotification.get());
+        return 0;
     });
-    stream.load.reset();
-    progress.window.reset();
-    if (result != 0)
-        return result;
-    StoreLastUpdateTime();
-    Log(u"Schedule \"" + std::u16string(m_openSchedule->GetName()) + u"\" with ID " +
-        Number(m_openSchedule->GetID()) + u" opened.");
-    if (m_login) {
-        const std::int64_t now = SecondsSince2000();
-        if (now >= 0)
-            m_lastOpened[{m_login->User().GetID(), m_openSchedule->GetID()}] = static_cast<std::int32_t>(now);
-    }
-    Fire(qmt_app_api::AppEventScheduleOpened, false);
-    if (m_pendingNotification)
-        DisplayServerNotification(m_pendingNotification.get());
-    return 0;
 }
 
 int CRestAPI::DataRequest(Request& request, qmt_data::ITransactionLog** log)
@@ -314,30 +318,32 @@ int CRestAPI::PostScheduleData(const char16_t* changes, const char16_t* descript
 {
     if (!m_openSchedule)
         return qmt_rest_api::RestFailed;
-    CJSONObject body;
-    const std::u16string text = qmt::TextOrEmpty(changes);
-    if (!text.empty())
-        body.AddLiteral(u"schedule_data", text);
-    std::u16string changeId;
-    if (m_repeatableChanges && m_login && m_login->GetUser())
-        changeId = ChangeIdOf(m_openSchedule->GetApiId(), m_login->GetUser()->GetID(), text);
-    qmt_data::ITransactionLog* applied = nullptr;
-    const int result = PostScheduleData(body, &applied, std::move(changeId));
-    if (result != 0)
+    return WholeOperation([&] {
+        CJSONObject body;
+        const std::u16string text = qmt::TextOrEmpty(changes);
+        if (!text.empty())
+            body.AddLiteral(u"schedule_data", text);
+        std::u16string changeId;
+        if (m_repeatableChanges && m_login && m_login->GetUser())
+            changeId = ChangeIdOf(m_openSchedule->GetApiId(), m_login->GetUser()->GetID(), text);
+        qmt_data::ITransactionLog* applied = nullptr;
+        const int result = PostScheduleData(body, &applied, std::move(changeId));
+        if (result != 0)
+            return result;
+        if (log)
+            *log = applied;
+        const std::u16string what = qmt::TextOrEmpty(description);
+        if (!what.empty() && m_env.pushUndo) {
+            m_env.pushUndo(what, applied);
+        } else if (!what.empty() && applied) {
+            // With a description the caller never releases the log: without an
+            // undo list to own it, the client keeps it until its next post.
+            m_keptLog.reset(applied);
+        } else if (!log && applied) {
+            applied->Release();
+        }
         return result;
-    if (log)
-        *log = applied;
-    const std::u16string what = qmt::TextOrEmpty(description);
-    if (!what.empty() && m_env.pushUndo) {
-        m_env.pushUndo(what, applied);
-    } else if (!what.empty() && applied) {
-        // With a description the caller never releases the log: without an
-        // undo list to own it, the client keeps it until its next post.
-        m_keptLog.reset(applied);
-    } else if (!log && applied) {
-        applied->Release();
-    }
-    return result;
+    });
 }
 
 } // namespace qmt_rest

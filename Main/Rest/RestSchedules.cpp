@@ -122,42 +122,44 @@ int CRestAPI::UpdateSchedule(const char16_t* apiId, const char16_t* scheduleJson
     if (const int refused = CheckScheduleRequest(id))
         return refused;
     CWaitCursor wait;
-    Request request;
-    request.post = true;
-    request.override = u"PUT";
-    request.segments = {u"schedules", id};
-    request.body = Utf8(qmt::TextOrEmpty(scheduleJson));
-    request.defaultMessage = MsgUpdateSchedule;
-    std::unique_ptr<CApiSchedule> record;
-    const std::int32_t userId = m_login->User().GetID();
-    const int result = RunRequest(request, [&](Answer& answer) {
-        if (!m_openSchedule || id != m_openSchedule->GetApiId())
-            return;
-        // The service has applied the change: an answer whose record cannot
-        // be read does not turn that into a failure. The open record stays
-        // and is read again.
-        try {
-            const JsonPtr data = ReadAnswerData(answer.text, CJSONValue::Object);
-            record = std::make_unique<CApiSchedule>(data.get(), userId);
-        } catch (const std::exception&) {
-            Log(u"Endpoint " + request.path +
-                u" - the schedule was updated, but the answer holds no valid schedule record.");
+    return WholeOperation([&] {
+        Request request;
+        request.post = true;
+        request.override = u"PUT";
+        request.segments = {u"schedules", id};
+        request.body = Utf8(qmt::TextOrEmpty(scheduleJson));
+        request.defaultMessage = MsgUpdateSchedule;
+        std::unique_ptr<CApiSchedule> record;
+        const std::int32_t userId = m_login->User().GetID();
+        const int result = RunRequest(request, [&](Answer& answer) {
+            if (!m_openSchedule || id != m_openSchedule->GetApiId())
+                return;
+            // The service has applied the change: an answer whose record cannot
+            // be read does not turn that into a failure. The open record stays
+            // and is read again.
+            try {
+                const JsonPtr data = ReadAnswerData(answer.text, CJSONValue::Object);
+                record = std::make_unique<CApiSchedule>(data.get(), userId);
+            } catch (const std::exception&) {
+                Log(u"Endpoint " + request.path +
+                    u" - the schedule was updated, but the answer holds no valid schedule record.");
+            }
+        });
+        if (request.body.find("sh_server_password") != std::string::npos)
+            std::fill(request.body.begin(), request.body.end(), '\0');
+        if (result != 0 || !m_openSchedule || id != m_openSchedule->GetApiId())
+            return result;
+        if (!record) {
+            qmt_rest_api::IApiSchedule* fresh = nullptr;
+            if (GetSchedule(id.c_str(), false, false, false, &fresh) == 0 && fresh)
+                record.reset(static_cast<CApiSchedule*>(fresh));
         }
-    });
-    if (request.body.find("sh_server_password") != std::string::npos)
-        std::fill(request.body.begin(), request.body.end(), '\0');
-    if (result != 0 || !m_openSchedule || id != m_openSchedule->GetApiId())
+        if (record) {
+            m_openSchedule = std::move(record);
+            Fire(qmt_app_api::AppEventScheduleChanged, false);
+        }
         return result;
-    if (!record) {
-        qmt_rest_api::IApiSchedule* fresh = nullptr;
-        if (GetSchedule(id.c_str(), false, false, false, &fresh) == 0 && fresh)
-            record.reset(static_cast<CApiSchedule*>(fresh));
-    }
-    if (record) {
-        m_openSchedule = std::move(record);
-        Fire(qmt_app_api::AppEventScheduleChanged, false);
-    }
-    return result;
+    });
 }
 
 CApiSchedule* CRestAPI::KeepOpenScheduleRecord(qmt_rest_api::IApiSchedule* record)

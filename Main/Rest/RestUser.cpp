@@ -44,27 +44,29 @@ int CRestAPI::UpdateUser(const char16_t* userJson)
 
 int CRestAPI::UpdatePassword(const char16_t* currentPassword, const char16_t* newPassword)
 {
-    CJSONObject body;
-    body.AddString(u"authentication", qmt::TextOrEmpty(currentPassword));
-    body.AddString(u"password", qmt::TextOrEmpty(newPassword));
-    Request request;
-    request.post = true;
-    request.override = u"PUT";
-    request.segments = {u"user"};
-    request.body = Utf8(CompactText(body));
-    request.defaultMessage = MsgUpdatePassword;
-    std::unique_ptr<CApiLogin> login;
-    const int result = RunRequest(request, [&](Answer& answer) {
-        const JsonPtr data = ReadAnswerData(answer.text, CJSONValue::Object);
-        login = std::make_unique<CApiLogin>(*AsObject(data.get()));
+    return WholeOperation([&] {
+        CJSONObject body;
+        body.AddString(u"authentication", qmt::TextOrEmpty(currentPassword));
+        body.AddString(u"password", qmt::TextOrEmpty(newPassword));
+        Request request;
+        request.post = true;
+        request.override = u"PUT";
+        request.segments = {u"user"};
+        request.body = Utf8(CompactText(body));
+        request.defaultMessage = MsgUpdatePassword;
+        std::unique_ptr<CApiLogin> login;
+        const int result = RunRequest(request, [&](Answer& answer) {
+            const JsonPtr data = ReadAnswerData(answer.text, CJSONValue::Object);
+            login = std::make_unique<CApiLogin>(*AsObject(data.get()));
+        });
+        std::fill(request.body.begin(), request.body.end(), '\0');
+        if (result == 0 && login) {
+            // A new token without a logout: the open schedule stays open.
+            m_login = std::move(login);
+            Fire(qmt_app_api::AppEventLoginChanged, true);
+        }
+        return result;
     });
-    std::fill(request.body.begin(), request.body.end(), '\0');
-    if (result == 0 && login) {
-        // A new token without a logout: the open schedule stays open.
-        m_login = std::move(login);
-        Fire(qmt_app_api::AppEventLoginChanged, true);
-    }
-    return result;
 }
 
 int CRestAPI::DeleteUser(const char16_t* password)

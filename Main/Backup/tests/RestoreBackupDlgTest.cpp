@@ -259,11 +259,15 @@ TEST_F(RestoreBackupDlgTest, RestoreRunsAndEndsWithOk)
 
     rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("source.zip").c_str());
     CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
+    // A restore that fails says so here, not in a window that nobody closes.
+    std::vector<int> errors;
+    dialog.showRestoreError = [&](int stringId, const QString&) { errors.push_back(stringId); };
     Answers answers;
     const int end = RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
         EXPECT_EQ(Text(shown, CRestoreBackupDlg::kNoteText), "Made by the test");
         EXPECT_TRUE(shown.ClickControl(IDOK));
     });
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ(end, IDOK);
     EXPECT_EQ(answers.ids, (std::vector<int>{6455, 6470}));
     EXPECT_TRUE(rig->settings->Exists("RestoreBackupDlgSkipData", false));

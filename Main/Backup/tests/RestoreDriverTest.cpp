@@ -44,7 +44,7 @@ protected:
                                  if (Refuse(req, res))
                                      return;
                                  res.set_header("QMT-Status", "success");
-                                 res.set_content(R"({"data": {"id": 12}})", "application/json");
+                                 res.set_content(startAnswer, "application/json");
                              });
         server.server().Post(R"(/v1/schedules/\w+/restore/12/(data|finish))",
                              [this](const httplib::Request& req, httplib::Response& res) {
@@ -94,6 +94,7 @@ protected:
     std::unique_ptr<ClientRig> rig;
     std::string folder;
     std::string refused;
+    std::string startAnswer = R"({"data": {"id": 12}})";
 };
 
 TEST_F(RestoreDriverTest, UploadsEveryEntryBetweenStartAndFinish)
@@ -114,6 +115,67 @@ TEST_F(RestoreDriverTest, UploadsEveryEntryBetweenStartAndFinish)
     EXPECT_EQ(seen[3].body, R"({"schedule_data": {"group": {"c": []}}})");
     EXPECT_EQ(seen[4].path, "/v1/schedules/abc/restore/12/finish");
     EXPECT_TRUE(rig->client->IsScheduleOpen()) << "the restore leaves the client's schedule open";
+}
+
+// The start request: the backed-up schedule (null when the backup names
+// none), the creator code of the backup type, and the minimum date only when
+// there is one (0 and 1 mean none); the restore id of the answer as the
+// reader rules read it, and an answer without a usable id fails.
+TEST_F(RestoreDriverTest, StartRequestAndTheRestoreIdOfItsAnswer)
+{
+    const struct
+    {
+        const char* name;
+        std::int32_t scheduleId;
+        std::int32_t minimumDate;
+        std::int32_t type;
+        std::string answer;
+        int result;
+        std::int32_t restoreId; // afterwards
+        const char* body;
+    } cases[] = {
+        {"the current format", 4, 0, 8, R"({"data": {"id": 12}})", 0, 12,
+         "{\n    \"backed_up_schedule_id\": 4,\n    \"creator\": \"vm6\"\n}"},
+        {"an older format without a schedule", -1, 1, 1, R"({"data": {"id": "13"}})", 0, 13,
+         "{\n    \"backed_up_schedule_id\": null,\n    \"creator\": \"qv2\"\n}"},
+        {"with a minimum date", -1, 2460433, 6, R"({"data": {"id": 14.9}})", 0, 14,
+         "{\n    \"backed_up_schedule_id\": null,\n    \"creator\": \"vm5\",\n    \"min_date\": "
+         "\"2024-05-02\"\n}"},
+        {"this system's format 3, an id given as a boolean", -1, 0, 2, R"({"data": {"id": true}})", 0, 1,
+         "{\n    \"backed_up_schedule_id\": null,\n    \"creator\": \"vm3\"\n}"},
+        {"the other product's format 4", -1, 0, 3, R"({"data": {"id": 15}})", 0, 15,
+         "{\n    \"backed_up_schedule_id\": null,\n    \"creator\": \"qv4\"\n}"},
+        {"this system's format 4", -1, 0, 4, R"({"data": {"id": 16}})", 0, 16,
+         "{\n    \"backed_up_schedule_id\": null,\n    \"creator\": \"vm4\"\n}"},
+        {"the other product's format 5", -1, 0, 5, R"({"data": {"id": 17}})", 0, 17,
+         "{\n    \"backed_up_schedule_id\": null,\n    \"creator\": \"qv5\"\n}"},
+        {"the other product's current format", 4, 0, 7, R"({"data": {"id": 18}})", 0, 18,
+         "{\n    \"backed_up_schedule_id\": 4,\n    \"creator\": \"qv6\"\n}"},
+        {"an unknown type", 0, 0, 9, R"({"data": {"id": 0}})", 0, 0,
+         "{\n    \"backed_up_schedule_id\": 0,\n    \"creator\": \"\"\n}"},
+        {"a negative id", 4, 0, 8, R"({"data": {"id": -1}})", 5, 99, nullptr},
+        {"no id", 4, 0, 8, R"({"data": {}})", 5, 99, nullptr},
+        {"an id that is no number", 4, 0, 8, R"({"data": {"id": [12]}})", 5, 99, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAnswer = c.answer;
+        std::int32_t restoreId = 99;
+        MessageRecorder messages;
+        EXPECT_EQ(rig->client->StartRestore(c.scheduleId, &c.minimumDate, c.type, restoreId), c.result);
+        EXPECT_EQ(restoreId, c.restoreId);
+        EXPECT_EQ(messages.ids, c.result == 0 ? std::vector<int>{} : std::vector<int>{625});
+        if (c.body) {
+            EXPECT_EQ(RestoreRequests().back().body, c.body);
+        }
+    }
+    // A restore whose start answer holds no usable id stops before any slice.
+    startAnswer = R"({"data": {"id": -1}})";
+    const std::size_t before = RestoreRequests().size();
+    CTestBackupReader reader(Backup({R"({"group": {"c": []}})"}), 8);
+    MessageRecorder messages;
+    EXPECT_EQ(rig->client->RunRestore(reader, nullptr, nullptr, nullptr), 4);
+    EXPECT_EQ(RestoreRequests().size(), before + 1);
 }
 
 TEST_F(RestoreDriverTest, EntriesThatAreNoSlicesAreNeverSent)
@@ -145,30 +207,47 @@ TEST_F(RestoreDriverTest, EntriesThatAreNoSlicesAreNeverSent)
     }
 }
 
+// A cancel stops the restore at the next progress report and sends no
+// finish; one that comes only with the last report, once the finish request
+// has restored the schedule, has nothing left to cancel: the restore is
+// done, and is reported so.
 TEST_F(RestoreDriverTest, CancelledMidwaySendsNoFinish)
 {
     const std::u16string path =
         Backup({R"({"group": {"c": []}})", R"({"group": {"c": []}})", R"({"group": {"c": []}})"});
-    CTestBackupReader reader(path, 8);
-    struct Progress
+    struct Case
     {
-        std::vector<int> seen;
-    } progress;
-    std::int32_t minimumDate = 0;
-    const int outcome = rig->client->RunRestore(
-        reader, &minimumDate,
-        [](int percentage, void* context) {
-            static_cast<Progress*>(context)->seen.push_back(percentage);
-            if (percentage > 1) // after the first uploaded entry
-                throw qmt_backup::CRestoreBackupException(
-                    qmt_backup::CRestoreBackupException::CancelledByUser, u"");
-        },
-        &progress);
-    EXPECT_EQ(outcome, 2);
-    const auto seen = RestoreRequests();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1].path, "/v1/schedules/abc/restore/12/data");
-    EXPECT_FALSE(rig->LogContains(u"RestoreBackup failed")) << "a cancel is no failure";
+        const char* name;
+        int cancelFrom; // the first percentage at which the user has pressed cancel
+        int outcome;
+        std::size_t requests; // restore requests sent
+    };
+    const Case cases[] = {
+        {"after the first uploaded entry", 2, 2, 2},
+        {"after the finish request", 100, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = RestoreRequests().size();
+        CTestBackupReader reader(path, 8);
+        std::int32_t minimumDate = 0;
+        rig->log.clear();
+        int cancelFrom = c.cancelFrom;
+        const int outcome = rig->client->RunRestore(
+            reader, &minimumDate,
+            [](int percentage, void* context) {
+                if (percentage >= *static_cast<int*>(context))
+                    throw qmt_backup::CRestoreBackupException(
+                        qmt_backup::CRestoreBackupException::CancelledByUser, u"");
+            },
+            &cancelFrom);
+        EXPECT_EQ(outcome, c.outcome);
+        const auto seen = RestoreRequests();
+        ASSERT_EQ(seen.size(), before + c.requests);
+        EXPECT_EQ(seen.back().path, c.outcome == 0 ? "/v1/schedules/abc/restore/12/finish"
+                                                   : "/v1/schedules/abc/restore/12/data");
+        EXPECT_FALSE(rig->LogContains(u"RestoreBackup failed")) << "a cancel is no failure";
+    }
 }
 
 TEST_F(RestoreDriverTest, OutcomesBeforeAnyRequest)

@@ -66,6 +66,52 @@ TEST(ApiRecords, InvalidSchedulesAreRefused)
     EXPECT_TRUE(IsValidApiId(u"A-z_09"));
 }
 
+// A collaborator's integers, flags and texts are read leniently; a record
+// without an id, a schedule id or an e-mail is refused, and the attached
+// user's address replaces the invited one.
+TEST(ApiRecords, CollaboratorsAreReadLenientlyAndRefusedWhenIncomplete)
+{
+    const struct
+    {
+        const char16_t* json;
+        std::int32_t id;
+        std::int32_t userId; // -1: no user attached
+        const char16_t* email;
+        bool admin;
+    } read[] = {
+        {u"{\"id\": \"12\",\"schedule_id\": 4,\"email\": \"c@x\"}", 12, -1, u"c@x", false},
+        {u"{\"id\": 12.9,\"schedule_id\": \"4\",\"email\": \"c@x\",\"admin\": 2}", 12, -1, u"c@x", true},
+        {u"{\"id\": 1,\"schedule_id\": 0,\"email\": \"c@x\",\"admin\": \"0\"}", 1, -1, u"c@x", false},
+        {u"{\"id\": 1,\"schedule_id\": 4,\"email\": \"c@x\",\"admin\": null,"
+         u"\"user\": {\"id\": 0,\"email\": \"u@x\",\"name\": \"U\"}}",
+         1, 0, u"u@x", false},
+    };
+    for (const auto& c : read) {
+        SCOPED_TRACE(std::string(c.json, c.json + std::char_traits<char16_t>::length(c.json)));
+        const JsonPtr json = ParseJson(c.json);
+        CApiScheduleCollaborator collaborator(*AsObject(json.get()));
+        EXPECT_EQ(collaborator.GetID(), c.id);
+        EXPECT_EQ(collaborator.GetUserID(), c.userId);
+        EXPECT_EQ(collaborator.HasUser(), c.userId >= 0);
+        EXPECT_EQ(std::u16string(collaborator.GetEmail()), c.email);
+        EXPECT_EQ(collaborator.IsAdmin(), c.admin);
+    }
+    const char16_t* refused[] = {
+        u"{\"id\": -3,\"schedule_id\": 4,\"email\": \"c@x\"}",
+        u"{\"schedule_id\": 4,\"email\": \"c@x\"}",
+        u"{\"id\": 1,\"schedule_id\": -1,\"email\": \"c@x\"}",
+        u"{\"id\": 1,\"email\": \"c@x\"}",
+        u"{\"id\": 1,\"schedule_id\": 4,\"email\": \"\"}",
+        u"{\"id\": 1,\"schedule_id\": 4,\"email\": 5}",
+        u"{\"id\": 1,\"schedule_id\": 4,\"email\": \"c@x\",\"user\": {\"id\": 9}}",
+    };
+    for (const char16_t* text : refused) {
+        SCOPED_TRACE(std::string(text, text + std::char_traits<char16_t>::length(text)));
+        const JsonPtr json = ParseJson(text);
+        EXPECT_THROW(CApiScheduleCollaborator collaborator(*AsObject(json.get())), CServerException);
+    }
+}
+
 TEST(ApiRecords, OwnershipComparesTheOwnerWithTheUser)
 {
     // Without the caller's collaborator entry, only the owner's own id counts.

@@ -90,10 +90,17 @@ TEST_F(RestErrorResults, AnAnswerTheDataModuleRefusesReloadsAnOpenSchedule)
     }
     ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"P", 0), 0);
     ASSERT_NE(rig->client->GetOpenSchedule(), nullptr);
-    dataAnswers = {refused};
-    MessageRecorder messages;
-    EXPECT_EQ(rig->client->RefreshScheduleData(), qmt_rest_api::RestReloadSchedule);
-    EXPECT_EQ(messages.ids, std::vector<int>{609});
+    // A refresh or a post whose answer the data module cannot apply.
+    for (const bool post : {false, true}) {
+        SCOPED_TRACE(post ? "post" : "refresh");
+        dataAnswers = {refused};
+        MessageRecorder messages;
+        EXPECT_EQ(post ? rig->client->PostScheduleData(u"{}", u"Change", nullptr)
+                       : rig->client->RefreshScheduleData(),
+                  qmt_rest_api::RestReloadSchedule);
+        EXPECT_EQ(messages.ids, std::vector<int>{609});
+        ASSERT_NE(rig->client->GetOpenSchedule(), nullptr);
+    }
 }
 
 // A gateway that gave up waiting for the service (504) may have passed the

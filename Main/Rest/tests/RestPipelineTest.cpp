@@ -64,7 +64,14 @@ TEST_F(RestPipelineTest, SendsTheProtocolsHeadersQueryAndOverride)
     });
     Start();
     LogIn();
+    // A request-error handler is meant for the next request only, also when
+    // that succeeds; a changed user is announced.
+    rig->client->requestErrorHandler = [](const CRequestError*, std::uint64_t) { return true; };
+    rig->firedEvents.clear();
     ASSERT_EQ(rig->client->UpdateUser(u"{\"name\": \"a b&c=d+\"}"), 0);
+    EXPECT_EQ(rig->client->requestErrorHandler, nullptr);
+    EXPECT_EQ(std::count(rig->firedEvents.begin(), rig->firedEvents.end(), qmt_app_api::AppEventUserChanged),
+              1);
     EXPECT_EQ(std::u16string(rig->client->GetUser()->GetEmail()), u"new@b.test");
     EXPECT_EQ(std::u16string(rig->client->GetUser()->GetName()), u"A") << "a missing member keeps its value";
 
@@ -277,6 +284,98 @@ TEST_F(RestPipelineTest, AccountAndScheduleRequestsOnTheWire)
     EXPECT_TRUE(messages.ids.empty());
 }
 
+// The interface forms hand records out into the caller's array: the schedule
+// list writes as many as fit and releases the rest, the collaborators are
+// written all or none (8 when the array is too small), a null array or a
+// capacity of 0 asks for the count; entries beyond those written are not
+// touched. A list answer with an invalid element leaves no record behind.
+TEST_F(RestPipelineTest, ArraysHandedOutFollowTheCallersCapacity)
+{
+    bool broken = false;
+    server.server().Get("/v1/schedules", [&broken](const httplib::Request&, httplib::Response& res) {
+        std::string list;
+        for (int id = 1; id <= 5; ++id)
+            list += (id > 1 ? ", " : "") + std::string(R"({"id": )") + std::to_string(id) +
+                    R"(, "api_id": "s)" + std::to_string(id) +
+                    R"(", "name": "P", "owner": {"id": 7, "email": "a@b.test"}})";
+        if (broken)
+            list += R"(, {"id": 6, "api_id": "s6", "name": "No owner"})";
+        res.set_header("QMT-Status", "success");
+        res.set_content(R"({"data": [)" + list + "]}", "application/json");
+    });
+    server.server().Get(
+        "/v1/schedules/abc/collaborators", [&broken](const httplib::Request&, httplib::Response& res) {
+            std::string list;
+            for (int id = 1; id <= 5; ++id)
+                list += (id > 1 ? ", " : "") + std::string(R"({"id": )") + std::to_string(id) +
+                        R"(, "schedule_id": 4, "email": "c)" + std::to_string(id) + R"(@b.test"})";
+            if (broken)
+                list += R"(, {"id": 6, "schedule_id": -1, "email": "c6@b.test"})";
+            res.set_header("QMT-Status", "success");
+            res.set_content(R"({"data": [)" + list + "]}", "application/json");
+        });
+    Start();
+    LogIn();
+    CRestAPI& client = *rig->client;
+    // Marks that no record equals: an entry still holding one was not written.
+    auto* const noSchedule = reinterpret_cast<qmt_rest_api::IApiSchedule*>(&client);
+    auto* const noCollaborator = reinterpret_cast<qmt_rest_api::IApiScheduleCollaborator*>(&client);
+    struct Case
+    {
+        const char* name;
+        bool collaborators;
+        bool array;
+        std::int32_t capacity;
+        int result;
+        std::int32_t count;  // afterwards
+        std::size_t written; // records written to the array
+    };
+    const Case cases[] = {
+        {"schedules, no array", false, false, 0, 0, 5, 0},
+        {"schedules, room for 2 of 5", false, true, 2, 0, 2, 2},
+        {"schedules, room for 8 of 5", false, true, 8, 0, 5, 5},
+        {"collaborators, no array", true, false, 3, 0, 5, 0},
+        {"collaborators, a capacity of 0", true, true, 0, 0, 5, 0},
+        {"collaborators, room for 4 of 5", true, true, 4, 8, 5, 0},
+        {"collaborators, room for 5 of 5", true, true, 5, 0, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<qmt_rest_api::IApiSchedule*, 8> schedules;
+        schedules.fill(noSchedule);
+        std::array<qmt_rest_api::IApiScheduleCollaborator*, 8> collaborators;
+        collaborators.fill(noCollaborator);
+        std::int32_t count = c.capacity;
+        EXPECT_EQ(c.collaborators
+                      ? client.GetCollaborators(u"abc", c.array ? collaborators.data() : nullptr, &count, -1)
+                      : client.GetSchedules(c.array ? schedules.data() : nullptr, false, false, &count),
+                  c.result);
+        EXPECT_EQ(count, c.count);
+        for (std::size_t i = 0; i < 8; ++i) {
+            const bool written =
+                c.collaborators ? collaborators[i] != noCollaborator : schedules[i] != noSchedule;
+            EXPECT_EQ(written, i < c.written) << "entry " << i;
+            if (written && c.collaborators) {
+                EXPECT_EQ(collaborators[i]->GetID(), static_cast<std::int32_t>(i + 1));
+                collaborators[i]->Release();
+            } else if (written) {
+                EXPECT_EQ(schedules[i]->GetID(), static_cast<std::int32_t>(i + 1));
+                schedules[i]->Release();
+            }
+        }
+    }
+
+    broken = true;
+    MessageRecorder messages;
+    ApiObjectList schedules;
+    EXPECT_EQ(client.GetSchedules(schedules, false, false), 5);
+    EXPECT_TRUE(schedules.items.empty()) << "no record of a list that failed remains";
+    CollaboratorList collaborators;
+    EXPECT_EQ(client.GetCollaborators(u"abc", collaborators, false, -1), 5);
+    EXPECT_TRUE(collaborators.items.empty());
+    EXPECT_EQ(messages.ids, (std::vector<int>{607, 616}));
+}
+
 // A new password brings a new token without a logout; a deleted account
 // logs out, and the answer's notification follows the logout.
 TEST_F(RestPipelineTest, PasswordChangeKeepsTheScheduleAndAccountDeletionLogsOut)
@@ -364,13 +463,19 @@ TEST_F(RestPipelineTest, MalformedLoginAnswersAreBadDataInPayload)
         {"not UTF-8", LoginAnswer(Token("{}")).replace(0, 1, "{\"x\": \"\xC3\x28\", "), "not valid UTF-8"},
     };
     Start();
+    // A login held before stays held, with its token, and nothing is fired.
+    LogIn();
+    const std::u16string held = rig->client->GetLogin()->GetToken();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         loginAnswer = c.answer;
         MessageRecorder messages;
         rig->log.clear();
+        rig->firedEvents.clear();
         EXPECT_EQ(rig->client->Login(u"a@b.test", u"pw", false), 5);
-        EXPECT_FALSE(rig->client->IsLoggedIn());
+        ASSERT_TRUE(rig->client->IsLoggedIn());
+        EXPECT_EQ(std::u16string(rig->client->GetLogin()->GetToken()), held);
+        EXPECT_TRUE(rig->firedEvents.empty());
         EXPECT_EQ(messages.ids, std::vector<int>{620});
         ASSERT_EQ(rig->log.size(), 1u);
         EXPECT_NE(rig->log[0].find(u"Error code: bad_data_in_payload"), std::u16string::npos)
@@ -454,6 +559,17 @@ TEST_F(RestPipelineTest, ErrorAnswersMapToResultsAndMessages)
     MessageRecorder messages;
     EXPECT_EQ(rig->client->RefreshUser(), 1);
     EXPECT_EQ(messages.ids, std::vector<int>{605});
+
+    // An account not activated yet: the message links to the page that
+    // sends the activation e-mail again, for the address that was tried.
+    loginStatus = "error";
+    loginAnswer = R"({"error": {"code": "activation_pending"}})";
+    messages.ids.clear();
+    messages.texts.clear();
+    EXPECT_EQ(rig->client->Login(u"new.user@b.test", u"pw", false), 5);
+    ASSERT_EQ(messages.ids, std::vector<int>{622});
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("/resend-activation-email?email=new.user")))
+        << messages.texts[0].toStdString();
 }
 
 TEST_F(RestPipelineTest, NotificationsAreShownAsPlainTextAndLogged)
@@ -838,6 +954,93 @@ TEST_F(RestPipelineTest, ActionsAskedForDuringARequestRunInOrderAfterIt)
     }
 }
 
+// A close or a logout asked for while an open, a post or a password change
+// waits runs once that whole operation has ended, not between its request
+// and the rest of its work: the open has logged and announced its schedule
+// before it closes, a post's undo item goes with the schedule it belongs to,
+// and a logout is not undone by the new login that the request brought.
+TEST_F(RestPipelineTest, ActionsAskedForDuringAnOperationRunAfterAllOfIt)
+{
+    std::atomic<Gate*> armed{nullptr};
+    const auto hold = [&armed] {
+        if (Gate* gate = armed.exchange(nullptr))
+            gate->Wait();
+    };
+    server.server().Post("/v1/schedules/abc/data", [hold](const httplib::Request&, httplib::Response& res) {
+        hold();
+        AnswerOwnSchedule(res);
+    });
+    const std::string newToken = Token(R"({"persistent": false, "n": 2})");
+    server.server().Post("/v1/user", [hold, newToken](const httplib::Request&, httplib::Response& res) {
+        hold();
+        res.set_header("QMT-Status", "success");
+        res.set_content(LoginAnswer(newToken), "application/json");
+    });
+    Start();
+    rig->client->SetTimeouts(kHangGuardMs, kHangGuardMs, kHangGuardMs);
+    constexpr int kOpened = qmt_app_api::AppEventScheduleOpened;
+    constexpr int kClosing = qmt_app_api::AppEventScheduleClosing;
+    constexpr int kLogin = qmt_app_api::AppEventLoginChanged;
+    struct Case
+    {
+        const char* name;
+        bool openFirst;
+        std::function<int(CRestAPI&)> call;
+        bool logout; // else close
+        bool loggedIn;
+        std::vector<int> events; // the opened, closing and login events fired by the call
+    };
+    const auto open = [](CRestAPI& c) { return c.OpenSchedule(u"abc", u"", -1); };
+    const auto post = [](CRestAPI& c) {
+        return c.PostScheduleData(u"{\"workplace\": {\"d\": [5]}}", u"Delete", nullptr);
+    };
+    const auto newPassword = [](CRestAPI& c) { return c.UpdatePassword(u"old", u"new"); };
+    const Case cases[] = {
+        {"close during an open", false, open, false, true, {kOpened, kClosing}},
+        {"logout during an open", false, open, true, false, {kOpened, kClosing, kLogin}},
+        {"close during a post", true, post, false, true, {kClosing}},
+        {"logout during a password change", true, newPassword, true, false, {kLogin, kClosing, kLogin}},
+    };
+    std::array<Gate, std::size(cases)> gates;
+    const auto release = qScopeGuard([&gates] {
+        for (Gate& gate : gates)
+            gate.Open();
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!rig->client->IsLoggedIn())
+            LogIn();
+        rig->client->CloseSchedule();
+        if (c.openFirst) {
+            ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+        }
+        rig->ClearUndoItems();
+        rig->log.clear();
+        Gate& answer = gates[static_cast<std::size_t>(&c - cases)];
+        armed = &answer;
+        QTimer::singleShot(0, [&] {
+            if (c.logout)
+                rig->client->Logout();
+            else
+                rig->client->CloseSchedule();
+            answer.Open();
+        });
+        rig->firedEvents.clear();
+        EXPECT_EQ(c.call(*rig->client), 0);
+        EXPECT_FALSE(rig->client->IsScheduleOpen());
+        EXPECT_EQ(rig->client->IsLoggedIn(), c.loggedIn);
+        EXPECT_TRUE(rig->undoItems.empty()) << "an undo item outlived its schedule";
+        std::vector<int> events;
+        for (int event : rig->firedEvents)
+            if (event == kOpened || event == kClosing || event == kLogin)
+                events.push_back(event);
+        EXPECT_EQ(events, c.events);
+        if (!c.openFirst) {
+            EXPECT_TRUE(rig->LogContains(u"Schedule \"P\" with ID 4 opened."));
+        }
+    }
+}
+
 TEST_F(RestPipelineTest, AppliedUpdateIsASuccessEvenWhenItsAnswerCannotBeRead)
 {
     ServeOwnSchedule(server);
@@ -853,10 +1056,25 @@ TEST_F(RestPipelineTest, AppliedUpdateIsASuccessEvenWhenItsAnswerCannotBeRead)
             R"( "initial_user_rights": "full", "user": {"id": 7, "email": "a@b"}}}})",
             "application/json");
     });
+    // Another schedule of the user's.
+    const auto other = [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_content(
+            R"({"data": {"id": 5, "api_id": "other", "name": "Other", "owner": {"id": 7, "email": "a@b"}}})",
+            "application/json");
+    };
+    server.server().Post("/v1/schedules/other", other);
+    server.server().Get("/v1/schedules/other", other);
     Start();
     LogIn();
     EXPECT_EQ(rig->client->UpdateOpenSchedule(u"{}"), 5) << "no schedule open";
     ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    // An update of another schedule leaves the open one's record alone.
+    rig->firedEvents.clear();
+    EXPECT_EQ(rig->client->UpdateSchedule(u"other", u"{\"name\": \"Other\"}"), 0);
+    EXPECT_EQ(std::u16string(rig->client->GetOpenSchedule()->GetApiId()), u"abc");
+    EXPECT_EQ(std::u16string(rig->client->GetOpenSchedule()->GetName()), u"P");
+    EXPECT_TRUE(rig->firedEvents.empty());
     rig->firedEvents.clear();
     MessageRecorder messages;
     EXPECT_EQ(rig->client->UpdateOpenSchedule(u"{\"name\": \"Renamed\"}"), 0);
@@ -868,6 +1086,7 @@ TEST_F(RestPipelineTest, AppliedUpdateIsASuccessEvenWhenItsAnswerCannotBeRead)
 
 TEST_F(RestPipelineTest, LastOpenedTimesAreReadAndWrittenBack)
 {
+    ServeOwnSchedule(server);
     Start();
     // A malformed element ends the reading; what was read before stays.
     const std::u16string list = std::u16string(u"1,7,600") + qmt_settings::ListSeparator + u"bad" +
@@ -911,7 +1130,8 @@ TEST_F(RestPipelineTest, LastOpenedTimesAreReadAndWrittenBack)
     const std::string previous = zone ? zone : "";
     ::setenv("TZ", "UTC0", 1);
     ::tzset();
-    const std::u16string mine = u"7,4,90061";
+    // Another user's entry of the same schedule comes first in the table.
+    const std::u16string mine = u"1,4,500" + std::u16string(1, qmt_settings::ListSeparator) + u"7,4,90061";
     rig->settings->SetString("SchedulesLastOpenedAt", mine.c_str());
     rig->client->LoadScheduleLastOpenedTimes();
     std::uint32_t day = 0;
@@ -928,6 +1148,35 @@ TEST_F(RestPipelineTest, LastOpenedTimesAreReadAndWrittenBack)
     ::tzset();
     rig->client->SaveLoginSettings(rig->settings.get());
     EXPECT_FALSE(rig->settings->Exists("EncLToken", false));
+
+    // An open writes the user's entry of the schedule; the open schedule is
+    // kept for the next start.
+    rig->settings->Remove("SchedulesLastOpenedAt");
+    auto third = std::make_unique<ClientRig>("http://127.0.0.1:" + std::to_string(server.port()) + "/");
+    ASSERT_EQ(third->client->Login(u"a@b.test", u"pw", false), 0);
+    ASSERT_EQ(third->client->OpenSchedule(u"abc", u"", -1), 0);
+    ASSERT_TRUE(third->client->GetScheduleLastOpenedAt(4, day, minutes, seconds));
+    EXPECT_GE(day, 2451545u + 8766u) << "opened now, not in 2000";
+    third->settings->ClearKeysToSave();
+    third->client->SaveLoginSettings(third->settings.get());
+    EXPECT_EQ(third->settings->GetSetting("LastOpenScheduleApiID", false)->GetString(u""),
+              std::u16string(u"abc"));
+    EXPECT_EQ(third->settings->GetSetting("LastUserID", false)->GetInt(-1), 7);
+    EXPECT_TRUE(third->settings->GetKeysToSave().count("LastOpenScheduleApiID"));
+
+    // After a logout nothing of the login is left to write, unless the
+    // start-up login asked for the stored values to be written back.
+    third->client->Logout();
+    third->settings->SetBool("ReSaveEncryptedAutoLogin", true);
+    third->settings->ClearKeysToSave();
+    third->client->SaveLoginSettings(third->settings.get());
+    for (const char* key : {"EncLToken", "LastOpenScheduleApiID", "LastUserID"})
+        EXPECT_TRUE(third->settings->GetKeysToSave().count(key)) << key;
+    third->settings->SetBool("ReSaveEncryptedAutoLogin", false);
+    third->settings->ClearKeysToSave();
+    third->client->SaveLoginSettings(third->settings.get());
+    for (const char* key : {"EncLToken", "LastOpenScheduleApiID", "LastUserID"})
+        EXPECT_FALSE(third->settings->GetKeysToSave().count(key)) << key;
 }
 
 TEST_F(RestPipelineTest, DataDocumentNotificationIsShownOnceAfterTheLoad)
@@ -957,6 +1206,62 @@ TEST_F(RestPipelineTest, DataDocumentNotificationIsShownOnceAfterTheLoad)
               R"({"update_query": {"admin": true,"rights": "full","tsadb": "1:1","tssdb": "1:2"}})");
 }
 
+// Only the header value "1" says that a data document lists its members in
+// the order they are read in; any other value, or none, has the document read
+// in the order of the data types, so that a membership listed before its
+// group and its employee still finds them. An open and a refresh alike.
+TEST_F(RestPipelineTest, OnlyASortedHeaderOfExactlyOneReadsADocumentInItsOwnOrder)
+{
+    std::string sorted;
+    std::string document;
+    server.server().Post("/v1/schedules/abc/data", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        if (!sorted.empty())
+            res.set_header("QMT-JSON-Sorted", sorted);
+        res.set_content(document, "application/json");
+    });
+    Start();
+    LogIn();
+    // A group, an employee and his membership in it, the membership first.
+    const auto unordered = [](int group) {
+        const std::string employee = std::to_string(group + 1);
+        return R"({"membership": {"cu": [{"id": )" + std::to_string(group + 2) + R"(, "employee_id": )" +
+               employee + R"(, "group_id": )" + std::to_string(group) +
+               R"(}]}, "employee": {"cu": [{"id": )" + employee +
+               R"(, "lastname": "A", "position": 1}]}, "group": {"cu": [{"id": )" + std::to_string(group) +
+               R"(, "name": "G"}]}, "timestamps": {"adb": "1:1", "sdb": "1:1"},)"
+               R"( "user": {"id": 7, "email": "a@b.test"}, "schedule": {"id": 4, "api_id": "abc", "name": "P",)"
+               R"( "owner": {"id": 7, "email": "a@b.test"}}})";
+    };
+    const struct
+    {
+        const char* header; // "" for none
+        bool readInTypeOrder;
+    } cases[] = {
+        {"", true}, {"01", true}, {"true", true}, {"0", true}, {"1", false},
+    };
+    int group = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("QMT-JSON-Sorted: ") + c.header);
+        sorted = c.header;
+        MessageRecorder messages;
+        document = unordered(group);
+        EXPECT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), c.readInTypeOrder ? 0 : 5);
+        if (c.readInTypeOrder) {
+            ASSERT_NE(rig->data->GetEmployees()->GetByID(group + 1), nullptr);
+            EXPECT_EQ(rig->data->GetEmployees()->GetCount(), 1);
+        }
+        document = unordered(group + 5);
+        EXPECT_EQ(rig->client->RefreshScheduleData(), c.readInTypeOrder ? 0 : 3);
+        if (c.readInTypeOrder) {
+            EXPECT_NE(rig->data->GetEmployees()->GetByID(group + 6), nullptr) << "the refresh's new employee";
+            EXPECT_EQ(rig->data->GetEmployees()->GetCount(), 2);
+        }
+        EXPECT_EQ(messages.ids.size(), c.readInTypeOrder ? 0u : 2u);
+        group += 10;
+    }
+}
+
 // The data requests on the wire, and where the log of a post goes: to the
 // undo item when there is a description, to the caller who asked for it,
 // both when both.
@@ -965,13 +1270,17 @@ TEST_F(RestPipelineTest, DataRequestsOnTheWireAndThePostsLog)
     ServeOwnSchedule(server);
     Start();
     LogIn();
+    rig->client->lastUpdateTime = -1;
     ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    EXPECT_GE(rig->client->lastUpdateTime, 0) << "an open stamps the time of its data";
     auto seen = server.Seen();
     EXPECT_EQ(seen.back().method, "POST");
     EXPECT_EQ(seen.back().headers.find("X-HTTP-Method-Override")->second, "GET");
     EXPECT_EQ(seen.back().target, "/v1/schedules/abc/data?rok=1&lang=en");
     EXPECT_EQ(seen.back().body, "") << "an open sends no body";
+    rig->client->lastUpdateTime = -1;
     ASSERT_EQ(rig->client->RefreshScheduleData(), 0);
+    EXPECT_GE(rig->client->lastUpdateTime, 0) << "a refresh stamps the time of its data";
     seen = server.Seen();
     EXPECT_EQ(seen.back().headers.find("X-HTTP-Method-Override")->second, "GET");
     const std::string refreshBody = seen.back().body;
@@ -997,7 +1306,9 @@ TEST_F(RestPipelineTest, DataRequestsOnTheWireAndThePostsLog)
         SCOPED_TRACE(Narrow(c.changes) + " / " + Narrow(c.description));
         rig->ClearUndoItems();
         qmt_data::ITransactionLog* log = nullptr;
+        rig->client->lastUpdateTime = -1;
         ASSERT_EQ(rig->client->PostScheduleData(c.changes, c.description, c.logPlace ? &log : nullptr), 0);
+        EXPECT_GE(rig->client->lastUpdateTime, 0) << "a post stamps the time of its data";
         const auto request = server.Seen().back();
         EXPECT_EQ(request.method, "POST");
         EXPECT_FALSE(request.headers.count("X-HTTP-Method-Override")) << "a post has no override";
@@ -1181,6 +1492,73 @@ TEST_F(RestPipelineTest, UpdateQueryOfARestrictedCollaborator)
                                          R"("rights": "restricted","tsadb": "A","tssdb": "B"}})");
 }
 
+// The rights that the caller's own collaborator entry gives reach the data
+// module (an administrator has full rights whatever his entry says, the
+// owner without an entry too), and the next update query says what the
+// client believes: "admin", "rights" and, for a restricted user, the
+// employees by their access level. The document's user record becomes the
+// login's.
+TEST_F(RestPipelineTest, RightsOfTheOpenScheduleReachTheDataModuleAndTheUpdateQuery)
+{
+    std::string document;
+    server.server().Post("/v1/schedules/abc/data",
+                         [&document](const httplib::Request&, httplib::Response& res) {
+                             res.set_header("QMT-Status", "success");
+                             res.set_header("QMT-JSON-Sorted", "1");
+                             res.set_content(document, "application/json");
+                         });
+    Start();
+    LogIn();
+    const auto entry = [](const char* rights, bool admin) {
+        return std::string(R"(, "collaborator": {"id": 3, "schedule_id": 4, "admin": )") +
+               (admin ? "true" : "false") + R"(, "initial_user_rights": ")" + rights +
+               R"(", "user": {"id": 7, "email": "a@b.test"}})";
+    };
+    const struct
+    {
+        const char* name;
+        std::string owner;
+        std::string collaborator;
+        std::string access;
+        std::int32_t collaboratorId;
+        int rights; // 0 full, 1 read-only, 2 restricted
+        const char* query;
+    } cases[] = {
+        {"a collaborator with full rights", "8", entry("full", false), "", 3, 0,
+         R"({"admin": false,"rights": "full",)"},
+        {"a read-only collaborator", "8", entry("read-only", false), "", 3, 1,
+         R"({"admin": false,"rights": "read-only",)"},
+        {"an administrator whose entry says read-only", "8", entry("read-only", true), "", 3, 0,
+         R"({"admin": true,"rights": "full",)"},
+        {"a restricted collaborator", "8", entry("restricted", false),
+         R"(, "restricted_access": [{"id": 1, "permissions": "read-only"},)"
+         R"( {"id": 2, "permissions": "read-and-write"}, {"id": 3, "permissions": "read-and-write"}])",
+         3, 2,
+         R"({"admin": false,"restricted_access": {"read-and-write": [2, 3],"read-only": [1]},)"
+         R"("rights": "restricted",)"},
+        {"the owner without an entry", "7", "", "", -1, 0, R"({"admin": true,"rights": "full",)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        document =
+            R"({"employee": {"cu": [{"id": 1, "lastname": "A", "position": 1},)"
+            R"( {"id": 2, "lastname": "B", "position": 2}, {"id": 3, "lastname": "C", "position": 3}]},)"
+            R"( "timestamps": {"adb": "A", "sdb": "B"}, "user": {"id": 7, "email": "a@b.test", "name": ")" +
+            std::string(c.name) +
+            R"("}, "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": )" + c.owner +
+            R"(, "email": "o@b.test"})" + c.collaborator + "}" + c.access + "}";
+        ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+        EXPECT_EQ(rig->data->GetCurrentCollaboratorID(), c.collaboratorId);
+        EXPECT_EQ(rig->data->IsCurrentUserFull(), c.rights == 0);
+        EXPECT_EQ(rig->data->IsCurrentUserReadOnlyRights(), c.rights == 1);
+        EXPECT_EQ(rig->data->IsCurrentUserRestricted(), c.rights == 2);
+        EXPECT_EQ(Narrow(rig->client->GetUser()->GetName()), c.name) << "the document's user record";
+        ASSERT_EQ(rig->client->RefreshScheduleData(), 0);
+        EXPECT_EQ(server.Seen().back().body,
+                  R"({"update_query": )" + std::string(c.query) + R"("tsadb": "A","tssdb": "B"}})");
+    }
+}
+
 TEST_F(RestPipelineTest, ChangeLogNeverWritesMoreThanTheLimit)
 {
     // A real login and an open schedule are needed; both come from canned
@@ -1212,6 +1590,72 @@ TEST_F(RestPipelineTest, ChangeLogNeverWritesMoreThanTheLimit)
     records[1]->Release();
     const auto seen = server.Seen();
     EXPECT_EQ(seen.back().target, "/v1/schedules/abc/change-log?offset=200&limit=2&rok=1&lang=en");
+}
+
+// The change log's answers: the total as the reader rules read it (-1 when
+// the answer gives none), entries taken whatever their values, and an answer
+// without records is invalid, leaving no record and the total as it was.
+// Without an open schedule nothing is sent.
+TEST_F(RestPipelineTest, ChangeLogPagesAndTheirTotals)
+{
+    ServeOwnSchedule(server);
+    std::string answer;
+    server.server().Get("/v1/schedules/abc/change-log",
+                        [&answer](const httplib::Request&, httplib::Response& res) {
+                            res.set_header("QMT-Status", "success");
+                            res.set_content(answer, "application/json");
+                        });
+    Start();
+    LogIn();
+    ChangeLogList list;
+    std::int32_t total = 99;
+    EXPECT_EQ(rig->client->GetChangeLog(0, 100, list, &total), 5);
+    EXPECT_EQ(total, 99);
+    EXPECT_TRUE(server.Seen().empty() || server.Seen().back().path != "/v1/schedules/abc/change-log");
+    ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+    const struct
+    {
+        const char* name;
+        std::string data;
+        int result;
+        std::int32_t total;
+        std::size_t records;
+    } cases[] = {
+        {"an empty page", R"({"records": [], "total_record_count": 0})", 0, 0, 0},
+        {"no total", R"({"records": [{"change_log_id": 1}]})", 0, -1, 1},
+        {"a total as text", R"({"records": [], "total_record_count": "250"})", 0, 250, 0},
+        {"a total that is no number", R"({"records": [], "total_record_count": [250]})", 0, -1, 0},
+        {"no records", R"({"total_record_count": 3})", 5, 99, 0},
+        {"records that are no array", R"({"records": {}, "total_record_count": 3})", 5, 99, 0},
+        {"data that is no object", R"([])", 5, 99, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer = R"({"data": )" + c.data + "}";
+        ChangeLogList page;
+        std::int32_t pageTotal = 99;
+        MessageRecorder messages;
+        EXPECT_EQ(rig->client->GetChangeLog(0, 100, page, &pageTotal), c.result);
+        EXPECT_EQ(pageTotal, c.total);
+        EXPECT_EQ(page.items.size(), c.records);
+        EXPECT_EQ(messages.ids, c.result == 0 ? std::vector<int>{} : std::vector<int>{660});
+    }
+    // An entry is taken whatever its values: missing ones keep their defaults.
+    answer =
+        R"({"data": {"records": [{"change_log_id": -5, "table_name": "data_employee", "collaborator_id": "3",)"
+        R"( "operation": "delete", "created_at": "2024-05-01 13:45:10"}], "total_record_count": 1}})";
+    ChangeLogList page;
+    ASSERT_EQ(rig->client->GetChangeLog(0, 100, page, nullptr), 0);
+    ASSERT_EQ(page.items.size(), 1u);
+    qmt_rest_api::IApiScheduleChangeLogRecord& entry = *page.items[0];
+    EXPECT_EQ(entry.GetID(), -5);
+    EXPECT_EQ(entry.GetRecordID(), -1);
+    EXPECT_EQ(entry.GetCollaboratorID(), 3);
+    EXPECT_EQ(entry.GetScheduleID(), 4) << "the open schedule's";
+    EXPECT_EQ(std::u16string(entry.GetTableName()), u"data_employee");
+    EXPECT_EQ(std::u16string(entry.GetOperation()), u"delete");
+    EXPECT_EQ(std::u16string(entry.GetDetails()), u"");
+    EXPECT_EQ(std::u16string(entry.GetCreatedAt()), u"2024-05-01 13:45:10");
 }
 
 TEST_F(RestPipelineTest, DataDocumentWithoutOwnCollaboratorGrantsNothingToANonOwner)
@@ -1293,10 +1737,22 @@ TEST_F(RestPipelineTest, SelfHostedConnectionTest)
     EXPECT_EQ(grants, (std::vector<std::u16string>{u"kept", u"USAGE", u"SELECT"}));
     EXPECT_EQ(server.Seen().back().path, "/v1/schedules/abc/test-connection");
 
+    error = u"before";
+    answer = R"({"data": {"grants": []}})";
+    ASSERT_EQ(rig->client->TestSelfHostedConnection(u"db", 3306, u"u", u"p", error, grants, u""), 0);
+    EXPECT_EQ(error, u"") << "no grants is a working connection all the same";
+    EXPECT_EQ(grants.size(), 3u);
+
     MessageRecorder messages;
+    error = u"before";
+    answer = R"({"data": {"connection_error": null}})";
+    EXPECT_EQ(rig->client->TestSelfHostedConnection(u"db", 3306, u"u", u"p", error, grants, u""), 5)
+        << "an answer with neither an error nor grants says nothing of the connection";
+    EXPECT_EQ(error, u"before");
+    EXPECT_EQ(grants.size(), 3u);
     answer = R"({"data": {"grants": ["A", 3]}})";
     EXPECT_EQ(rig->client->TestSelfHostedConnection(u"db", 3306, u"u", u"p", error, grants, u""), 5);
-    EXPECT_EQ(messages.ids, std::vector<int>{626});
+    EXPECT_EQ(messages.ids, (std::vector<int>{626, 626}));
     EXPECT_EQ(grants.back(), u"A") << "what was read before the bad element stays";
 }
 

@@ -80,6 +80,7 @@ ClientRig::ClientRig(const std::string& url, const std::string& caFile,
     environment.pushUndo = [this](std::u16string_view description, qmt_data::ITransactionLog* log) {
         undoItems.emplace_back(description, log);
     };
+    environment.clearUndo = [this] { ClearUndoItems(); };
     client = std::make_unique<CRestAPI>(std::move(environment));
 }
 

@@ -32,7 +32,7 @@ struct ClientRig
     std::vector<std::u16string> log;
     std::vector<int> firedEvents;
     // The undo items the client pushed: description and log (released with
-    // the rig).
+    // the rig, and when the open schedule closes, as the undo list is).
     std::vector<std::pair<std::u16string, qmt_data::ITransactionLog*>> undoItems;
     std::unique_ptr<CRestAPI> client;
     ~ClientRig();
