@@ -343,6 +343,10 @@ TEST(EmployeeLeave, ExpiringTheRemainderKeepsWhatWasTaken)
     EXPECT_EQ(expired->GetID(), 1);
     EXPECT_DOUBLE_EQ(expired->GetRemainingFromPreviousYear(), 3);
     EXPECT_DOUBLE_EQ(expired->GetEntitlement(), 25);
+    // Leave after the date does not count: by the 9th two of the three days were taken.
+    Detached early(employee->ExpireRemainingLeave(test.LeaveType(1), Day(2024, 1, 9), 0));
+    ASSERT_NE(early, nullptr);
+    EXPECT_DOUBLE_EQ(early->GetRemainingFromPreviousYear(), 2);
     EXPECT_EQ(employee->ExpireRemainingLeave(test.LeaveType(1), Day(2023, 2, 1), 0), nullptr);
     EXPECT_EQ(employee->ExpireRemainingLeave(test.LeaveType(4), Day(2024, 2, 1), 0), nullptr);
     EXPECT_EQ(employee->ExpireRemainingLeave(test.LeaveType(1), 0, 0), nullptr);
