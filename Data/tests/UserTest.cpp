@@ -61,8 +61,8 @@ TEST(UserPermit, ReadsRightsAndCategories)
     EXPECT_EQ(std::u16string(reader->GetDescription()), u"Reader");
 
     // "Full" is not a rights text: the rights stay as they were (restricted).
-    // A category text replaces the whole set: category 5 set before goes.
-    permits->GetByID(3)->SetCategory(5, true);
+    // A category text replaces the whole set: category 30, beyond its end, goes.
+    permits->GetByID(3)->SetCategory(30, true);
     ASSERT_TRUE(
         test_support::ApplyDocument(data,
                                     u"{\"user_specification\": {\"cu\": [{\"id\": 3, \"rights\": \"Full\","
@@ -73,7 +73,7 @@ TEST(UserPermit, ReadsRightsAndCategories)
     // Twenty-one zeros and a one: only category 22, which the writer and
     // CopyFrom do not carry.
     EXPECT_TRUE(odd->HasCategory(22));
-    EXPECT_FALSE(odd->HasCategory(5));
+    EXPECT_FALSE(odd->HasCategory(30));
     EXPECT_EQ(std::u16string(odd->ToJSONString()).find(u"\"categories\": \"00000000000000000000\""), 1u);
     odd->SetCategory(20, true);
     IUserPermit* copy = permits->CreateItem();
