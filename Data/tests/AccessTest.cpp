@@ -138,7 +138,8 @@ TEST(Access, GroupWithoutAnEntryInheritsTheNearestAncestorsLevel)
     const std::u16string groups =
         u"{\"group\": {\"cu\": [{\"id\": 1}, {\"id\": 2, \"parent_group_id\": 1},"
         u" {\"id\": 3, \"parent_group_id\": 2}, {\"id\": 5, \"parent_group_id\": 3},"
-        u" {\"id\": 6, \"parent_group_id\": 1}]}, \"group_access\": {\"cu\": [";
+        u" {\"id\": 6, \"parent_group_id\": 1}, {\"id\": 8, \"parent_group_id\": 99}]},"
+        u" \"group_access\": {\"cu\": [";
     const struct
     {
         std::u16string entries;
@@ -156,6 +157,8 @@ TEST(Access, GroupWithoutAnEntryInheritsTheNearestAncestorsLevel)
         {u"{\"id\": 1, \"collaborator_id\": 7, \"group_id\": 1, \"permissions\": \"read-only\"},"
          u" {\"id\": 2, \"collaborator_id\": 8, \"group_id\": 3, \"permissions\": \"read-and-write\"}",
          5, AccessReadOnly}, // another collaborator's entry in between does not count
+        {u"{\"id\": 1, \"collaborator_id\": 7, \"group_id\": 8, \"permissions\": \"read-and-write\"}", 8,
+         -1}, // outside the tree its own entry does not count
     };
     for (const auto& c : cases) {
         TestData t;

@@ -101,6 +101,11 @@ TEST(Employee, GroupsOfTheMemberships)
     EXPECT_EQ(own(3), (Ids{}));
     EXPECT_EQ(all(4), (Ids{1, 4})); // the group outside the tree is left out
     EXPECT_EQ(own(4), (Ids{4, 20}));
+    // A membership without a group names no group.
+    ASSERT_TRUE(t.Apply(
+        u"{\"membership\": {\"cu\": [{\"id\": 110, \"employee_id\": 3, \"start\": \"2024-01-01\"}]}}"));
+    EXPECT_EQ(t.Employee(3)->GetGroupCount(), 0u);
+    EXPECT_EQ(all(3), (Ids{1}));
 }
 
 TEST(Employee, SpecialPeriodsAndBansOfTheGroups)
@@ -112,6 +117,13 @@ TEST(Employee, SpecialPeriodsAndBansOfTheGroups)
             [&](ISpecialPeriod** out) { return t.Employee(1)->GetSpecialPeriods(out, day, day); }, true),
         (Ids{200, 201}));
     EXPECT_EQ(t.Employee(4)->GetSpecialPeriodCount(day, day), 1u); // not the outside group's
+    // Periods that start inside a longer range count as well as those holding its first day.
+    EXPECT_EQ(QueryIds<ISpecialPeriod>(
+                  [&](ISpecialPeriod** out) {
+                      return t.Employee(1)->GetSpecialPeriods(out, Day(2023, 12, 20), Day(2024, 1, 10));
+                  },
+                  true),
+              (Ids{200, 201}));
     EXPECT_EQ(
         QueryIds<ILeaveBan>([&](ILeaveBan** out) { return t.Employee(1)->GetLeaveBans(out, 0, 0); }, true),
         (Ids{300, 301}));

@@ -112,7 +112,8 @@ TEST(Employment, FirstStartLastEndAndIntervalAt)
     EXPECT_EQ(periods->GetCountInRange(Day(2024, 2, 5), Day(2024, 2, 5)), 2u);
 
     TestData open;
-    open.Load(Document({{u"2020-01-01", u""}, {u"2021-01-01", u"2030-12-31"}, {u"2020-01-01", u"2020-12-31"}}));
+    open.Load(
+        Document({{u"2020-01-01", u""}, {u"2021-01-01", u"2030-12-31"}, {u"2020-01-01", u"2020-12-31"}}));
     EXPECT_EQ(open.Employee(1)->GetEmploymentPeriods()->GetLastEnd(), 0u); // any open period
     // Of equal starts, the open end comes after the real one.
     EXPECT_EQ(open.Employee(1)->GetEmploymentPeriods()->GetAt(0)->GetEnd(), Day(2020, 12, 31));
@@ -135,6 +136,8 @@ TEST(Employment, EmployedTests)
     const EmployedCase cases[] = {
         {Day(2024, 3, 1), Day(2024, 3, 31), false, true},
         {Day(2024, 3, 1), Day(2024, 3, 31), true, false}, // leaves on the 15th
+        {Day(2024, 3, 1), Day(2024, 3, 16), true, false}, // leaves the day before the range ends
+        {Day(2024, 3, 1), Day(2024, 3, 15), true, true},
         {Day(2024, 2, 1), Day(2024, 2, 29), true, true},
         {Day(2024, 3, 16), 0, false, false},
         {Day(2024, 3, 16), Day(2024, 3, 1), false, false}, // reversed

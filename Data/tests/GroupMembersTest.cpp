@@ -55,6 +55,15 @@ TEST(GroupMembers, MembersOverRangesIncludeSubGroups)
     EXPECT_EQ(QueryIds<IEmployee>([&](IEmployee** out) { return t.Group(2)->GetAllMembers(out); }, true),
               (Ids{1, 2}));
     EXPECT_EQ(t.Group(1)->GetAllMemberCount(), 4u);
+
+    // B moves from A to C: its member X goes along, also for groups asked before.
+    ASSERT_TRUE(t.Apply(u"{\"group\": {\"cu\": [{\"id\": 3, \"parent_group_id\": 4}]}}"));
+    EXPECT_EQ(
+        QueryIds<IEmployee>([&](IEmployee** out) { return t.Group(2)->GetMembers(out, 0, 0, false); }, true),
+        (Ids{1, 2})); // X is still a member of A itself
+    EXPECT_EQ(
+        QueryIds<IEmployee>([&](IEmployee** out) { return t.Group(4)->GetMembers(out, 0, 0, false); }, true),
+        (Ids{1, 4}));
 }
 
 TEST(GroupMembers, MembershipsAreThoseOfExactlyTheGroup)

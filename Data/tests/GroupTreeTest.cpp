@@ -186,11 +186,15 @@ TEST(GroupTree, GroupJsonForms)
     group->CopyFrom(t.Group(5));
     group->SetRequirement(7, 4);
     group->SetRequirement(8, 9); // not stored
+    group->SetRequirement(5, 6); // Saturday
+    group->SetRequirement(6, 1); // Sunday
     EXPECT_EQ(group->GetRequirement(8), 0);
     EXPECT_EQ(group->GetParentGroup(), t.Group(2));
     EXPECT_FALSE(group->IsInTree()); // a detached copy is never in the tree
     const std::string json = entity_test::Narrow(group->ToJSONString());
     EXPECT_NE(json.find("\"holiday_requirement\": 4"), std::string::npos);
+    EXPECT_NE(json.find("\"saturday_requirement\": 6,"), std::string::npos);
+    EXPECT_NE(json.find("\"sunday_requirement\": 1,"), std::string::npos);
     EXPECT_NE(json.find("\"id\": 5"), std::string::npos);
     EXPECT_NE(json.find("\"parent_group_id\": 2"), std::string::npos);
     group->ReleaseIfDetached();

@@ -243,6 +243,9 @@ TEST(EmployeeLeave, LeaveTakenWithinEmployment)
         test.Apply(u"{\"absence\": {\"cu\": [{\"id\": 12, \"employee_id\": 2, \"time_of_day\": 0}]}}"));
     EXPECT_DOUBLE_EQ(employee->GetLeaveTakenInHours(vacation, from, to, 0), 16.0);
     EXPECT_DOUBLE_EQ(employee->GetLeaveTakenInDays(vacation, from, to, 0), 2.0);
+    // Each plan keeps its own answer, whichever is asked first.
+    EXPECT_DOUBLE_EQ(employee->GetLeaveTakenInDays(vacation, from, Day(2024, 1, 30), 1), 1.0);
+    EXPECT_DOUBLE_EQ(employee->GetLeaveTakenInDays(vacation, from, Day(2024, 1, 30), 0), 2.0);
 }
 
 TEST(EmployeeLeave, EntitlementsAndConversion)
@@ -323,6 +326,14 @@ TEST(EmployeeLeave, NextYearEntitlementCarriesTheRemainderOver)
     EXPECT_TRUE(fresh->IsInDays());
     EXPECT_DOUBLE_EQ(fresh->GetEntitlement(), 30);
     EXPECT_DOUBLE_EQ(fresh->GetRemainingFromPreviousYear(), 30);
+    // From a year kept in hours (2025: 28 hours) to a year without a record: in days, the
+    // remainder converted with the model after 2026 (6 hours a day).
+    Detached fromHours(employee->CreateNextYearEntitlement(test.LeaveType(1), 2025, false, 0));
+    ASSERT_NE(fromHours, nullptr);
+    EXPECT_EQ(fromHours->GetYear(), 2026);
+    EXPECT_TRUE(fromHours->IsInDays());
+    EXPECT_DOUBLE_EQ(fromHours->GetEntitlement(), 30);
+    EXPECT_DOUBLE_EQ(fromHours->GetRemainingFromPreviousYear(), 28.0 / 6);
 
     // No carry-over: nothing unless kept, and then no remainder.
     EXPECT_EQ(employee->CreateNextYearEntitlement(test.LeaveType(5), 2024, false, 0), nullptr);
@@ -344,6 +355,10 @@ TEST(EmployeeLeave, ExpiringTheRemainderKeepsWhatWasTaken)
     EXPECT_EQ(expired->GetID(), 1);
     EXPECT_DOUBLE_EQ(expired->GetRemainingFromPreviousYear(), 3);
     EXPECT_DOUBLE_EQ(expired->GetEntitlement(), 25);
+    // Leave after the date does not count: by the 9th two of the three days were taken.
+    Detached early(employee->ExpireRemainingLeave(test.LeaveType(1), Day(2024, 1, 9), 0));
+    ASSERT_NE(early, nullptr);
+    EXPECT_DOUBLE_EQ(early->GetRemainingFromPreviousYear(), 2);
     EXPECT_EQ(employee->ExpireRemainingLeave(test.LeaveType(1), Day(2023, 2, 1), 0), nullptr);
     EXPECT_EQ(employee->ExpireRemainingLeave(test.LeaveType(4), Day(2024, 2, 1), 0), nullptr);
     EXPECT_EQ(employee->ExpireRemainingLeave(test.LeaveType(1), 0, 0), nullptr);

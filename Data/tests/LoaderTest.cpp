@@ -232,6 +232,13 @@ TEST(Loader, ChildArrivingUnderAnotherParentIsMoved)
     // Read again in its new place: the date it had stays.
     EXPECT_EQ(std::u16string((*other->Absences().Items().begin())->ToJSONString()),
               u"{\"date\": \"2024-01-10\",\"id\": 70}");
+
+    // A deletion finds it under its new owner, the second employee.
+    log.reset(
+        data.Apply(u"{\"absence\": {\"d\": [{\"id\": 70, \"user_request\": 1}]}}", true, nullptr, nullptr));
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->GetDeletedIDCount(u"absence"), 1);
+    EXPECT_EQ(AbsenceIds(other), std::vector<std::int32_t>{});
 }
 
 // A type's items are read owner by owner, the owner of a run looked up once:
@@ -254,11 +261,12 @@ TEST(Loader, ChildItemsGoToTheirOwnOwnerWhenOwnersAlternate)
             CTestEmployees* collection = test_support::InstallTestEmployees(data);
             if (update) {
                 ASSERT_TRUE(data.Load((u"{" + employees + u"}").c_str(), sorted, nullptr, nullptr));
-                test_support::LogPtr log(data.Apply((u"{" + absences + u"}").c_str(), sorted, nullptr, nullptr));
+                test_support::LogPtr log(
+                    data.Apply((u"{" + absences + u"}").c_str(), sorted, nullptr, nullptr));
                 ASSERT_NE(log, nullptr) << Narrow(data.GetLastErrorMessage());
             } else {
-                ASSERT_TRUE(data.Load((u"{" + employees + u", " + absences + u"}").c_str(), sorted, nullptr,
-                                      nullptr))
+                ASSERT_TRUE(
+                    data.Load((u"{" + employees + u", " + absences + u"}").c_str(), sorted, nullptr, nullptr))
                     << Narrow(data.GetLastErrorMessage());
             }
             EXPECT_EQ(AbsenceIds(static_cast<CTestEmployee*>(collection->GetByID(5))),
@@ -270,12 +278,14 @@ TEST(Loader, ChildItemsGoToTheirOwnOwnerWhenOwnersAlternate)
     // An owner that does not exist, right after a run of one that does.
     CData data;
     test_support::InstallTestEmployees(data);
-    EXPECT_FALSE(data.Load((u"{" + employees +
-                            u", \"absence\": {\"cu\": [{\"id\": 90, \"employee_id\": 5, \"date\": \"2024-01-01\"},"
-                            u" {\"id\": 91, \"employee_id\": 6, \"date\": \"2024-01-02\"}]}}")
-                               .c_str(),
-                           true, nullptr, nullptr));
-    EXPECT_EQ(Narrow(data.GetLastErrorMessage()), "No item for foreign key ID. - DataType: 20 - Foreign Key ID: 6");
+    EXPECT_FALSE(
+        data.Load((u"{" + employees +
+                   u", \"absence\": {\"cu\": [{\"id\": 90, \"employee_id\": 5, \"date\": \"2024-01-01\"},"
+                   u" {\"id\": 91, \"employee_id\": 6, \"date\": \"2024-01-02\"}]}}")
+                      .c_str(),
+                  true, nullptr, nullptr));
+    EXPECT_EQ(Narrow(data.GetLastErrorMessage()),
+              "No item for foreign key ID. - DataType: 20 - Foreign Key ID: 6");
 }
 
 TEST(Loader, DeletedParentTakesItsChildrenAlong)

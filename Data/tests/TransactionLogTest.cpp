@@ -65,6 +65,22 @@ TEST(TransactionLog, CreatedItemsThatReferToANewMasterAreDependants)
     EXPECT_EQ(Text(buffer), u"fixed_shift");
     EXPECT_EQ(log->GetCreatedType(2, buffer.data(), 32, true), 0);
     EXPECT_EQ(log->GetCreatedType(-1, buffer.data(), 32, false), 0);
+
+    // An exception created with its new shift-cycle assignment depends on it.
+    CData cycles;
+    ASSERT_TRUE(
+        cycles.Load(u"{\"employee\": {\"cu\": [{\"id\": 1}]}, \"shift_cycle\": {\"cu\": [{\"id\": 1}]}}",
+                    true, nullptr, nullptr));
+    log.reset(
+        cycles.Apply(u"{\"shift_cycle_exception\": {\"cu\": [{\"id\": 61, \"shift_cycle_assignment_id\": 60,"
+                     u" \"date\": \"2024-01-09\", \"user_request\": 1}]},"
+                     u" \"shift_cycle_assignment\": {\"cu\": [{\"id\": 60, \"employee_id\": 1,"
+                     u" \"shift_cycle_id\": 1, \"start\": \"2024-01-01\", \"user_request\": 1}]}}",
+                     false, nullptr, nullptr));
+    ASSERT_NE(log, nullptr) << AsciiFromWide(cycles.GetLastErrorMessage());
+    EXPECT_EQ(log->GetCreatedIDCount(u"shift_cycle_exception", false), 1);
+    EXPECT_EQ(log->GetCreatedIDCount(u"shift_cycle_exception", true), 0);
+    EXPECT_EQ(log->GetCreatedTypeCount(true), 1);
 }
 
 TEST(TransactionLog, KeepsOldTextsOfUpdatesAndIdsOfDeletions)

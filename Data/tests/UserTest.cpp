@@ -27,6 +27,19 @@ TEST(UserPermit, NewPermitIsWrittenWithItsDefaults)
     IUserPermit* permit = data.GetUserPermits()->CreateItem();
     EXPECT_EQ(std::u16string(permit->ToJSONString()), kNewPermit);
     EXPECT_EQ(std::u16string(permit->ToJSONString(1)), kNewPermit); // no short form
+    // Rights the module does not know are written as an empty text.
+    const std::pair<std::int32_t, std::u16string_view> rightsTexts[] = {{RightsFull, u"full"},
+                                                                        {RightsReadOnly, u"read-only"},
+                                                                        {RightsRestricted, u"restricted"},
+                                                                        {7, u""},
+                                                                        {-1, u""}};
+    for (const auto& [rights, text] : rightsTexts) {
+        permit->SetRights(rights);
+        EXPECT_NE(
+            std::u16string(permit->ToJSONString()).find(u"\"rights\": \"" + std::u16string(text) + u"\","),
+            std::u16string::npos)
+            << "rights " << rights;
+    }
     permit->ReleaseIfDetached();
 }
 
@@ -48,6 +61,8 @@ TEST(UserPermit, ReadsRightsAndCategories)
     EXPECT_EQ(std::u16string(reader->GetDescription()), u"Reader");
 
     // "Full" is not a rights text: the rights stay as they were (restricted).
+    // A category text replaces the whole set: category 30, beyond its end, goes.
+    permits->GetByID(3)->SetCategory(30, true);
     ASSERT_TRUE(
         test_support::ApplyDocument(data,
                                     u"{\"user_specification\": {\"cu\": [{\"id\": 3, \"rights\": \"Full\","
@@ -58,10 +73,15 @@ TEST(UserPermit, ReadsRightsAndCategories)
     // Twenty-one zeros and a one: only category 22, which the writer and
     // CopyFrom do not carry.
     EXPECT_TRUE(odd->HasCategory(22));
+    EXPECT_FALSE(odd->HasCategory(30));
     EXPECT_EQ(std::u16string(odd->ToJSONString()).find(u"\"categories\": \"00000000000000000000\""), 1u);
+    odd->SetCategory(20, true);
     IUserPermit* copy = permits->CreateItem();
+    copy->SetCategory(1, true);
     copy->CopyFrom(odd);
     EXPECT_FALSE(copy->HasCategory(22));
+    EXPECT_TRUE(copy->HasCategory(20)); // the last category shown is copied
+    EXPECT_FALSE(copy->HasCategory(1));
     EXPECT_EQ(copy->GetID(), 3);
     EXPECT_TRUE(copy->IsRestricted());
     copy->ReleaseIfDetached();
@@ -144,9 +164,10 @@ TEST(UserSettings, APrefixEndingInABacktickFindsItsKeys)
     // The bound behind the prefix must not fall back before the prefix
     // itself, as "AA" (read as upper case) would.
     CData data;
-    ASSERT_TRUE(data.Load(u"{\"user_setting\": {\"cu\": [{\"id\": 2, \"collaborator_id\": 1, \"key\": \"a`x\"},"
-                          u"{\"id\": 3, \"collaborator_id\": 1, \"key\": \"B\"}]}}",
-                          true, nullptr, nullptr));
+    ASSERT_TRUE(
+        data.Load(u"{\"user_setting\": {\"cu\": [{\"id\": 2, \"collaborator_id\": 1, \"key\": \"a`x\"},"
+                  u"{\"id\": 3, \"collaborator_id\": 1, \"key\": \"B\"}]}}",
+                  true, nullptr, nullptr));
     IUserSettings* settings = data.GetUserSettings();
     IUserSetting* items[2] = {};
     const std::int32_t count = settings->GetItemsWithKeyPrefix(items, "A`", 1);

@@ -96,6 +96,7 @@ TEST(Workplace, CopyFromCopiesEveryField)
     CData data;
     ASSERT_TRUE(data.Load(kWorkplaces, true, nullptr, nullptr));
     IWorkplace* copy = data.GetWorkplaces()->CreateItem();
+    copy->SetHidden(true); // every field of the copy is replaced, its hidden flag too
     copy->CopyFrom(data.GetWorkplaces()->GetByID(5));
     EXPECT_EQ(std::u16string(copy->ToJSONString()),
               u"{\"hidden\": false,\"id\": 5,\"name\": \"Ward\",\"position\": 9,\"short_name\": \"W\"}");
