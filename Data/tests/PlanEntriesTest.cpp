@@ -244,6 +244,47 @@ TEST(PlanEntries, RestrictionsAreFoundByShiftTypeAndDayIndex)
     EXPECT_EQ(restrictions->Find(night, 0), 1);
 }
 
+// A copy carries every field of the entry, also those a new item would give
+// the same way (the target plan, a code of 2) and the parts beyond its count,
+// which a dialog keeps while the planner changes the count back and forth.
+TEST(PlanEntries, ACopyCarriesEveryFieldOfTheEntry)
+{
+    Plan test;
+    CEmployee* ash = test.Employee(1);
+
+    IModifiedShifts* modified = ash->GetModifiedShifts();
+    IModifiedShift* changed = modified->CreateItem();
+    changed->CopyFrom(modified->GetByID(1));
+    changed->SetPlanType(1);
+    changed->SetStartAt(2, 300);
+    changed->SetEndAt(2, 420);
+    IModifiedShift* changedCopy = modified->CreateItem();
+    changedCopy->CopyFrom(changed);
+    EXPECT_EQ(Narrow(changedCopy->ToJSONString()), Narrow(changed->ToJSONString()));
+    EXPECT_EQ(changedCopy->GetPlanType(), 1);
+    EXPECT_EQ(changedCopy->GetStartAt(2), 300);
+    EXPECT_EQ(changedCopy->GetEndAt(2), 420);
+    changedCopy->ReleaseIfDetached();
+    changed->ReleaseIfDetached();
+
+    IFixedShifts* fixed = ash->GetFixedShifts();
+    IFixedShift* fixedCopy = fixed->CreateItem();
+    fixedCopy->CopyFrom(fixed->GetByID(4)); // target plan, at the desk
+    EXPECT_EQ(Narrow(fixedCopy->ToJSONString()), Narrow(fixed->GetByID(4)->ToJSONString()));
+    fixedCopy->ReleaseIfDetached();
+
+    IShiftTypeRestrictions* restrictions = ash->GetShiftTypeRestrictions();
+    IShiftTypeRestriction* restriction = restrictions->CreateItem();
+    restriction->CopyFrom(restrictions->GetByID(1)); // code 2
+    restriction->SetWeekday(5);
+    IShiftTypeRestriction* restrictionCopy = restrictions->CreateItem();
+    restrictionCopy->CopyFrom(restriction);
+    EXPECT_EQ(Narrow(restrictionCopy->ToJSONString()), Narrow(restriction->ToJSONString()));
+    EXPECT_EQ(restrictionCopy->GetRestriction(), 2);
+    restrictionCopy->ReleaseIfDetached();
+    restriction->ReleaseIfDetached();
+}
+
 TEST(PlanEntries, RemovingAShiftTypeOrWorkplaceRemovesTheEntriesNamingIt)
 {
     Plan test;

@@ -31,9 +31,10 @@ template <class TCollection> std::pair<std::u16string, std::u16string> CopyAndOr
     auto* original = items->GetByID(id);
     auto* copy = items->CreateItem();
     copy->CopyFrom(original);
-    std::pair<std::u16string, std::u16string> texts{copy->ToJSONString(), original->ToJSONString()};
+    // One text at a time: both come from one buffer that the next call overwrites.
+    std::u16string copied = copy->ToJSONString();
     copy->ReleaseIfDetached();
-    return texts;
+    return {std::move(copied), original->ToJSONString()};
 }
 
 TEST(ShiftType, NewShiftTypeWritesItsDefaults)
