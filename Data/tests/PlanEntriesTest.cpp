@@ -91,6 +91,14 @@ TEST(PlanEntries, ModifiedAndCustomShiftsKeepTheirPartsAndHours)
     // On the holiday Early has no part: the difference is all of its hours.
     IModifiedShift* holiday = ash->GetModifiedShifts()->GetByID(2);
     EXPECT_DOUBLE_EQ(holiday->GetActualHoursDifference(), 4.0);
+    // Early counts 5 hours on Thursdays but has no part there: those hours
+    // are no shift's, and the difference is again all of the shift's.
+    IModifiedShift* thursday = ash->GetModifiedShifts()->CreateItem();
+    thursday->SetShiftType(holiday->GetShiftType());
+    thursday->SetDate(Day(2024, 1, 4));
+    thursday->SetActualHours(6.0);
+    EXPECT_DOUBLE_EQ(thursday->GetActualHoursDifference(), 6.0);
+    thursday->ReleaseIfDetached();
     EXPECT_FALSE(holiday->IsShiftTypeValidOnDate());
     EXPECT_TRUE(night->IsShiftTypeValidOnDate());
     // A part beyond the count is neither read nor written.
