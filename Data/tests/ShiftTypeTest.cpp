@@ -26,7 +26,8 @@ bool Contains(const std::string& text, const std::string& part)
 
 // The text of a fresh item copied from the item `id` of a collection, and the
 // item's own text.
-template <class TCollection> std::pair<std::u16string, std::u16string> CopyAndOriginal(TCollection* items, int id)
+template <class TCollection>
+std::pair<std::u16string, std::u16string> CopyAndOriginal(TCollection* items, int id)
 {
     auto* original = items->GetByID(id);
     auto* copy = items->CreateItem();
@@ -132,24 +133,25 @@ TEST(ShiftType, CopyFromCarriesEveryFieldOfEachKindOfType)
 {
     entity_test::TestData test;
     test.Load(
-        u"{\"shift_type\": {\"cu\": [{\"id\": 9, \"position\": 4, \"name\": \"Night\", \"short_name\": \"N\", "
-        u"\"color_text\": \"112233\", \"color_bar\": \"445566\", \"color_bk\": \"778899\", \"bold_text\": true, "
-        u"\"no_surcharge\": true, \"category\": 3, \"hidden\": true, \"monday_part_count\": 2, "
-        u"\"monday_start_at_0\": \"22:00\", \"monday_end_at_0\": \"02:00\", \"monday_start_at_2\": \"07:00\", "
-        u"\"sunday_end_at_1\": \"09:30\", \"holiday_part_count\": 1, \"holiday_end_at_2\": \"05:00\", "
-        u"\"holiday_actual_hours\": 4.25}]},"
-        u"\"leave_type\": {\"cu\": [{\"id\": 9, \"position\": 4, \"name\": \"Study\", \"short_name\": \"S\", "
-        u"\"color_text\": \"112233\", \"color_bar\": \"445566\", \"color_bk\": \"778899\", \"bold_text\": true, "
-        u"\"charge_type\": 2, \"charge_hours\": 7.8, \"entitled\": true, \"default_entitlement_in_days\": 12.5, "
-        u"\"entitlement_carry_over\": true, \"count_all\": false, \"no_absence\": true, "
-        u"\"deduct_overtime_hours\": true, \"category\": 5, \"hidden\": true, \"valid_days\": \"10101010\"}]},"
-        u"\"working_time_model\": {\"cu\": [{\"id\": 9, \"position\": 4, \"name\": \"Shifts\", \"basic_type\": 2, "
-        u"\"daily_hours\": 7.5, \"weekly_hours\": 37.5, \"monthly_hours\": 160.5, \"total_hours\": 900, "
-        u"\"workdays\": \"01111110\", \"subtract_holidays\": false, \"monday_hours\": 1, \"saturday_hours\": 3, "
-        u"\"sunday_hours\": 2.5, \"hidden\": true}]},"
-        u"\"surcharge_type\": {\"cu\": [{\"id\": 9, \"position\": 4, \"name\": \"Late\", \"start_at\": \"20:00\", "
-        u"\"end_at\": \"23:30\", \"on_monday\": false, \"on_sunday\": false, \"holiday_rule\": 2, "
-        u"\"date\": \"2024-03-05\", \"hidden\": true}]}}");
+        u"{\"shift_type\": {\"cu\": [{\"id\": 9, \"position\": 4, \"name\": \"Night\", "
+        u"\"short_name\": \"N\", \"color_text\": \"112233\", \"color_bar\": \"445566\", "
+        u"\"color_bk\": \"778899\", \"bold_text\": true, \"no_surcharge\": true, \"category\": 3, "
+        u"\"hidden\": true, \"monday_part_count\": 2, \"monday_start_at_0\": \"22:00\", "
+        u"\"monday_end_at_0\": \"02:00\", \"monday_start_at_2\": \"07:00\", \"sunday_end_at_1\": \"09:30\", "
+        u"\"holiday_part_count\": 1, \"holiday_end_at_2\": \"05:00\", "
+        u"\"holiday_actual_hours\": 4.25}]},\"leave_type\": {\"cu\": [{\"id\": 9, \"position\": 4, "
+        u"\"name\": \"Study\", \"short_name\": \"S\", \"color_text\": \"112233\", \"color_bar\": \"445566\", "
+        u"\"color_bk\": \"778899\", \"bold_text\": true, \"charge_type\": 2, \"charge_hours\": 7.8, "
+        u"\"entitled\": true, \"default_entitlement_in_days\": 12.5, \"entitlement_carry_over\": true, "
+        u"\"count_all\": false, \"no_absence\": true, \"deduct_overtime_hours\": true, \"category\": 5, "
+        u"\"hidden\": true, \"valid_days\": \"10101010\"}]},\"working_time_model\": {\"cu\": [{\"id\": 9, "
+        u"\"position\": 4, \"name\": \"Shifts\", \"basic_type\": 2, \"daily_hours\": 7.5, "
+        u"\"weekly_hours\": 37.5, \"monthly_hours\": 160.5, \"total_hours\": 900, "
+        u"\"workdays\": \"01111110\", \"subtract_holidays\": false, \"monday_hours\": 1, "
+        u"\"saturday_hours\": 3, \"sunday_hours\": 2.5, "
+        u"\"hidden\": true}]},\"surcharge_type\": {\"cu\": [{\"id\": 9, \"position\": 4, \"name\": \"Late\", "
+        u"\"start_at\": \"20:00\", \"end_at\": \"23:30\", \"on_monday\": false, \"on_sunday\": false, "
+        u"\"holiday_rule\": 2, \"date\": \"2024-03-05\", \"hidden\": true}]}}");
     IData& data = test.data;
     const struct
     {

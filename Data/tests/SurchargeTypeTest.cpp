@@ -30,7 +30,8 @@ const char16_t* const kSurchargeDocument =
     u"false,"
     u"\"on_thursday\": false, \"on_friday\": false, \"date\": null},"
     u"{\"id\": 6, \"name\": \"Late\", \"start_at\": \"22:00\", \"end_at\": \"00:00\", \"on_sunday\": false},"
-    u"{\"id\": 7, \"name\": \"Morning\", \"start_at\": \"06:00\", \"end_at\": \"12:00\", \"holiday_rule\": 1},"
+    u"{\"id\": 7, \"name\": \"Morning\", \"start_at\": \"06:00\", \"end_at\": \"12:00\", "
+    u"\"holiday_rule\": 1},"
     u"{\"id\": 8, \"name\": \"Afternoon\", \"start_at\": \"12:00\", \"end_at\": \"18:00\", \"holiday_rule\": "
     u"1}]}}";
 
