@@ -246,10 +246,16 @@ TEST(PlanEntries, RestrictionsAreFoundByShiftTypeAndDayIndex)
     EXPECT_EQ(restrictions->Find(night, 7), 1); // loaded without a code
     EXPECT_EQ(restrictions->Find(night, 2), 0);
     EXPECT_EQ(restrictions->Find(early, 0), 0);
+    EXPECT_EQ(restrictions->Find(nullptr, 0), 0); // ordered before every shift type's
     ASSERT_TRUE(test.Apply(u"{\"shift_type_restriction\": {\"cu\": [{\"id\": 1, \"employee_id\": 1, "
                            u"\"weekday\": 3}]}}"));
     EXPECT_EQ(restrictions->Find(night, 3), 2);
     EXPECT_EQ(restrictions->Find(night, 0), 1);
+    // Moved to another shift type, the restriction answers for that one.
+    ASSERT_TRUE(test.Apply(u"{\"shift_type_restriction\": {\"cu\": [{\"id\": 2, \"employee_id\": 1, "
+                           u"\"shift_type_id\": 1}]}}"));
+    EXPECT_EQ(restrictions->Find(early, 7), 1);
+    EXPECT_EQ(restrictions->Find(night, 7), 0);
 }
 
 // A copy carries every field of the entry, also those a new item would give

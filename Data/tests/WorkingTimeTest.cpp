@@ -269,6 +269,9 @@ TEST(IndividualWorkingTimes, TheChainOfModelsOverTime)
     EXPECT_EQ(chain.InRange(Day(2024, 3, 1), Day(2024, 9, 30)), (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(chain.InRange(Day(2024, 3, 1), Day(2024, 5, 31)), (std::vector<std::int32_t>{1}));
     EXPECT_EQ(chain.InRange(Day(2024, 3, 1), 0), (std::vector<std::int32_t>{}));
+    // An item that starts on the range's last day, or ends on its first, is in it.
+    EXPECT_EQ(chain.InRange(Day(2024, 3, 1), Day(2024, 7, 1)), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(chain.InRange(Day(2024, 6, 30), Day(2024, 6, 30)), (std::vector<std::int32_t>{1}));
     EXPECT_EQ(items->GetWorkingTimeModel(Day(2023, 6, 1), Day(2024, 12, 31)), chain.Model(1));
     EXPECT_EQ(items->GetWorkingTimeModel(Day(2023, 6, 1), Day(2023, 12, 31)), nullptr);
 
@@ -296,6 +299,21 @@ TEST(IndividualWorkingTimes, OfTwoItemsOfOneDateTheLargerIdIsInForce)
     EXPECT_EQ(items->GetWorkingTimeModelAt(Day(2000, 1, 1)), chain.Model(2));
     EXPECT_EQ(chain.InRange(Day(2024, 3, 1), Day(2024, 9, 30)), (std::vector<std::int32_t>{1, 7}));
     EXPECT_EQ(chain.InRange(Day(2000, 3, 1), 0), (std::vector<std::int32_t>{8}));
+
+    // Of two items dated 0 only the second has a period.
+    Chain twice(u", {\"id\": 8, \"employee_id\": 1, \"date\": null, \"working_time_model_id\": 2}, "
+                u"{\"id\": 9, \"employee_id\": 1, \"date\": null, \"working_time_model_id\": 1}");
+    DateIntervals periods;
+    static_cast<CIndividualWorkingTimes*>(twice.Items())->CollectModelPeriods(periods);
+    ASSERT_EQ(periods.size(), 3u);
+    EXPECT_EQ(periods.begin()->start, 0u);
+    EXPECT_EQ(periods.begin()->end, Day(2023, 12, 31));
+    EXPECT_EQ(periods.begin()->value, twice.Model(1));
+
+    // The larger id is in force whatever the order the items were loaded in.
+    Chain late(u", {\"id\": 4, \"employee_id\": 1, \"date\": \"2024-09-01\", \"working_time_model_id\": 1}, "
+               u"{\"id\": 3, \"employee_id\": 1, \"date\": \"2024-09-01\", \"working_time_model_id\": 2}");
+    EXPECT_EQ(late.Items()->GetWorkingTimeModelAt(Day(2024, 9, 1)), late.Model(1));
 }
 
 TEST(IndividualWorkingTimes, UnknownModelFailsAndAMissingOneIsWrittenAsZero)
@@ -316,6 +334,14 @@ TEST(IndividualWorkingTimes, UnknownModelFailsAndAMissingOneIsWrittenAsZero)
     EXPECT_EQ(Narrow(without->ToJSONString()),
               "{\"date\": \"2024-10-01\",\"description\": \"\",\"employee_id\": 1,\"id\": 3,"
               "\"working_time_model_id\": 0}");
+    EXPECT_EQ(Narrow(chain.Items()->GetByID(2)->ToJSONString()),
+              "{\"date\": \"2024-07-01\",\"description\": \"\",\"employee_id\": 1,\"id\": 2,"
+              "\"working_time_model_id\": 2}");
+    // An update with a date of null moves the item to the beginning of time.
+    ASSERT_TRUE(chain.Apply(u"{\"individual_working_time\": {\"cu\": [{\"id\": 3, \"employee_id\": 1, "
+                            u"\"date\": null}]}}"));
+    EXPECT_EQ(chain.Items()->GetByID(3)->GetDate(), 0u);
+    EXPECT_EQ(chain.Items()->GetAt(0)->GetID(), 3);
     // Deleting a model removes the items that use it.
     ASSERT_TRUE(chain.Apply(u"{\"working_time_model\": {\"d\": [{\"id\": 2}]}}"));
     EXPECT_EQ(chain.Items()->GetCount(), 2u);
