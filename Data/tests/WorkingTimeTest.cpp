@@ -95,6 +95,12 @@ TEST(WorkingTimeModel, TargetHoursByBasicType)
          Day(2024, 1, 14),
          72},
         {"weekly, holidays kept", weeklyKeep, {{Day(2024, 1, 2), 0}}, Day(2024, 1, 1), Day(2024, 1, 14), 80},
+        {"weekly, one week, holidays kept",
+         weeklyKeep,
+         {{Day(2024, 1, 2), 0}},
+         Day(2024, 1, 1),
+         Day(2024, 1, 7),
+         40},
         {"weekly, five days", weekly, {}, Day(2024, 1, 1), Day(2024, 1, 5), 40},
         {"weekly, five days with a holiday",
          weekly,
@@ -166,6 +172,14 @@ TEST(WorkingTimeModel, WorkdaysDailyAndAverageHours)
     EXPECT_DOUBLE_EQ(model->GetDayHours(7), 0.0);
     EXPECT_DOUBLE_EQ(model->GetDayHours(-1), 0.0);
 
+    // The basic hours are those of the period the type names.
+    model->SetTotalHours(900.0);
+    const std::pair<std::int32_t, double> basicHours[] = {{1, 8.0},   {2, 40.0},  {3, 36.0},
+                                                          {4, 154.0}, {5, 900.0}, {6, 0.0}};
+    for (const auto& [type, hours] : basicHours) {
+        model->SetBasicType(type);
+        EXPECT_DOUBLE_EQ(model->GetBasicHours(), hours) << "type " << type;
+    }
     model->SetBasicType(1);
     EXPECT_TRUE(model->IsWorkday(7));
     EXPECT_FALSE(model->IsWorkday(8));
