@@ -79,6 +79,12 @@ TEST(WorkingTimeModel, TargetHoursByBasicType)
          Day(2024, 1, 7),
          24},
         {"per weekday, partial week", weekdays, {}, Day(2024, 1, 4), Day(2024, 1, 9), 32},
+        {"per weekday, holidays deducted whatever the setting",
+         u", \"subtract_holidays\": false",
+         {{Day(2024, 1, 3), 0}},
+         Day(2024, 1, 1),
+         Day(2024, 1, 7),
+         32},
         {"daily, whole holiday", daily, {{Day(2024, 1, 3), 0}}, Day(2024, 1, 1), Day(2024, 1, 7), 32},
         {"daily, holidays worked",
          dailyHolidaysWorked,
@@ -214,6 +220,9 @@ TEST(WorkingTimeModel, TotalHoursSpreadOverTheAssignment)
     // 11 of the 22 workdays.
     EXPECT_DOUBLE_EQ(total->GetTargetHours(Day(2024, 4, 1), Day(2024, 4, 15), employee), 50.0);
     EXPECT_DOUBLE_EQ(total->GetTargetHours(Day(2024, 4, 1), Day(2024, 4, 15), nullptr), 0.0);
+    // The assignment in force on the first day, not the next one: 15 of
+    // April's 22 workdays.
+    EXPECT_DOUBLE_EQ(total->GetTargetHours(Day(2024, 4, 20), Day(2024, 5, 10), employee), 100.0 * 15 / 22);
     // Not in force on the first day.
     EXPECT_DOUBLE_EQ(total->GetTargetHours(Day(2024, 3, 1), Day(2024, 3, 15), employee), 0.0);
 
@@ -247,6 +256,21 @@ TEST(WorkingTimeModel, TotalHoursWithoutADayToSpreadOverGiveZero)
         u"1}]}}");
     total = test.data.GetWorkingTimeModels()->GetByID(1);
     EXPECT_DOUBLE_EQ(total->GetTargetHours(Day(2024, 1, 1), Day(2024, 1, 31), test.Employee(1)), 0.0);
+}
+
+TEST(WorkingTimeModel, TotalHoursOfAnOpenAssignmentWithoutADateSpanTheEmployment)
+{
+    entity_test::TestData test;
+    test.Load(u"{\"working_time_model\": {\"cu\": [{\"id\": 1, \"basic_type\": 5, \"total_hours\": 100, "
+              u"\"workdays\": \"11111000\"}]}, \"employee\": {\"cu\": [{\"id\": 1}]}, "
+              u"\"employment_period\": {\"cu\": [{\"id\": 1, \"employee_id\": 1, \"start\": \"2024-01-01\", "
+              u"\"end\": \"2024-01-31\"}]}, \"individual_working_time\": {\"cu\": [{\"id\": 1, "
+              u"\"employee_id\": 1, \"date\": null, \"working_time_model_id\": 1}]}}");
+    IWorkingTimeModel* total = test.data.GetWorkingTimeModels()->GetByID(1);
+    EXPECT_DOUBLE_EQ(total->GetTargetHours(Day(2024, 1, 1), Day(2024, 1, 31), test.Employee(1)), 100.0);
+    // 10 of January's 23 workdays.
+    EXPECT_DOUBLE_EQ(total->GetTargetHours(Day(2024, 1, 1), Day(2024, 1, 14), test.Employee(1)),
+                     100.0 * 10 / 23);
 }
 
 // Items dated 2024-01-01 (model A) and 2024-07-01 (model B).
