@@ -110,6 +110,9 @@ TEST(Employment, FirstStartLastEndAndIntervalAt)
     EXPECT_EQ(periods->GetAt(3), nullptr);
     EXPECT_EQ(periods->GetCountInRange(0, 0), 3u);
     EXPECT_EQ(periods->GetCountInRange(Day(2024, 2, 5), Day(2024, 2, 5)), 2u);
+    // A period that ends on the first day of the range, or starts on its last, is in it.
+    EXPECT_EQ(periods->GetCountInRange(Day(2024, 3, 31), Day(2024, 4, 1)), 1u);
+    EXPECT_EQ(periods->GetCountInRange(Day(2024, 4, 1), Day(2024, 4, 2)), 1u);
 
     TestData open;
     open.Load(

@@ -122,6 +122,8 @@ TEST(Absence, HoursDaysAndChargedHours)
         {"six-hour model, range", 1, Day(2026, 1, 5), 3, 480, 720, 4, 4.0 / 6.0, 4},
     };
     HoursAndLeave test;
+    // Charge hours that a type charged nothing must leave alone.
+    test.LeaveType(4)->SetChargeHours(7.8);
     IAbsences* absences = test.Employee(1)->GetAbsences();
     for (const AbsenceCase& c : cases) {
         IAbsence* absence = absences->CreateItem();
@@ -153,6 +155,14 @@ TEST(Absence, EmployeeWithoutAModelCountsOnlyWholeAndHalfDays)
     EXPECT_DOUBLE_EQ(absence->GetDays(), 0.0);
     absence->SetLeaveType(test.LeaveType(1));
     EXPECT_DOUBLE_EQ(absence->GetHours(), 0.0);
+    // Charged per day, an absence needs the model's hours of its day: without
+    // a model nothing is charged, whatever its own hours.
+    ILeaveType* perDay = test.LeaveType(2);
+    perDay->SetChargeType(2);
+    perDay->SetChargeHours(7.8);
+    absence->SetLeaveType(perDay);
+    EXPECT_DOUBLE_EQ(absence->GetHours(), 4.0);
+    EXPECT_DOUBLE_EQ(absence->GetChargedHours(), 0.0);
     absence->ReleaseIfDetached();
 }
 

@@ -91,6 +91,14 @@ TEST(PlanEntries, ModifiedAndCustomShiftsKeepTheirPartsAndHours)
     // On the holiday Early has no part: the difference is all of its hours.
     IModifiedShift* holiday = ash->GetModifiedShifts()->GetByID(2);
     EXPECT_DOUBLE_EQ(holiday->GetActualHoursDifference(), 4.0);
+    // Early counts 5 hours on Thursdays but has no part there: those hours
+    // are no shift's, and the difference is again all of the shift's.
+    IModifiedShift* thursday = ash->GetModifiedShifts()->CreateItem();
+    thursday->SetShiftType(holiday->GetShiftType());
+    thursday->SetDate(Day(2024, 1, 4));
+    thursday->SetActualHours(6.0);
+    EXPECT_DOUBLE_EQ(thursday->GetActualHoursDifference(), 6.0);
+    thursday->ReleaseIfDetached();
     EXPECT_FALSE(holiday->IsShiftTypeValidOnDate());
     EXPECT_TRUE(night->IsShiftTypeValidOnDate());
     // A part beyond the count is neither read nor written.
@@ -238,10 +246,57 @@ TEST(PlanEntries, RestrictionsAreFoundByShiftTypeAndDayIndex)
     EXPECT_EQ(restrictions->Find(night, 7), 1); // loaded without a code
     EXPECT_EQ(restrictions->Find(night, 2), 0);
     EXPECT_EQ(restrictions->Find(early, 0), 0);
+    EXPECT_EQ(restrictions->Find(nullptr, 0), 0); // ordered before every shift type's
     ASSERT_TRUE(test.Apply(u"{\"shift_type_restriction\": {\"cu\": [{\"id\": 1, \"employee_id\": 1, "
                            u"\"weekday\": 3}]}}"));
     EXPECT_EQ(restrictions->Find(night, 3), 2);
     EXPECT_EQ(restrictions->Find(night, 0), 1);
+    // Moved to another shift type, the restriction answers for that one.
+    ASSERT_TRUE(test.Apply(u"{\"shift_type_restriction\": {\"cu\": [{\"id\": 2, \"employee_id\": 1, "
+                           u"\"shift_type_id\": 1}]}}"));
+    EXPECT_EQ(restrictions->Find(early, 7), 1);
+    EXPECT_EQ(restrictions->Find(night, 7), 0);
+}
+
+// A copy carries every field of the entry, also those a new item would give
+// the same way (the target plan, a code of 2) and the parts beyond its count,
+// which a dialog keeps while the planner changes the count back and forth.
+TEST(PlanEntries, ACopyCarriesEveryFieldOfTheEntry)
+{
+    Plan test;
+    CEmployee* ash = test.Employee(1);
+
+    IModifiedShifts* modified = ash->GetModifiedShifts();
+    IModifiedShift* changed = modified->CreateItem();
+    changed->CopyFrom(modified->GetByID(1));
+    changed->SetPlanType(1);
+    changed->SetStartAt(2, 300);
+    changed->SetEndAt(2, 420);
+    IModifiedShift* changedCopy = modified->CreateItem();
+    changedCopy->CopyFrom(changed);
+    EXPECT_EQ(Narrow(changedCopy->ToJSONString()), Narrow(changed->ToJSONString()));
+    EXPECT_EQ(changedCopy->GetPlanType(), 1);
+    EXPECT_EQ(changedCopy->GetStartAt(2), 300);
+    EXPECT_EQ(changedCopy->GetEndAt(2), 420);
+    changedCopy->ReleaseIfDetached();
+    changed->ReleaseIfDetached();
+
+    IFixedShifts* fixed = ash->GetFixedShifts();
+    IFixedShift* fixedCopy = fixed->CreateItem();
+    fixedCopy->CopyFrom(fixed->GetByID(4)); // target plan, at the desk
+    EXPECT_EQ(Narrow(fixedCopy->ToJSONString()), Narrow(fixed->GetByID(4)->ToJSONString()));
+    fixedCopy->ReleaseIfDetached();
+
+    IShiftTypeRestrictions* restrictions = ash->GetShiftTypeRestrictions();
+    IShiftTypeRestriction* restriction = restrictions->CreateItem();
+    restriction->CopyFrom(restrictions->GetByID(1)); // code 2
+    restriction->SetWeekday(5);
+    IShiftTypeRestriction* restrictionCopy = restrictions->CreateItem();
+    restrictionCopy->CopyFrom(restriction);
+    EXPECT_EQ(Narrow(restrictionCopy->ToJSONString()), Narrow(restriction->ToJSONString()));
+    EXPECT_EQ(restrictionCopy->GetRestriction(), 2);
+    restrictionCopy->ReleaseIfDetached();
+    restriction->ReleaseIfDetached();
 }
 
 TEST(PlanEntries, RemovingAShiftTypeOrWorkplaceRemovesTheEntriesNamingIt)

@@ -3,8 +3,10 @@
 #include "EntityTestSupport.h"
 #include "Holiday.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 using namespace qmt_data;
 using entity_test::Day;
@@ -20,6 +22,20 @@ struct HoursAndLeave : entity_test::TestData
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// The text of a fresh item copied from the item `id` of a collection, and the
+// item's own text.
+template <class TCollection>
+std::pair<std::u16string, std::u16string> CopyAndOriginal(TCollection* items, int id)
+{
+    auto* original = items->GetByID(id);
+    auto* copy = items->CreateItem();
+    copy->CopyFrom(original);
+    // One text at a time: both come from one buffer that the next call overwrites.
+    std::u16string copied = copy->ToJSONString();
+    copy->ReleaseIfDetached();
+    return {std::move(copied), original->ToJSONString()};
 }
 
 TEST(ShiftType, NewShiftTypeWritesItsDefaults)
@@ -109,6 +125,48 @@ TEST(ShiftType, CopyFromCopiesEveryField)
     std::u16string original = test.data.GetShiftTypes()->GetByID(1)->ToJSONString();
     EXPECT_EQ(std::u16string(copy->ToJSONString()), original);
     copy->ReleaseIfDetached();
+}
+
+// A copy of a type whose every field differs from a new item's carries each
+// of them: a field CopyFrom forgot keeps the new item's value and shows.
+TEST(ShiftType, CopyFromCarriesEveryFieldOfEachKindOfType)
+{
+    entity_test::TestData test;
+    test.Load(
+        u"{\"shift_type\": {\"cu\": [{\"id\": 9, \"position\": 4, \"name\": \"Night\", "
+        u"\"short_name\": \"N\", \"color_text\": \"112233\", \"color_bar\": \"445566\", "
+        u"\"color_bk\": \"778899\", \"bold_text\": true, \"no_surcharge\": true, \"category\": 3, "
+        u"\"hidden\": true, \"monday_part_count\": 2, \"monday_start_at_0\": \"22:00\", "
+        u"\"monday_end_at_0\": \"02:00\", \"monday_start_at_2\": \"07:00\", \"sunday_end_at_1\": \"09:30\", "
+        u"\"holiday_part_count\": 1, \"holiday_end_at_2\": \"05:00\", "
+        u"\"holiday_actual_hours\": 4.25}]},\"leave_type\": {\"cu\": [{\"id\": 9, \"position\": 4, "
+        u"\"name\": \"Study\", \"short_name\": \"S\", \"color_text\": \"112233\", \"color_bar\": \"445566\", "
+        u"\"color_bk\": \"778899\", \"bold_text\": true, \"charge_type\": 2, \"charge_hours\": 7.8, "
+        u"\"entitled\": true, \"default_entitlement_in_days\": 12.5, \"entitlement_carry_over\": true, "
+        u"\"count_all\": false, \"no_absence\": true, \"deduct_overtime_hours\": true, \"category\": 5, "
+        u"\"hidden\": true, \"valid_days\": \"10101010\"}]},\"working_time_model\": {\"cu\": [{\"id\": 9, "
+        u"\"position\": 4, \"name\": \"Shifts\", \"basic_type\": 2, \"daily_hours\": 7.5, "
+        u"\"weekly_hours\": 37.5, \"monthly_hours\": 160.5, \"total_hours\": 900, "
+        u"\"workdays\": \"01111110\", \"subtract_holidays\": false, \"monday_hours\": 1, "
+        u"\"saturday_hours\": 3, \"sunday_hours\": 2.5, "
+        u"\"hidden\": true}]},\"surcharge_type\": {\"cu\": [{\"id\": 9, \"position\": 4, \"name\": \"Late\", "
+        u"\"start_at\": \"20:00\", \"end_at\": \"23:30\", \"on_monday\": false, \"on_sunday\": false, "
+        u"\"holiday_rule\": 2, \"date\": \"2024-03-05\", \"hidden\": true}]}}");
+    IData& data = test.data;
+    const struct
+    {
+        const char* kind;
+        std::function<std::pair<std::u16string, std::u16string>()> copyAndOriginal;
+    } cases[] = {
+        {"shift type", [&] { return CopyAndOriginal(data.GetShiftTypes(), 9); }},
+        {"leave type", [&] { return CopyAndOriginal(data.GetLeaveTypes(), 9); }},
+        {"working-time model", [&] { return CopyAndOriginal(data.GetWorkingTimeModels(), 9); }},
+        {"surcharge type", [&] { return CopyAndOriginal(data.GetSurchargeTypes(), 9); }},
+    };
+    for (const auto& entry : cases) {
+        const auto [copy, original] = entry.copyAndOriginal();
+        EXPECT_EQ(Narrow(copy.c_str()), Narrow(original.c_str())) << entry.kind;
+    }
 }
 
 TEST(ShiftType, DeletingOneKeepsTheOrderOfTheOthers)

@@ -28,7 +28,12 @@ const char16_t* const kSurchargeDocument =
     u"{\"id\": 4, \"name\": \"Eve\", \"date\": \"2024-01-02\", \"on_tuesday\": false},"
     u"{\"id\": 5, \"name\": \"Weekend\", \"on_monday\": false, \"on_tuesday\": false, \"on_wednesday\": "
     u"false,"
-    u"\"on_thursday\": false, \"on_friday\": false, \"date\": null}]}}";
+    u"\"on_thursday\": false, \"on_friday\": false, \"date\": null},"
+    u"{\"id\": 6, \"name\": \"Late\", \"start_at\": \"22:00\", \"end_at\": \"00:00\", \"on_sunday\": false},"
+    u"{\"id\": 7, \"name\": \"Morning\", \"start_at\": \"06:00\", \"end_at\": \"12:00\", "
+    u"\"holiday_rule\": 1},"
+    u"{\"id\": 8, \"name\": \"Afternoon\", \"start_at\": \"12:00\", \"end_at\": \"18:00\", \"holiday_rule\": "
+    u"1}]}}";
 
 using Pieces = std::vector<std::pair<int, int>>;
 
@@ -48,7 +53,7 @@ TEST(SurchargeType, WindowsByRuleHolidayHalfAndStretch)
     entity_test::TestData test;
     test.Load(kSurchargeDocument);
     ISurchargeTypes* types = test.data.GetSurchargeTypes();
-    ASSERT_EQ(types->GetCount(), 5);
+    ASSERT_EQ(types->GetCount(), 8);
     const struct
     {
         std::int32_t type;
@@ -75,6 +80,21 @@ TEST(SurchargeType, WindowsByRuleHolidayHalfAndStretch)
         {4, Day(2024, 1, 3), 480, 0, false, {}},
         {5, Day(2024, 1, 6), 100, 200, false, {{100, 200}}},
         {5, Day(2024, 1, 2), 100, 200, false, {}},
+        // A window that ends at midnight is one piece to the end of the day.
+        {6, Day(2024, 1, 2), 0, 0, false, {{1320, 0}}},
+        {6, Day(2024, 1, 6), 0, 0, false, {{1320, 0}}},
+        {6, Day(2024, 1, 7), 0, 0, false, {}}, // not on Sundays
+        // A window that ends at noon lies wholly in a holiday's morning, one
+        // that starts at noon wholly in its afternoon.
+        {7, Day(2024, 1, 4), 0, 0, false, {}},
+        {7, Day(2024, 1, 3), 0, 0, false, {{360, 720}}},
+        {8, Day(2024, 1, 3), 0, 0, false, {}},
+        {8, Day(2024, 1, 4), 0, 0, false, {{720, 1080}}},
+        // A stretch that only touches a piece (ends where it starts, starts
+        // where it ends) has nothing in it; one inside a piece keeps its end.
+        {1, Day(2024, 1, 2), 600, 1320, false, {}},
+        {1, Day(2024, 1, 2), 360, 600, false, {}},
+        {2, Day(2024, 1, 5), 400, 500, false, {{400, 500}}},
     };
     for (const auto& entry : cases)
         EXPECT_EQ(Intervals(types->GetByID(entry.type), entry.date, entry.from, entry.to, entry.ignoreHalf),
@@ -91,6 +111,18 @@ TEST(SurchargeType, WindowsByRuleHolidayHalfAndStretch)
     EXPECT_FALSE(fresh->IsOnDay(7));
     EXPECT_EQ(Intervals(fresh, Day(2024, 1, 9), 100, 500, false), (Pieces{{100, 500}}));
     fresh->ReleaseIfDetached();
+
+    // An update without "date" keeps the single date; null clears it, and so
+    // does a member that is no text.
+    ASSERT_TRUE(test.Apply(u"{\"surcharge_type\": {\"cu\": [{\"id\": 4, \"name\": \"Eve\"}]}}"));
+    EXPECT_EQ(types->GetByID(4)->GetDate(), Day(2024, 1, 2));
+    ASSERT_TRUE(test.Apply(u"{\"surcharge_type\": {\"cu\": [{\"id\": 4, \"date\": null}, "
+                           u"{\"id\": 7, \"date\": \"2024-01-09\"}]}}"));
+    EXPECT_EQ(types->GetByID(4)->GetDate(), 1u);
+    EXPECT_FALSE(types->GetByID(4)->HasDate());
+    EXPECT_EQ(types->GetByID(7)->GetDate(), Day(2024, 1, 9));
+    ASSERT_TRUE(test.Apply(u"{\"surcharge_type\": {\"cu\": [{\"id\": 7, \"date\": 20240109}]}}"));
+    EXPECT_EQ(types->GetByID(7)->GetDate(), 1u);
 }
 
 } // namespace

@@ -79,6 +79,12 @@ TEST(WorkingTimeModel, TargetHoursByBasicType)
          Day(2024, 1, 7),
          24},
         {"per weekday, partial week", weekdays, {}, Day(2024, 1, 4), Day(2024, 1, 9), 32},
+        {"per weekday, holidays deducted whatever the setting",
+         u", \"subtract_holidays\": false",
+         {{Day(2024, 1, 3), 0}},
+         Day(2024, 1, 1),
+         Day(2024, 1, 7),
+         32},
         {"daily, whole holiday", daily, {{Day(2024, 1, 3), 0}}, Day(2024, 1, 1), Day(2024, 1, 7), 32},
         {"daily, holidays worked",
          dailyHolidaysWorked,
@@ -95,6 +101,12 @@ TEST(WorkingTimeModel, TargetHoursByBasicType)
          Day(2024, 1, 14),
          72},
         {"weekly, holidays kept", weeklyKeep, {{Day(2024, 1, 2), 0}}, Day(2024, 1, 1), Day(2024, 1, 14), 80},
+        {"weekly, one week, holidays kept",
+         weeklyKeep,
+         {{Day(2024, 1, 2), 0}},
+         Day(2024, 1, 1),
+         Day(2024, 1, 7),
+         40},
         {"weekly, five days", weekly, {}, Day(2024, 1, 1), Day(2024, 1, 5), 40},
         {"weekly, five days with a holiday",
          weekly,
@@ -166,6 +178,14 @@ TEST(WorkingTimeModel, WorkdaysDailyAndAverageHours)
     EXPECT_DOUBLE_EQ(model->GetDayHours(7), 0.0);
     EXPECT_DOUBLE_EQ(model->GetDayHours(-1), 0.0);
 
+    // The basic hours are those of the period the type names.
+    model->SetTotalHours(900.0);
+    const std::pair<std::int32_t, double> basicHours[] = {{1, 8.0},   {2, 40.0},  {3, 36.0},
+                                                          {4, 154.0}, {5, 900.0}, {6, 0.0}};
+    for (const auto& [type, hours] : basicHours) {
+        model->SetBasicType(type);
+        EXPECT_DOUBLE_EQ(model->GetBasicHours(), hours) << "type " << type;
+    }
     model->SetBasicType(1);
     EXPECT_TRUE(model->IsWorkday(7));
     EXPECT_FALSE(model->IsWorkday(8));
@@ -200,6 +220,9 @@ TEST(WorkingTimeModel, TotalHoursSpreadOverTheAssignment)
     // 11 of the 22 workdays.
     EXPECT_DOUBLE_EQ(total->GetTargetHours(Day(2024, 4, 1), Day(2024, 4, 15), employee), 50.0);
     EXPECT_DOUBLE_EQ(total->GetTargetHours(Day(2024, 4, 1), Day(2024, 4, 15), nullptr), 0.0);
+    // The assignment in force on the first day, not the next one: 15 of
+    // April's 22 workdays.
+    EXPECT_DOUBLE_EQ(total->GetTargetHours(Day(2024, 4, 20), Day(2024, 5, 10), employee), 100.0 * 15 / 22);
     // Not in force on the first day.
     EXPECT_DOUBLE_EQ(total->GetTargetHours(Day(2024, 3, 1), Day(2024, 3, 15), employee), 0.0);
 
@@ -233,6 +256,21 @@ TEST(WorkingTimeModel, TotalHoursWithoutADayToSpreadOverGiveZero)
         u"1}]}}");
     total = test.data.GetWorkingTimeModels()->GetByID(1);
     EXPECT_DOUBLE_EQ(total->GetTargetHours(Day(2024, 1, 1), Day(2024, 1, 31), test.Employee(1)), 0.0);
+}
+
+TEST(WorkingTimeModel, TotalHoursOfAnOpenAssignmentWithoutADateSpanTheEmployment)
+{
+    entity_test::TestData test;
+    test.Load(u"{\"working_time_model\": {\"cu\": [{\"id\": 1, \"basic_type\": 5, \"total_hours\": 100, "
+              u"\"workdays\": \"11111000\"}]}, \"employee\": {\"cu\": [{\"id\": 1}]}, "
+              u"\"employment_period\": {\"cu\": [{\"id\": 1, \"employee_id\": 1, \"start\": \"2024-01-01\", "
+              u"\"end\": \"2024-01-31\"}]}, \"individual_working_time\": {\"cu\": [{\"id\": 1, "
+              u"\"employee_id\": 1, \"date\": null, \"working_time_model_id\": 1}]}}");
+    IWorkingTimeModel* total = test.data.GetWorkingTimeModels()->GetByID(1);
+    EXPECT_DOUBLE_EQ(total->GetTargetHours(Day(2024, 1, 1), Day(2024, 1, 31), test.Employee(1)), 100.0);
+    // 10 of January's 23 workdays.
+    EXPECT_DOUBLE_EQ(total->GetTargetHours(Day(2024, 1, 1), Day(2024, 1, 14), test.Employee(1)),
+                     100.0 * 10 / 23);
 }
 
 // Items dated 2024-01-01 (model A) and 2024-07-01 (model B).
@@ -269,6 +307,9 @@ TEST(IndividualWorkingTimes, TheChainOfModelsOverTime)
     EXPECT_EQ(chain.InRange(Day(2024, 3, 1), Day(2024, 9, 30)), (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(chain.InRange(Day(2024, 3, 1), Day(2024, 5, 31)), (std::vector<std::int32_t>{1}));
     EXPECT_EQ(chain.InRange(Day(2024, 3, 1), 0), (std::vector<std::int32_t>{}));
+    // An item that starts on the range's last day, or ends on its first, is in it.
+    EXPECT_EQ(chain.InRange(Day(2024, 3, 1), Day(2024, 7, 1)), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(chain.InRange(Day(2024, 6, 30), Day(2024, 6, 30)), (std::vector<std::int32_t>{1}));
     EXPECT_EQ(items->GetWorkingTimeModel(Day(2023, 6, 1), Day(2024, 12, 31)), chain.Model(1));
     EXPECT_EQ(items->GetWorkingTimeModel(Day(2023, 6, 1), Day(2023, 12, 31)), nullptr);
 
@@ -296,6 +337,21 @@ TEST(IndividualWorkingTimes, OfTwoItemsOfOneDateTheLargerIdIsInForce)
     EXPECT_EQ(items->GetWorkingTimeModelAt(Day(2000, 1, 1)), chain.Model(2));
     EXPECT_EQ(chain.InRange(Day(2024, 3, 1), Day(2024, 9, 30)), (std::vector<std::int32_t>{1, 7}));
     EXPECT_EQ(chain.InRange(Day(2000, 3, 1), 0), (std::vector<std::int32_t>{8}));
+
+    // Of two items dated 0 only the second has a period.
+    Chain twice(u", {\"id\": 8, \"employee_id\": 1, \"date\": null, \"working_time_model_id\": 2}, "
+                u"{\"id\": 9, \"employee_id\": 1, \"date\": null, \"working_time_model_id\": 1}");
+    DateIntervals periods;
+    static_cast<CIndividualWorkingTimes*>(twice.Items())->CollectModelPeriods(periods);
+    ASSERT_EQ(periods.size(), 3u);
+    EXPECT_EQ(periods.begin()->start, 0u);
+    EXPECT_EQ(periods.begin()->end, Day(2023, 12, 31));
+    EXPECT_EQ(periods.begin()->value, twice.Model(1));
+
+    // The larger id is in force whatever the order the items were loaded in.
+    Chain late(u", {\"id\": 4, \"employee_id\": 1, \"date\": \"2024-09-01\", \"working_time_model_id\": 1}, "
+               u"{\"id\": 3, \"employee_id\": 1, \"date\": \"2024-09-01\", \"working_time_model_id\": 2}");
+    EXPECT_EQ(late.Items()->GetWorkingTimeModelAt(Day(2024, 9, 1)), late.Model(1));
 }
 
 TEST(IndividualWorkingTimes, UnknownModelFailsAndAMissingOneIsWrittenAsZero)
@@ -316,6 +372,14 @@ TEST(IndividualWorkingTimes, UnknownModelFailsAndAMissingOneIsWrittenAsZero)
     EXPECT_EQ(Narrow(without->ToJSONString()),
               "{\"date\": \"2024-10-01\",\"description\": \"\",\"employee_id\": 1,\"id\": 3,"
               "\"working_time_model_id\": 0}");
+    EXPECT_EQ(Narrow(chain.Items()->GetByID(2)->ToJSONString()),
+              "{\"date\": \"2024-07-01\",\"description\": \"\",\"employee_id\": 1,\"id\": 2,"
+              "\"working_time_model_id\": 2}");
+    // An update with a date of null moves the item to the beginning of time.
+    ASSERT_TRUE(chain.Apply(u"{\"individual_working_time\": {\"cu\": [{\"id\": 3, \"employee_id\": 1, "
+                            u"\"date\": null}]}}"));
+    EXPECT_EQ(chain.Items()->GetByID(3)->GetDate(), 0u);
+    EXPECT_EQ(chain.Items()->GetAt(0)->GetID(), 3);
     // Deleting a model removes the items that use it.
     ASSERT_TRUE(chain.Apply(u"{\"working_time_model\": {\"d\": [{\"id\": 2}]}}"));
     EXPECT_EQ(chain.Items()->GetCount(), 2u);
