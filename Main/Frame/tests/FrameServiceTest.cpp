@@ -660,6 +660,13 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_TRUE(frame->windowTitle().contains("Planner (planner@velmora.test)"))
             << frame->windowTitle().toStdString();
         EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 1);
+        // Keys of the open schedule (the staff list's column widths) name it
+        // by its id, so that they are kept per schedule.
+        const std::string scheduleKey = "StaffListWndLeaveTypeColumnWidth-" +
+                                        std::to_string(app.GetRestAPI()->GetOpenSchedule()->GetID());
+        EXPECT_STREQ(app.GetSettingsStore().GetScheduleKey("StaffListWndLeaveTypeColumnWidth"),
+                     scheduleKey.c_str());
+        EXPECT_EQ(app.GetUndoList().GetData(), app.GetData());
         EXPECT_TRUE(frame->GetCommandAction(CommandLogout)->isEnabled());
         EXPECT_FALSE(frame->GetCommandAction(CommandUndo)->isEnabled());
         // A greyed command says why; an enabled one keeps its name as its tip.
