@@ -338,7 +338,8 @@ TEST_F(MainAppTest, AutomaticRunsAreNeverHandedOver)
         {{"-R", "job.cfg", "-sid", "7"}, false},
         {{"-nologin", "-r", "job.cfg", "-i", "other.cfg"}, false},
         {{"-sid", "7", "-nos"}, true},
-        {{"-i"}, true}, // no file named: no automatic run
+        {{"-i"}, true},                // no file named: no automatic run
+        {{"-sid", "7", "-MU"}, false}, // several copies wanted: the guard is not asked
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

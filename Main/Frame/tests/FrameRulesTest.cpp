@@ -437,11 +437,33 @@ TEST(FrameRules, VersionComparisonOverTheLongerVersion)
 
 TEST(FrameRules, ScheduleSelectionKeys)
 {
-    const std::vector<std::string> keys = ScheduleSelectionKeys();
-    ASSERT_EQ(keys.size(), 24u);
-    EXPECT_EQ(keys.front(), "ViewSelectedGroupsByName");
-    EXPECT_NE(std::find(keys.begin(), keys.end(), "ReportScheduleMonthFilterSelection"), keys.end());
-    EXPECT_EQ(keys.back(), "ViewAbsencesDlgLastSelectedLeaveTypeID");
+    // A key missing here or misspelt keeps a selection of the closed
+    // schedule for the next one: every key is named, in the order removed.
+    const std::vector<std::string> expected = {"ViewSelectedGroupsByName",
+                                               "ViewSelectedGroupsByID",
+                                               "ReportsSelectedGroupsByName",
+                                               "ReportsSelectedGroupsByID",
+                                               "ReportsNotSelectedEmployeesByID",
+                                               "ReportCalendarFilterSelection",
+                                               "ReportScheduleItemsScheduleItemsFilterSelection",
+                                               "ReportRosterMiscFilterSelection",
+                                               "ReportRosterSpecialFilterSelection",
+                                               "ReportScheduleYearFilterSelection",
+                                               "ReportScheduleHalfYearFilterSelection",
+                                               "ReportScheduleQuarterFilterSelection",
+                                               "ReportScheduleMonthFilterSelection",
+                                               "ReportScheduleSpecialFilterSelection",
+                                               "ReportScheduleMiscFilterSelection",
+                                               "ReportStatisticsShiftsShiftTypeSelection",
+                                               "ReportStatisticsAbsencesLeaveTypeSelection",
+                                               "ReportStatisticsLeaveEntitlementsLeaveTypeSelection",
+                                               "ReportStatisticsSurchargeTimesSurchargeTypeSelection",
+                                               "ReportScheduleItemsSurchargeTimesSurchargeTypeSelection",
+                                               "ReportEmployeesLeaveRequestLeaveTypeID",
+                                               "ReportOrganizationShiftCycleSelection",
+                                               "CustomShiftDlgLastWorkplaceID",
+                                               "ViewAbsencesDlgLastSelectedLeaveTypeID"};
+    EXPECT_EQ(ScheduleSelectionKeys(), expected);
 }
 
 // The schedule start-up opens after the login: the switch, then the

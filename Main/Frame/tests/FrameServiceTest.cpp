@@ -667,6 +667,8 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_STREQ(app.GetSettingsStore().GetScheduleKey("StaffListWndLeaveTypeColumnWidth"),
                      scheduleKey.c_str());
         EXPECT_EQ(app.GetUndoList().GetData(), app.GetData());
+        EXPECT_FALSE(app.GetSettings()->Exists("ReportsNotSelectedEmployeesByID", false))
+            << "no employees named for the reports: nobody is left out of them";
         EXPECT_TRUE(frame->GetCommandAction(CommandLogout)->isEnabled());
         EXPECT_FALSE(frame->GetCommandAction(CommandUndo)->isEnabled());
         // A greyed command says why; an enabled one keeps its name as its tip.
@@ -1030,12 +1032,15 @@ public:
             beginning = message->lParam;
             message->result = finds ? 1 : 0;
         }
+        if (message->message == 6174 && date != 0)
+            *reinterpret_cast<std::uint32_t*>(message->lParam) = date;
         return true;
     }
     std::vector<std::pair<unsigned, std::uintptr_t>> messages;
     std::u16string searched;
     std::intptr_t beginning = -1;
     bool finds = false;
+    std::uint32_t date = 0; // the date the view shows; 0: it has none
 };
 
 struct TestView
@@ -1509,6 +1514,23 @@ TEST_F(FrameServiceTest, ViewSwitchingAndStartViews)
     EXPECT_FALSE(frame->GetCommandAction(CommandGoToDate)->isEnabled());
     EXPECT_TRUE(frame->RunCommand(61502));
     EXPECT_TRUE(IsCommandEnabled(CommandGoToDate, frame->GetCommandState()));
+    {
+        // A view that shows no date opens no dialog; a cancelled dialog
+        // leaves the view where it is.
+        RecordingView& dated = *views[1]->window;
+        qmt_platform::CModalScript script({[](CDialog& dialog) {
+            EXPECT_EQ(dialog.GetTemplateId(), CSelectDateDlg::TemplateId);
+            return int(qmt_platform::IDCANCEL);
+        }});
+        EXPECT_TRUE(frame->RunCommand(CommandGoToDate));
+        EXPECT_EQ(script.Remaining(), 1u) << "the view has no date";
+        dated.date = DateToDayNumber(3, 9, 2026);
+        EXPECT_TRUE(frame->RunCommand(CommandGoToDate));
+        EXPECT_EQ(script.Remaining(), 0u);
+        for (const auto& [message, wParam] : dated.messages)
+            EXPECT_NE(message, 6175u) << "cancelled";
+        dated.date = 0;
+    }
 
     // Find next: the lower view first; when it finds nothing the upper one.
     app.GetSettings()->SetString("FindDlgHistory", u"Miller\xE000Smith");
