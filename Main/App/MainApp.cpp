@@ -176,6 +176,7 @@ bool CMainApp::InitInstance(const QStringList& arguments)
     SetAppName();
     if (!LoadDataModule())
         return false;
+    m_undoList->SetData(m_data);
     m_data->AddListener(&CMainApp::OnDataChangedThunk, this);
 
     const PluginLoadContext context = MakeLoadContext();
@@ -228,6 +229,7 @@ int CMainApp::ExitInstance()
     m_frameHooks = {};
     m_undoList->ClearUndoList();
     m_undoList->SetRestClient(nullptr);
+    m_undoList->SetData(nullptr);
     qmt_toolkit::SetDisplaySources({});
     m_plugins->CallOnExit();
     m_plugins->Free();
@@ -500,8 +502,12 @@ bool CMainApp::FindUserValue(const char* key, std::u16string& value)
     return true;
 }
 
-bool CMainApp::GetOpenScheduleId(int&)
+bool CMainApp::GetOpenScheduleId(int& id)
 {
-    // The open schedule is known to the REST client, which comes later.
-    return false;
+    // The open schedule is known to the REST client (none before it exists).
+    qmt_rest_api::IApiSchedule* open = m_restApi != nullptr ? m_restApi->GetOpenSchedule() : nullptr;
+    if (open == nullptr)
+        return false;
+    id = open->GetID();
+    return true;
 }

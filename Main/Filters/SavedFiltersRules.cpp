@@ -6,9 +6,9 @@
 #include <InsertTemplate.h>
 #include <ScheduleDataChanges.h>
 #include <UserFormats.h>
-#include <qmt_data.h>
-
 #include <algorithm>
+#include <qmt_data.h>
+#include <qmt_settings.h>
 
 namespace vm_filters {
 
@@ -60,6 +60,17 @@ int DeleteSavedFilter(CFilters& store, const CFilter& filter,
     std::u16string document;
     changes.ToJSON(document);
     return post(document, store.Text(TextDeleteDescription));
+}
+
+bool UseSavedFilter(CFilters& store, qmt_settings::ISettings* settings, std::int32_t id)
+{
+    const std::unique_ptr<CFilter> chosen = store.FindByID(id);
+    if (chosen == nullptr)
+        return false;
+    store.GetActive().CopyFrom(*chosen);
+    if (settings != nullptr)
+        settings->SetBool("ViewFilterActive", true);
+    return true;
 }
 
 } // namespace vm_filters

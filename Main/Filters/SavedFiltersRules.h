@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+namespace qmt_settings {
+class ISettings;
+}
+
 namespace vm_filters {
 
 class CFilters;
@@ -51,5 +55,10 @@ int IndexAfterDelete(int deleted, int oldCount);
 int DeleteSavedFilter(CFilters& store, const CFilter& filter,
                       const std::function<int(const std::u16string& changes, const std::u16string& description)>&
                           post);
+
+// Uses the saved filter of the id: it becomes the active filter and the
+// filter is switched on ("ViewFilterActive"). False, and nothing changed,
+// when no saved filter has that id (any more).
+bool UseSavedFilter(CFilters& store, qmt_settings::ISettings* settings, std::int32_t id);
 
 } // namespace vm_filters

@@ -149,14 +149,8 @@ constexpr unsigned kCommandMessage = 0x0111;
 // opens: -1 when it is fresh, else the result of refreshing it.
 int RefreshIfStale(qmt_rest::CRestAPI* rest, qmt_settings::ISettings* settings)
 {
-    if (rest == nullptr || !rest->IsScheduleOpen())
-        return -1;
-    int limit = settings ? settings->GetSetting("ScheduleDataStaleTimeForDataDialog", true)->GetInt(-1) : -1;
-    if (limit < 0)
-        limit = settings ? settings->GetSetting("ScheduleDataStaleTime", true)->GetInt(300) : 300;
-    const bool stale = rest->lastUpdateTime < 0 || limit < 1 ||
-                       qmt_rest::CRestAPI::SecondsSince2000() - rest->lastUpdateTime > limit;
-    if (!stale)
+    if (rest == nullptr || !rest->IsScheduleOpen() ||
+        !IsScheduleDataStale(rest->lastUpdateTime, qmt_rest::CRestAPI::SecondsSince2000(), settings))
         return -1;
     qmt_rest::CWaitCursor wait;
     return rest->RefreshScheduleData();
@@ -458,20 +452,17 @@ CommandState CMainFrame::GetCommandState() const
     state.selfHosted = open && open->IsSelfHosted();
     qmt_data::IData* data = m_services.data;
     state.loaded = data && data->IsLoaded();
-    state.hasCurrentUser = data && data->GetCurrentCollaboratorID() >= 0;
-    // A restricted user creates employees with that right of the user's
-    // permit.
-    qmt_data::IUserPermit* user = data ? data->GetCurrentUser() : nullptr;
-    state.mayCreateEmployees = data && (data->IsCurrentUserFull() || (data->IsCurrentUserRestricted() &&
-                                                                     user != nullptr && user->GetCreateEmployees()));
-    state.mayOpenStaff = data && data->IsCurrentUserFull();
+    const UserCommandRights rights = ReadUserCommandRights(data);
+    state.hasCurrentUser = rights.hasCurrentUser;
+    state.mayCreateEmployees = rights.mayCreateEmployees;
+    state.mayOpenStaff = rights.mayOpenStaff;
     state.mayRunLeaveStatements = qmt_staff::MayRunLeaveStatements(data);
     state.reportsDisabled = Flag(m_settings, "DisableReports", false);
     state.mayCreateReports = MayCreateReports();
     state.canUndo = m_undoList && m_undoList->CanUndo();
     state.canRedo = m_undoList && m_undoList->CanRedo();
     state.findHistory = !Text(m_settings, "FindDlgHistory").empty();
-    state.readOnlyRights = data && data->IsCurrentUserReadOnlyRights();
+    state.readOnlyRights = rights.readOnlyRights;
     const QWidget* top = GetActiveView(true);
     for (const ViewRegistration* view : ViewSet(true))
         state.topViewGoesToDate = state.topViewGoesToDate || (view->window == top && view->goToDate);
@@ -652,11 +643,8 @@ bool CMainFrame::RunCommand(int command)
         vm_filters::CSavedFiltersDlg dialog(*m_services.filters, m_settings, m_services.rest, this);
         const int result = dialog.DoModal();
         if (result == vm_filters::CSavedFiltersDlg::ApplyEndCode) {
-            if (std::unique_ptr<vm_filters::CFilter> chosen = m_services.filters->FindByID(dialog.GetChosenID())) {
-                m_services.filters->GetActive().CopyFrom(*chosen);
-                m_settings->SetBool("ViewFilterActive", true);
+            if (vm_filters::UseSavedFilter(*m_services.filters, m_settings, dialog.GetChosenID()))
                 m_settings->NotifyChanged();
-            }
         } else {
             OnDataDialogResult(result);
         }
@@ -733,7 +721,7 @@ bool CMainFrame::RunCommand(int command)
             return true;
         qmt_data::IData* data = m_services.data;
         OnDataDialogResult(qmt_organisation::RunOrganisationDialog(
-            command, {m_rest, m_settings, data}, data == nullptr || !data->IsCurrentUserFull(), this));
+            command, {m_rest, m_settings, data}, ReadUserCommandRights(data).organisationReadOnly, this));
         return true;
     }
     case CommandStaff:
@@ -817,7 +805,7 @@ std::intptr_t CMainFrame::OpenViewItemDialog(unsigned message, std::uintptr_t it
     const std::int32_t id = qmt_organisation::ItemIdOfViewMessage(message, item, data);
     return OpenViewDialog(id != 0, [&] {
         return qmt_organisation::RunViewItemDialog(message, id, {m_rest, m_settings, data},
-                                                   data == nullptr || !data->IsCurrentUserFull(), this);
+                                                   ReadUserCommandRights(data).organisationReadOnly, this);
     });
 }
 

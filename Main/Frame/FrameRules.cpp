@@ -6,6 +6,8 @@
 #include <StringToolkit.h>
 #include <VersionInfo.h>
 #include <algorithm>
+#include <qmt_data.h>
+#include <qmt_data_users.h>
 #include <qmt_settings.h>
 
 namespace qmt_frame {
@@ -148,6 +150,32 @@ RequestResultAnswer ReactToDialogEnd(int endCode)
 {
     const qmt_results::EndCodeRule rule = qmt_results::RuleForDialogEnd(endCode);
     return {rule.window, rule.windowStops};
+}
+
+UserCommandRights ReadUserCommandRights(qmt_data::IData* data)
+{
+    UserCommandRights rights;
+    if (data == nullptr)
+        return rights;
+    rights.hasCurrentUser = data->GetCurrentCollaboratorID() >= 0;
+    qmt_data::IUserPermit* user = data->GetCurrentUser();
+    rights.mayCreateEmployees = data->IsCurrentUserFull() || (data->IsCurrentUserRestricted() &&
+                                                              user != nullptr && user->GetCreateEmployees());
+    rights.mayOpenStaff = data->IsCurrentUserFull();
+    rights.readOnlyRights = data->IsCurrentUserReadOnlyRights();
+    rights.organisationReadOnly = !data->IsCurrentUserFull();
+    return rights;
+}
+
+bool IsScheduleDataStale(std::int64_t lastUpdate, std::int64_t now, qmt_settings::ISettings* settings)
+{
+    const auto limitOf = [settings](const char* key, int fallback) {
+        return settings != nullptr ? settings->GetSetting(key, true)->GetInt(fallback) : fallback;
+    };
+    int limit = limitOf("ScheduleDataStaleTimeForDataDialog", -1);
+    if (limit < 0)
+        limit = limitOf("ScheduleDataStaleTime", 300);
+    return lastUpdate < 0 || limit < 1 || now - lastUpdate > limit;
 }
 
 bool IsCommandEnabled(int command, const CommandState& s)

@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+namespace qmt_data {
+class IData;
+}
 namespace qmt_settings {
 class ISettings;
 }
@@ -189,6 +192,25 @@ struct CommandState
     bool topViewGoesToDate = false; // the top pane's view has the go-to-date flag
     bool readOnlyRights = false;    // the user may only read the open schedule
 };
+// The current user's part of the command state, read from the data object
+// (null: no user, nothing allowed).
+struct UserCommandRights
+{
+    bool hasCurrentUser = false;
+    bool mayCreateEmployees = false; // full rights, or restricted with that right
+    bool mayOpenStaff = false;       // full rights
+    bool readOnlyRights = false;
+    bool organisationReadOnly = true; // the organisation's dialogs open read-only: anything but full rights
+};
+UserCommandRights ReadUserCommandRights(qmt_data::IData* data);
+
+// Whether the open schedule's data are to be read again before a data
+// dialog opens. `lastUpdate` and `now` are seconds since 2000; data never
+// updated (below 0) are stale, and so are data older than the limit:
+// "ScheduleDataStaleTimeForDataDialog" when 0 or more, else
+// "ScheduleDataStaleTime" (300); a limit below 1 makes every data stale.
+bool IsScheduleDataStale(std::int64_t lastUpdate, std::int64_t now, qmt_settings::ISettings* settings);
+
 // Whether a command of the main frame is enabled; a command id the table
 // does not know is disabled.
 bool IsCommandEnabled(int command, const CommandState& state);

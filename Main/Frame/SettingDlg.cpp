@@ -68,12 +68,15 @@ void CSettingDlg::UpdateButtons()
 
 bool CSettingDlg::ValidateKey(const std::u16string& key)
 {
-    bool valid = !key.empty();
+    // The store's own key test: a key it would refuse must not close the
+    // dialog as if the line had been applied.
+    std::string narrow;
+    bool valid = true;
     for (char16_t c : key) {
-        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' ||
-              c == u'_'))
-            valid = false;
+        valid = valid && c < 0x80;
+        narrow += static_cast<char>(c);
     }
+    valid = valid && CSettings::IsValidKey(narrow);
     if (!valid) {
         MessageBox(InvalidKeyStringId, MessageIcon::Error);
         if (QWidget* field = GetDlgItem(1000))
@@ -89,18 +92,10 @@ void CSettingDlg::LoadValue(const std::u16string& key)
         const std::string narrow = ToQString(key).toStdString();
         value = m_settings->GetSetting(narrow.c_str(), false)->GetString(u"");
     }
-    std::u16string shown;
-    for (char16_t c : value) {
-        if (c == u'\r')
-            continue;
-        if (c == u'\n')
-            shown += u"<nl>";
-        else if (c == u'\xE000')
-            shown += u"<|>";
-        else
-            shown += c;
-    }
-    m_value = shown;
+    // Shown as a configuration line writes it, so that OK with the value
+    // as shown stores it unchanged: blanks and quotes at its ends, carriage
+    // returns and a literal "<nl>" survive.
+    m_value = CSettings::EncodeConfigValue(value);
 }
 
 void CSettingDlg::OnShow()

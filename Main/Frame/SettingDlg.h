@@ -19,11 +19,13 @@ public:
     std::u16string m_key;
     std::u16string m_value;
 
-    // A key of ASCII letters, digits, "-" and "_"; otherwise message 5020,
-    // the focus in the key field and false.
+    // A key that the store takes (ASCII letters, digits, "-" and "_", not
+    // beginning with "-"); otherwise message 5020, the focus in the key
+    // field and false.
     bool ValidateKey(const std::u16string& key);
-    // The key's current value, shown with line feeds as "<nl>" and list
-    // separators as "<|>".
+    // The key's current value, encoded as a configuration line writes it
+    // (line feeds as "<nl>", list separators as "<|>", in quotes when blanks
+    // or quotes stand at its ends), so that OK stores it unchanged.
     void LoadValue(const std::u16string& key);
 
 protected:

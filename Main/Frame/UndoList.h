@@ -82,6 +82,9 @@ public:
     CUndoList& operator=(const CUndoList&) = delete;
 
     void SetRestClient(qmt_rest_api::IRestAPI* rest) { m_rest = rest; }
+    // The data object whose current user's rights decide whether an undo of
+    // created employees asks first; null: nobody is asked.
+    void SetData(qmt_data::IData* data) { m_data = data; }
 
     // Appends the item (taking ownership), drops the oldest item beyond
     // "UndoLimit" (default 1000; 0 or less: no limit), optionally empties

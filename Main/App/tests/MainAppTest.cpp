@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QtText.h>
 #include <RestAPI.h>
+#include <UndoList.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
@@ -127,6 +128,9 @@ TEST_F(MainAppTest, StartsAndShutsDownInOrder)
     EXPECT_EQ(Log(app).value(0), QStringLiteral("Application started."));
     EXPECT_EQ(DataCalls(), (QStringList{"DllGetData", "AddListener"}));
     EXPECT_NE(app.GetData(), nullptr);
+    // The undo list asks a restricted user before undoing created employees:
+    // it reads the rights from the application's data object.
+    EXPECT_EQ(app.GetUndoList().GetData(), app.GetData());
 
     const QStringList startup = PluginLines(app);
     const QStringList expectedStart{
@@ -163,6 +167,7 @@ TEST_F(MainAppTest, StartsAndShutsDownInOrder)
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_EQ(PluginLines(app).mid(before), (QStringList{"VM6V:OnExit", "VM6I:OnExit", "VM6R:OnExit"}));
     EXPECT_EQ(DataCalls().value(2), QStringLiteral("DllFreeData"));
+    EXPECT_EQ(app.GetUndoList().GetData(), nullptr) << "the data object is gone";
     EXPECT_TRUE(app.GetPlugins().GetPlugins().empty());
     EXPECT_FALSE(app.GetResources().IsLoaded());
 }
@@ -333,7 +338,8 @@ TEST_F(MainAppTest, AutomaticRunsAreNeverHandedOver)
         {{"-R", "job.cfg", "-sid", "7"}, false},
         {{"-nologin", "-r", "job.cfg", "-i", "other.cfg"}, false},
         {{"-sid", "7", "-nos"}, true},
-        {{"-i"}, true}, // no file named: no automatic run
+        {{"-i"}, true},                // no file named: no automatic run
+        {{"-sid", "7", "-MU"}, false}, // several copies wanted: the guard is not asked
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

@@ -184,17 +184,18 @@ TEST_F(PluginListTest, OptionalPluginsFromFoldersAndCommandLineAreLoadedOnce)
 {
     // The default folder holds the plug-in and a copy whose extension is in
     // capitals; "-pf" names the plug-in again by another path and the
-    // capitals file directly.
+    // capitals file directly (by a path of its own, so that "PluginFiles"
+    // shows which road loaded it).
     m_folder.Link(CTestFolder::PluginFile("Extra.so"), "Plugins/Extra.so");
     m_folder.Link(CTestFolder::PluginFile("VM6V.so"), "Plugins/Upper.SO");
     m_folder.WriteFile("Plugins/readme.txt", "not a plug-in");
     CCommandLineInfoEx commandLine;
-    commandLine.ParseCommandLine({u"-pf", u"Plugins/../Plugins/Extra.so", u"-pf", u"Plugins/Upper.SO", u"-pd",
+    commandLine.ParseCommandLine({u"-pf", u"Plugins/../Plugins/Extra.so", u"-pf", u"Plugins/./Upper.SO", u"-pd",
                                   u"/nonexistent/folder"});
     m_list.LoadOptionalPlugins(m_folder.WidePath(), commandLine, m_context);
     EXPECT_EQ(m_host.lines, (QStringList{"Extra:Init", "VM6V:Init"}));
     EXPECT_EQ(Files(),
-              (QStringList{m_folder.Path() + "Plugins/Extra.so", m_folder.Path() + "Plugins/Upper.SO"}));
+              (QStringList{m_folder.Path() + "Plugins/Extra.so", m_folder.Path() + "Plugins/./Upper.SO"}));
     EXPECT_EQ(ToQString(m_host.settings.GetSetting("PluginDirectories", false)->GetString(u"")),
               m_folder.Path() + "Plugins" + QChar(0xE000) + "/nonexistent/folder");
 }

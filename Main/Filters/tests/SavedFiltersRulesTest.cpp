@@ -143,3 +143,22 @@ TEST(SavedFiltersList, DeletingPostsTheSettingsDeletion)
               -1);
     EXPECT_FALSE(called);
 }
+
+namespace {
+
+TEST(SavedFiltersList, UsingASavedFilterMakesItActiveAndSwitchesTheFilterOn)
+{
+    Rig rig({{11, "Nights"}, {12, "Days"}});
+    EXPECT_TRUE(UseSavedFilter(*rig.store, &rig.env.settings, 12));
+    EXPECT_EQ(rig.store->GetActive().GetName(), u"Days");
+    EXPECT_EQ(rig.store->GetActive().GetID(), 12);
+    EXPECT_TRUE(rig.env.settings.GetSetting("ViewFilterActive", false)->GetBool(false));
+
+    // A filter that is gone changes neither the active filter nor the switch.
+    rig.env.settings.SetBool("ViewFilterActive", false);
+    EXPECT_FALSE(UseSavedFilter(*rig.store, &rig.env.settings, 13));
+    EXPECT_EQ(rig.store->GetActive().GetName(), u"Days");
+    EXPECT_FALSE(rig.env.settings.GetSetting("ViewFilterActive", false)->GetBool(true));
+}
+
+} // namespace

@@ -1,10 +1,13 @@
 // The diagnostics dialog: its categories and rows, and secrets on the command
 // line masked on screen, in the clipboard and in the saved file.
 
+#include <ApiRecords.h>
 #include <ControlHelpers.h>
 #include <CustomListCtrl.h>
+#include <Data.h>
 #include <Dialog.h>
 #include <ExtendedInfoDlg.h>
+#include <MasterDataTestData.h>
 #include <PlatformServices.h>
 #include <QClipboard>
 #include <QDir>
@@ -151,6 +154,58 @@ TEST_F(ExtendedInfoDlgTest, CategoriesAndRows)
     EXPECT_EQ(Find(BuildInfoCategories(&settings, nullptr, sources), 9306)->items.size(), 3u);
     settings.SetInt("ExtendedInfoDlgMaxLogItemCount", 0);
     EXPECT_TRUE(Find(BuildInfoCategories(&settings, nullptr, sources), 9306)->items.empty());
+}
+
+// A module's size in KiB is rounded to the nearest whole number; the
+// schedule's role row follows the current user's rights.
+TEST_F(ExtendedInfoDlgTest, ModuleSizesAndTheRoleOfTheCurrentUser)
+{
+    QTemporaryDir folder;
+    const std::pair<int, int> sizes[] = {{1535, 1}, {1536, 2}, {511, 0}, {512, 1}};
+    sources.modulePaths = {u"/opt/velmora/Velmora6"};
+    for (const auto& [bytes, kib] : sizes) {
+        QFile file(folder.path() + QStringLiteral("/m%1.so").arg(bytes));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, 'x'));
+        file.close();
+        sources.modulePaths.push_back(FromQString(file.fileName()));
+    }
+    const std::vector<InfoCategory> categories = BuildInfoCategories(&settings, nullptr, sources);
+    const InfoCategory* modules = Find(categories, 9303);
+    ASSERT_NE(modules, nullptr);
+    for (const auto& [bytes, kib] : sizes) {
+        const std::u16string name = FromQString(QStringLiteral("m%1.so").arg(bytes));
+        const auto row = std::find_if(modules->items.begin(), modules->items.end(),
+                                      [&](const InfoItem& item) { return item.texts[0] == name; });
+        ASSERT_NE(row, modules->items.end()) << bytes;
+        EXPECT_EQ(row->texts[3],
+                  FromQString(FormatResString(9420, {QString::number(kib), QString::number(bytes)})))
+            << bytes;
+    }
+
+    // Neither owner nor administrator: the role comes from the rights.
+    struct COpenScheduleRest final : masterdata_test::CRecordingRest
+    {
+        qmt_rest::CApiSchedule schedule;
+        bool IsScheduleOpen() override { return true; }
+        qmt_rest_api::IApiSchedule* GetOpenSchedule() override { return &schedule; }
+    } rest;
+    const std::pair<std::int32_t, int> roles[] = {
+        {qmt_data::RightsFull, 851}, {qmt_data::RightsReadOnly, 852}, {qmt_data::RightsRestricted, 853}};
+    for (const auto& [rights, stringId] : roles) {
+        qmt_data::CData data;
+        data.SetCurrentUser(7, false, rights);
+        sources.data = &data;
+        const std::vector<InfoCategory> withSchedule = BuildInfoCategories(&settings, &rest, sources);
+        const InfoCategory* schedule = Find(withSchedule, 9301);
+        ASSERT_NE(schedule, nullptr);
+        ASSERT_FALSE(schedule->items.empty());
+        EXPECT_EQ(schedule->items.back().texts,
+                  (std::vector<std::u16string>{FromQString(LoadResString(9377)),
+                                               FromQString(LoadResString(stringId))}))
+            << rights;
+    }
+    sources.data = nullptr;
 }
 
 // The command line row shows no secret: not in the list, not in the

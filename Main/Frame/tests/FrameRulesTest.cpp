@@ -1,10 +1,14 @@
 // The main frame's decisions without a window: title, request reactions,
 // command enabling, and the start-up login's retry of a failed token.
 
+#include <Data.h>
 #include <FrameRules.h>
 #include <QtText.h>
 #include <Settings.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <qmt_data_item.h>
+#include <qmt_data_transaction_log.h>
 
 using namespace qmt_frame;
 
@@ -221,6 +225,95 @@ TEST(FrameRules, CommandEnablingTable)
 }
 
 // A greyed command says why: the first condition the user lacks.
+TEST(FrameRules, StaleDataBeforeADataDialog)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<int> forDataDialog; // "ScheduleDataStaleTimeForDataDialog"
+        std::optional<int> limit;         // "ScheduleDataStaleTime"
+        std::int64_t lastUpdate;
+        std::int64_t now;
+        bool stale;
+    };
+    const Case cases[] = {
+        {"300 seconds by default: at the limit", {}, {}, 1000, 1300, false},
+        {"300 seconds by default: past it", {}, {}, 1000, 1301, true},
+        {"never updated", {}, {}, -1, 0, true},
+        {"never updated, with a long limit", {}, 100000, -1, 5, true},
+        {"a limit of 0: always", {}, 0, 1000, 1000, true},
+        {"a negative limit: always", {}, -5, 1000, 1000, true},
+        {"the dialogs' own limit", 60, 1000, 1000, 1061, true},
+        {"the dialogs' own limit, not reached", 60, 1000, 1000, 1060, false},
+        {"the dialogs' own limit of 0 overrides", 0, 1000, 1000, 1000, true},
+        {"-1 for the dialogs: the general limit", -1, 10, 1000, 1011, true},
+        {"-1 for the dialogs: the general limit, not reached", -1, 10, 1000, 1010, false},
+    };
+    for (const Case& c : cases) {
+        CSettings settings;
+        if (c.forDataDialog)
+            settings.SetInt("ScheduleDataStaleTimeForDataDialog", *c.forDataDialog);
+        if (c.limit)
+            settings.SetInt("ScheduleDataStaleTime", *c.limit);
+        EXPECT_EQ(IsScheduleDataStale(c.lastUpdate, c.now, &settings), c.stale) << c.name;
+    }
+    EXPECT_TRUE(IsScheduleDataStale(0, 301, nullptr));
+    EXPECT_FALSE(IsScheduleDataStale(0, 300, nullptr));
+}
+
+TEST(FrameRules, CommandRightsOfTheCurrentUser)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t rights;    // -1: no current user
+        const char16_t* permit; // the user's specification, when restricted
+        bool hasCurrentUser, mayCreateEmployees, mayOpenStaff, readOnlyRights, organisationReadOnly;
+    };
+    const Case cases[] = {
+        {"full", qmt_data::RightsFull, nullptr, true, true, true, false, false},
+        {"read-only", qmt_data::RightsReadOnly, nullptr, true, false, false, true, true},
+        {"restricted, may create employees", qmt_data::RightsRestricted, u"true", true, true, false, false,
+         true},
+        {"restricted, may not create employees", qmt_data::RightsRestricted, u"false", true, false, false,
+         false, true},
+        {"no current user", -1, nullptr, false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        qmt_data::CData data;
+        if (c.rights >= 0) {
+            // The user's permit comes with the data; the rights are set
+            // once they are loaded.
+            static std::int32_t rights;
+            rights = c.rights;
+            data.SetLoadedHandler(
+                [](void* context) {
+                    static_cast<qmt_data::CData*>(context)->SetCurrentUser(7, false, rights);
+                },
+                &data);
+            const std::u16string users =
+                std::u16string(
+                    uR"({"user_specification": {"cu": [{"id": 90, "collaborator_id": 7, "rights": ")") +
+                (c.rights == qmt_data::RightsFull       ? u"full"
+                 : c.rights == qmt_data::RightsReadOnly ? u"read-only"
+                                                        : u"restricted") +
+                u"\", \"create_employees\": " + (c.permit ? c.permit : u"false") + u"}]}}";
+            qmt_data::ITransactionLog* log = data.Apply(users.c_str(), false, nullptr, nullptr);
+            ASSERT_NE(log, nullptr) << c.name;
+            log->Release();
+        }
+        const UserCommandRights rights = ReadUserCommandRights(&data);
+        EXPECT_EQ(rights.hasCurrentUser, c.hasCurrentUser) << c.name;
+        EXPECT_EQ(rights.mayCreateEmployees, c.mayCreateEmployees) << c.name;
+        EXPECT_EQ(rights.mayOpenStaff, c.mayOpenStaff) << c.name;
+        EXPECT_EQ(rights.readOnlyRights, c.readOnlyRights) << c.name;
+        EXPECT_EQ(rights.organisationReadOnly, c.organisationReadOnly) << c.name;
+    }
+    const UserCommandRights none = ReadUserCommandRights(nullptr);
+    EXPECT_FALSE(none.hasCurrentUser || none.mayCreateEmployees || none.mayOpenStaff);
+    EXPECT_TRUE(none.organisationReadOnly);
+}
+
 TEST(FrameRules, GreyedCommandsSayWhy)
 {
     CommandState nobody;
@@ -344,11 +437,33 @@ TEST(FrameRules, VersionComparisonOverTheLongerVersion)
 
 TEST(FrameRules, ScheduleSelectionKeys)
 {
-    const std::vector<std::string> keys = ScheduleSelectionKeys();
-    ASSERT_EQ(keys.size(), 24u);
-    EXPECT_EQ(keys.front(), "ViewSelectedGroupsByName");
-    EXPECT_NE(std::find(keys.begin(), keys.end(), "ReportScheduleMonthFilterSelection"), keys.end());
-    EXPECT_EQ(keys.back(), "ViewAbsencesDlgLastSelectedLeaveTypeID");
+    // A key missing here or misspelt keeps a selection of the closed
+    // schedule for the next one: every key is named, in the order removed.
+    const std::vector<std::string> expected = {"ViewSelectedGroupsByName",
+                                               "ViewSelectedGroupsByID",
+                                               "ReportsSelectedGroupsByName",
+                                               "ReportsSelectedGroupsByID",
+                                               "ReportsNotSelectedEmployeesByID",
+                                               "ReportCalendarFilterSelection",
+                                               "ReportScheduleItemsScheduleItemsFilterSelection",
+                                               "ReportRosterMiscFilterSelection",
+                                               "ReportRosterSpecialFilterSelection",
+                                               "ReportScheduleYearFilterSelection",
+                                               "ReportScheduleHalfYearFilterSelection",
+                                               "ReportScheduleQuarterFilterSelection",
+                                               "ReportScheduleMonthFilterSelection",
+                                               "ReportScheduleSpecialFilterSelection",
+                                               "ReportScheduleMiscFilterSelection",
+                                               "ReportStatisticsShiftsShiftTypeSelection",
+                                               "ReportStatisticsAbsencesLeaveTypeSelection",
+                                               "ReportStatisticsLeaveEntitlementsLeaveTypeSelection",
+                                               "ReportStatisticsSurchargeTimesSurchargeTypeSelection",
+                                               "ReportScheduleItemsSurchargeTimesSurchargeTypeSelection",
+                                               "ReportEmployeesLeaveRequestLeaveTypeID",
+                                               "ReportOrganizationShiftCycleSelection",
+                                               "CustomShiftDlgLastWorkplaceID",
+                                               "ViewAbsencesDlgLastSelectedLeaveTypeID"};
+    EXPECT_EQ(ScheduleSelectionKeys(), expected);
 }
 
 // The schedule start-up opens after the login: the switch, then the

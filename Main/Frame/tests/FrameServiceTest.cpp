@@ -660,6 +660,15 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_TRUE(frame->windowTitle().contains("Planner (planner@velmora.test)"))
             << frame->windowTitle().toStdString();
         EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 1);
+        // Keys of the open schedule (the staff list's column widths) name it
+        // by its id, so that they are kept per schedule.
+        const std::string scheduleKey = "StaffListWndLeaveTypeColumnWidth-" +
+                                        std::to_string(app.GetRestAPI()->GetOpenSchedule()->GetID());
+        EXPECT_STREQ(app.GetSettingsStore().GetScheduleKey("StaffListWndLeaveTypeColumnWidth"),
+                     scheduleKey.c_str());
+        EXPECT_EQ(app.GetUndoList().GetData(), app.GetData());
+        EXPECT_FALSE(app.GetSettings()->Exists("ReportsNotSelectedEmployeesByID", false))
+            << "no employees named for the reports: nobody is left out of them";
         EXPECT_TRUE(frame->GetCommandAction(CommandLogout)->isEnabled());
         EXPECT_FALSE(frame->GetCommandAction(CommandUndo)->isEnabled());
         // A greyed command says why; an enabled one keeps its name as its tip.
@@ -1023,12 +1032,15 @@ public:
             beginning = message->lParam;
             message->result = finds ? 1 : 0;
         }
+        if (message->message == 6174 && date != 0)
+            *reinterpret_cast<std::uint32_t*>(message->lParam) = date;
         return true;
     }
     std::vector<std::pair<unsigned, std::uintptr_t>> messages;
     std::u16string searched;
     std::intptr_t beginning = -1;
     bool finds = false;
+    std::uint32_t date = 0; // the date the view shows; 0: it has none
 };
 
 struct TestView
@@ -1540,6 +1552,23 @@ TEST_F(FrameServiceTest, ViewSwitchingAndStartViews)
     EXPECT_FALSE(frame->GetCommandAction(CommandGoToDate)->isEnabled());
     EXPECT_TRUE(frame->RunCommand(61502));
     EXPECT_TRUE(IsCommandEnabled(CommandGoToDate, frame->GetCommandState()));
+    {
+        // A view that shows no date opens no dialog; a cancelled dialog
+        // leaves the view where it is.
+        RecordingView& dated = *views[1]->window;
+        qmt_platform::CModalScript script({[](CDialog& dialog) {
+            EXPECT_EQ(dialog.GetTemplateId(), CSelectDateDlg::TemplateId);
+            return int(qmt_platform::IDCANCEL);
+        }});
+        EXPECT_TRUE(frame->RunCommand(CommandGoToDate));
+        EXPECT_EQ(script.Remaining(), 1u) << "the view has no date";
+        dated.date = DateToDayNumber(3, 9, 2026);
+        EXPECT_TRUE(frame->RunCommand(CommandGoToDate));
+        EXPECT_EQ(script.Remaining(), 0u);
+        for (const auto& [message, wParam] : dated.messages)
+            EXPECT_NE(message, 6175u) << "cancelled";
+        dated.date = 0;
+    }
 
     // Find next: the lower view first; when it finds nothing the upper one.
     app.GetSettings()->SetString("FindDlgHistory", u"Miller\xE000Smith");
@@ -2261,16 +2290,31 @@ TEST_F(FrameServiceTest, PlanCommandsNewEmployeeAndAboutOpenTheirDialogs)
     };
 
     // Groups: OK stores the chosen group (the root, preselected) and tells
-    // the views; the staff view lists the whole schedule then.
+    // the views (event 11); the staff view lists the whole schedule then.
+    // Cancel stores nothing and tells nobody.
     {
+        int groupEvents = 0;
+        const qmt_app_api::AppEventCallback countGroupEvent = [](void* user) { ++*static_cast<int*>(user); };
+        program.app.GetAppEvents()->Subscribe(qmt_app_api::AppEventGroupSelectionChanged, countGroupEvent,
+                                              &groupEvents, 0);
         settings->Remove("ViewSelectedGroupsByID");
-        qmt_platform::CModalScript script({[](CDialog& dialog) {
-            EXPECT_EQ(dialog.GetTemplateId(), CGroupSelectionDlg::TemplateId);
-            dialog.ClickControl(qmt_platform::IDOK);
-            return dialog.GetEndCode();
-        }});
+        qmt_platform::CModalScript script(
+            {[](CDialog& dialog) {
+                 EXPECT_EQ(dialog.GetTemplateId(), CGroupSelectionDlg::TemplateId);
+                 return int(qmt_platform::IDCANCEL);
+             },
+             [](CDialog& dialog) {
+                 EXPECT_EQ(dialog.GetTemplateId(), CGroupSelectionDlg::TemplateId);
+                 dialog.ClickControl(qmt_platform::IDOK);
+                 return dialog.GetEndCode();
+             }});
+        EXPECT_TRUE(frame->RunCommand(CommandGroupSelection));
+        EXPECT_FALSE(settings->Exists("ViewSelectedGroupsByID", false)) << "cancelled";
+        EXPECT_EQ(groupEvents, 0);
         EXPECT_TRUE(frame->RunCommand(CommandGroupSelection));
         EXPECT_EQ(script.Remaining(), 0u);
+        EXPECT_EQ(groupEvents, 1);
+        program.app.GetAppEvents()->Unsubscribe(qmt_app_api::AppEventGroupSelectionChanged, countGroupEvent);
     }
     EXPECT_EQ(settings->GetSetting("ViewSelectedGroupsByID", false)->GetString(u""),
               qmt_platform::FromQString(QString::number(data->GetGroups()->GetRootGroup()->GetID())));
@@ -2359,6 +2403,88 @@ TEST_F(FrameServiceTest, PlanCommandsNewEmployeeAndAboutOpenTheirDialogs)
         EXPECT_EQ(script.Remaining(), 0u) << "the diagnostics did not follow";
     }
     EXPECT_TRUE(program.boxes.ids.empty()) << program.boxes.ids.front();
+}
+
+// Before a data dialog opens, data older than the limit are read again (a
+// refresh stores the time of the answer); the working-time models and the
+// leave runs open on the data as they are.
+TEST_F(FrameServiceTest, DataDialogsReadStaleDataAgainFirst)
+{
+    DemoProgram program("MainWindowMaximized = 0\r\nMainWindowRect = 0 0 1200 760\r\n");
+    CMainFrame* frame = program.frame;
+    ASSERT_NE(frame, nullptr) << "the program did not open the demo schedule";
+    auto* rest = dynamic_cast<qmt_rest::CRestAPI*>(program.app.GetRestAPI());
+    ASSERT_NE(rest, nullptr);
+    frame->UpdateCommandStates();
+    const std::pair<int, bool> commands[] = {
+        {CommandShiftTypes, true},
+        {CommandShiftCycles, true},
+        {CommandSurchargeTypes, true},
+        {CommandWorkplaces, true},
+        {CommandShiftRequirements, true},
+        {CommandLeaveTypes, true},
+        {CommandHolidays, true},
+        {CommandStaff, true},
+        {CommandWorkingTimeModels, false},
+        {CommandAnnualLeaveStatement, false},
+        {CommandRemainingLeaveExpiry, false},
+    };
+    const auto run = [&](int command) {
+        qmt_platform::CModalScript script({[](CDialog&) { return int(qmt_platform::IDCANCEL); }});
+        EXPECT_TRUE(frame->RunCommand(command)) << command;
+        EXPECT_EQ(script.Remaining(), 0u) << "no dialog: " << command;
+    };
+    for (const auto& [command, refreshes] : commands) {
+        // Read long ago: stale for the commands that check.
+        rest->lastUpdateTime = 1;
+        run(command);
+        EXPECT_EQ(rest->lastUpdateTime != 1, refreshes) << command;
+        // Read 100 seconds ago: within the 300 seconds of the default.
+        const auto recent = std::int32_t(qmt_rest::CRestAPI::SecondsSince2000() - 100);
+        rest->lastUpdateTime = recent;
+        run(command);
+        EXPECT_EQ(rest->lastUpdateTime, recent) << "fresh data are not read again: " << command;
+    }
+    // The dialogs' own limit of 0 makes any data stale.
+    program.app.GetSettings()->SetInt("ScheduleDataStaleTimeForDataDialog", 0);
+    const auto recent = std::int32_t(qmt_rest::CRestAPI::SecondsSince2000() - 100);
+    rest->lastUpdateTime = recent;
+    run(CommandShiftTypes);
+    EXPECT_NE(rest->lastUpdateTime, recent);
+    EXPECT_TRUE(program.boxes.ids.empty()) << program.boxes.ids.front();
+}
+
+// Without a schedule: the evaluation period starts at this year's first and
+// last day and a cancelled dialog stores nothing; "NoDefaultShortcut" takes
+// a default key from its command and "Shortcut" gives it another.
+TEST_F(FrameServiceTest, EvaluationPeriodDefaultsAndConfiguredShortcuts)
+{
+    OfflineProgram program({"-s", "NoDefaultShortcut=32882", "-s", "Shortcut=32882 CTRL \"R\""});
+    ASSERT_NE(program.frame, nullptr);
+    qmt_shortcuts::IShortcuts* shortcuts = program.app.GetShortcuts();
+    EXPECT_EQ(shortcuts->FindKeyCount(114, false, false, false), 0) << "F3 no longer opens the reports";
+    EXPECT_EQ(shortcuts->FindKeyCount(114, false, true, false), 1) << "Ctrl+F3 (find next) stays";
+    qmt_shortcuts::IShortcut* reports = shortcuts->FindByCommand(CommandReports, nullptr);
+    ASSERT_NE(reports, nullptr);
+    EXPECT_EQ(reports->GetKey(), 'R');
+    EXPECT_EQ(reports->GetModifiers(), 2);
+
+    std::uint32_t month = 0, day = 0, year = 0;
+    DayNumberToDate(GetToday(), month, day, year);
+    DayNumber start = 0, end = 0;
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        auto& period = static_cast<CEvaluationPeriodDlg&>(dialog);
+        EXPECT_EQ(dialog.GetTemplateId(), CEvaluationPeriodDlg::TemplateId);
+        start = period.m_start;
+        end = period.m_end;
+        return int(qmt_platform::IDCANCEL);
+    }});
+    EXPECT_TRUE(program.frame->RunCommand(CommandEvaluationPeriod));
+    EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(start, DateToDayNumber(1, 1, year));
+    EXPECT_EQ(end, DateToDayNumber(12, 31, year));
+    EXPECT_FALSE(program.app.GetSettings()->Exists("ViewEvaluationPeriodStart", false)) << "cancelled";
+    EXPECT_FALSE(program.app.GetSettings()->Exists("ViewEvaluationPeriodEnd", false));
 }
 
 // The views ask the main window for the item dialogs by window message with

@@ -3,6 +3,7 @@
 
 #include <Dialog.h>
 #include <MessageBox.h>
+#include <QtText.h>
 #include <RestTestSupport.h>
 #include <SettingDlg.h>
 #include <Settings.h>
@@ -57,11 +58,54 @@ TEST(SettingDlg, LinesAndKeys)
     Apply(settings, u"Lines", u"one<nl>two");
     EXPECT_EQ(Value(settings, "Lines"), u"one\ntwo");
 
-    for (const std::u16string& bad : {std::u16string(u"Foo Bar"), std::u16string(u"Foo=1"),
-                                      std::u16string(u"K\u00e9y"), std::u16string(u"+")}) {
+    // "+-Foo" and "--Foo" name a key that the store refuses: nothing could be
+    // stored, so the dialog must not end as if it had been.
+    for (const std::u16string& bad :
+         {std::u16string(u"Foo Bar"), std::u16string(u"Foo=1"), std::u16string(u"K\u00e9y"),
+          std::u16string(u"+"), std::u16string(u"+-Foo"), std::u16string(u"--Foo")}) {
         const Outcome outcome = Apply(settings, bad, u"1");
         EXPECT_EQ(outcome.endCode, IDCANCEL) << "stays open";
         EXPECT_EQ(outcome.messages, std::vector<int>{5020});
+    }
+}
+
+TEST(SettingDlg, OkWithTheValueShownKeepsIt)
+{
+    // The dialog opens on the last key with its value shown; OK without a
+    // change must store the very value it showed.
+    qmt_rest::test::EnsureApplication();
+    const std::u16string values[] = {
+        u"  bar  ",
+        u"\"quoted\"",
+        u"one\r\ntwo",
+        u"a\xE000"
+        u"b",
+        u"literal <nl> and <|>",
+        u"",
+    };
+    // The open schedule's user has a value of the key: the dialog shows and
+    // keeps the local one.
+    struct CUserValues final : ISettingsHost
+    {
+        bool FindUserValue(const char* key, std::u16string& value) override
+        {
+            value = u"the user's";
+            return std::string_view(key) == "Kept";
+        }
+        bool GetOpenScheduleId(int&) override { return false; }
+    } user;
+    for (const std::u16string& value : values) {
+        CSettings settings;
+        settings.SetHost(&user);
+        settings.SetString("Kept", value.c_str());
+        settings.SetString("SettingDlgLastKey", u"Kept");
+        CModalScript script({[](CDialog& base) {
+            base.ClickControl(IDOK);
+            return base.GetEndCode() == IDOK ? int(IDOK) : int(IDCANCEL);
+        }});
+        CSettingDlg dialog(&settings);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(Value(settings, "Kept"), value) << ToQString(value).toStdString();
     }
 }
 
@@ -74,7 +118,7 @@ TEST(SettingDlg, OpensWithTheLastKeyAndItsValue)
     CModalScript script({[](CDialog& base) {
         auto& dialog = static_cast<CSettingDlg&>(base);
         EXPECT_EQ(dialog.m_key, u"Lines");
-        EXPECT_EQ(dialog.m_value, u"one<nl>two");
+        EXPECT_EQ(dialog.m_value, u"one<cr><nl>two");
         // The show button on a missing key empties the value and records the key.
         dialog.m_key = u"Missing";
         dialog.UpdateData(false);

@@ -115,6 +115,8 @@ TEST(Shortcuts, MenuText)
     EXPECT_EQ(std::u16string(shortcut.GetMenuText(u"Save")), u"Save\tCtrl+S");
     ASSERT_TRUE(shortcut.Parse(u"1 alt ctrl shift \"F5\""));
     EXPECT_EQ(std::u16string(shortcut.GetMenuText(u"Save")), u"Save\tAlt+Ctrl+Shift+F5");
+    ASSERT_TRUE(shortcut.Parse(u"1 \"F24\""));
+    EXPECT_EQ(std::u16string(shortcut.GetMenuText(u"Save")), u"Save\tF24") << "the last function key";
     ASSERT_TRUE(shortcut.Parse(u"1 CTRL \"delete\""));
     EXPECT_EQ(std::u16string(shortcut.GetMenuText(u"Save")), u"Save") << "no text for the key: none at all";
 }

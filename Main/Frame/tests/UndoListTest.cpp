@@ -81,11 +81,13 @@ TEST(UndoList, RestrictedUserIsWarnedBeforeUndoingCreatedEmployees)
     };
     const Case cases[] = {
         {"restricted, employees created", qmt_data::RightsRestricted, 2, true},
+        {"restricted, one employee created", qmt_data::RightsRestricted, 1, true},
         {"restricted, nothing of employees", qmt_data::RightsRestricted, 0, false},
         {"full rights", qmt_data::RightsFull, 2, false},
         {"restricted, Yes: the list is emptied once the service took the undo", qmt_data::RightsRestricted, 2,
          true, IDYES, 0, 0, true},
-        {"restricted, Yes, the post fails: nothing is emptied", qmt_data::RightsRestricted, 2, true, IDYES, 7, 7},
+        {"restricted, Yes, the post fails: nothing is emptied", qmt_data::RightsRestricted, 2, true, IDYES, 7,
+         7},
         {"restricted, No: nothing is posted", qmt_data::RightsRestricted, 2, true, IDNO, 0, 5},
         {"full rights: undone without emptying", qmt_data::RightsFull, 2, false, IDNO, 0, 0},
     };

@@ -86,6 +86,7 @@ TEST(CommandLine, RememberMe)
         {{u"-reme", u"12abc"}, 1},
         {{u"-reme", u" 3"}, 1},
         {{u"-reme", u"-1"}, -1}, // "-1" is a switch: the value never comes
+        {{u"-reme", u" -1"}, 0},
         {{u"-reme"}, -1},
     };
     for (const auto& [args, expected] : cases)

@@ -28,6 +28,10 @@ TEST(Settings, KeysIgnoreCaseAndKeepTheirFirstSpelling)
     EXPECT_STREQ(setting->GetKey(), "AppName");
     EXPECT_EQ(std::u16string(setting->GetValue()), u"Other");
     EXPECT_EQ(settings.GetCount(), 1);
+    // Every letter, from a to z.
+    settings.SetString("ScreenFontSize", u"9");
+    EXPECT_EQ(settings.GetSetting("SCREENFONTSIZE", false), settings.GetSetting("screenfontsize", false));
+    EXPECT_EQ(settings.GetCount(), 2);
     EXPECT_EQ(setting->GetSettings(), &settings);
 }
 
@@ -113,6 +117,7 @@ TEST(Settings, TypedGettersReadTheRawText)
         {u"-99999999999", true, INT_MIN, -99999999999.0},
         {u"2,5", true, 2, 2.5},
         {u"1,234.5", true, 1, 1.234},
+        {u"1,234,5", true, 1, 1.0},
         {u"abc", true, 0, 0.0},
         {u" 3.25e2", true, 3, 325.0},
         {u"\t1.5x", true, 1, 1.5},
@@ -181,6 +186,7 @@ TEST(Settings, ColoursReadFromHexDecimalOrTriples)
         {u"#FFF", 0u},
         {u"", 0u},
         {u"300 1 2", 0x02012Cu},
+        {u"256,0,0", 0u},
         {u"#GG8000", 0x008000u},
         {u"rgb(1, 2)", 0x000201u},
     };
@@ -357,6 +363,12 @@ TEST(Settings, UserValuePrecedesLocalUnlessOverwriteKeyExists)
     host.userValues["SCREENFONTNAME"] = u"Serif";
     EXPECT_TRUE(settings.Exists("ScreenFontName", true));
     EXPECT_FALSE(settings.Exists("ScreenFontName", false));
+
+    // A list is searched in the user's value.
+    settings.SetString("FindDlgHistory", u"local");
+    host.userValues["FINDDLGHISTORY"] = u"ward\xE000night";
+    EXPECT_TRUE(settings.ListContains("FindDlgHistory", u"night"));
+    EXPECT_FALSE(settings.ListContains("FindDlgHistory", u"local"));
 }
 
 TEST(Settings, UserValueNeverReplacesLocationsLoginsOrConfiguration)
@@ -372,7 +384,8 @@ TEST(Settings, UserValueNeverReplacesLocationsLoginsOrConfiguration)
                                    "ConnectTimeout",         "ServerHost",
                                    "PluginFolder",           "HelpUrl",
                                    "ConfigSaveKeys",         "StoredLoginToken",
-                                   "ProxyAddress",           "LastBackupDirectory"};
+                                   "ProxyAddress",           "LastBackupDirectory",
+                                   "LToken",                 "EncLToken"};
     for (const char* key : protectedKeys) {
         EXPECT_FALSE(user_setting_rule::MayOverride(key)) << key;
         settings.SetString(key, u"local");

@@ -56,12 +56,16 @@ TEST_F(ControlWrappers, CalendarNamesFollowTheLocalisedNamesSetting)
         bool localised;
         int monday;
         int january;
-    } cases[] = {{false, 1000, 900}, {true, 0, 0}};
+        int sunday;
+        int december;
+    } cases[] = {{false, 1000, 900, 1006, 911}, {true, 0, 0, 0, 0}};
     for (const auto& c : cases) {
         settings.SetBool("UseLocalizedNamesInCalendarControl", c.localised);
         SetApplicationControlTexts(&settings);
         EXPECT_EQ(ApplicationTexts().weekdayNames[0], c.monday);
         EXPECT_EQ(ApplicationTexts().monthNames[0], c.january);
+        EXPECT_EQ(ApplicationTexts().weekdayNames[6], c.sunday);
+        EXPECT_EQ(ApplicationTexts().monthNames[11], c.december);
         EXPECT_EQ(ApplicationTexts().calendarCaptions[0], 2500);
         CVM6CalendarDlg dialog;
         ASSERT_NE(dialog.Calendar(), nullptr);

@@ -1,6 +1,7 @@
 #include "SingleInstanceGuard.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -62,6 +63,13 @@ public:
 private:
     QProcess m_process;
 };
+
+// The guard's lock or socket file (extension ".lock" or ".sock") in a folder
+// that is not the runtime folder, where the name carries the user id.
+QString GuardFile(const QTemporaryDir& dir, const QString& name, const char* extension)
+{
+    return dir.filePath(name + QStringLiteral("-u") + QString::number(::getuid()) + QLatin1String(extension));
+}
 
 // Sets an environment variable, or removes it for null.
 void SetVariable(const char* name, const char* value)
@@ -138,6 +146,25 @@ TEST(SingleInstance, InstanceThatDiedLeavesNoGuardBehind)
     EXPECT_EQ(next.FirstLine(), QStringLiteral("first"));
 }
 
+TEST(SingleInstance, GuardOfALongRunningInstanceIsNeverTaken)
+{
+    App();
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("long-running");
+    CSingleInstanceGuard first(name, dir.path());
+    ASSERT_EQ(first.Claim({}), CSingleInstanceGuard::Role::First);
+    // The instance has run for two days: its lock is old, but its process lives.
+    QFile file(GuardFile(dir, name, ".lock"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime twoDaysAgo = QDateTime::currentDateTimeUtc().addDays(-2);
+    ASSERT_TRUE(file.setFileTime(twoDaysAgo, QFileDevice::FileModificationTime));
+    file.close();
+
+    CSingleInstanceGuard second(name, dir.path());
+    EXPECT_EQ(second.Claim({}), CSingleInstanceGuard::Role::Second);
+    EXPECT_TRUE(second.HandedOver());
+}
+
 TEST(SingleInstance, OtherNamesAndFoldersDoNotMeet)
 {
     App();
@@ -175,8 +202,7 @@ TEST(SingleInstance, SocketOfAnotherUserIsNotTalkedTo)
     const QString name = QStringLiteral("owned");
     CSingleInstanceGuard first(name, dir.path());
     ASSERT_EQ(first.Claim({}), CSingleInstanceGuard::Role::First);
-    const QString socket =
-        dir.filePath(name + QStringLiteral("-u") + QString::number(::getuid()) + QStringLiteral(".sock"));
+    const QString socket = GuardFile(dir, name, ".sock");
     ASSERT_TRUE(QFile::exists(socket));
     if (::getuid() != 0)
         GTEST_SKIP() << "changing the owner of the socket needs root";
@@ -194,8 +220,7 @@ TEST(SingleInstance, LockOfAnotherUserDoesNotKeepTheProgramFromStarting)
     if (::getuid() != 0)
         GTEST_SKIP() << "making a file of another user needs root";
     QTemporaryDir dir;
-    const QString lock =
-        dir.filePath(QStringLiteral("planted-u") + QString::number(::getuid()) + QStringLiteral(".lock"));
+    const QString lock = GuardFile(dir, QStringLiteral("planted"), ".lock");
     QFile file(lock);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("1\nplanted\nhost\n");
