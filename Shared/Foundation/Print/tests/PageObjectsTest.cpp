@@ -21,6 +21,7 @@ TEST(WrapTextLines, BreaksAtTheLastBlankAndCutsLongWords)
     const Case cases[] = {
         {u"", 100, true, {}},
         {u"A\r\nB\n", 100, true, {u"A", u"B"}},
+        {u"a\rb", 100, true, {u"ab"}}, // a carriage return inside a line goes too
         {u"x\n\ny", 100, true, {u"x", u"", u"y"}},
         {u"trailing \t\nnext", 100, true, {u"trailing", u"next"}},
         {u"a  b", 10, true, {u"a", u"b"}},
@@ -283,10 +284,11 @@ TEST_F(ReportFixture, LinesAndBitmapsTakeTheLastEntryForANegativeIndex)
     ILine* line = report.CreateLine(10, 20, 30, 40, -1);
     EXPECT_EQ(line->GetPen(), 2);
     EXPECT_EQ(line->GetY2(), 40);
+    report.AddBitmap(new Bitmap{1, 1, {0xFF000000}});
     auto* bitmap = new Bitmap{2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}};
     report.AddBitmap(bitmap);
     IBitmapImage* image = report.CreateBitmapImage(10, 20, 100, 50, -1);
-    EXPECT_EQ(image->GetBitmap(), 0);
+    EXPECT_EQ(image->GetBitmap(), 1);
     IPage* page = report.AddPage();
     page->Add(line);
     page->Add(image);
@@ -306,6 +308,7 @@ TEST_F(ReportFixture, RectanglesFrameAndFillByTheirIndices)
 {
     const int pen = report.AddPen(PS_SOLID, 5, RGB(9, 9, 9));
     const int brush = report.AddBrush(RGB(0, 0, 200), HS_CROSS);
+    const int horizontal = report.AddBrush(RGB(0, 200, 0), HS_HORIZONTAL); // hatch style 0
     struct Case
     {
         int pen;
@@ -320,6 +323,7 @@ TEST_F(ReportFixture, RectanglesFrameAndFillByTheirIndices)
         {pen, brush, {Kind::Rectangle}, LOGBRUSH{BS_HATCHED, RGB(0, 0, 200), HS_CROSS}},
         {7, 7, {}, {}}, // neither index names an object: nothing
         {7, brush, {Kind::Fill}, LOGBRUSH{BS_HATCHED, RGB(0, 0, 200), HS_CROSS}},
+        {-1, horizontal, {Kind::Fill}, LOGBRUSH{BS_HATCHED, RGB(0, 200, 0), HS_HORIZONTAL}},
     };
     for (const auto& c : cases) {
         IRectangle* rectangle = report.CreateRectangle(0, 0, 100, 50, c.pen, c.brush);
