@@ -15,19 +15,13 @@ bool IsLowSurrogate(char16_t c)
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// Characters in s, counting a surrogate pair as one, up to two.
-bool HasMoreThanOneCharacter(std::u16string_view s)
+// The end of the character that starts at index i of s (a surrogate pair is
+// one character).
+size_t CharacterEnd(std::u16string_view s, size_t i)
 {
-    if (s.size() <= 1)
-        return false;
-    return !(s.size() == 2 && IsHighSurrogate(s[0]) && IsLowSurrogate(s[1]));
-}
-
-void RemoveLastCharacter(std::u16string& s)
-{
-    if (s.size() >= 2 && IsLowSurrogate(s.back()) && IsHighSurrogate(s[s.size() - 2]))
-        s.pop_back();
-    s.pop_back();
+    if (i + 1 < s.size() && IsHighSurrogate(s[i]) && IsLowSurrogate(s[i + 1]))
+        return i + 2;
+    return i + 1;
 }
 
 std::u16string_view Text(const char16_t* text)
@@ -35,29 +29,57 @@ std::u16string_view Text(const char16_t* text)
     return text ? std::u16string_view(text) : std::u16string_view();
 }
 
-// Breaks one line that is too wide: the part that stays on the line.
+// Breaks one line that is too wide: the part that stays on the line. It is
+// the longest beginning that ends before a blank (trailing white space
+// dropped) and fits, or the shortest such beginning when none fits; when
+// that holds no blank but at its start (or there is none), the longest
+// beginning of whole characters that fits, at least one character.
+//
+// A longer beginning of a line is never narrower than a shorter one, so the
+// beginnings are measured from the shortest up until one is too wide: a line
+// costs as many measures as fit on it, not as many as the whole rest of the
+// text holds (which made a long note in a narrow column take minutes).
 std::u16string FittingPart(const std::u16string& line, IDeviceContext& dc, int width)
 {
-    std::u16string s = line;
-    for (;;) {
-        const size_t blank = s.rfind(u' ');
-        if (blank == std::u16string::npos)
+    const std::u16string_view text(line);
+    // The beginnings before a blank, longest first, as far as one is empty.
+    std::vector<size_t> ends;
+    for (size_t end = text.size();;) {
+        const size_t blank = text.substr(0, end).rfind(u' ');
+        if (blank == std::u16string_view::npos)
             break;
-        std::u16string_view p = std::u16string_view(s).substr(0, blank);
+        std::u16string_view p = text.substr(0, blank);
         if (p.find_first_not_of(u' ') != std::u16string_view::npos)
             p = TrimTrailingWideSpace(p);
         if (p.empty())
             break;
-        s = std::u16string(p);
-        if (MeasureTextWidth(dc, s) <= width)
-            break;
+        ends.push_back(p.size());
+        end = p.size();
     }
+    size_t kept = text.size();
+    if (!ends.empty()) {
+        kept = ends.back();
+        for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+            if (MeasureTextWidth(dc, text.substr(0, *end)) > width)
+                break;
+            kept = *end;
+        }
+    }
+    const std::u16string_view s = text.substr(0, kept);
     const size_t blank = s.rfind(u' ');
-    if (blank == std::u16string::npos || blank == 0) {
-        while (HasMoreThanOneCharacter(s) && MeasureTextWidth(dc, s) > width)
-            RemoveLastCharacter(s);
+    // The whole line is known to be too wide: it is measured once only.
+    if ((blank == std::u16string_view::npos || blank == 0) &&
+        (kept == text.size() || MeasureTextWidth(dc, s) > width)) {
+        // Whole characters, at least one.
+        kept = CharacterEnd(s, 0);
+        for (size_t next = kept; next < s.size();) {
+            next = CharacterEnd(s, next);
+            if (MeasureTextWidth(dc, s.substr(0, next)) > width)
+                break;
+            kept = next;
+        }
     }
-    return s;
+    return std::u16string(text.substr(0, kept));
 }
 
 } // namespace

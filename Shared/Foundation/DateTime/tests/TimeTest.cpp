@@ -74,6 +74,7 @@ TEST(TTime, ParseTable)
         // A "p" anywhere makes it afternoon, even with an "a" in the text too.
         {u"12 pm, lunch break", false, 12 * 60},
         {u"13 pm", false, 13 * 60},
+        {u"13 am", false, 13 * 60}, // only 12 is turned back by "am"
         {u"24:00", false, 0},
         {u"25:10", false, 60 + 10},
         {u"8:75", false, 9 * 60 + 15},
@@ -238,6 +239,14 @@ TEST(UtcToLocalDateTime, EmptyTimeIsMidnightAndNonDatesStay)
         EXPECT_EQ(unchanged.minutes, 600);
         EXPECT_EQ(result.wYear, 0);
     }
+
+    // 0050-06-15 23:59 UTC is the next day in this zone, in a year that a
+    // date of day, month and year would read as 2050: the input stays.
+    DayNumber ancient = 1739488;
+    TTime lateEvening = MakeTime(23 * 60 + 59);
+    UtcToLocalDateTime(ancient, lateEvening);
+    EXPECT_EQ(ancient, 1739488u);
+    EXPECT_EQ(lateEvening.minutes, 23 * 60 + 59);
 }
 
 } // namespace

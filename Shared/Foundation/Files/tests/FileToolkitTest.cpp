@@ -2,11 +2,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using ftk::CAtomicFileWriter;
 using ftk::CFile;
@@ -158,6 +162,31 @@ TEST_F(FileToolkit, ReadsWholeFiles)
     EXPECT_EQ(ftk::ReadFileBytes(fs::path(Make("large.bin", large)).u16string()), large);
 }
 
+TEST_F(FileToolkit, BytesThatArriveInPiecesAreReadToTheirEnd)
+{
+    // A pipe hands out only what has arrived: a read that comes back short
+    // while its writer is still at work is no end of the file.
+    const fs::path pipe = m_folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&pipe] {
+        const int handle = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+        if (handle < 0)
+            return;
+        (void)!::write(handle, "first piece;", 12);
+        // The second piece once the reader has taken the first.
+        int waiting = 1;
+        while (::ioctl(handle, FIONREAD, &waiting) == 0 && waiting > 0)
+            std::this_thread::yield();
+        (void)!::write(handle, "second piece", 12);
+        ::close(handle);
+    });
+    const std::string bytes = ftk::ReadFileBytes(pipe.u16string());
+    writer.join();
+    std::signal(SIGPIPE, oldHandler);
+    EXPECT_EQ(bytes, "first piece;second piece");
+}
+
 TEST_F(FileToolkit, ReadFailuresCarryTheStepAndTheSystemError)
 {
     fs::create_directory(m_folder / "folder");
@@ -286,6 +315,23 @@ TEST_F(FileToolkit, WriteFailuresCarryTheStep)
     EXPECT_EQ(Content(file), "x");
 }
 
+TEST_F(FileToolkit, AFailedReplaceIsReportedAndLeavesNothingBehind)
+{
+    // The target became a folder while the file was written: the rename
+    // fails, and the writer says so instead of losing the bytes unnoticed.
+    const fs::path path = m_folder / "report.csv";
+    {
+        CAtomicFileWriter writer(path.u16string());
+        writer.Write("data", 4);
+        fs::create_directory(path);
+        const CFileTkException e = Failure([&] { writer.Commit(); });
+        EXPECT_EQ(e.code, CFileTkException::WriteFailed);
+        EXPECT_EQ(e.lastError, static_cast<std::uint32_t>(EISDIR));
+    }
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(Names(), std::vector<std::string>{"report.csv"});
+}
+
 TEST_F(FileToolkit, BytesWrittenAgainInPlaceKeepTheEndOfTheFile)
 {
     const fs::path path = m_folder / "archive.zip";
@@ -313,7 +359,8 @@ TEST_F(FileToolkit, AScratchFileIsReadBackAndLeavesNothingBehind)
         EXPECT_EQ(scratch.Read(back.data(), 1), 0u);
     }
     EXPECT_TRUE(Names().empty());
-    const CFileTkException e = Failure([&] { ftk::CScratchFile(fs::path(m_folder / "missing" / "a").u16string()); });
+    const CFileTkException e =
+        Failure([&] { ftk::CScratchFile(fs::path(m_folder / "missing" / "a").u16string()); });
     EXPECT_EQ(e.code, CFileTkException::OpenFailed);
     EXPECT_EQ(e.lastError, static_cast<std::uint32_t>(ENOENT));
 }

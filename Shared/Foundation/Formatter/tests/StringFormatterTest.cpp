@@ -32,8 +32,9 @@ std::u16string Render(std::u16string_view format, const CStringFormatter::Parame
 }
 
 const CStringFormatter::Parameters kPerson = {
-    {u"name", u"Johanna"},      {u"id", u"42"},        {u"n", u"12"}, {u"flag", u"true"}, {u"off", u"false"},
-    {u"emoji", u"\U0001F600x"}, {u"quoted", u"Jo\"h"},
+    {u"name", u"Johanna"}, {u"id", u"42"},         {u"n", u"12"},
+    {u"flag", u"true"},    {u"off", u"false"},     {u"emoji", u"\U0001F600x"},
+    {u"quoted", u"Jo\"h"}, {u"first-name", u"Jo"}, {u"last_name", u"Ng"},
 };
 
 struct Case
@@ -58,6 +59,8 @@ TEST(StringFormatter, FillsPlaceholders)
         {u"%{name:}", u""},
         {u"%{ name\t}", u"Johanna"},
         {u"%{name}%{id}", u"Johanna42"},
+        // Names hold letters, digits, "-" and "_".
+        {u"%{first-name} %{last_name}", u"Jo Ng"},
         // A surrogate pair is never cut in half.
         {u"%{emoji:1}", u""},
         {u"%{emoji:2}", u"\U0001F600"},
@@ -95,6 +98,8 @@ TEST(StringFormatter, ChoosesConditionBranches)
         {uR"(${n<>11;"then";"else"})", u"then"},
         {uR"(${n>-5;"then";"else"})", u"then"},
         {uR"(${ n  >=  10 ; "then" ; "else" })", u"then"},
+        {u"${\tn\t>=\t10\t;\t\"then\"\t;\t\"else\"\t}", u"then"},
+        {uR"(${first-name=="Jo";"then";"else"})", u"then"},
         // Text: ordinal, case-sensitive, a prefix is less.
         {uR"(${name<"K";"then";"else"})", u"then"},
         {uR"(${name<"Johannes";"then";"else"})", u"then"},
@@ -113,6 +118,7 @@ TEST(StringFormatter, ChoosesConditionBranches)
         {uR"(${flag>=true;"then";"else"})", u"then"},
         {uR"(${off>=true;"then";"else"})", u"else"},
         {uR"(${flag!=false;"then";"else"})", u"then"},
+        {uR"(${flag==  true ;"then";"else"})", u"then"}, // a bare operand is trimmed
         // Branches are templates; only the chosen one is evaluated.
         {uR"(${n>10;"${flag==true;"A%{id:1}\"";"B"}";"C"})", u"A4\""},
         {uR"(${id==42;" %{name} ";"%{missing}"})", u" Johanna "},

@@ -3,6 +3,7 @@
 #include "ReportFixture.h"
 
 #include <functional>
+#include <random>
 
 using namespace qmt_print_lib;
 using namespace qmt_draw;
@@ -21,6 +22,7 @@ TEST(WrapTextLines, BreaksAtTheLastBlankAndCutsLongWords)
     const Case cases[] = {
         {u"", 100, true, {}},
         {u"A\r\nB\n", 100, true, {u"A", u"B"}},
+        {u"a\rb", 100, true, {u"ab"}}, // a carriage return inside a line goes too
         {u"x\n\ny", 100, true, {u"x", u"", u"y"}},
         {u"trailing \t\nnext", 100, true, {u"trailing", u"next"}},
         {u"a  b", 10, true, {u"a", u"b"}},
@@ -46,6 +48,121 @@ TEST(WrapTextLines, AppendsAndCountsWhatIsThere)
     std::vector<std::u16string> lines{u"kept"};
     EXPECT_EQ(WrapTextLines(lines, u"ab cd", dc, 20, true), 3);
     EXPECT_EQ(lines, (std::vector<std::u16string>{u"kept", u"ab", u"cd"}));
+}
+
+namespace {
+
+// A device whose characters differ in width ("i" 4, "W" 14, a surrogate pair
+// 12, anything else 10) and that counts the characters it is asked to measure.
+class CountingDC final : public CDeviceContextBase
+{
+public:
+    CountingDC() : CDeviceContextBase(CRecordingDC::DefaultPage()) {}
+    mutable long long measured = 0;
+    TEXTMETRIC GetTextMetrics() const override
+    {
+        TEXTMETRIC metrics;
+        metrics.tmHeight = 40;
+        return metrics;
+    }
+
+protected:
+    double MeasureDeviceText(std::u16string_view text) const override
+    {
+        measured += static_cast<long long>(text.size());
+        double width = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size()) {
+                width += 12;
+                ++i;
+            } else {
+                width += text[i] == u'i' ? 4 : text[i] == u'W' ? 14 : 10;
+            }
+        }
+        return ToDeviceLengthX(width);
+    }
+    void DeviceLine(double, double, double, double) override {}
+    void DeviceRectangle(const DeviceRect&) override {}
+    void DeviceFill(const DeviceRect&, const LOGBRUSH&) override {}
+    void DeviceText(double, double, std::u16string_view, const DeviceRect*) override {}
+    void DeviceBitmap(const Bitmap&, const DeviceRect&, int, int, int, int) override {}
+    void DevicePolygon(const std::vector<double>&) override {}
+    void DeviceEllipse(const DeviceRect&) override {}
+};
+
+// Line breaking of one line of text done step by step: shorten to the last
+// blank until it fits, else cut characters one at a time.
+std::vector<std::u16string> BrokenStepByStep(std::u16string_view text, IDeviceContext& dc, int width)
+{
+    const auto fits = [&](std::u16string_view s) { return MeasureTextWidth(dc, s) <= width; };
+    const auto isPair = [](std::u16string_view s, size_t i) {
+        return i + 1 < s.size() && s[i] >= 0xD800 && s[i] <= 0xDBFF && s[i + 1] >= 0xDC00 &&
+               s[i + 1] <= 0xDFFF;
+    };
+    std::vector<std::u16string> lines{std::u16string(TrimTrailingWideSpace(text))};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::u16string line = lines[i];
+        if (line.empty() || fits(line))
+            continue;
+        std::u16string s = line;
+        for (size_t blank; (blank = s.rfind(u' ')) != std::u16string::npos;) {
+            std::u16string_view p = std::u16string_view(s).substr(0, blank);
+            if (p.find_first_not_of(u' ') != std::u16string_view::npos)
+                p = TrimTrailingWideSpace(p);
+            if (p.empty())
+                break;
+            s = std::u16string(p);
+            if (fits(s))
+                break;
+        }
+        const size_t blank = s.rfind(u' ');
+        if (blank == std::u16string::npos || blank == 0) {
+            while (!fits(s) && !(s.size() == 1 || (s.size() == 2 && isPair(s, 0))))
+                s.erase(s.size() >= 2 && isPair(s, s.size() - 2) ? s.size() - 2 : s.size() - 1);
+        }
+        lines[i] = s;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                     std::u16string(TrimWideSpace(std::u16string_view(line).substr(s.size()))));
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(WrapTextLines, BreaksAsStepByStepForManyTexts)
+{
+    const std::u16string pieces[] = {u"a", u"i", u"W", u"\U0001F600", u" ", u" ", u"  ", u"\t", u"word"};
+    std::mt19937 random(85);
+    CountingDC dc;
+    for (int n = 0; n < 2000; ++n) {
+        std::u16string text;
+        const int count = static_cast<int>(random() % 30);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % std::size(pieces)];
+        const int width = 5 + static_cast<int>(random() % 120);
+        std::vector<std::u16string> lines;
+        WrapTextLines(lines, text, dc, width, true);
+        ASSERT_EQ(lines, text.empty() ? std::vector<std::u16string>{} : BrokenStepByStep(text, dc, width))
+            << std::string(text.begin(), text.end()) << " in " << width;
+    }
+}
+
+// A long note in a narrow column: each line costs the measures of what fits
+// on it and of the rest once, not one measure per word of the rest.
+TEST(WrapTextLines, ALongTextIsMeasuredAboutOnceALine)
+{
+    std::u16string text;
+    for (int i = 0; i < 1000; ++i)
+        text += u"word" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u" ";
+    std::u16string word(3000, u'x');
+    for (const auto& [what, width] : {std::pair{&text, 300}, std::pair{&word, 170}}) {
+        CountingDC dc;
+        std::vector<std::u16string> lines;
+        const int count = WrapTextLines(lines, *what, dc, width, true);
+        EXPECT_GT(count, 100);
+        EXPECT_LE(dc.measured, static_cast<long long>(count + 1) * static_cast<long long>(what->size()))
+            << count << " lines";
+    }
 }
 
 class TextBoxTest : public ReportFixture
@@ -283,10 +400,11 @@ TEST_F(ReportFixture, LinesAndBitmapsTakeTheLastEntryForANegativeIndex)
     ILine* line = report.CreateLine(10, 20, 30, 40, -1);
     EXPECT_EQ(line->GetPen(), 2);
     EXPECT_EQ(line->GetY2(), 40);
+    report.AddBitmap(new Bitmap{1, 1, {0xFF000000}});
     auto* bitmap = new Bitmap{2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}};
     report.AddBitmap(bitmap);
     IBitmapImage* image = report.CreateBitmapImage(10, 20, 100, 50, -1);
-    EXPECT_EQ(image->GetBitmap(), 0);
+    EXPECT_EQ(image->GetBitmap(), 1);
     IPage* page = report.AddPage();
     page->Add(line);
     page->Add(image);
@@ -306,6 +424,7 @@ TEST_F(ReportFixture, RectanglesFrameAndFillByTheirIndices)
 {
     const int pen = report.AddPen(PS_SOLID, 5, RGB(9, 9, 9));
     const int brush = report.AddBrush(RGB(0, 0, 200), HS_CROSS);
+    const int horizontal = report.AddBrush(RGB(0, 200, 0), HS_HORIZONTAL); // hatch style 0
     struct Case
     {
         int pen;
@@ -320,6 +439,7 @@ TEST_F(ReportFixture, RectanglesFrameAndFillByTheirIndices)
         {pen, brush, {Kind::Rectangle}, LOGBRUSH{BS_HATCHED, RGB(0, 0, 200), HS_CROSS}},
         {7, 7, {}, {}}, // neither index names an object: nothing
         {7, brush, {Kind::Fill}, LOGBRUSH{BS_HATCHED, RGB(0, 0, 200), HS_CROSS}},
+        {-1, horizontal, {Kind::Fill}, LOGBRUSH{BS_HATCHED, RGB(0, 200, 0), HS_HORIZONTAL}},
     };
     for (const auto& c : cases) {
         IRectangle* rectangle = report.CreateRectangle(0, 0, 100, 50, c.pen, c.brush);

@@ -44,6 +44,22 @@ TEST(Report, BeginReadsThePaperAndSetsTheMarginsToTheOffsets)
     report.EndDC();
     EXPECT_EQ(report.GetDC(), nullptr);
     EXPECT_EQ(report.GetTextWidth(0, u"abc"), 0); // nothing to measure on
+
+    // 600 by 300 pixels per inch: each direction with its own resolution.
+    DeviceMetrics draft = PrinterAt600();
+    draft.dpiY = 300;
+    draft.physicalHeight = 3508; // 2970.1
+    draft.offsetY = 75;          // 63.5
+    draft.printableHeight = 3358;
+    CRecordingDC draftPrinter(draft);
+    CReport onDraft;
+    onDraft.BeginDC(&draftPrinter, nullptr);
+    EXPECT_EQ(onDraft.GetPageWidth(), 2100);
+    EXPECT_EQ(onDraft.GetPageHeight(), 2970);
+    EXPECT_EQ(onDraft.GetMargin(SideLeft), 42);
+    EXPECT_EQ(onDraft.GetMargin(SideTop), 64);
+    // Ten points are 42 pixels at 300 per inch: 35.6 tenths of a millimetre.
+    EXPECT_EQ(onDraft.Font(onDraft.AddPointFont(u"Sans", 100, 0, false, false, false))->lfHeight, -36);
 }
 
 TEST_F(ReportFixture, PagesAreFoundAndInsertedByClampedIndex)
@@ -75,11 +91,16 @@ TEST_F(ReportFixture, MarginsTakeOnlyKnownSides)
 {
     report.SetMargins(10, 20, 30, 40);
     report.SetMargin(3, 999);
+    report.SetMargin(SideLeft, 15);
+    report.SetMargin(SideTop, 25);
     report.SetMargin(SideRight, 35);
-    const int expected[][2] = {{SideLeft, 10},   {SideTop, 20}, {SideRight, 35},
-                               {SideBottom, 40}, {3, 0},        {16, 0}};
+    report.SetMargin(SideBottom, 45);
+    const int expected[][2] = {{SideLeft, 15},   {SideTop, 25}, {SideRight, 35},
+                               {SideBottom, 45}, {3, 0},        {16, 0}};
     for (const auto& [side, value] : expected)
         EXPECT_EQ(report.GetMargin(side), value) << side;
+    EXPECT_EQ(report.GetPrintableWidth(), 2100 - 15 - 35);
+    EXPECT_EQ(report.GetPrintableHeight(), 2970 - 25 - 45);
 }
 
 TEST_F(ReportFixture, ConversionsAreInverseForAnyMargins)
@@ -216,6 +237,7 @@ TEST_F(ReportFixture, MeasuresTextAndLineHeight)
     dc.FixedMetrics().externalLeading = 6;
     const int font = report.AddFont(u"Sans", -40, 0, false, false, false);
     EXPECT_EQ(report.GetTextWidth(font, u"abc\U0001F600"), 40);
+    EXPECT_EQ(dc.SelectFont(DefaultFont()).lfHeight, 0); // the measuring font is not left selected
     EXPECT_EQ(report.GetFontHeight(font), 46);
     // A font index that names no font measures with the default font.
     EXPECT_EQ(report.GetTextWidth(99, u"ab"), 20);

@@ -114,6 +114,12 @@ TEST_F(TableTest, TagsAreTrimmedSortedAndUnique)
     table->GetCellsWithTag(found, u"money");
     EXPECT_EQ(found[1], cell); // header first
     EXPECT_EQ(table->GetRowCountWithTag(u"a"), 1);
+    ITableRow* headerRow = table->GetHeader()->GetRow(0);
+    headerRow->AddTag(u"a");
+    ITableRow* tagged[2] = {};
+    EXPECT_EQ(table->GetRowsWithTag(tagged, u"a"), 2);
+    EXPECT_EQ(tagged[0], headerRow); // header first
+    EXPECT_EQ(tagged[1], row);
     EXPECT_EQ(table->GetBody()->GetCellCountWithTag(u"money"), 1);
     EXPECT_EQ(row->GetCellCountWithTag(u"money"), 1);
 }
@@ -155,15 +161,21 @@ TEST_F(TableTest, ColumnOperationsGoByPositionInTheRow)
         for (int i = 0; i < cells; ++i)
             row->AddCell(u"", -1);
     }
-    table->GetHeader()->AddRow(-1)->AddCell(u"", -1);
-    EXPECT_EQ(table->GetCellCountInColumn(2), 2); // the short row is skipped
+    ITableRow* header = table->GetHeader()->AddRow(-1);
+    for (int i = 0; i < 3; ++i)
+        header->AddCell(u"", -1);
+    EXPECT_EQ(table->GetCellCountInColumn(2), 3); // the short row is skipped
     EXPECT_EQ(table->GetCellCountInColumn(0), 4);
-    EXPECT_EQ(table->GetCellCount(), 9);
+    EXPECT_EQ(table->GetCellCount(), 11);
     table->SetColumnHorizontalAlignment(2, DT_RIGHT);
     table->SetColumnWordWrap(0, 1);
-    ITableCell* column[2] = {};
+    ITableCell* column[3] = {};
     table->GetCellsInColumn(column, 2);
-    EXPECT_EQ(column[0]->GetStyle()->GetHorizontalAlignment(), static_cast<int>(DT_RIGHT));
+    EXPECT_EQ(column[0], header->GetCell(2)); // header first
+    EXPECT_EQ(column[1], table->GetBody()->GetRow(0)->GetCell(2));
+    for (ITableCell* cell : column)
+        EXPECT_EQ(cell->GetStyle()->GetHorizontalAlignment(), static_cast<int>(DT_RIGHT));
+    EXPECT_EQ(header->GetCell(0)->GetStyle()->GetWordWrap(), 1);
     EXPECT_EQ(table->GetBody()->GetRow(1)->GetCell(0)->GetStyle()->GetWordWrap(), 1);
     EXPECT_EQ(table->GetBody()->GetRow(1)->GetCell(0)->GetStyle()->GetHorizontalAlignment(), kInherit);
     table->GetBody()->GetRow(1)->SetCellWordWrap(7, 1); // no such cell: nothing
@@ -222,10 +234,22 @@ TEST_F(TableTest, StyleSettersByArrayCopyAndReset)
     style->SetBorderPens(2);
     style->SetBorderInsets(0);
     style->SetVerticalAlignment(8);
+    style->SetHorizontalAlignment(2);
+    style->SetTextColor(RGB(1, 2, 3));
+    style->SetBackgroundColor(RGB(4, 5, 6));
+    style->SetWordWrap(-1);
+    style->SetEllipsis(-1);
 
     ITableCellStyle* copy = table->GetHeader()->AddRow(-1)->AddCell(u"", -1)->GetStyle();
     copy->SetFont(4);
+    copy->SetEllipsis(1);
+    copy->SetWordWrap(1);
     copy->CopyFrom(style);
+    EXPECT_EQ(copy->GetHorizontalAlignment(), 2);
+    EXPECT_EQ(copy->GetTextColor(), RGB(1, 2, 3));
+    EXPECT_EQ(copy->GetBackgroundColor(), RGB(4, 5, 6));
+    EXPECT_EQ(copy->GetWordWrap(), -1);
+    EXPECT_EQ(copy->GetEllipsis(), -1);
     EXPECT_EQ(copy->GetFont(), kInherit); // inherit values copied as they are
     EXPECT_EQ(copy->GetBorderPen(SideRight), 2);
     EXPECT_EQ(copy->GetInnerMargin(SideTop), 6);

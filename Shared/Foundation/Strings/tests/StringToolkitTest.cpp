@@ -241,6 +241,7 @@ TEST(StringToColor, Table)
         {u"256;257;513", 0 + 1 * 256 + 1 * 65536}, // each component keeps its low byte
         {u"1 2 3 4", 1 + 2 * 256 + 3 * 65536},     // a fourth number is ignored
         {u"#12345", 12345 & 0xFF},                 // not "#" and six digits: digit runs
+        {u"#1020304", 1020304 & 0xFF},             // nor "#" and seven
         {u"#0000FF", 0xFF0000},
         {u"#GG0001", 0x010000}, // unreadable pairs count as 0
         {u"red", 0},
@@ -331,6 +332,7 @@ TEST(FormatBuffer, Conversions)
         {Format(u"%hs|%S", "na\xC3\xAFve", "x"), u"naïve|x"},
         {Format(u"%c%c|%3c|%hc", u'ü', u'\u20AC', u'x', 'y'), u"ü€|  x|y"},
         {Format(u"%*d|%-*d|%.*f", 4, 1, 3, 2, 1, 2.25), u"   1|2  |2.2"},
+        {Format(u"%*d|", -4, 7), u"7   |"}, // a negative width pads on the right
         {Format(u"100%% %s", static_cast<const char16_t*>(nullptr)), u"100% (null)"},
         {Format(u""), u""},
     };
@@ -372,6 +374,12 @@ TEST(FormatBuffer, OverflowAndRefusedFormats)
     // ...and an error, with an empty buffer, when the buffer is too small.
     EXPECT_EQ(stk::FormatBufferCounted(buffer, 8, 100, u"%s", u"abcdefghij"), -1);
     EXPECT_EQ(buffer[0], 0);
+    // A count equal to the size leaves no room for the terminator: the
+    // buffer's size decides, and nothing is written past it.
+    std::fill(std::begin(buffer), std::end(buffer), u'#');
+    EXPECT_EQ(stk::FormatBufferCounted(buffer, 4, 4, u"%s", u"abcdef"), -1);
+    EXPECT_EQ(buffer[0], 0);
+    EXPECT_EQ(buffer[4], u'#');
 }
 
 TEST(GetSystemErrorMessage, KnownAndUnknownCodes)

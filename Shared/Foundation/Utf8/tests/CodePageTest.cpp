@@ -67,10 +67,11 @@ TEST(WideToCodePage, EveryNamedCodePageIsAvailable)
     }
 }
 
-TEST(WideToCodePage, LongTextIsConvertedWhole)
+TEST(WideToCodePage, LongTextIsConvertedWholeBothWays)
 {
     const std::u16string text(20000, u'\u00E4');
     EXPECT_EQ(Encode(text, 1252), std::string(20000, '\xE4'));
+    EXPECT_EQ(MultiByteToWide(std::string(20000, '\xE4'), 1252), text);
 }
 
 TEST(WideToAnsi, StopsAtTheFirstNulAndUsesWindows1252)

@@ -53,6 +53,12 @@ TEST(Utf8ToWide, DecodesValidAndInvalidSequences)
         {"encoded low surrogate", "\xED\xBF\xBF", kBad + kBad + kBad},
         {"above U+10FFFF", "\xF4\x90\x80\x80", kBad + kBad + kBad + kBad},
         {"NUL inside a broken sequence", "\xC3\0"s, kBad + u"\0"s},
+        // Eight bytes are looked at together while they are ASCII.
+        {"invalid byte before seven ASCII bytes",
+         "\xFF"
+         "abcdefg",
+         kBad + u"abcdefg"},
+        {"two bytes amid ASCII runs", "abcdefgh\xC3\xA4ijklmnop", u"abcdefgh\u00E4ijklmnop"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utf8ToWide(c.bytes.data(), c.bytes.size(), true), c.text) << c.name;
@@ -181,6 +187,10 @@ TEST(WideToUtf8, EncodesWholeTextAndReplacesUnpairedSurrogates)
         EXPECT_EQ(WideToUtf8(c.text, true), c.bytes) << c.name;
         EXPECT_EQ(WideToUtf8(c.text, false), c.bytes) << c.name;
     }
+    // A view that ends between the halves of a pair ends in an unpaired
+    // surrogate: what follows the view is not read.
+    const std::u16string whole = u"A\U0001F600";
+    EXPECT_EQ(WideToUtf8(std::u16string_view(whole).substr(0, 2), false), "A\xEF\xBF\xBD");
 }
 
 TEST(WideToUtf8, EveryCodePointSurvivesARoundTrip)

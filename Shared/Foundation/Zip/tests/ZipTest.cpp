@@ -13,6 +13,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
@@ -294,6 +295,81 @@ TEST(ZipWriter, AnUnfinishedArchiveKeepsTheOlderFileAndTheEntriesAreBounded)
     EXPECT_EQ(end.totalCentralDirectoryRecords, ztk::kMaxZipEntries);
 }
 
+// Every entry carries the archive's moment in UTC as its MS-DOS date and
+// time (two-second steps), in its local and its central header, whatever the
+// time zone; a moment before 1980 becomes 1980-01-01 00:00.
+TEST(ZipWriter, EntriesCarryTheirMomentAsUtcDosDateAndTime)
+{
+    const char* zone = std::getenv("TZ");
+    const std::string kept = zone != nullptr ? zone : "";
+    ::setenv("TZ", "UTC-2", 1);
+    ::tzset();
+    const struct
+    {
+        std::time_t moment;
+        std::uint16_t date;
+        std::uint16_t time;
+    } cases[] = {
+        {1735732800, (45 << 9) | (1 << 5) | 1, 12 << 11},                     // 2025-01-01 12:00:00
+        {1721087999, (44 << 9) | (7 << 5) | 15, (23 << 11) | (59 << 5) | 29}, // 2024-07-15 23:59:59
+        {0, (1 << 5) | 1, 0},                                                 // 1970: 1980-01-01
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        const fs::path path = folder.Write("dated.zip", {});
+        {
+            ztk::CZipWriter writer(path.u16string(), c.moment);
+            writer.AddEntry("whole", "whole");
+            writer.BeginEntry("streamed");
+            writer.WriteEntry("streamed");
+            writer.EndEntry();
+            writer.Finish();
+        }
+        const OpenFile file(path);
+        ztk::CEndOfCentralDirectoryRecord end;
+        ASSERT_TRUE(end.Read(file.fd(), file.size()));
+        std::uint64_t offset = end.centralDirectoryOffset;
+        for (int i = 0; i < end.totalCentralDirectoryRecords; ++i) {
+            ztk::CCentralDirectoryFileHeader central;
+            central.Read(file.fd(), offset);
+            offset += central.ToBytes().size();
+            ztk::CLocalFileHeader local;
+            local.Read(file.fd(), central.localHeaderOffset);
+            EXPECT_EQ(central.lastModificationDate, c.date) << c.moment;
+            EXPECT_EQ(central.lastModificationTime, c.time) << c.moment;
+            EXPECT_EQ(local.lastModificationDate, c.date) << c.moment;
+            EXPECT_EQ(local.lastModificationTime, c.time) << c.moment;
+        }
+    }
+    if (zone != nullptr)
+        ::setenv("TZ", kept.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
+// An entry of more than 4 GiB, packed or streamed, is refused before any
+// header that would carry its size cut to 32 bits is written. The streamed
+// bytes are pages of zeros that take no memory.
+TEST(ZipWriter, EntriesBeyondFourGiBAreRefused)
+{
+    constexpr std::size_t kBeyond = std::size_t(1) << 32;
+    TempFolder folder;
+    const fs::path path = folder.Write("large.zip", {});
+    ztk::CZipWriter writer(path.u16string(), 0);
+    ztk::PackedEntry packed = ztk::PackEntry("claims", "x");
+    packed.size = kBeyond;
+    EXPECT_THROW(writer.Append(packed), ztk::CZipTooLarge);
+
+    void* zeros = ::mmap(nullptr, kBeyond, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(zeros, MAP_FAILED);
+    writer.BeginEntry("streamed");
+    writer.WriteEntry("ab");
+    EXPECT_THROW(writer.WriteEntry(std::string_view(static_cast<const char*>(zeros), kBeyond - 2)),
+                 ztk::CZipTooLarge);
+    ::munmap(zeros, kBeyond);
+}
+
 // The fixture was made with `zip -D -n .bin -z`: a deflated and a stored
 // entry, extra fields of different lengths in local and central headers,
 // and an archive comment.
@@ -339,6 +415,14 @@ TEST(EndOfCentralDirectoryRecord, FindsTheRecordThatEndsTheFile)
     Append(prefixed, withComment.ToBytes());
     Bytes cutShort = withComment.ToBytes();
     cutShort.pop_back(); // the comment no longer reaches the end
+    ztk::CEndOfCentralDirectoryRecord withLongestComment = withComment;
+    withLongestComment.comment.assign(65535, 'c');
+    Bytes longestBehindOthers = RandomBytes(100, 5);
+    Append(longestBehindOthers, withLongestComment.ToBytes());
+    // A whole empty record inside the comment ends 38 bytes before the file.
+    ztk::CEndOfCentralDirectoryRecord withRecordInComment = withComment;
+    const Bytes emptyInside = ztk::CEndOfCentralDirectoryRecord().ToBytes();
+    std::copy(emptyInside.begin(), emptyInside.end(), withRecordInComment.comment.begin() + 40);
 
     const struct
     {
@@ -350,7 +434,9 @@ TEST(EndOfCentralDirectoryRecord, FindsTheRecordThatEndsTheFile)
     } cases[] = {
         {"empty record alone", emptyRecord, true, 0, 0},
         {"comment with stray signature", withComment.ToBytes(), true, 3, 100},
+        {"comment holding a whole record", withRecordInComment.ToBytes(), true, 3, 100},
         {"behind 70000 other bytes", prefixed, true, 3, 100},
+        {"the longest comment, behind other bytes", longestBehindOthers, true, 3, 65535},
         {"21 bytes", Bytes(emptyRecord.begin(), emptyRecord.end() - 1), false, 0, 0},
         {"comment cut short", cutShort, false, 0, 0},
         {"no signature", Bytes(500, 0), false, 0, 0},
@@ -476,6 +562,28 @@ TEST(Compression, RawDeflateRoundTrips)
     }
 }
 
+// The stream is zlib's raw deflate at level 6 with a 15-bit window and
+// memory level 8, as "zip -6" writes it: byte for byte, not only one that
+// inflates again.
+TEST(Compression, DeflatesAtLevelSix)
+{
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "{\"id\":" + std::to_string(i * 7919 % 10007) + ",\"name\":\"Employee " + std::to_string(i) +
+                "\"},";
+    z_stream stream{};
+    ASSERT_EQ(deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    Bytes expected(deflateBound(&stream, static_cast<uLong>(text.size())));
+    stream.next_in = reinterpret_cast<Bytef*>(text.data());
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = expected.data();
+    stream.avail_out = static_cast<uInt>(expected.size());
+    ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    expected.resize(stream.total_out);
+    deflateEnd(&stream);
+    EXPECT_EQ(ztk::CompressData(text.data(), text.size()), expected);
+}
+
 TEST(Compression, TheMostCompressibleDataStaysWithinTheInflationBound)
 {
     // Runs of one byte compress best: zlib comes close to the bound, never past it.
@@ -552,6 +660,9 @@ TEST(Compression, DamagedArchivesRaiseTheirCodes)
     crcDamaged[14] ^= 0x55;
     Bytes oversizedUnknownMethod = oversized;
     oversizedUnknownMethod[8] = 12; // the method is what is wrong first
+    const std::size_t compressedSize = archive[18] | archive[19] << 8 | archive[20] << 16 | archive[21] << 24;
+    const Bytes endsWithTheData(archive.begin(), archive.begin() + dataStart + compressedSize);
+    const Bytes oneByteShort(archive.begin(), archive.begin() + dataStart + compressedSize - 1);
 
     const struct
     {
@@ -559,6 +670,8 @@ TEST(Compression, DamagedArchivesRaiseTheirCodes)
         Bytes file;
         int code;
     } cases[] = {
+        {"data that ends at the end of the file", endsWithTheData, -1},
+        {"data one byte short of its size", oneByteShort, ztk::kZipTruncated},
         {"truncated in the data", truncated, ztk::kZipTruncated},
         {"compressed size past the end", sizePastEnd, ztk::kZipTruncated},
         {"oversized entry", oversized, ztk::kZipUncompressionFailed},
