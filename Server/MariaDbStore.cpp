@@ -302,7 +302,7 @@ private:
 class MariaDbConnection final : public Connection
 {
 public:
-    MariaDbConnection(const MariaDbAddress& address, bool withSchema, std::mutex* writers, bool selfHosted,
+    MariaDbConnection(const MariaDbAddress& address, bool withSchema, WriterLock* writers, bool selfHosted,
                       unsigned waitSeconds = 0)
         : Connection(writers)
     {
@@ -435,7 +435,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<Connection> openMariaDb(const MariaDbAddress& address, std::mutex* writers, bool selfHosted)
+std::unique_ptr<Connection> openMariaDb(const MariaDbAddress& address, WriterLock* writers, bool selfHosted)
 {
     return std::make_unique<MariaDbConnection>(address, true, writers, selfHosted);
 }

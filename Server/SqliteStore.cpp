@@ -91,7 +91,7 @@ private:
 class SqliteConnection final : public Connection
 {
 public:
-    SqliteConnection(const std::string& path, Durability durability, std::mutex* writers)
+    SqliteConnection(const std::string& path, Durability durability, WriterLock* writers)
         : Connection(writers)
     {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -163,7 +163,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<Connection> openSqlite(const std::string& path, Durability durability, std::mutex* writers)
+std::unique_ptr<Connection> openSqlite(const std::string& path, Durability durability, WriterLock* writers)
 {
     return std::make_unique<SqliteConnection>(path, durability, writers);
 }

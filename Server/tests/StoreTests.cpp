@@ -4,8 +4,10 @@
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -140,6 +142,39 @@ protected:
     std::filesystem::path m_folder;
     std::unique_ptr<Database> m_database;
 };
+
+// The writer lock goes to its writers in the order they asked for it: one
+// that releases it and asks again at once (a large change between two
+// slices) comes after those that waited meanwhile.
+TEST(WriterLockTest, WritersGetTheLockInTheOrderTheyAskedForIt)
+{
+    WriterLock lock;
+    std::mutex mutex;
+    std::string order;
+    const auto take = [&](char writer) {
+        lock.lock();
+        {
+            std::lock_guard guard(mutex);
+            order += writer;
+        }
+        lock.unlock();
+    };
+    const auto waitForWaiting = [&](std::size_t count) {
+        while (lock.waiting() != count)
+            std::this_thread::yield();
+    };
+    lock.lock();
+    std::thread second([&] { take('B'); });
+    waitForWaiting(1);
+    std::thread third([&] { take('C'); });
+    waitForWaiting(2);
+    lock.unlock();
+    take('A');
+    second.join();
+    third.join();
+    EXPECT_EQ(order, "BCA");
+    EXPECT_EQ(lock.waiting(), 0u);
+}
 
 // Writers at once: each change that returned is stored, each that threw is
 // undone alone (its own exception reaches its own caller), whatever group
