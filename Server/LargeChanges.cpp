@@ -136,7 +136,25 @@ bool Service::writeInSlices(Call& call, const std::string& apiId, const ChangeDo
             .run();
         claim.commit();
     }
+    // The slices' commits do not wait for the disk on SQLite: the commit
+    // that publishes the change does, and takes every slice with it (SQLite
+    // writes its log in order); slices that a power loss takes back go with
+    // their claim, which was written durably before them.
+    struct Durable
+    {
+        Connection& data;
+        Durability durability;
+        ~Durable()
+        {
+            try {
+                data.setDurability(durability);
+            } catch (const StoreError&) {
+                // The connection goes with its failure.
+            }
+        }
+    } durable{*data, store->durability()};
     try {
+        data->setDurability(Durability::Normal);
         for (bool more = true; more;) {
             Transaction transaction(*data, Transaction::Kind::Write);
             checkClaim(*data, scheduleId, change->revision());
@@ -145,6 +163,7 @@ bool Service::writeInSlices(Call& call, const std::string& apiId, const ChangeDo
             if (m_options.betweenSlices)
                 m_options.betweenSlices();
         }
+        data->setDurability(store->durability());
         // The markers and the role are checked again where the change is
         // published: the caller may have lost its place meanwhile.
         auto publishing = session();

@@ -134,7 +134,7 @@ ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, boo
 // While it is written, its schedule's other writers wait for it, so the
 // state that its slices are checked against is the state it is published
 // on, and the ids after the stored counters stay its own.
-inline constexpr std::size_t kItemsPerSlice = 5'000;
+inline constexpr std::size_t kItemsPerSlice = 1'000;
 bool writtenInSlices(const ChangeDocument& document);
 
 class StagedChange

@@ -104,7 +104,7 @@ public:
         sqlite3_busy_timeout(m_db, 30000);
         m_setup = true;
         exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
-        exec(durability == Durability::Full ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
+        setDurability(durability);
         m_setup = false;
     }
     ~SqliteConnection() override
@@ -125,6 +125,10 @@ public:
             sqlite3_free(error);
             throw StoreError("exec: " + message);
         }
+    }
+    void setDurability(Durability durability) override
+    {
+        exec(durability == Durability::Full ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
     }
     std::int64_t lastInsertId() const override { return sqlite3_last_insert_rowid(m_db); }
     std::int64_t changes() const override { return sqlite3_changes64(m_db); }

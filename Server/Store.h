@@ -203,6 +203,11 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
 
+    // How this connection's commits reach the disk from now on (SQLite's
+    // `synchronous`, outside a transaction); on MariaDB it is the server's
+    // setting, and this changes nothing.
+    virtual void setDurability(Durability /*durability*/) {}
+
     // Whether the pool may hand this connection out again after it rested
     // `idle`: false once the server went away or closed the session.
     virtual bool usable(std::chrono::steady_clock::duration /*idle*/) { return true; }
@@ -358,6 +363,7 @@ public:
     PooledConnection acquire();
     // The file name, or the MariaDB address without its password.
     const std::string& path() const { return m_path; }
+    Durability durability() const { return m_durability; }
     Connection::Kind kind() const { return m_mariaDb ? Connection::Kind::MariaDb : Connection::Kind::Sqlite; }
     static int schemaVersion();
     // Whether this is the schema of a self-hosted schedule.
