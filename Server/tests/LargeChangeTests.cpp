@@ -351,22 +351,35 @@ TEST_P(LargeChangeTest, AChangeOfTheSameScheduleWaitsForTheLargeChange)
 }
 
 // The change log of a large change holds one row per new item, as that of
-// any change, and a large change sent again under its id is stored once.
+// any change. A large change sent again under its id while the first is
+// still being written (a client that gave up waiting for its answer) waits
+// for it and is stored once.
 TEST_P(LargeChangeTest, ALargeChangeIsLoggedAndStoredOnceUnderItsId)
 {
     ASSERT_EQ(call("PUT", "schedules/" + apiId, owner, Json{{"change_log", true}}).qmtStatus, "success");
     const auto document = open(owner);
     const Json change = {{"note", {{"c", notes(kThreeSlices, [](std::size_t) { return Json(1); })}}}};
     const httplib::Headers id = {{"QMT-Change-Id", "large-change-of-the-test-0001"}};
-    const auto first = post(owner, change, document, true, "full", Json(), id);
+    const auto send = [&] { return post(owner, change, document, true, "full", Json(), id); };
+    Answer first, again;
+    {
+        CheckHold hold(m_betweenSlices);
+        auto sending = std::async(std::launch::async, send);
+        ASSERT_TRUE(hold.reached());
+        auto sendingAgain = std::async(std::launch::async, send);
+        ASSERT_TRUE(waitFor([&] { return Database::waitingForStaging() > 0; }));
+        hold.release();
+        first = sending.get();
+        again = sendingAgain.get();
+    }
     ASSERT_EQ(first.qmtStatus, "success") << first.body.substr(0, 300);
-    const auto again = post(owner, change, document, true, "full", Json(), id);
     ASSERT_EQ(again.qmtStatus, "success") << again.body.substr(0, 300);
     EXPECT_EQ(again.headers.count("QMT-Change-Repeated"), 1u);
     EXPECT_EQ(count(open(owner), "note"), kThreeSlices);
     const auto log = call("GET", "schedules/" + apiId + "/change-log?offset=0&limit=1", owner);
     ASSERT_EQ(log.qmtStatus, "success") << log.body;
     EXPECT_EQ(log.data()["total_record_count"], static_cast<std::int64_t>(kThreeSlices));
+    ASSERT_EQ(log.data()["records"].size(), 1u);
     const auto newest = log.data()["records"][0];
     EXPECT_EQ(newest["table_name"], "data_note");
     EXPECT_EQ(newest["operation"], "create");
