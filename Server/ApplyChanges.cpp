@@ -85,27 +85,25 @@ public:
                 m_firstId[t] = storedLastId(t) + 1;
     }
 
-    // Writes up to `count` more of the document's creations, in the order
-    // of the write; false once every one is written.
-    bool writeCreations(std::size_t count)
+    // Checks up to `count` more of the document's creations, of one data
+    // type, in the order of the write, and keeps their rows for
+    // writeNewRows; false once none are left. Their checks read only what
+    // is stored before them: items of earlier types, written before, and of
+    // their own type, which count as there.
+    bool takeCreations(std::size_t count)
     {
-        const auto remaining = [&] { return static_cast<std::size_t>(m_createdSoFar[m_stagedType]); };
-        while (m_stagedType <= kLastDataType) {
-            const auto& created = lists(m_stagedType).created;
-            if (remaining() >= created.size()) {
-                writeNewRows();
-                ++m_stagedType;
-                continue;
-            }
-            if (count == 0)
-                break;
-            create(m_stagedType, m_document.parse(created[remaining()]),
+        const auto takenOfType = [&] { return static_cast<std::size_t>(m_createdSoFar[m_stagedType]); };
+        while (m_stagedType <= kLastDataType && takenOfType() >= lists(m_stagedType).created.size())
+            ++m_stagedType;
+        if (m_stagedType > kLastDataType)
+            return false;
+        const auto& created = lists(m_stagedType).created;
+        for (; count > 0 && takenOfType() < created.size(); --count) {
+            create(m_stagedType, m_document.parse(created[takenOfType()]),
                    m_firstId[m_stagedType] + m_createdSoFar[m_stagedType]);
             ++m_createdSoFar[m_stagedType];
-            --count;
         }
-        writeNewRows();
-        return m_stagedType <= kLastDataType;
+        return true;
     }
 
     // The rest, once every creation is written: the id counters moved past
@@ -538,50 +536,31 @@ private:
         if (!m_staged)
             logChange(type, id, "create", text);
         m_newRows.push_back({type, id, owner, std::move(text), cascadingTargets(type, item)});
-        if (m_newRows.size() >= kNewRowsPerWrite)
+        if (!m_staged && m_newRows.size() >= kNewRowsPerWrite)
             writeNewRows();
         m_requested.emplace(type, id);
         m_changed = true;
     }
 
+public:
     // The new items taken so far and their references, in statements of
     // many rows.
     void writeNewRows()
     {
         if (m_newRows.empty())
             return;
-        struct ReferenceRow
-        {
-            DataType type;
-            std::int64_t id;
-            ItemKey target;
-        };
-        std::vector<ReferenceRow> references;
-        for (const auto& row : m_newRows)
+        std::vector<staging::ItemRow> items;
+        std::vector<staging::ReferenceRow> references;
+        for (const auto& row : m_newRows) {
+            items.push_back({row.type, row.id, row.owner, row.body});
             for (const auto& target : row.references)
                 references.push_back({row.type, row.id, target});
-        staging::insertRows(m_c, "INSERT INTO items (schedule_id, type, id, owner_id, revision, body)", 6,
-                            m_newRows, [&](Statement& insert, int at, const NewRow& row) {
-                                insert.bind(at, m_schedule)
-                                    .bind(at + 1, row.type)
-                                    .bind(at + 2, row.id)
-                                    .bind(at + 3, row.owner)
-                                    .bind(at + 4, m_revision)
-                                    .bind(at + 5, row.body);
-                            });
-        staging::insertRows(m_c,
-                            "INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, "
-                            "target_type, target_id)",
-                            5, references, [&](Statement& insert, int at, const ReferenceRow& row) {
-                                insert.bind(at, m_schedule)
-                                    .bind(at + 1, row.type)
-                                    .bind(at + 2, row.id)
-                                    .bind(at + 3, row.target.first)
-                                    .bind(at + 4, row.target.second);
-                            });
+        }
+        staging::insertItems(m_c, m_schedule, m_revision, items, references);
         m_newRows.clear();
     }
 
+private:
     void update(DataType type, const nlohmann::json& incoming)
     {
         const auto id = incoming.contains("id") ? readId(incoming["id"]) : std::nullopt;
@@ -914,9 +893,14 @@ std::int64_t StagedChange::revision() const
     return m_writer->applier.revision();
 }
 
-bool StagedChange::writeSlice()
+bool StagedChange::checkSlice()
 {
-    return m_writer->applier.writeCreations(kItemsPerSlice);
+    return m_writer->applier.takeCreations(kItemsPerSlice);
+}
+
+void StagedChange::writeSlice()
+{
+    m_writer->applier.writeNewRows();
 }
 
 ChangeOutcome StagedChange::publish(bool changeLog)

@@ -123,20 +123,22 @@ bool DocumentStream::next(std::string& out)
              (m_type == type::Group || (m_groupItemsInFull && dataType(m_type).scope == Scope::Group)));
         bool more = false;
         if (everyItem) {
-            // Every item in the order of the keys, a page after the last id.
-            auto query = m_connection->query("SELECT id, owner_id, body FROM items WHERE schedule_id = ? AND "
-                                             "type = ? AND deleted = ? AND id > ? AND revision <= ? "
-                                             "ORDER BY id LIMIT ?");
+            // Every item in the order of the keys, a page after the last id
+            // (the revision is compared here, so that the store reads by the
+            // keys as before).
+            auto query =
+                m_connection->query("SELECT id, owner_id, body, revision FROM items WHERE schedule_id = ? "
+                                    "AND type = ? AND deleted = ? AND id > ? ORDER BY id LIMIT ?");
             query.bind(1, m_params.caller.scheduleId)
                 .bind(2, m_type)
                 .bind(3, m_deletedPass ? 1 : 0)
                 .bind(4, m_lastId)
-                .bind(5, m_revision)
-                .bind(6, kPageSize);
+                .bind(5, kPageSize);
             int rows = 0;
             for (; query.step(); ++rows) {
                 m_lastId = query.getInt(0);
-                writeItem(out, m_lastId, query.getInt(1), query.getTextView(2));
+                if (query.getInt(3) <= m_revision)
+                    writeItem(out, m_lastId, query.getInt(1), query.getTextView(2));
             }
             more = rows == kPageSize;
         } else if (const auto& ids = m_changed[m_type][m_deletedPass ? 1 : 0]; m_nextChanged < ids.size()) {

@@ -58,20 +58,19 @@ void dropStagedItems(Connection& data, std::int64_t scheduleId)
     const auto slice = static_cast<std::int64_t>(kItemsPerSlice);
     for (const auto& run : runs)
         for (auto from = run.first; from <= run.last; from += slice) {
-            Transaction transaction(data, Transaction::Kind::Write);
-            data.query("DELETE FROM item_references WHERE schedule_id = ? AND source_type = ? AND "
-                       "source_id >= ? AND source_id < ?")
-                .bind(1, scheduleId)
-                .bind(2, run.type)
-                .bind(3, from)
-                .bind(4, from + slice)
+            // The rows of items [from, from + slice) of the run's type.
+            const auto inSlice = [&](const char* sql) {
+                auto statement = data.query(sql);
+                statement.bind(1, scheduleId).bind(2, run.type).bind(3, from).bind(4, from + slice);
+                return statement;
+            };
+            Transaction transaction(data, Transaction::Kind::OwnRows);
+            inSlice(
+                "DELETE FROM item_references WHERE schedule_id = ? AND source_type = ? AND source_id >= ? "
+                "AND source_id < ?")
                 .run();
-            data.query("DELETE FROM items WHERE schedule_id = ? AND type = ? AND id >= ? AND id < ? AND "
-                       "revision > ?")
-                .bind(1, scheduleId)
-                .bind(2, run.type)
-                .bind(3, from)
-                .bind(4, from + slice)
+            inSlice("DELETE FROM items WHERE schedule_id = ? AND type = ? AND id >= ? AND id < ? AND "
+                    "revision > ?")
                 .bind(5, published)
                 .run();
             transaction.commit();
@@ -155,10 +154,13 @@ bool Service::writeInSlices(Call& call, const std::string& apiId, const ChangeDo
     } durable{*data, store->durability()};
     try {
         data->setDurability(Durability::Normal);
-        for (bool more = true; more;) {
-            Transaction transaction(*data, Transaction::Kind::Write);
+        // A slice is checked before its transaction, so that the store's
+        // writer lock is held for its statements alone (on SQLite; on
+        // MariaDB other writers do not wait for it at all).
+        while (change->checkSlice()) {
+            Transaction transaction(*data, Transaction::Kind::OwnRows);
             checkClaim(*data, scheduleId, change->revision());
-            more = change->writeSlice();
+            change->writeSlice();
             transaction.commit();
             if (m_options.betweenSlices)
                 m_options.betweenSlices();
@@ -169,6 +171,8 @@ bool Service::writeInSlices(Call& call, const std::string& apiId, const ChangeDo
         auto publishing = session();
         roleInSession(publishing);
         checkClaim(*data, scheduleId, change->revision());
+        if (publishing.access.schedule.dataRevision + 1 != change->revision())
+            throw StoreError("the schedule " + apiId + " was written while its large change was");
         outcome = change->publish(publishing.access.schedule.changeLog);
         data->query("UPDATE schedule_data SET staged_revision = 0 WHERE schedule_id = ?")
             .bind(1, scheduleId)

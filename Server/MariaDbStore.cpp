@@ -392,12 +392,13 @@ public:
     // store queue there, and a writer reads what the one before committed.
     // Readers read one consistent snapshot (the session's REPEATABLE READ)
     // and lock nothing.
-    void begin(bool write) override
+    void begin(bool write, bool queued) override
     {
         if (write) {
             exec("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
             exec("START TRANSACTION");
-            query("SELECT value FROM meta WHERE `key` = 'writer' FOR UPDATE").run();
+            if (queued)
+                query("SELECT value FROM meta WHERE `key` = 'writer' FOR UPDATE").run();
         } else {
             exec("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
         }

@@ -126,7 +126,8 @@ ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, boo
 // otherwise only deletes items is written a slice per write transaction, so
 // that other schedules' writers get in between (see Service::writeInSlices):
 // its new items first, each slice checked again as applyChanges checks them
-// and stored with the change's revision, above the schedule's data
+// (before its transaction) and stored with the change's revision, above the
+// schedule's data
 // revision, where no reader sees them (every statement that reads the items
 // of a schedule as they stand keeps to the data revision); then, in one
 // transaction, the rest of it (the id counters, change-log rows, the
@@ -151,9 +152,14 @@ public:
     StagedChange& operator=(const StagedChange&) = delete;
 
     std::int64_t revision() const;
-    // In a write transaction of its own on the same connection: the next
-    // kItemsPerSlice new items. False once every one is written.
-    bool writeSlice();
+    // The next slice, up to kItemsPerSlice new items of one data type,
+    // checked again as applyChanges checks them, on the same connection
+    // outside a transaction (nothing but this change writes the schedule's
+    // data while it is claimed). False once every new item was taken.
+    bool checkSlice();
+    // In a write transaction of its own on the same connection: the slice
+    // that checkSlice took.
+    void writeSlice();
     // In the write transaction that publishes the change, once every slice
     // is written: the id counters past its new items, their change-log rows
     // (with `changeLog`), its deletions, the data revision.

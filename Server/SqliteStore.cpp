@@ -145,7 +145,7 @@ public:
     }
     // Writers start with IMMEDIATE so that two writers never deadlock on lock
     // upgrades.
-    void begin(bool write) override { exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
+    void begin(bool write, bool /*queued*/) override { exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
     void commit() override { exec("COMMIT"); }
     void rollback() override { exec("ROLLBACK"); }
 

@@ -100,9 +100,11 @@ std::size_t WriterLock::waiting() const
 
 Transaction::Transaction(Connection& connection, Kind kind) : m_connection(connection)
 {
-    if (kind == Kind::Write && connection.writers())
+    const bool queued =
+        kind == Kind::Write || (kind == Kind::OwnRows && connection.kind() == Connection::Kind::Sqlite);
+    if (queued && connection.writers())
         m_writer = std::unique_lock(*connection.writers());
-    m_connection.begin(kind == Kind::Write);
+    m_connection.begin(kind != Kind::Read, queued);
 }
 
 Transaction::~Transaction()

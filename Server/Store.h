@@ -198,8 +198,9 @@ public:
 
     // Transactions; see Transaction. A write transaction holds the store's
     // writer lock from its start (in the process and, on MariaDB, across
-    // every instance on the store).
-    virtual void begin(bool write) = 0;
+    // every instance on the store), unless not `queued` (see
+    // Transaction::Kind::OwnRows) on a store that locks rows.
+    virtual void begin(bool write, bool queued = true) = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
 
@@ -284,7 +285,13 @@ public:
     enum class Kind
     {
         Read,
-        Write
+        Write,
+        // A write of rows that no other writer touches meanwhile (the new
+        // items of a large change, whose schedule it holds): on MariaDB,
+        // which locks rows, it queues neither in the process nor for the
+        // writer row, so that other writers never wait for it; on SQLite,
+        // which writes one transaction at a time, it is a write as any other.
+        OwnRows
     };
     Transaction(Connection& connection, Kind kind);
     ~Transaction();

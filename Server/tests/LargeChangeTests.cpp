@@ -19,17 +19,14 @@ namespace {
 // A change that takes three slices: two full ones and one item more.
 constexpr std::size_t kThreeSlices = 2 * kItemsPerSlice + 1;
 
-class LargeChangeTest : public BothStoresFixture
+class LargeChangeTest : public OwnedScheduleFixture
 {
 protected:
     void SetUp() override
     {
-        ServiceFixture::SetUp();
+        OwnedScheduleFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        addUser("owner@example.org");
-        owner = login("owner@example.org");
-        apiId = createSchedule(owner);
         const auto setUp = post(
             owner,
             {{"employee",
@@ -106,8 +103,6 @@ protected:
         }
         return true;
     }
-
-    std::string owner, apiId;
 };
 
 // What the readers of the schedule see: the owner's full document, the
@@ -134,8 +129,9 @@ TEST_P(LargeChangeTest, AReaderSeesTheScheduleBeforeOrAfterALargeChangeNeverAPar
     const Json lists = {{"read-only", {1}}};
     const auto before = open(owner);
     const auto restrictedBefore = open(restricted);
-    // A new employee that the collaborator may see, and its notes: the
-    // employee and its access are in the first slice.
+    // A new employee that the collaborator may see, and its notes: a slice
+    // holds items of one type, and the readers look after the third (the
+    // employee, its access, the first notes).
     const Json change = {{"employee", {{"c", Json::array({{{"firstname", "Dan"}}})}}},
                          {"employee_access",
                           {{"c", Json::array({{{"collaborator_id", collaborator},
@@ -162,7 +158,13 @@ TEST_P(LargeChangeTest, AReaderSeesTheScheduleBeforeOrAfterALargeChangeNeverAPar
     EXPECT_EQ(std::get<0>(old), 0u);
     std::vector<Seen> meanwhile;
     {
-        CheckHold hold(m_betweenSlices);
+        std::function<void()> third;
+        int slices = 0;
+        m_betweenSlices = [&] {
+            if (++slices == 3 && third)
+                third();
+        };
+        CheckHold hold(third);
         auto posting = std::async(std::launch::async, [&] { return post(owner, change, before); });
         ASSERT_TRUE(hold.reached());
         meanwhile.push_back(seen());
@@ -170,6 +172,7 @@ TEST_P(LargeChangeTest, AReaderSeesTheScheduleBeforeOrAfterALargeChangeNeverAPar
         const auto posted = posting.get();
         ASSERT_EQ(posted.qmtStatus, "success") << posted.body.substr(0, 300);
         EXPECT_EQ(count(posted.json, "note"), kThreeSlices);
+        m_betweenSlices = nullptr;
     }
     for (const auto& during : meanwhile)
         EXPECT_EQ(during, old) << "a reader saw a part of the change";

@@ -16,19 +16,9 @@
 namespace vm::server::test {
 namespace {
 
-class ScheduleDataTest : public BothStoresFixture
+class ScheduleDataTest : public OwnedScheduleFixture
 {
 protected:
-    void SetUp() override
-    {
-        ServiceFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        addUser("owner@example.org");
-        owner = login("owner@example.org");
-        apiId = createSchedule(owner);
-    }
-
     // Stops the service and serves the store again, as after a restart:
     // the store is brought to the current version on the way.
     void reopenStore()
@@ -88,7 +78,6 @@ protected:
         return result;
     }
 
-    std::string owner, apiId;
     Json ownerDocument;
 };
 

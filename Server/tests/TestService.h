@@ -232,6 +232,24 @@ protected:
     StoreKind storeKind() const override { return GetParam(); }
 };
 
+// A fixture on each store in turn whose owner (owner@example.org, logged in
+// as `owner`) has one schedule (`apiId`).
+class OwnedScheduleFixture : public BothStoresFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        addUser("owner@example.org");
+        owner = login("owner@example.org");
+        apiId = createSchedule(owner);
+    }
+
+    std::string owner, apiId;
+};
+
 // The suites of schedule data run on a self-hosted schedule as well.
 #define VM_ON_EVERY_STORE(fixture)                                                                           \
     INSTANTIATE_TEST_SUITE_P(Stores, fixture,                                                                \
