@@ -92,6 +92,24 @@ protected:
         return row.step() ? row.getInt(0) : 0;
     }
 
+    // Another account (other@example.org, logged in as `other`) with a
+    // schedule of its own (`otherApi`).
+    void addOtherAccount()
+    {
+        addUser("other@example.org");
+        other = login("other@example.org");
+        otherApi = createSchedule(other, "Other plan");
+    }
+
+    // A change of the other account's schedule, from its markers as they
+    // stand.
+    Answer postOther(const Json& data)
+    {
+        return call("POST", "schedules/" + otherApi + "/data", other,
+                    Json{{"schedule_data", data},
+                         {"update_query", updateQuery(open(other, otherApi), true, "full")}});
+    }
+
     // Waits until `condition` holds, as long as a service may take.
     static bool waitFor(const std::function<bool()>& condition)
     {
@@ -103,6 +121,8 @@ protected:
         }
         return true;
     }
+
+    std::string other, otherApi;
 };
 
 // What the readers of the schedule see: the owner's full document, the
@@ -194,9 +214,12 @@ TEST_P(LargeChangeTest, AReaderSeesTheScheduleBeforeOrAfterALargeChangeNeverAPar
 // slice names an employee deleted while the change was checked) is answered
 // with the refusal and leaves nothing: no item, no reference, no claim, no
 // id taken; the next change numbers its items and its revision as if it had
-// never been.
+// never been. Another account's change stored between its slices (an
+// employee and a note, whose ids are those of the large change's first
+// items) stays.
 TEST_P(LargeChangeTest, ALargeChangeThatFailsMidwayLeavesNothing)
 {
+    addOtherAccount();
     auto document = open(owner);
     const auto noteIds =
         "SELECT COALESCE(MAX(last_id), 0) FROM id_counters WHERE schedule_id = ? AND type = " +
@@ -207,23 +230,37 @@ TEST_P(LargeChangeTest, ALargeChangeThatFailsMidwayLeavesNothing)
     const auto change =
         notes(kThreeSlices, [](std::size_t i) { return Json(i < 2 * kItemsPerSlice ? 1 : 3); });
     int slicesWritten = 0;
-    m_betweenSlices = [&] { ++slicesWritten; };
+    std::function<void()> firstSlice;
+    m_betweenSlices = [&] {
+        if (++slicesWritten == 1 && firstSlice)
+            firstSlice();
+    };
     Answer refused;
     {
-        CheckHold hold(m_whileCheckingChanges);
+        CheckHold checking(m_whileCheckingChanges);
+        CheckHold between(firstSlice);
         auto posting = std::async(std::launch::async, [&, before = document] {
             return post(owner, {{"note", {{"c", change}}}}, before);
         });
-        ASSERT_TRUE(hold.reached());
+        ASSERT_TRUE(checking.reached());
         const auto deleted = post(owner, {{"employee", {{"d", Json::array({3})}}}}, document);
         ASSERT_EQ(deleted.qmtStatus, "success") << deleted.body;
         document = deleted.json;
-        hold.release();
+        checking.release();
+        ASSERT_TRUE(between.reached());
+        const auto others = postOther({{"employee", {{"c", Json::array({{{"firstname", "Eve"}}})}}},
+                                       {"note", {{"c", notes(1, [](std::size_t) { return Json(-1); })}}}});
+        ASSERT_EQ(others.qmtStatus, "success") << others.body;
+        between.release();
         refused = posting.get();
     }
+    m_betweenSlices = nullptr;
     EXPECT_EQ(refused.errorCode(), "invalid_data") << refused.body.substr(0, 300);
     EXPECT_EQ(slicesWritten, 2) << "the change failed in its last slice";
     EXPECT_EQ(count(open(owner), "note"), 0u);
+    const auto othersNow = open(other, otherApi);
+    EXPECT_EQ(count(othersNow, "note"), 1u) << "the other account's change went with the failed one";
+    EXPECT_EQ(count(othersNow, "employee"), 1u);
     EXPECT_EQ(unpublishedRows(), 0);
     EXPECT_EQ(storedInt("SELECT COUNT(*) FROM item_references WHERE schedule_id = ?"), referencesBefore);
     EXPECT_EQ(storedInt("SELECT staged_revision FROM schedule_data WHERE schedule_id = ?"), 0);
@@ -288,10 +325,7 @@ TEST_P(LargeChangeTest, WhatAnInterruptedLargeChangeLeftIsDroppedByTheNextWriter
 // schedule and logs in; answered while the large change is held there.
 TEST_P(LargeChangeTest, AnotherAccountIsServedWhileALargeChangeIsWritten)
 {
-    addUser("other@example.org");
-    const auto other = login("other@example.org");
-    const auto otherApi = createSchedule(other, "Other plan");
-    const auto otherDocument = open(other, otherApi);
+    addOtherAccount();
     CheckHold hold(m_betweenSlices);
     auto posting = std::async(std::launch::async, [&] {
         return post(owner,
@@ -299,10 +333,7 @@ TEST_P(LargeChangeTest, AnotherAccountIsServedWhileALargeChangeIsWritten)
                     open(owner));
     });
     ASSERT_TRUE(hold.reached());
-    const auto otherChange =
-        call("POST", "schedules/" + otherApi + "/data", other,
-             Json{{"schedule_data", {{"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}}}},
-                  {"update_query", updateQuery(otherDocument, true, "full")}});
+    const auto otherChange = postOther({{"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}}});
     EXPECT_EQ(otherChange.qmtStatus, "success") << otherChange.body;
     EXPECT_TRUE(hold.holding()) << "the other account's change waited for the large change";
     EXPECT_FALSE(login("other@example.org").empty());
