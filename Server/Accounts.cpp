@@ -8,6 +8,11 @@ using namespace endpoints;
 
 namespace {
 
+// Inside the caller's write transaction, so that the token's writes queue
+// for the store's writer lock as every writer does; on SQLite a write outside
+// one would wait in SQLite's busy handler instead, which gives up after its
+// time-out while a writer keeps the file (the login then fails as if the
+// store could not be reached).
 std::string issueToken(Connection& c, std::int64_t userId, bool persistent, std::int64_t now,
                        const std::string& secret)
 {
@@ -60,7 +65,9 @@ void Service::loginWithToken(Call& call)
     auto user = loadUser(call.db(), call.userId);
     if (user->blocked)
         throw ApiError(403, "email_address_blocked", "The account is blocked.");
+    Transaction transaction(call.db(), Transaction::Kind::Write);
     const auto token = issueToken(call.db(), user->id, call.claims.persistent, now(), m_secret);
+    transaction.commit();
     sendData(call.response, {{"token", token}, {"user", userJson(*user)}});
 }
 
@@ -132,7 +139,9 @@ void Service::login(Call& call)
             if (!user->activated)
                 throw ApiError(403, "activation_pending", "The account is not activated yet.");
             auto c = m_database.acquire();
+            Transaction transaction(*c, Transaction::Kind::Write);
             const auto token = issueToken(*c, user->id, persistent, now(), m_secret);
+            transaction.commit();
             sendData(response, {{"token", token}, {"user", userJson(*user)}});
         },
         // The code the client knows for a refused login; the status tells it

@@ -7,6 +7,7 @@
 #include "ApiError.h"
 #include "ClientReader.h"
 #include "RequestBody.h"
+#include "RestoreStaging.h"
 #include "StoredItems.h"
 
 #include <algorithm>
@@ -67,6 +68,80 @@ public:
     ChangeOutcome apply()
     {
         run();
+        return written();
+    }
+
+    // ---- a change written a slice per transaction (StagedChange): its
+    // creations first, each slice checked again and written with the
+    // change's revision, then the rest in the transaction that publishes it.
+
+    // The ids after the stored counters, which stay where they are until
+    // the change is published.
+    void reserveIds()
+    {
+        m_staged = true;
+        for (DataType t = kFirstDataType; t <= kLastDataType; ++t)
+            if (!lists(t).created.empty())
+                m_firstId[t] = storedLastId(t) + 1;
+    }
+
+    // Checks up to `count` more of the document's creations, of one data
+    // type, in the order of the write, and keeps their rows for
+    // writeNewRows; false once none are left. Their checks read only what
+    // is stored before them: items of earlier types, written before, and of
+    // their own type, which count as there.
+    bool takeCreations(std::size_t count)
+    {
+        const auto takenOfType = [&] { return static_cast<std::size_t>(m_createdSoFar[m_stagedType]); };
+        while (m_stagedType <= kLastDataType && takenOfType() >= lists(m_stagedType).created.size())
+            ++m_stagedType;
+        if (m_stagedType > kLastDataType)
+            return false;
+        const auto& created = lists(m_stagedType).created;
+        for (; count > 0 && takenOfType() < created.size(); --count) {
+            create(m_stagedType, m_document.parse(created[takenOfType()]),
+                   m_firstId[m_stagedType] + m_createdSoFar[m_stagedType]);
+            ++m_createdSoFar[m_stagedType];
+        }
+        return true;
+    }
+
+    // The rest, once every creation is written: the id counters moved past
+    // the new items, their change-log rows, the deletions, the revision.
+    ChangeOutcome publish(bool changeLog)
+    {
+        m_changeLog = changeLog;
+        for (DataType t = kFirstDataType; t <= kLastDataType; ++t) {
+            const auto count = lists(t).created.size();
+            if (count == 0)
+                continue;
+            if (allocateIds(t, count) != m_firstId[t])
+                throw StoreError("the ids of " + std::string(dataType(t).key) +
+                                 " were handed out while its new items were written");
+            if (m_changeLog)
+                m_c.query("INSERT INTO change_log (schedule_id, table_name, record_id, collaborator_id, "
+                          "operation, details, created_at) SELECT schedule_id, ?, id, ?, 'create', body, ? "
+                          "FROM items WHERE schedule_id = ? AND type = ? AND id >= ? AND id < ? ORDER BY id")
+                    .bind(1, "data_" + std::string(dataType(t).key))
+                    .bind(2, m_caller.collaboratorId)
+                    .bind(3, logStamp())
+                    .bind(4, m_schedule)
+                    .bind(5, t)
+                    .bind(6, m_firstId[t])
+                    .bind(7, m_firstId[t] + static_cast<std::int64_t>(count))
+                    .run();
+        }
+        for (DataType t = kLastDataType; t >= kFirstDataType; --t)
+            for (auto id : lists(t).deleted)
+                remove(t, id);
+        return written();
+    }
+
+    std::int64_t revision() const { return m_revision; }
+
+private:
+    ChangeOutcome written()
+    {
         ChangeOutcome outcome;
         outcome.requested = std::move(m_requested);
         if (m_changed) {
@@ -81,7 +156,6 @@ public:
         return outcome;
     }
 
-private:
     enum class Operation
     {
         Create,
@@ -108,6 +182,7 @@ private:
                 create(t, m_document.parse(created[i]), m_firstId[t] + static_cast<std::int64_t>(i));
                 ++m_createdSoFar[t];
             }
+            writeNewRows(); // before anything reads them
             for (const auto& item : lists(t).updated)
                 update(t, m_document.parse(item));
         }
@@ -165,25 +240,32 @@ private:
                 .bind(2, type)
                 .bind(3, n)
                 .run();
+        const auto last = storedLastId(type);
+        return checking() ? last + 1 : last - n + 1;
+    }
+
+    std::int64_t storedLastId(DataType type)
+    {
         auto row = m_c.query("SELECT last_id FROM id_counters WHERE schedule_id = ? AND type = ?");
         row.bind(1, m_schedule).bind(2, type);
         const auto last = row.step() ? row.getInt(0) : 0;
         row.run();
-        return checking() ? last + 1 : last - n + 1;
+        return last;
     }
 
-    // Whether the check counts the item as created by this document so far.
+    // Whether the item was created by this document so far (in the write
+    // it may not be written yet: new items go a batch of rows at a time).
     bool createdHere(DataType type, std::int64_t id) const
     {
-        return checking() && m_createdSoFar[type] > 0 && id >= m_firstId[type] &&
+        return m_createdSoFar[type] > 0 && id >= m_firstId[type] &&
                id < m_firstId[type] + m_createdSoFar[type];
     }
     // Whether the item is live as far as this document knows without the
-    // store: found live before, or (in the check) created or undeleted by it.
+    // store: found live before, created by it, or (in the check) undeleted by it.
     bool knownLive(const ItemKey& key) const
     {
-        return m_knownLive.count(key) != 0 ||
-               (checking() && (createdHere(key.first, key.second) || m_undeleted.count(key) != 0));
+        return m_knownLive.count(key) != 0 || createdHere(key.first, key.second) ||
+               (checking() && m_undeleted.count(key) != 0);
     }
 
     // A -1 in a created item names the one item of that type created by the
@@ -448,12 +530,37 @@ private:
             read(type, id, item, std::move(text), ClientReader::Origin::Created);
             return;
         }
-        storeItem(m_c, m_schedule, type, id, item, m_revision);
-        logChange(type, id, "create");
+        auto text = item.dump();
+        // A change written a slice at a time logs its new items when it is
+        // published, not while its slices are written.
+        if (!m_staged)
+            logChange(type, id, "create", text);
+        m_newRows.push_back({type, id, owner, std::move(text), cascadingTargets(type, item)});
+        if (!m_staged && m_newRows.size() >= kNewRowsPerWrite)
+            writeNewRows();
         m_requested.emplace(type, id);
         m_changed = true;
     }
 
+public:
+    // The new items taken so far and their references, in statements of
+    // many rows.
+    void writeNewRows()
+    {
+        if (m_newRows.empty())
+            return;
+        std::vector<staging::ItemRow> items;
+        std::vector<staging::ReferenceRow> references;
+        for (const auto& row : m_newRows) {
+            items.push_back({row.type, row.id, row.owner, row.body});
+            for (const auto& target : row.references)
+                references.push_back({row.type, row.id, target});
+        }
+        staging::insertItems(m_c, m_schedule, m_revision, items, references);
+        m_newRows.clear();
+    }
+
+private:
     void update(DataType type, const nlohmann::json& incoming)
     {
         const auto id = incoming.contains("id") ? readId(incoming["id"]) : std::nullopt;
@@ -555,20 +662,34 @@ private:
         m_changed = true;
     }
 
-    // One record per changed item while the schedule keeps a change log; the
-    // details are the item's JSON text (for a deletion, as it was).
-    void logChange(DataType type, std::int64_t id, const char* operation)
+    // When the change happened, as its change-log rows name it.
+    std::string logStamp() const
     {
-        if (!m_changeLog)
-            return;
-        auto body = m_c.query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND id = ?");
-        body.bind(1, m_schedule).bind(2, type).bind(3, id);
-        const std::string details = body.step() ? body.getText(0) : "{}";
         char stamp[32];
         const std::time_t when = static_cast<std::time_t>(m_now);
         std::tm parts{};
         gmtime_r(&when, &parts);
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &parts);
+        return stamp;
+    }
+
+    // One record per changed item while the schedule keeps a change log; the
+    // details are the item's JSON text as stored (for a deletion, as it was),
+    // read from the store unless given.
+    void logChange(DataType type, std::int64_t id, const char* operation,
+                   std::optional<std::string_view> stored = std::nullopt)
+    {
+        if (!m_changeLog)
+            return;
+        std::string details;
+        if (stored) {
+            details = *stored;
+        } else {
+            auto body = m_c.query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND id = ?");
+            body.bind(1, m_schedule).bind(2, type).bind(3, id);
+            details = body.step() ? body.getText(0) : "{}";
+        }
+        const auto stamp = logStamp();
         m_c.query("INSERT INTO change_log (schedule_id, table_name, record_id, collaborator_id, operation, "
                   "details, "
                   "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)")
@@ -675,6 +796,20 @@ private:
     std::int64_t m_revision = 0;
     bool m_changed = false;
     bool m_changeLog = false;
+    // New items waiting to be written, a batch of rows at a time.
+    struct NewRow
+    {
+        DataType type;
+        std::int64_t id;
+        std::int64_t owner;
+        std::string body;
+        std::vector<ItemKey> references;
+    };
+    static constexpr std::size_t kNewRowsPerWrite = 1024;
+    std::vector<NewRow> m_newRows;
+    // Written a slice at a time: the type whose creations are written next.
+    bool m_staged = false;
+    DataType m_stagedType = kFirstDataType;
     // The first new id of each type, and how many of its new items were
     // created so far.
     std::array<std::int64_t, kLastDataType + 1> m_firstId{};
@@ -719,6 +854,58 @@ ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, boo
     return ChangeApplier(ChangeApplier::Mode::Apply, connection, caller, document, &checked, changeLog,
                          dataRevision, now)
         .apply();
+}
+
+bool writtenInSlices(const ChangeDocument& document)
+{
+    std::size_t created = 0;
+    for (const auto& lists : document.types) {
+        if (!lists.updated.empty() || !lists.undeleted.empty())
+            return false;
+        created += lists.created.size();
+    }
+    return created > kItemsPerSlice;
+}
+
+struct StagedChange::Writer
+{
+    Writer(Connection& data, CallerRole role, const ChangeDocument& document, const ChangeCheck& checked,
+           std::int64_t dataRevision, std::int64_t now)
+        : caller(std::move(role)),
+          applier(ChangeApplier::Mode::Apply, data, caller, document, &checked, false, dataRevision, now)
+    {
+    }
+    CallerRole caller;
+    ChangeApplier applier;
+};
+
+StagedChange::StagedChange(Connection& data, CallerRole caller, const ChangeDocument& document,
+                           const ChangeCheck& checked, std::int64_t dataRevision, std::int64_t now)
+    : m_writer(std::make_unique<Writer>(data, std::move(caller), document, checked, dataRevision, now))
+{
+    m_writer->applier.reserveIds();
+}
+
+StagedChange::~StagedChange() = default;
+
+std::int64_t StagedChange::revision() const
+{
+    return m_writer->applier.revision();
+}
+
+bool StagedChange::checkSlice()
+{
+    return m_writer->applier.takeCreations(kItemsPerSlice);
+}
+
+void StagedChange::writeSlice()
+{
+    m_writer->applier.writeNewRows();
+}
+
+ChangeOutcome StagedChange::publish(bool changeLog)
+{
+    return m_writer->applier.publish(changeLog);
 }
 
 void importItem(Connection& connection, std::int64_t scheduleId, DataType type, nlohmann::json item,

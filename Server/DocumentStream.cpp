@@ -22,6 +22,10 @@ DocumentStream::DocumentStream(PooledConnection connection, Params params, std::
         findChangedItems();
 }
 
+// Items of a revision above the schedule's data revision belong to a large
+// change that is still being written (see Service::writeInSlices): no
+// document shows them until the change is complete.
+//
 // Which items were written or deleted after the client's revision, in one
 // statement through the revision index: per data type the ids of its changed
 // and of its deleted items, each list sorted as the document lists it (by
@@ -37,10 +41,10 @@ void DocumentStream::findChangedItems()
                            "schedule_id = ? AND type IN (";
         for (DataType type = kFirstDataType; type <= kLastDataType; ++type)
             text.append(type == kFirstDataType ? "" : ", ").append(std::to_string(type));
-        return text + ") AND revision > ?";
+        return text + ") AND revision > ? AND revision <= ?";
     }();
     auto changed = m_connection->query(sql);
-    changed.bind(1, m_params.caller.scheduleId).bind(2, *m_params.sinceRevision);
+    changed.bind(1, m_params.caller.scheduleId).bind(2, *m_params.sinceRevision).bind(3, m_revision);
     while (changed.step()) {
         const auto type = static_cast<DataType>(changed.getInt(0));
         if (isDataType(type))
@@ -119,9 +123,12 @@ bool DocumentStream::next(std::string& out)
              (m_type == type::Group || (m_groupItemsInFull && dataType(m_type).scope == Scope::Group)));
         bool more = false;
         if (everyItem) {
-            // Every item in the order of the keys, a page after the last id.
-            auto query = m_connection->query("SELECT id, owner_id, body FROM items WHERE schedule_id = ? AND "
-                                             "type = ? AND deleted = ? AND id > ? ORDER BY id LIMIT ?");
+            // Every item in the order of the keys, a page after the last id
+            // (the revision is compared here, so that the store reads by the
+            // keys as before).
+            auto query =
+                m_connection->query("SELECT id, owner_id, body, revision FROM items WHERE schedule_id = ? "
+                                    "AND type = ? AND deleted = ? AND id > ? ORDER BY id LIMIT ?");
             query.bind(1, m_params.caller.scheduleId)
                 .bind(2, m_type)
                 .bind(3, m_deletedPass ? 1 : 0)
@@ -130,7 +137,8 @@ bool DocumentStream::next(std::string& out)
             int rows = 0;
             for (; query.step(); ++rows) {
                 m_lastId = query.getInt(0);
-                writeItem(out, m_lastId, query.getInt(1), query.getTextView(2));
+                if (query.getInt(3) <= m_revision)
+                    writeItem(out, m_lastId, query.getInt(1), query.getTextView(2));
             }
             more = rows == kPageSize;
         } else if (const auto& ids = m_changed[m_type][m_deletedPass ? 1 : 0]; m_nextChanged < ids.size()) {

@@ -152,8 +152,8 @@ std::optional<ScheduleRow> loadSchedule(Connection& c, const std::string& apiId)
 
 void loadDataState(Connection& data, ScheduleRow& schedule)
 {
-    auto row = data.query("SELECT epoch, epoch_started_by_purge, data_revision, kept_deletions_from "
-                          "FROM schedule_data WHERE schedule_id = ?");
+    auto row = data.query("SELECT epoch, epoch_started_by_purge, data_revision, kept_deletions_from, "
+                          "staged_revision FROM schedule_data WHERE schedule_id = ?");
     row.bind(1, schedule.id);
     if (!row.step()) {
         if (schedule.selfHosted())
@@ -164,6 +164,7 @@ void loadDataState(Connection& data, ScheduleRow& schedule)
     schedule.epochByPurge = row.getInt(1) != 0;
     schedule.dataRevision = row.getInt(2);
     schedule.keptDeletionsFrom = row.getInt(3);
+    schedule.stagedRevision = row.getInt(4);
     row.run();
 }
 

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,9 @@ struct ScheduleRow
     std::int64_t epoch = 1;
     bool epochByPurge = false;
     std::int64_t dataRevision = 0, keptDeletionsFrom = 0;
+    // The revision of a large change being written a slice at a time (0:
+    // none); see Service::writeInSlices.
+    std::int64_t stagedRevision = 0;
 };
 
 inline constexpr const char* kScheduleColumns =
@@ -273,6 +277,11 @@ struct Service::Call
 // transaction; for a self-hosted one the service's store is only read, and
 // every data write goes to the self-hosted schema alone. Inside a write
 // group (Service::changeData) the group's transaction is the one used.
+//
+// A write waits while a large change of the schedule is written a slice at
+// a time (see Service::writeInSlices), and then opens the schedule again; in
+// a write group it throws LargeChangeAhead instead, which changeData waits
+// for outside the group. The large change's own sessions pass `Staged::Own`.
 struct Service::DataSession
 {
     enum class Require
@@ -281,8 +290,14 @@ struct Service::DataSession
         OwnerOrAdmin,
         Owner
     };
+    enum class Staged
+    {
+        Wait,
+        Own
+    };
     DataSession(Service& service, Call& call, const std::string& apiId, Transaction::Kind kind,
-                endpoints::Inactive inactive, bool scheduleIsOpen, Require require = Require::Collaborator);
+                endpoints::Inactive inactive, bool scheduleIsOpen, Require require = Require::Collaborator,
+                Staged staged = Staged::Wait);
     // Commits the data, then the service's side.
     void commit();
 
@@ -290,7 +305,21 @@ struct Service::DataSession
     Connection* data = nullptr;
 
 private:
+    void open(Service& service, Call& call, const std::string& apiId, Transaction::Kind kind,
+              endpoints::Inactive inactive, bool scheduleIsOpen, Require require);
     std::optional<Transaction> m_service, m_data;
+};
+
+// Thrown by a write of a schedule in a write group while a large change of
+// the schedule is written: the writer waits for it outside the group.
+class LargeChangeAhead : public std::runtime_error
+{
+public:
+    explicit LargeChangeAhead(endpoints::ScheduleRow ahead)
+        : std::runtime_error("a large change of the schedule is being written"), schedule(std::move(ahead))
+    {
+    }
+    endpoints::ScheduleRow schedule;
 };
 
 } // namespace vm::server

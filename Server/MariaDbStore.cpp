@@ -302,7 +302,7 @@ private:
 class MariaDbConnection final : public Connection
 {
 public:
-    MariaDbConnection(const MariaDbAddress& address, bool withSchema, std::mutex* writers, bool selfHosted,
+    MariaDbConnection(const MariaDbAddress& address, bool withSchema, WriterLock* writers, bool selfHosted,
                       unsigned waitSeconds = 0)
         : Connection(writers)
     {
@@ -398,12 +398,13 @@ public:
     // store queue there, and a writer reads what the one before committed.
     // Readers read one consistent snapshot (the session's REPEATABLE READ)
     // and lock nothing.
-    void begin(bool write) override
+    void begin(bool write, bool queued) override
     {
         if (write) {
             exec("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
             exec("START TRANSACTION");
-            query("SELECT value FROM meta WHERE `key` = 'writer' FOR UPDATE").run();
+            if (queued)
+                query("SELECT value FROM meta WHERE `key` = 'writer' FOR UPDATE").run();
         } else {
             exec("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
         }
@@ -441,7 +442,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<Connection> openMariaDb(const MariaDbAddress& address, std::mutex* writers, bool selfHosted)
+std::unique_ptr<Connection> openMariaDb(const MariaDbAddress& address, WriterLock* writers, bool selfHosted)
 {
     return std::make_unique<MariaDbConnection>(address, true, writers, selfHosted);
 }

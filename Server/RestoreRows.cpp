@@ -32,6 +32,30 @@ std::string rowsSql(std::string_view head, std::size_t columns, std::size_t rows
     return sql;
 }
 
+void insertItems(Connection& c, std::int64_t scheduleId, std::int64_t revision,
+                 const std::vector<ItemRow>& items, const std::vector<ReferenceRow>& references)
+{
+    insertRows(c, "INSERT INTO items (schedule_id, type, id, owner_id, revision, body)", 6, items,
+               [&](Statement& insert, int at, const ItemRow& row) {
+                   insert.bind(at, scheduleId)
+                       .bind(at + 1, row.type)
+                       .bind(at + 2, row.id)
+                       .bind(at + 3, row.ownerId)
+                       .bind(at + 4, revision)
+                       .bind(at + 5, row.body);
+               });
+    insertRows(c,
+               "INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
+               "target_id)",
+               5, references, [&](Statement& insert, int at, const ReferenceRow& row) {
+                   insert.bind(at, scheduleId)
+                       .bind(at + 1, row.sourceType)
+                       .bind(at + 2, row.sourceId)
+                       .bind(at + 3, row.target.first)
+                       .bind(at + 4, row.target.second);
+               });
+}
+
 namespace {
 
 // Binds the staged rows of items[first, first + count) to a statement of

@@ -216,18 +216,6 @@ void finishFromSlices(Connection& c, std::int64_t scheduleId, const StagedRestor
     };
     std::map<DataType, std::int64_t> lastIds;
     // The rows of a slice go in multi-row statements once it is read.
-    struct ItemRow
-    {
-        DataType type;
-        std::int64_t id, ownerId;
-        std::string_view body;
-    };
-    struct ReferenceRow
-    {
-        DataType sourceType;
-        std::int64_t sourceId;
-        ItemKey target;
-    };
     std::vector<ItemRow> itemRows;
     std::vector<ReferenceRow> referenceRows;
     eachSlice([&](std::int64_t number, PackedSlice& slice) {
@@ -253,25 +241,7 @@ void finishFromSlices(Connection& c, std::int64_t scheduleId, const StagedRestor
             auto& lastId = lastIds[item.type];
             lastId = std::max(lastId, item.id);
         }
-        insertRows(c, "INSERT INTO items (schedule_id, type, id, owner_id, revision, body)", 6, itemRows,
-                   [&](Statement& insert, int at, const ItemRow& row) {
-                       insert.bind(at, scheduleId)
-                           .bind(at + 1, row.type)
-                           .bind(at + 2, row.id)
-                           .bind(at + 3, row.ownerId)
-                           .bind(at + 4, revision)
-                           .bind(at + 5, row.body);
-                   });
-        insertRows(c,
-                   "INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
-                   "target_id)",
-                   5, referenceRows, [&](Statement& insert, int at, const ReferenceRow& row) {
-                       insert.bind(at, scheduleId)
-                           .bind(at + 1, row.sourceType)
-                           .bind(at + 2, row.sourceId)
-                           .bind(at + 3, row.target.first)
-                           .bind(at + 4, row.target.second);
-                   });
+        insertItems(c, scheduleId, revision, itemRows, referenceRows);
     });
     for (const auto& [type, lastId] : lastIds)
         c.query("INSERT INTO id_counters (schedule_id, type, last_id) VALUES (?, ?, ?) "

@@ -68,6 +68,23 @@ void insertRows(Connection& c, std::string_view head, std::size_t columns, const
     });
 }
 
+// New rows of a schedule's items (of `revision`) and of their references,
+// written in statements of many rows.
+struct ItemRow
+{
+    DataType type;
+    std::int64_t id, ownerId;
+    std::string_view body;
+};
+struct ReferenceRow
+{
+    DataType sourceType;
+    std::int64_t sourceId;
+    ItemKey target;
+};
+void insertItems(Connection& c, std::int64_t scheduleId, std::int64_t revision,
+                 const std::vector<ItemRow>& items, const std::vector<ReferenceRow>& references);
+
 // ---- SQLite: a slice is one row
 // The items of a slice packed one after the other, in the order given.
 std::string packedSlice(const std::vector<StagedItem>& items);

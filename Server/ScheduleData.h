@@ -122,6 +122,54 @@ ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, boo
                            std::int64_t dataRevision, const ChangeDocument& document, std::int64_t now,
                            const ChangeCheck& checked);
 
+// A change document that creates more items than one slice holds and
+// otherwise only deletes items is written a slice per write transaction, so
+// that other schedules' writers get in between (see Service::writeInSlices):
+// its new items first, each slice checked again as applyChanges checks them
+// (before its transaction) and stored with the change's revision, above the
+// schedule's data
+// revision, where no reader sees them (every statement that reads the items
+// of a schedule as they stand keeps to the data revision); then, in one
+// transaction, the rest of it (the id counters, change-log rows, the
+// deletions) and the data revision, which shows the whole change at once.
+// While it is written, its schedule's other writers wait for it, so the
+// state that its slices are checked against is the state it is published
+// on, and the ids after the stored counters stay its own.
+inline constexpr std::size_t kItemsPerSlice = 1'000;
+bool writtenInSlices(const ChangeDocument& document);
+
+class StagedChange
+{
+public:
+    // In the write transaction that claims the schedule for the change,
+    // whose data revision is `dataRevision`: the change takes the revision
+    // after it and the ids after the stored counters (not moved until it is
+    // published).
+    StagedChange(Connection& data, CallerRole caller, const ChangeDocument& document,
+                 const ChangeCheck& checked, std::int64_t dataRevision, std::int64_t now);
+    ~StagedChange();
+    StagedChange(const StagedChange&) = delete;
+    StagedChange& operator=(const StagedChange&) = delete;
+
+    std::int64_t revision() const;
+    // The next slice, up to kItemsPerSlice new items of one data type,
+    // checked again as applyChanges checks them, on the same connection
+    // outside a transaction (nothing but this change writes the schedule's
+    // data while it is claimed). False once every new item was taken.
+    bool checkSlice();
+    // In a write transaction of its own on the same connection: the slice
+    // that checkSlice took.
+    void writeSlice();
+    // In the write transaction that publishes the change, once every slice
+    // is written: the id counters past its new items, their change-log rows
+    // (with `changeLog`), its deletions, the data revision.
+    ChangeOutcome publish(bool changeLog);
+
+private:
+    struct Writer;
+    std::unique_ptr<Writer> m_writer;
+};
+
 // Stores an item with the id it carries (demo data, later restores); keeps
 // the id counter above it. The caller validates the order of items.
 void importItem(Connection& connection, std::int64_t scheduleId, DataType type, nlohmann::json item,

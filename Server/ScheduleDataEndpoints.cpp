@@ -84,7 +84,7 @@ void Service::scheduleData(Call& call, const std::string& apiId)
     std::optional<std::int64_t> since;
     // The caller's role in the session's schedule, once its update query
     // matches the schedule's markers and the role.
-    const auto roleInSession = [&](DataSession& session) {
+    const auto roleInSession = [&](DataSession& session) -> CallerRole {
         auto query = body.find("update_query");
         if (query == body.end() || !query->is_object())
             throw missingData("The update query is missing.");
@@ -116,7 +116,9 @@ void Service::scheduleData(Call& call, const std::string& apiId)
     ChangeOutcome outcome;
     bool storedBefore = false;
     const auto work = [&] {
-        DataSession session(*this, call, apiId, post ? Transaction::Kind::Write : Transaction::Kind::Read,
+        // A post without data is a refresh: it reads, as a GET does.
+        const bool writes = post && posted.changes;
+        DataSession session(*this, call, apiId, writes ? Transaction::Kind::Write : Transaction::Kind::Read,
                             Inactive::NobodyMay, incremental);
         if (incremental) {
             const auto role = roleInSession(session);
@@ -138,7 +140,12 @@ void Service::scheduleData(Call& call, const std::string& apiId)
         }
         session.commit();
     };
-    if (post)
+    // A large change (many new items) is written a slice at a time, so that
+    // other schedules' writers get in between; shown at once when complete.
+    if (checked && writtenInSlices(*posted.changes))
+        storedBefore =
+            !writeInSlices(call, apiId, *posted.changes, *checked, roleInSession, changeId, outcome);
+    else if (post && posted.changes)
         changeData(call, apiId, work);
     else
         work();

@@ -150,7 +150,23 @@ Connection* Service::dataIfReachable(Call& call, const ScheduleRow& schedule)
 
 Service::DataSession::DataSession(Service& service, Call& call, const std::string& apiId,
                                   Transaction::Kind kind, Inactive inactive, bool scheduleIsOpen,
-                                  Require require)
+                                  Require require, Staged staged)
+{
+    while (true) {
+        open(service, call, apiId, kind, inactive, scheduleIsOpen, require);
+        if (kind != Transaction::Kind::Write || staged == Staged::Own || access.schedule.stagedRevision == 0)
+            return;
+        if (call.grouped)
+            throw LargeChangeAhead(access.schedule);
+        m_data.reset();
+        m_service.reset();
+        service.waitForLargeChange(call, access.schedule);
+    }
+}
+
+void Service::DataSession::open(Service& service, Call& call, const std::string& apiId,
+                                Transaction::Kind kind, Inactive inactive, bool scheduleIsOpen,
+                                Require require)
 {
     // Where the data live decides the transactions; a schedule never moves
     // between the service's store and a self-hosted server (a write group
@@ -188,15 +204,24 @@ void Service::changeData(Call& call, const std::string& apiId, const std::functi
             change();
             return;
         }
-    m_database.writeInGroup([&](Connection& group) {
-        struct Restore
-        {
-            Call& call;
-            ~Restore() { call.grouped = nullptr; }
-        } restore{call};
-        call.grouped = &group;
-        change();
-    });
+    while (true) {
+        try {
+            m_database.writeInGroup([&](Connection& group) {
+                struct Restore
+                {
+                    Call& call;
+                    ~Restore() { call.grouped = nullptr; }
+                } restore{call};
+                call.grouped = &group;
+                change();
+            });
+            return;
+        } catch (const LargeChangeAhead& ahead) {
+            // Waited for outside the group, which must not hold the store's
+            // writer lock from the large change's slices.
+            waitForLargeChange(call, ahead.schedule);
+        }
+    }
 }
 
 SelfHostedServer endpoints::serverSettings(const Json& body)

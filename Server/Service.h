@@ -31,6 +31,10 @@ namespace endpoints {
 struct ScheduleRow;
 struct SelfHostedServer;
 } // namespace endpoints
+struct CallerRole;
+struct ChangeCheck;
+struct ChangeDocument;
+struct ChangeOutcome;
 
 struct ServiceOptions
 {
@@ -67,6 +71,9 @@ struct ServiceOptions
     // Runs while a posted change document is checked, before the last of
     // its items are read as clients read them (tests hold the check there).
     std::function<void()> whileCheckingChanges;
+    // Runs after each slice of a large change written a slice at a time is
+    // committed, before the next one (tests hold the write there).
+    std::function<void()> betweenSlices;
 };
 
 // The bounds of the pool that checks passwords, as `options` give them: one
@@ -207,6 +214,22 @@ private:
     // for a schedule of the service's store in a write group, so that
     // concurrent changes share one commit; for a self-hosted one on its own.
     void changeData(Call& call, const std::string& apiId, const std::function<void()>& change);
+
+    // ---- large changes (LargeChanges.cpp)
+    // Writes a change document that writtenInSlices() takes a slice per
+    // transaction, under the schedule's staging lock: a transaction that
+    // checks the markers and the role (`roleInSession`) and claims the
+    // schedule, the slices, a transaction that checks them again and
+    // publishes the change. A change that fails on the way leaves nothing:
+    // its new items go again before the lock does. False (and nothing
+    // written) when the change was stored before under `changeId`.
+    bool writeInSlices(Call& call, const std::string& apiId, const ChangeDocument& document,
+                       const ChangeCheck& checked,
+                       const std::function<CallerRole(DataSession&)>& roleInSession,
+                       const std::optional<std::string>& changeId, ChangeOutcome& outcome);
+    // Waits until no large change of `schedule` is written, and drops what
+    // one left behind that ended without being published (a stop, a crash).
+    void waitForLargeChange(Call& call, const endpoints::ScheduleRow& schedule);
     std::vector<Route> buildRoutes();
     const Route* findRoute(HttpRequest& request) const;
     HttpResponse handleHere(HttpRequest& request);

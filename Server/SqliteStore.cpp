@@ -91,7 +91,7 @@ private:
 class SqliteConnection final : public Connection
 {
 public:
-    SqliteConnection(const std::string& path, Durability durability, std::mutex* writers)
+    SqliteConnection(const std::string& path, Durability durability, WriterLock* writers)
         : Connection(writers)
     {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -104,7 +104,7 @@ public:
         sqlite3_busy_timeout(m_db, 30000);
         m_setup = true;
         exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
-        exec(durability == Durability::Full ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
+        setDurability(durability);
         m_setup = false;
     }
     ~SqliteConnection() override
@@ -126,6 +126,10 @@ public:
             throw StoreError("exec: " + message);
         }
     }
+    void setDurability(Durability durability) override
+    {
+        exec(durability == Durability::Full ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
+    }
     std::int64_t lastInsertId() const override { return sqlite3_last_insert_rowid(m_db); }
     std::int64_t changes() const override { return sqlite3_changes64(m_db); }
     Kind kind() const override { return Kind::Sqlite; }
@@ -141,7 +145,7 @@ public:
     }
     // Writers start with IMMEDIATE so that two writers never deadlock on lock
     // upgrades.
-    void begin(bool write) override { exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
+    void begin(bool write, bool /*queued*/) override { exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
     void commit() override { exec("COMMIT"); }
     void rollback() override { exec("ROLLBACK"); }
 
@@ -163,7 +167,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<Connection> openSqlite(const std::string& path, Durability durability, std::mutex* writers)
+std::unique_ptr<Connection> openSqlite(const std::string& path, Durability durability, WriterLock* writers)
 {
     return std::make_unique<SqliteConnection>(path, durability, writers);
 }

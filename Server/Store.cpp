@@ -75,11 +75,36 @@ Statement Connection::query(std::string_view sql)
     return Statement(cached.stmt.get(), &cached.inUse);
 }
 
+void WriterLock::lock()
+{
+    std::unique_lock lock(m_mutex);
+    const auto ticket = m_next++;
+    m_turn.wait(lock, [&] { return m_serving == ticket; });
+}
+
+void WriterLock::unlock()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_serving;
+    }
+    m_turn.notify_all();
+}
+
+std::size_t WriterLock::waiting() const
+{
+    std::lock_guard lock(m_mutex);
+    // The holder (if any) has the ticket m_serving.
+    return m_next - m_serving - (m_next > m_serving ? 1 : 0);
+}
+
 Transaction::Transaction(Connection& connection, Kind kind) : m_connection(connection)
 {
-    if (kind == Kind::Write && connection.writers())
+    const bool queued =
+        kind == Kind::Write || (kind == Kind::OwnRows && connection.kind() == Connection::Kind::Sqlite);
+    if (queued && connection.writers())
         m_writer = std::unique_lock(*connection.writers());
-    m_connection.begin(kind == Kind::Write);
+    m_connection.begin(kind != Kind::Read, queued);
 }
 
 Transaction::~Transaction()
@@ -204,6 +229,73 @@ PooledConnection Database::acquire()
     return PooledConnection(this, open());
 }
 
+namespace {
+
+// The server's named lock of a schedule's large changes, one per schema and
+// schedule (the name as a hash: a schema's name may fill a lock name alone).
+constexpr const char* kStagingLockName = "SHA1(CONCAT(DATABASE(), '/staged change/', ?))";
+
+} // namespace
+
+namespace {
+std::atomic<std::size_t> g_stagingWaiters{0};
+}
+
+std::size_t Database::waitingForStaging()
+{
+    return g_stagingWaiters.load();
+}
+
+StagingLock Database::lockStaging(Connection& session, std::int64_t scheduleId)
+{
+    struct Waiting
+    {
+        Waiting() { ++g_stagingWaiters; }
+        ~Waiting() { --g_stagingWaiters; }
+    } waiting;
+    if (m_mariaDb) {
+        // A minute per wait, again until it is ours: a large change may
+        // take longer than the server's longest wait.
+        while (true) {
+            auto row = session.query(std::string("SELECT GET_LOCK(") + kStagingLockName + ", 60)");
+            row.bind(1, scheduleId);
+            if (!row.step() || row.isNull(0))
+                throw StoreError("the lock of the large changes of schedule " + std::to_string(scheduleId) +
+                                 " cannot be taken");
+            if (row.getInt(0) == 1)
+                break;
+        }
+    } else {
+        std::unique_lock lock(m_stagingMutex);
+        m_stagingChanged.wait(lock, [&] { return m_staging.count(scheduleId) == 0; });
+        m_staging.insert(scheduleId);
+    }
+    return StagingLock(this, &session, scheduleId);
+}
+
+void Database::unlockStaging(Connection& session, std::int64_t scheduleId) noexcept
+{
+    if (m_mariaDb) {
+        try {
+            auto row = session.query(std::string("SELECT RELEASE_LOCK(") + kStagingLockName + ")");
+            row.bind(1, scheduleId).run();
+        } catch (const StoreError&) {
+            // The session is gone, and its lock with it.
+        }
+        return;
+    }
+    {
+        std::lock_guard lock(m_stagingMutex);
+        m_staging.erase(scheduleId);
+    }
+    m_stagingChanged.notify_all();
+}
+
+StagingLock::~StagingLock()
+{
+    if (m_database)
+        m_database->unlockStaging(*m_session, m_schedule);
+}
 
 void Database::release(std::unique_ptr<Connection> connection)
 {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -128,6 +129,25 @@ public:
     using StoreError::StoreError;
 };
 
+// The store's writer lock in the process: every write transaction holds it
+// from its start (see Transaction). Writers get it in the order they asked
+// for it, so that a writer that asks again at once (a large change written
+// a slice per transaction) lets every writer that came meanwhile go first.
+class WriterLock
+{
+public:
+    void lock();
+    void unlock();
+    // Writers waiting for the lock now (for tests, which wait for a state).
+    std::size_t waiting() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_turn;
+    std::uint64_t m_next = 0;    // the ticket of the next writer to ask
+    std::uint64_t m_serving = 0; // the ticket that holds the lock, or is next to
+};
+
 enum class Durability
 {
     Full,  // every commit reaches the disk before it is acknowledged
@@ -174,14 +194,20 @@ public:
     virtual std::int64_t lastInsertId() const = 0;
     virtual std::int64_t changes() const = 0;
     virtual Kind kind() const = 0;
-    std::mutex* writers() const { return m_writers; }
+    WriterLock* writers() const { return m_writers; }
 
     // Transactions; see Transaction. A write transaction holds the store's
     // writer lock from its start (in the process and, on MariaDB, across
-    // every instance on the store).
-    virtual void begin(bool write) = 0;
+    // every instance on the store), unless not `queued` (see
+    // Transaction::Kind::OwnRows) on a store that locks rows.
+    virtual void begin(bool write, bool queued = true) = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
+
+    // How this connection's commits reach the disk from now on (SQLite's
+    // `synchronous`, outside a transaction); on MariaDB it is the server's
+    // setting, and this changes nothing.
+    virtual void setDurability(Durability /*durability*/) {}
 
     // Whether the pool may hand this connection out again after it rested
     // `idle`: false once the server went away or closed the session.
@@ -215,7 +241,7 @@ public:
     };
 
 protected:
-    explicit Connection(std::mutex* writers) : m_writers(writers) {}
+    explicit Connection(WriterLock* writers) : m_writers(writers) {}
     SentCounter& sentCounter() { return m_sent; }
     virtual std::unique_ptr<StatementBackend> prepare(std::string_view sql) = 0;
     // Drops the cached statements (before the handle goes).
@@ -227,7 +253,7 @@ private:
         std::unique_ptr<StatementBackend> stmt;
         bool inUse = false;
     };
-    std::mutex* m_writers = nullptr;
+    WriterLock* m_writers = nullptr;
     SentCounter m_sent;
     std::unordered_map<std::string, Cached> m_cache;
     std::chrono::steady_clock::time_point m_releasedAt = std::chrono::steady_clock::now();
@@ -238,12 +264,12 @@ private:
 // the service's writers queue in the process instead of backing off in
 // SQLite's busy handler.
 std::unique_ptr<Connection> openSqlite(const std::string& path, Durability durability = Durability::Full,
-                                       std::mutex* writers = nullptr);
+                                       WriterLock* writers = nullptr);
 // MariaDB or MySQL: one session in the address's schema (utf8mb4, strict
 // mode). Throws StoreError with the server's message when it cannot connect.
 // `selfHosted`: the server of a self-hosted schedule, whose failures are
 // raised as SelfHostedError.
-std::unique_ptr<Connection> openMariaDb(const MariaDbAddress& address, std::mutex* writers = nullptr,
+std::unique_ptr<Connection> openMariaDb(const MariaDbAddress& address, WriterLock* writers = nullptr,
                                         bool selfHosted = false);
 // The same for a server without a schema chosen (administration: creating
 // schemas, asking for grants). `waitSeconds`, when not 0, bounds the connect
@@ -259,7 +285,13 @@ public:
     enum class Kind
     {
         Read,
-        Write
+        Write,
+        // A write of rows that no other writer touches meanwhile (the new
+        // items of a large change, whose schedule it holds): on MariaDB,
+        // which locks rows, it queues neither in the process nor for the
+        // writer row, so that other writers never wait for it; on SQLite,
+        // which writes one transaction at a time, it is a write as any other.
+        OwnRows
     };
     Transaction(Connection& connection, Kind kind);
     ~Transaction();
@@ -267,7 +299,7 @@ public:
 
 private:
     Connection& m_connection;
-    std::unique_lock<std::mutex> m_writer;
+    std::unique_lock<WriterLock> m_writer;
     bool m_open = true;
 };
 
@@ -289,6 +321,31 @@ public:
 private:
     Database* m_owner;
     std::unique_ptr<Connection> m_connection;
+};
+
+// Held while a large change of one schedule is written a slice per
+// transaction (see Database::lockStaging); released when it goes.
+class StagingLock
+{
+public:
+    StagingLock(StagingLock&& other) noexcept
+        : m_database(other.m_database), m_session(other.m_session), m_schedule(other.m_schedule)
+    {
+        other.m_database = nullptr;
+    }
+    StagingLock(const StagingLock&) = delete;
+    StagingLock& operator=(const StagingLock&) = delete;
+    ~StagingLock();
+
+private:
+    friend class Database;
+    StagingLock(Database* database, Connection* session, std::int64_t schedule)
+        : m_database(database), m_session(session), m_schedule(schedule)
+    {
+    }
+    Database* m_database;
+    Connection* m_session;
+    std::int64_t m_schedule;
 };
 
 class Database
@@ -313,6 +370,7 @@ public:
     PooledConnection acquire();
     // The file name, or the MariaDB address without its password.
     const std::string& path() const { return m_path; }
+    Durability durability() const { return m_durability; }
     Connection::Kind kind() const { return m_mariaDb ? Connection::Kind::MariaDb : Connection::Kind::Sqlite; }
     static int schemaVersion();
     // Whether this is the schema of a self-hosted schedule.
@@ -333,6 +391,18 @@ public:
     // without an open group).
     std::size_t waitingInGroup();
 
+    // The lock of the large changes of schedule `scheduleId`: one of them at
+    // a time writes its slices, and other writers of the schedule wait for
+    // it. Waits until no one else holds it: in the process on SQLite (one
+    // process holds the file), on the server across every instance on the
+    // store on MariaDB (a named lock of `session`, which must outlive the
+    // lock and be the session that writes the slices, so that the lock goes
+    // when that session does).
+    StagingLock lockStaging(Connection& session, std::int64_t scheduleId);
+    // The callers of lockStaging in this process that wait for it now, or
+    // are about to take it (for tests, which wait for a state).
+    static std::size_t waitingForStaging();
+
 private:
     friend class PooledConnection;
     std::unique_ptr<Connection> open();
@@ -348,12 +418,18 @@ private:
     std::optional<MariaDbAddress> m_mariaDb;
     bool m_selfHosted = false;
     std::mutex m_mutex;
-    std::mutex m_writers;
+    WriterLock m_writers;
     std::vector<std::unique_ptr<Connection>> m_idle;
     // The write group that takes changes now (null when none does).
     std::mutex m_groupMutex;
     std::condition_variable m_groupChanged;
     std::shared_ptr<WriteGroup> m_openGroup;
+    // The schedules whose staging lock is held in this process (SQLite).
+    friend class StagingLock;
+    void unlockStaging(Connection& session, std::int64_t scheduleId) noexcept;
+    std::mutex m_stagingMutex;
+    std::condition_variable m_stagingChanged;
+    std::set<std::int64_t> m_staging;
 };
 
 } // namespace vm::server

@@ -218,6 +218,13 @@ const char* const kSqliteMigrations[] = {
         stored_at INTEGER NOT NULL,
         PRIMARY KEY (schedule_id, change_id)) WITHOUT ROWID;
     )sql",
+    // 9: the revision of a large change being written a slice per
+    // transaction (0: none). Its new items are stored with that revision,
+    // above the schedule's data revision, and no reader sees them until the
+    // data revision reaches it.
+    R"sql(
+    ALTER TABLE schedule_data ADD COLUMN staged_revision INTEGER NOT NULL DEFAULT 0;
+    )sql",
 };
 
 // The ids of stored change documents on MariaDB, the same in the service's
@@ -230,6 +237,11 @@ const char* const kChangeIdsMariaDb = R"sql(
         PRIMARY KEY (schedule_id, change_id),
         FOREIGN KEY (schedule_id) REFERENCES schedule_data(schedule_id) ON DELETE CASCADE) ENGINE=InnoDB
     )sql";
+
+// The revision of a large change being written (the store's version 9), on
+// MariaDB: the same in the service's store and in a self-hosted schema.
+const char* const kStagedRevisionMariaDb =
+    "ALTER TABLE schedule_data ADD COLUMN staged_revision BIGINT NOT NULL DEFAULT 0";
 
 // What a restore's finish needs staged, on MariaDB: the same in the
 // service's store and in a self-hosted schema.
@@ -425,6 +437,8 @@ const char* const kMariaDbMigrations[] = {
     "DO 0",
     // 8
     kChangeIdsMariaDb,
+    // 9
+    kStagedRevisionMariaDb,
 };
 
 // The schema of a self-hosted schedule on the customer's MariaDB/MySQL
@@ -507,6 +521,8 @@ const char* const kSelfHostedMigrations[] = {
     kRestoreStagingMariaDb,
     // 3: the ids of stored change documents (the store's version 8)
     kChangeIdsMariaDb,
+    // 4: the revision of a large change being written (the store's version 9)
+    kStagedRevisionMariaDb,
 };
 static_assert(std::size(kSqliteMigrations) == std::size(kMariaDbMigrations),
               "both stores have every schema version");

@@ -15,6 +15,13 @@
 namespace vm::server::items {
 
 inline constexpr std::size_t kPieceSize = 64 * 1024;
+
+// The condition that keeps out the items of a large change still being
+// written (of a revision above the schedule's data revision; see
+// Service::writeInSlices) for statements that read the items of the schedule
+// as they stand: its one parameter is the schedule's id.
+inline constexpr const char* kWrittenItemsOnly =
+    " AND revision <= (SELECT data_revision FROM schedule_data WHERE schedule_id = ?)";
 inline constexpr int kPageSize = 1000;
 
 struct StoredItem

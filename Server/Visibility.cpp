@@ -1,4 +1,6 @@
-// Rights of collaborators and what a restricted collaborator may see.
+// Rights of collaborators and what a restricted collaborator may see, from
+// the items as they stand (a large change still being written is not yet
+// there).
 #include "ApiError.h"
 #include "StoredItems.h"
 
@@ -38,9 +40,11 @@ Rights effectiveRights(Connection& c, std::int64_t scheduleId, std::int64_t coll
 {
     if (ownerOrAdmin)
         return Rights::Full;
-    auto row = c.query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0 "
-                       "AND owner_id = ? ORDER BY id LIMIT 1");
-    row.bind(1, scheduleId).bind(2, type::UserPermit).bind(3, collaboratorId);
+    auto row =
+        c.query(std::string("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0 "
+                            "AND owner_id = ?") +
+                kWrittenItemsOnly + " ORDER BY id LIMIT 1");
+    row.bind(1, scheduleId).bind(2, type::UserPermit).bind(3, collaboratorId).bind(4, scheduleId);
     if (row.step()) {
         const auto body = nlohmann::json::parse(row.getTextView(0));
         if (auto found = body.find("rights"); found != body.end() && found->is_string())
@@ -56,9 +60,10 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
     // Defaults for a collaborator without a "user_specification" item.
     view.updateEmployeeMasterData = view.scheduleCustomShifts = view.scheduleOvertimes = true;
     {
-        auto row = c.query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0 "
-                           "AND owner_id = ? ORDER BY id LIMIT 1");
-        row.bind(1, scheduleId).bind(2, type::UserPermit).bind(3, collaboratorId);
+        auto row = c.query(std::string("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND "
+                                       "deleted = 0 AND owner_id = ?") +
+                           kWrittenItemsOnly + " ORDER BY id LIMIT 1");
+        row.bind(1, scheduleId).bind(2, type::UserPermit).bind(3, collaboratorId).bind(4, scheduleId);
         if (row.step()) {
             const auto spec = nlohmann::json::parse(row.getTextView(0));
             view.createEmployees = readFlag(spec, "create_employees", false);
@@ -79,9 +84,10 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
     // Accesses of this collaborator; the first one loaded for an item counts.
     auto accesses = [&](DataType type, std::string_view member) {
         std::map<std::int64_t, int> levels;
-        auto row = c.query("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0 "
-                           "AND owner_id = ? ORDER BY id");
-        row.bind(1, scheduleId).bind(2, type).bind(3, collaboratorId);
+        auto row = c.query(std::string("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND "
+                                       "deleted = 0 AND owner_id = ?") +
+                           kWrittenItemsOnly + " ORDER BY id");
+        row.bind(1, scheduleId).bind(2, type).bind(3, collaboratorId).bind(4, scheduleId);
         while (row.step()) {
             const auto access = nlohmann::json::parse(row.getTextView(0));
             levels.emplace(memberInteger(access, member, -1), accessLevel(access));
@@ -93,8 +99,10 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
     const auto groupAccesses = accesses(type::GroupAccess, "group_id");
     std::map<std::int64_t, std::int64_t> parents; // ordered by id: the first parentless group is the root
     {
-        auto row = c.query("SELECT id, body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0");
-        row.bind(1, scheduleId).bind(2, type::Group);
+        auto row = c.query(std::string("SELECT id, body FROM items WHERE schedule_id = ? AND type = ? AND "
+                                       "deleted = 0") +
+                           kWrittenItemsOnly);
+        row.bind(1, scheduleId).bind(2, type::Group).bind(3, scheduleId);
         while (row.step())
             parents.emplace(row.getInt(0),
                             memberInteger(nlohmann::json::parse(row.getTextView(1)), "parent_group_id", 0));
@@ -129,11 +137,13 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
     std::map<std::int64_t, int> throughGroups;
     std::vector<std::pair<std::int64_t, std::int64_t>> memberships; // employee, group
     {
-        auto row =
-            c.query("SELECT i.owner_id, r.target_id FROM items i JOIN item_references r ON r.schedule_id = "
-                    "i.schedule_id AND r.source_type = i.type AND r.source_id = i.id WHERE i.schedule_id = ? "
-                    "AND i.type = ? AND i.deleted = 0 AND r.target_type = ?");
-        row.bind(1, scheduleId).bind(2, type::Membership).bind(3, type::Group);
+        auto row = c.query(
+            std::string(
+                "SELECT i.owner_id, r.target_id FROM items i JOIN item_references r ON r.schedule_id = "
+                "i.schedule_id AND r.source_type = i.type AND r.source_id = i.id WHERE i.schedule_id = ? "
+                "AND i.type = ? AND i.deleted = 0 AND r.target_type = ?") +
+            kWrittenItemsOnly);
+        row.bind(1, scheduleId).bind(2, type::Membership).bind(3, type::Group).bind(4, scheduleId);
         while (row.step()) {
             const auto employee = row.getInt(0);
             const auto group = row.getInt(1);
@@ -143,8 +153,10 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
         }
     }
     if (root && groupLevel(*root) > 0) {
-        auto row = c.query("SELECT id FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0");
-        row.bind(1, scheduleId).bind(2, type::Employee);
+        auto row =
+            c.query(std::string("SELECT id FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0") +
+                    kWrittenItemsOnly);
+        row.bind(1, scheduleId).bind(2, type::Employee).bind(3, scheduleId);
         while (row.step())
             throughGroups.emplace(row.getInt(0), groupLevel(*root));
     }
@@ -168,28 +180,34 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
 bool restrictionsChangedSince(Connection& connection, const CallerRole& caller, std::int64_t revision)
 {
     auto row =
-        connection.query("SELECT 1 FROM items WHERE schedule_id = ? AND type IN (?, ?, ?) AND owner_id = ? "
-                         "AND revision > ? LIMIT 1");
+        connection.query(std::string("SELECT 1 FROM items WHERE schedule_id = ? AND type IN (?, ?, ?) AND "
+                                     "owner_id = ? AND revision > ?") +
+                         kWrittenItemsOnly + " LIMIT 1");
     row.bind(1, caller.scheduleId)
         .bind(2, type::UserPermit)
         .bind(3, type::GroupAccess)
         .bind(4, type::EmployeeAccess)
         .bind(5, caller.collaboratorId)
-        .bind(6, revision);
+        .bind(6, revision)
+        .bind(7, caller.scheduleId);
     return row.step();
 }
 
 std::int64_t countVisibleItems(Connection& connection, const CallerRole& caller)
 {
     if (caller.rights != Rights::Restricted) {
-        auto row = connection.query("SELECT COUNT(*) FROM items WHERE schedule_id = ? AND deleted = 0");
-        row.bind(1, caller.scheduleId);
+        auto row =
+            connection.query(std::string("SELECT COUNT(*) FROM items WHERE schedule_id = ? AND deleted = 0") +
+                             kWrittenItemsOnly);
+        row.bind(1, caller.scheduleId).bind(2, caller.scheduleId);
         row.step();
         return row.getInt(0);
     }
-    auto row = connection.query("SELECT type, owner_id, CASE WHEN type IN (12, 13) THEN body ELSE '' END "
-                                "FROM items WHERE schedule_id = ? AND deleted = 0");
-    row.bind(1, caller.scheduleId);
+    auto row =
+        connection.query(std::string("SELECT type, owner_id, CASE WHEN type IN (12, 13) THEN body ELSE '' "
+                                     "END FROM items WHERE schedule_id = ? AND deleted = 0") +
+                         kWrittenItemsOnly);
+    row.bind(1, caller.scheduleId).bind(2, caller.scheduleId);
     std::int64_t count = 0;
     while (row.step())
         if (visibleTo(caller, static_cast<DataType>(row.getInt(0)), row.getInt(1), row.getTextView(2)))

@@ -2,8 +2,10 @@
 #include "Crypto.h"
 #include "TestService.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <random>
 
@@ -133,6 +135,44 @@ TEST_P(AccountTest, TokenLoginAnswersFreshTokenAndKeepsThePresentedOne)
     EXPECT_EQ(call("GET", "user", token).qmtStatus, "success");
     EXPECT_EQ(call("GET", "user", fresh).qmtStatus, "success");
     EXPECT_EQ(call("GET", "login", "").errorCode(), "missing_token");
+}
+
+// A login writes its token as every writer writes: it queues for the
+// store's writer lock while another writer holds it, and gets in once that
+// writer is done, however long it took (on SQLite a write outside the lock
+// waited in SQLite's busy handler and failed as server_maintenance once its
+// time-out passed under a long write).
+TEST_P(AccountTest, LoginsQueueForTheStoresWriterLock)
+{
+    addUser("anna@example.org");
+    const auto token = login("anna@example.org");
+    const struct
+    {
+        const char* what;
+        std::function<Answer()> login;
+    } logins[] = {
+        {"with the password",
+         [&] {
+             return call("POST", "login", "", Json{{"email", "anna@example.org"}, {"password", "secret-1"}});
+         }},
+        {"with a token", [&] { return call("GET", "login", token); }},
+    };
+    for (const auto& attempt : logins) {
+        SCOPED_TRACE(attempt.what);
+        auto writer = m_database->acquire();
+        std::optional<Transaction> held;
+        held.emplace(*writer, Transaction::Kind::Write);
+        auto answer = std::async(std::launch::async, attempt.login);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kHangLimitSeconds);
+        while (writer->writers()->waiting() == 0 &&
+               answer.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready &&
+               std::chrono::steady_clock::now() < until) {
+        }
+        EXPECT_EQ(writer->writers()->waiting(), 1u) << "the login does not queue for the writer lock";
+        held->commit();
+        const auto loggedIn = answer.get();
+        EXPECT_EQ(loggedIn.qmtStatus, "success") << loggedIn.body;
+    }
 }
 
 TEST_P(AccountTest, PasswordChangeRevokesEveryOtherToken)

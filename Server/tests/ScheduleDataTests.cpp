@@ -16,72 +16,9 @@
 namespace vm::server::test {
 namespace {
 
-// Holds the service's check of the next posted change document (through
-// ServiceFixture::m_whileCheckingChanges) until released. A guard lets go
-// after a minute: only a service that keeps something waiting for the hold
-// (a check under the store's lock) ever meets it, and the test then sees
-// that the hold had ended.
-class CheckHold
-{
-public:
-    explicit CheckHold(std::function<void()>& seam) : m_seam(seam)
-    {
-        m_seam = [this] {
-            std::unique_lock lock(m_mutex);
-            if (m_reached)
-                return; // the next document only
-            m_reached = m_holding = true;
-            m_changed.notify_all();
-            m_changed.wait_for(lock, std::chrono::minutes(1), [this] { return m_released; });
-            m_holding = false;
-        };
-    }
-    ~CheckHold()
-    {
-        release();
-        m_seam = nullptr;
-    }
-    CheckHold(const CheckHold&) = delete;
-    CheckHold& operator=(const CheckHold&) = delete;
-
-    // Waits until a check is held (or the service would never hold one).
-    bool reached()
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(kHangLimitSeconds), [this] { return m_reached; });
-    }
-    bool holding()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_holding;
-    }
-    void release()
-    {
-        std::lock_guard lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::function<void()>& m_seam;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_reached = false, m_holding = false, m_released = false;
-};
-
-class ScheduleDataTest : public BothStoresFixture
+class ScheduleDataTest : public OwnedScheduleFixture
 {
 protected:
-    void SetUp() override
-    {
-        ServiceFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        addUser("owner@example.org");
-        owner = login("owner@example.org");
-        apiId = createSchedule(owner);
-    }
-
     // Stops the service and serves the store again, as after a restart:
     // the store is brought to the current version on the way.
     void reopenStore()
@@ -141,7 +78,6 @@ protected:
         return result;
     }
 
-    std::string owner, apiId;
     Json ownerDocument;
 };
 
@@ -1830,6 +1766,7 @@ TEST_P(RestoreTest, OlderStoreDropsTheRestoresStagedRowByRow)
     const auto old = startedRestore();
     {
         auto c = m_database->acquire();
+        c->exec("ALTER TABLE schedule_data DROP COLUMN staged_revision");
         c->exec("DROP TABLE change_ids");
         c->exec("DROP TABLE restore_slices");
         c->exec(

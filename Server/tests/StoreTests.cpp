@@ -4,9 +4,13 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -141,6 +145,83 @@ protected:
     std::filesystem::path m_folder;
     std::unique_ptr<Database> m_database;
 };
+
+// The writer lock goes to its writers in the order they asked for it: one
+// that releases it and asks again at once (a large change between two
+// slices) comes after those that waited meanwhile.
+TEST(WriterLockTest, WritersGetTheLockInTheOrderTheyAskedForIt)
+{
+    WriterLock lock;
+    std::mutex mutex;
+    std::string order;
+    const auto take = [&](char writer) {
+        lock.lock();
+        {
+            std::lock_guard guard(mutex);
+            order += writer;
+        }
+        lock.unlock();
+    };
+    const auto waitForWaiting = [&](std::size_t count) {
+        while (lock.waiting() != count)
+            std::this_thread::yield();
+    };
+    lock.lock();
+    std::thread second([&] { take('B'); });
+    waitForWaiting(1);
+    std::thread third([&] { take('C'); });
+    waitForWaiting(2);
+    lock.unlock();
+    take('A');
+    second.join();
+    third.join();
+    EXPECT_EQ(order, "BCA");
+    EXPECT_EQ(lock.waiting(), 0u);
+}
+
+// A write of rows that no other writer touches (the new items of a large
+// change): on MariaDB, which locks rows, it neither waits for another writer
+// nor holds one up; on SQLite, which writes one transaction at a time, it
+// queues with the others.
+class OwnRowsTest : public ::testing::TestWithParam<test::StoreKind>
+{
+};
+
+TEST_P(OwnRowsTest, AWriteOfItsOwnRowsQueuesOnlyWhereTheStoreWritesOneTransactionAtATime)
+{
+    test::TestStore store(GetParam());
+    if (!store.ready())
+        GTEST_SKIP() << store.skipReason();
+    Database database(store.location());
+    database.acquire()->exec("CREATE TABLE numbers (n BIGINT PRIMARY KEY)");
+    auto writer = database.acquire();
+    std::optional<Transaction> held;
+    held.emplace(*writer, Transaction::Kind::Write);
+    writer->query("INSERT INTO numbers (n) VALUES (1)").run();
+    auto own = std::async(std::launch::async, [&] {
+        auto c = database.acquire();
+        Transaction transaction(*c, Transaction::Kind::OwnRows);
+        c->query("INSERT INTO numbers (n) VALUES (2)").run();
+        transaction.commit();
+    });
+    const auto done = [&] { return own.wait_for(std::chrono::milliseconds(2)) == std::future_status::ready; };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(test::kHangLimitSeconds);
+    while (!done() && writer->writers()->waiting() == 0 && std::chrono::steady_clock::now() < until) {
+    }
+    if (database.kind() == Connection::Kind::MariaDb)
+        EXPECT_TRUE(done()) << "the write of its own rows waited for another writer";
+    else
+        EXPECT_EQ(writer->writers()->waiting(), 1u) << "the write of its own rows did not queue";
+    held->commit();
+    own.get();
+    auto row = database.acquire()->query("SELECT COUNT(*) FROM numbers");
+    ASSERT_TRUE(row.step());
+    EXPECT_EQ(row.getInt(0), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, OwnRowsTest,
+                         ::testing::Values(test::StoreKind::Sqlite, test::StoreKind::MariaDb),
+                         test::storeName);
 
 // Writers at once: each change that returned is stored, each that threw is
 // undone alone (its own exception reaches its own caller), whatever group

@@ -131,6 +131,10 @@ std::unique_ptr<Service> ServiceFixture::makeService(Database& database)
         if (m_whileCheckingChanges)
             m_whileCheckingChanges();
     };
+    options.betweenSlices = [this] {
+        if (m_betweenSlices)
+            m_betweenSlices();
+    };
     return std::make_unique<Service>(database, options);
 }
 

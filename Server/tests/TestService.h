@@ -6,6 +6,8 @@
 #include "Service.h"
 #include "Store.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -13,6 +15,7 @@
 #include <httplib.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -158,6 +161,64 @@ protected:
     // Runs while the service checks a posted change document (see
     // ServiceOptions::whileCheckingChanges), when a test sets it.
     std::function<void()> m_whileCheckingChanges;
+    // Runs between the slices of a large change (see
+    // ServiceOptions::betweenSlices), when a test sets it.
+    std::function<void()> m_betweenSlices;
+};
+
+// Holds the service where it runs `seam` (the check of the next posted
+// change document through ServiceFixture::m_whileCheckingChanges, a large
+// change between its slices through m_betweenSlices) until released. A guard lets go
+// after a minute: only a service that keeps something waiting for the hold
+// (a check under the store's lock) ever meets it, and the test then sees
+// that the hold had ended.
+class CheckHold
+{
+public:
+    explicit CheckHold(std::function<void()>& seam) : m_seam(seam)
+    {
+        m_seam = [this] {
+            std::unique_lock lock(m_mutex);
+            if (m_reached)
+                return; // the next document only
+            m_reached = m_holding = true;
+            m_changed.notify_all();
+            m_changed.wait_for(lock, std::chrono::minutes(1), [this] { return m_released; });
+            m_holding = false;
+        };
+    }
+    ~CheckHold()
+    {
+        release();
+        m_seam = nullptr;
+    }
+    CheckHold(const CheckHold&) = delete;
+    CheckHold& operator=(const CheckHold&) = delete;
+
+    // Waits until a check is held (or the service would never hold one).
+    bool reached()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(kHangLimitSeconds),
+                                  [this] { return m_reached; });
+    }
+    bool holding()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_holding;
+    }
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::function<void()>& m_seam;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_reached = false, m_holding = false, m_released = false;
 };
 
 // A service on a MariaDB store of its own (skipped when there is no server).
@@ -173,6 +234,24 @@ class BothStoresFixture : public ServiceFixture, public ::testing::WithParamInte
 {
 protected:
     StoreKind storeKind() const override { return GetParam(); }
+};
+
+// A fixture on each store in turn whose owner (owner@example.org, logged in
+// as `owner`) has one schedule (`apiId`).
+class OwnedScheduleFixture : public BothStoresFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        addUser("owner@example.org");
+        owner = login("owner@example.org");
+        apiId = createSchedule(owner);
+    }
+
+    std::string owner, apiId;
 };
 
 // The suites of schedule data run on a self-hosted schedule as well.

@@ -1605,16 +1605,18 @@ BENCHMARK(BM_ChangeRoundTripFromProcesses)->Apply(oneAndEightClients);
 
 // ---- changes beside one large document ----------------------------------------------
 //
-// One client posts a change document of a million notes (about 77 MB, within
-// the upload limit) that the service refuses at its last note (a date that
-// does not exist); meanwhile another account changes its own schedule (the
-// 500-employee one, as BM_ChangeRoundTrip) on its kept-alive connection and
-// logs in again and again on fresh connections. The same changes and logins
-// on the idle service, in the same run, are the reference. The service runs
-// in a process of its own (this program again, started with
-// --large-document-service), so that its resident memory is its own: idle
-// (after the reference), the highest while the document is posted and
-// checked, and a second after the answer.
+// One client posts a change document of a million notes (about 63 MB, within
+// the upload limit), which the service refuses at its last note (a date that
+// does not exist; range 1 is 0) or takes (range 1 is 1); meanwhile another
+// account changes its own schedule (the 500-employee one, as
+// BM_ChangeRoundTrip) on its kept-alive connection and logs in again and
+// again on fresh connections. The same changes and logins on the idle
+// service, in the same run, are the reference. The service runs in a process
+// of its own (this program again, started with --large-document-service), so
+// that its resident memory is its own: idle (after the reference), the
+// highest while the document is posted, checked and (when taken) written,
+// and a second after the answer. document_s is the large change's own time,
+// from its first byte sent to the last byte of its answer.
 
 constexpr int kLargeDocumentNotes = 1'000'000;
 
@@ -1778,8 +1780,26 @@ private:
     ClientProcess m_process;
 };
 
+// What the answer to a large change was: "taken" for a data document, the
+// error code of an error envelope, or why there was none.
+std::string answerOfALargeChange(const httplib::Result& result)
+{
+    if (!result)
+        return "no answer: " + httplib::to_string(result.error());
+    const auto& body = result->body;
+    // A data document begins with its items; an error envelope is small.
+    if (body.size() > (1 << 20))
+        return body.find("\"timestamps\"") != std::string::npos ? "taken" : "not a document";
+    const auto answer = Json::parse(body, nullptr, false);
+    if (answer.is_object() && answer.contains("error"))
+        return answer["error"].value("code", std::string("?"));
+    return answer.is_object() && answer.contains("timestamps") ? "taken" : "not a document";
+}
+
+// Range 0: 1 on MariaDB; range 1: 1 when the document is taken.
 void BM_ChangesBesideALargeDocument(benchmark::State& state)
 {
+    const bool accepted = state.range(1) != 0;
     const ServiceProcess service(state.range(0) != 0);
     if (!service.why.empty()) {
         state.SkipWithError(service.why.c_str());
@@ -1806,7 +1826,7 @@ void BM_ChangesBesideALargeDocument(benchmark::State& state)
         }
         rssIdle = residentMegabytes(service.pid());
         rssPeak = rssIdle;
-        const std::string body = notesChangeBody(poster.updateQuery(), kLargeDocumentNotes, true);
+        const std::string body = notesChangeBody(poster.updateQuery(), kLargeDocumentNotes, !accepted);
         documentMegabytes = static_cast<double>(body.size()) / (1024.0 * 1024.0);
         std::atomic<bool> answered{false};
         std::thread sampler([&] {
@@ -1824,10 +1844,7 @@ void BM_ChangesBesideALargeDocument(benchmark::State& state)
                                           {{"Authorization", "Bearer " + poster.token()}}, body,
                                           "application/json");
             documentSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-            const auto answer = result ? Json::parse(result->body, nullptr, false) : Json();
-            answerError = answer.is_object() && answer.contains("error")
-                              ? answer["error"].value("code", std::string("?"))
-                              : (result ? "none" : "no answer");
+            answerError = answerOfALargeChange(result);
             answered = true;
         });
         during = otherAccountUntil(other, port, otherApi, round, [&] { return answered.load(); });
@@ -1851,6 +1868,7 @@ void BM_ChangesBesideALargeDocument(benchmark::State& state)
     state.counters["during_logins"] = static_cast<double>(during.logins.size());
     state.counters["during_login_max_ms"] = percentile(during.logins, 1.0);
     state.counters["during_logins_refused"] = static_cast<double>(during.loginsRefused.size());
+    state.counters["idle_login_max_ms"] = percentile(idle.logins, 1.0);
     state.counters["document_MB"] = documentMegabytes;
     state.counters["document_s"] = documentSeconds;
     state.counters["rss_idle_MB"] = rssIdle;
@@ -1862,9 +1880,8 @@ void BM_ChangesBesideALargeDocument(benchmark::State& state)
     state.SetLabel(label);
 }
 BENCHMARK(BM_ChangesBesideALargeDocument)
-    ->ArgNames({"mariadb"})
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"mariadb", "accepted"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -1879,12 +1896,13 @@ BENCHMARK(BM_ChangesBesideALargeDocument)
 // markers from before them (its time and peak); and, as the reference in the
 // same run, the store's own statement reading the same rows in the same
 // order (SQLite's C interface on the file, or MariaDB's client library on the
-// schema). Beside it, the full load of the generated 500-employee × 3-year
-// schedule, the road every client takes when it opens a schedule: time to
-// its last byte and the service's peak, beside the store's own statement
-// reading the same rows in the same order. The service runs in a process of
-// its own, one per store shared by these benchmarks, so that its memory is
-// its own.
+// schema), and the store's own statements writing as many notes with their
+// references in one transaction (store_write_s). Beside it, the full load
+// of the generated 500-employee × 3-year schedule, the road every client
+// takes when it opens a schedule: time to its last byte and the service's
+// peak, beside the store's own statement reading the same rows in the same
+// order. The service runs in a process of its own, one per store shared by
+// these benchmarks, so that its memory is its own.
 
 ServiceProcess* sharedServiceProcess(benchmark::State& state, bool mariaDb)
 {
@@ -1964,6 +1982,132 @@ StoreRead readDirectly(const std::string& location, const std::string& sql)
     return read;
 }
 
+// The reference of a large change's write: `count` new notes of the
+// schedule `scheduleId` (its first 20 employees, as notesChangeBody writes
+// them, with ids from 50,000,000 that the service never hands out) and the
+// reference of each to its employee, written by the store's own library in
+// one durable transaction, in multi-row statements (SQLite's prepared
+// statements of 64 rows; MariaDB's statements of 1,000 rows). The time it
+// took, or a negative one when the store refused. The rows go again
+// afterwards, outside the time.
+double writeDirectly(const std::string& location, std::int64_t scheduleId, int count)
+{
+    constexpr std::int64_t kFirstId = 50'000'000;
+    const auto bodyOf = [](int i) {
+        char body[160];
+        std::snprintf(body, sizeof body,
+                      "{\"date\":\"2024-%02d-%02d\",\"employee_id\":%d,\"id\":%lld,\"text\":\"Swap late "
+                      "shift, call %07d\"}",
+                      1 + (i / 20) % 12, 1 + (i / 240) % 28, 1 + i % 20, static_cast<long long>(kFirstId + i),
+                      i);
+        return std::string(body);
+    };
+    const auto idRange = " AND id >= " + std::to_string(kFirstId);
+    const auto start = Clock::now();
+    bool ok = true;
+    double seconds = 0;
+    if (!isMariaDbAddress(location)) {
+        constexpr int kRows = 64;
+        sqlite3* db = nullptr;
+        ok = sqlite3_open(location.c_str(), &db) == SQLITE_OK;
+        sqlite3_busy_timeout(db, 60000);
+        const auto rows = [](const char* head, int columns, int n) {
+            std::string sql = head;
+            for (int r = 0; r < n; ++r) {
+                sql += r == 0 ? " VALUES (" : ", (";
+                for (int c = 0; c < columns; ++c)
+                    sql += c == 0 ? "?" : ", ?";
+                sql += ")";
+            }
+            return sql;
+        };
+        ok = ok && sqlite3_exec(db, "PRAGMA synchronous=FULL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr) ==
+                       SQLITE_OK;
+        for (int first = 0; ok && first < count;) {
+            const int n = count - first >= kRows ? kRows : 1;
+            sqlite3_stmt* items = nullptr;
+            sqlite3_stmt* references = nullptr;
+            sqlite3_prepare_v2(
+                db, rows("INSERT INTO items (schedule_id, type, id, owner_id, revision, body)", 6, n).c_str(),
+                -1, &items, nullptr);
+            sqlite3_prepare_v2(db,
+                               rows("INSERT INTO item_references (schedule_id, source_type, source_id, "
+                                    "target_type, target_id)",
+                                    5, n)
+                                   .c_str(),
+                               -1, &references, nullptr);
+            for (int r = 0; r < n; ++r) {
+                const int i = first + r;
+                const std::string body = bodyOf(i);
+                sqlite3_bind_int64(items, r * 6 + 1, scheduleId);
+                sqlite3_bind_int64(items, r * 6 + 2, type::Note);
+                sqlite3_bind_int64(items, r * 6 + 3, kFirstId + i);
+                sqlite3_bind_int64(items, r * 6 + 4, 1 + i % 20);
+                sqlite3_bind_int64(items, r * 6 + 5, 0);
+                sqlite3_bind_text(items, r * 6 + 6, body.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int64(references, r * 5 + 1, scheduleId);
+                sqlite3_bind_int64(references, r * 5 + 2, type::Note);
+                sqlite3_bind_int64(references, r * 5 + 3, kFirstId + i);
+                sqlite3_bind_int64(references, r * 5 + 4, type::Employee);
+                sqlite3_bind_int64(references, r * 5 + 5, 1 + i % 20);
+            }
+            ok = sqlite3_step(items) == SQLITE_DONE && sqlite3_step(references) == SQLITE_DONE;
+            sqlite3_finalize(items);
+            sqlite3_finalize(references);
+            first += n;
+        }
+        ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!ok)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        const auto drop = "DELETE FROM item_references WHERE schedule_id = " + std::to_string(scheduleId) +
+                          " AND source_id >= " + std::to_string(kFirstId) +
+                          "; DELETE FROM items WHERE schedule_id = " + std::to_string(scheduleId) + idRange;
+        sqlite3_exec(db, drop.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    } else {
+        constexpr int kRows = 1000;
+        const auto address = parseMariaDbAddress(location);
+        const char* password = std::getenv("VELMORA_DB_PASSWORD");
+        MYSQL* db = mysql_init(nullptr);
+        ok = mysql_real_connect(db, address.host.c_str(), address.user.c_str(), password ? password : "",
+                                address.schema.c_str(), address.port, nullptr, 0) != nullptr;
+        ok = ok && mysql_query(db, "START TRANSACTION") == 0;
+        std::string items, references, escaped;
+        for (int first = 0; ok && first < count; first += kRows) {
+            items = "INSERT INTO items (schedule_id, type, id, owner_id, revision, body) VALUES ";
+            references = "INSERT INTO item_references (schedule_id, source_type, source_id, target_type, "
+                         "target_id) VALUES ";
+            for (int i = first; i < std::min(count, first + kRows); ++i) {
+                const auto body = bodyOf(i);
+                escaped.resize(body.size() * 2 + 1);
+                escaped.resize(mysql_real_escape_string(db, escaped.data(), body.data(), body.size()));
+                const auto id = std::to_string(kFirstId + i);
+                const auto employee = std::to_string(1 + i % 20);
+                const char* comma = i == first ? "" : ",";
+                items += comma + ("(" + std::to_string(scheduleId) + "," + std::to_string(type::Note) + "," +
+                                  id + "," + employee + ",0,'" + escaped + "')");
+                references +=
+                    comma + ("(" + std::to_string(scheduleId) + "," + std::to_string(type::Note) + "," + id +
+                             "," + std::to_string(type::Employee) + "," + employee + ")");
+            }
+            ok = mysql_real_query(db, items.data(), items.size()) == 0 &&
+                 mysql_real_query(db, references.data(), references.size()) == 0;
+        }
+        ok = ok && mysql_query(db, "COMMIT") == 0;
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!ok)
+            mysql_query(db, "ROLLBACK");
+        for (const auto& drop :
+             {"DELETE FROM item_references WHERE schedule_id = " + std::to_string(scheduleId) +
+                  " AND source_id >= " + std::to_string(kFirstId),
+              "DELETE FROM items WHERE schedule_id = " + std::to_string(scheduleId) + idRange})
+            mysql_real_query(db, drop.data(), drop.size());
+        mysql_close(db);
+    }
+    return ok ? seconds : -1;
+}
+
 // One data request of `client` read to its last byte, with the time it took
 // and the service's peak resident memory meanwhile (from its memory before).
 struct TimedAnswer
@@ -2009,7 +2153,7 @@ void BM_AnswerOfManyNewNotes(benchmark::State& state)
     const auto path = "schedules/" + service->posterApi + "/data";
     TimedAnswer answer, refresh;
     StoreRead reference;
-    double idleMegabytes = 0;
+    double idleMegabytes = 0, storeWriteSeconds = 0;
     for (auto _ : state) {
         const auto before = poster.updateQuery();
         const auto body = notesChangeBody(before, notes, false);
@@ -2039,6 +2183,11 @@ void BM_AnswerOfManyNewNotes(benchmark::State& state)
             state.SkipWithError("the store's own statement did not read the notes");
             break;
         }
+        storeWriteSeconds = writeDirectly(service->location, scheduleId, notes);
+        if (storeWriteSeconds < 0) {
+            state.SkipWithError("the store's own statements did not write the notes");
+            break;
+        }
     }
     state.counters["answer_s"] = answer.seconds;
     state.counters["answer_MB"] = answer.body ? static_cast<double>(answer.body->size()) / 1048576.0 : 0;
@@ -2048,6 +2197,7 @@ void BM_AnswerOfManyNewNotes(benchmark::State& state)
     state.counters["refresh_peak_MB"] = refresh.peakMegabytes;
     state.counters["store_read_s"] = reference.seconds;
     state.counters["refresh_to_store_read"] = reference.seconds > 0 ? refresh.seconds / reference.seconds : 0;
+    state.counters["store_write_s"] = storeWriteSeconds;
 }
 BENCHMARK(BM_AnswerOfManyNewNotes)
     ->ArgNames({"notes", "mariadb"})
