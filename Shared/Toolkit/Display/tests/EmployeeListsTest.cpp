@@ -412,3 +412,45 @@ TEST_F(EmployeeLists, AccessLevelParameter)
 }
 
 } // namespace
+
+namespace {
+
+std::string AsciiText(const char16_t* text)
+{
+    std::string out;
+    for (; text != nullptr && *text; ++text)
+        out.push_back(char(*text));
+    return out;
+}
+
+// Look-ups after updates that move, change and delete children.
+TEST_F(EveryKind, LookUpsFollowUpdatesThatMoveAndDeleteItems)
+{
+    const auto apply = [&](const char16_t* document) {
+        qmt_data::ITransactionLog* log = data.Apply(document, false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr) << AsciiText(data.GetLastErrorMessage());
+        log->Release();
+    };
+    // Absence 40 moves from the first employee to the third, note 50 is
+    // deleted, requirement 130 moves from the root to group 2 and exception
+    // 110 to the third employee's first assignment.
+    apply(uR"({"absence": {"cu": [{"id": 40, "employee_id": 3, "leave_type_id": 1, "date": "2024-01-09",
+                 "time_of_day": 0, "plan_type": 0}]},
+               "note": {"d": [{"id": 50}]},
+               "shift_requirement": {"cu": [{"id": 130, "group_id": 2, "shift_type_id": 1, "weekday": 1,
+                 "minimum": 1, "maximum": 2}]},
+               "shift_cycle_exception": {"cu": [{"id": 110, "shift_cycle_assignment_id": 101,
+                 "date": "2024-02-03", "plan_type": 0}]}})");
+    ASSERT_NE(FindAbsenceByID(&data, 40), nullptr);
+    EXPECT_EQ(FindAbsenceByID(&data, 40)->GetEmployee()->GetID(), 3);
+    EXPECT_EQ(FindNoteByID(&data, 50), nullptr);
+    ASSERT_NE(FindShiftRequirementByID(&data, 130), nullptr);
+    EXPECT_EQ(FindShiftRequirementByID(&data, 130)->GetGroup()->GetID(), 2);
+    ASSERT_NE(FindShiftCycleExceptionByID(&data, 110), nullptr);
+    EXPECT_EQ(FindShiftCycleExceptionByID(&data, 110)->GetShiftCycleAssignment()->GetID(), 101);
+    // The old owners no longer answer for them.
+    EXPECT_EQ(data.GetEmployees()->GetByID(1)->GetAbsences()->GetByID(40), nullptr);
+    EXPECT_EQ(data.GetGroups()->GetByID(1)->GetShiftRequirements()->GetByID(130), nullptr);
+}
+
+} // namespace

@@ -299,4 +299,33 @@ TEST_F(SelectionState, ReportsSelectionReadsItsUnionRuleAndGroupTemplate)
     }
 }
 
+TEST_F(SelectionState, AnUpdateThatMovesAMembershipMovesTheEmployee)
+{
+    const std::uint32_t jun30 = kJun1 + 29;
+    const auto apply = [&](const char16_t* document) {
+        qmt_data::ITransactionLog* log = data.Apply(document, false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr);
+        log->Release();
+    };
+    EXPECT_EQ(Selected({2}, true, kJun1, jun30), (std::vector<std::int32_t>{3}));
+    // 1's membership of A1 now runs into June.
+    apply(uR"({"membership": {"cu": [{"id": 100, "employee_id": 1, "group_id": 3, "start": "2024-01-01",
+                                      "end": "2024-06-30"}]}})");
+    EXPECT_EQ(Selected({2}, true, kJun1, jun30), (std::vector<std::int32_t>{1, 3}));
+    // It moves to B: A no longer takes 1, B does; only once in B's rows.
+    apply(uR"({"membership": {"cu": [{"id": 100, "employee_id": 1, "group_id": 4, "start": "2024-01-01",
+                                      "end": "2024-06-30"}]}})");
+    EXPECT_EQ(Selected({2}, true, kJun1, jun30), (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(Selected({4}, true, kJun1, jun30), (std::vector<std::int32_t>{1, 3}));
+    settings.SetString("ViewGroupEmployees", u"1");
+    CSelectionState state(&data, &settings);
+    state.m_selectedGroups = {Group(4)};
+    state.Update();
+    EXPECT_EQ(Rows(state), (std::vector<std::string>{"G4", "Emp1@4", "Emp3@4", "Emp5@4"}));
+    // Its end moves before the period: 1 is no longer selected for June.
+    apply(uR"({"membership": {"cu": [{"id": 100, "employee_id": 1, "group_id": 4, "start": "2024-01-01",
+                                      "end": "2024-05-31"}]}})");
+    EXPECT_EQ(Selected({4}, true, kJun1, jun30), (std::vector<std::int32_t>{3}));
+}
+
 } // namespace
