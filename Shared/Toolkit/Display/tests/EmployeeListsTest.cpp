@@ -59,14 +59,15 @@ TEST_F(EmployeeLists, LookUpsFindChildItemsOfAnyOwnerAndNullOtherwise)
 //   shift types 1 (category 0), 2 (category 3), 3 (category 5)
 //   cycle 2: types 1, 2, 3; cycle 3: no elements; cycle 4: type 1 and an
 //   element without a shift type
-//   leave types 1 and 3 entitled, 2 not
+//   leave types 1, 3 and 4 (hidden) entitled, 2 not
 const char16_t* kEveryKind = uR"({
   "workplace": {"cu": [{"id": 1, "name": "Ward"}]},
   "working_time_model": {"cu": [{"id": 1, "name": "Full time"}]},
   "leave_type": {"cu": [
     {"id": 1, "name": "Vacation", "entitled": true},
     {"id": 2, "name": "Sick"},
-    {"id": 3, "name": "Time off", "entitled": true}
+    {"id": 3, "name": "Time off", "entitled": true},
+    {"id": 4, "name": "Old leave", "entitled": true, "hidden": true}
   ]},
   "shift_type": {"cu": [
     {"id": 1, "name": "Day", "short_name": "D", "category": 0},
@@ -253,15 +254,16 @@ TEST_F(EveryKind, ShiftCyclePermissionByRightsAndCategories)
 TEST_F(EveryKind, EntitledLeaveTypesAreAppendedInCollectionOrder)
 {
     std::vector<qmt_data::ILeaveType*> types(1, nullptr); // appended to, not replaced
-    EXPECT_EQ(GetEntitledLeaveTypes(&data, types), 3u);
-    ASSERT_EQ(types.size(), 3u);
+    EXPECT_EQ(GetEntitledLeaveTypes(&data, types), 4u);
+    ASSERT_EQ(types.size(), 4u);
     EXPECT_EQ(types[0], nullptr);
     EXPECT_EQ(types[1]->GetID(), 1);
     EXPECT_EQ(types[2]->GetID(), 3);
+    EXPECT_EQ(types[3]->GetID(), 4); // hidden, and still tracked
 
     qmt_data::CData empty;
-    EXPECT_EQ(GetEntitledLeaveTypes(&empty, types), 3u);
-    EXPECT_EQ(GetEntitledLeaveTypes(nullptr, types), 3u);
+    EXPECT_EQ(GetEntitledLeaveTypes(&empty, types), 4u);
+    EXPECT_EQ(GetEntitledLeaveTypes(nullptr, types), 4u);
 }
 
 TEST_F(EmployeeLists, RetiredEmployeesAreDroppedByDateOrBySettings)

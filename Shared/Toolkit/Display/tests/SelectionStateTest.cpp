@@ -65,6 +65,7 @@ TEST_F(SelectionState, UnionIntersectionAndPeriod)
         {{2}, true, kFeb1, kMar31, {1, 3}},   // 2 is a member but no longer employed
         {{2}, true, kJun1, jun30, {3}},       // 1's membership ended in March
         {{1}, true, kJun1, jun30, {1, 3, 4}}, // the root: employed on a day of the period
+        {{1}, true, kJan31, kFeb1, {1, 2, 3, 4}}, // 2's employment ends on the period's first day
         {{20}, true, 0, 0, {}},               // a group outside the tree takes nobody
     };
     for (const Case& c : cases)
