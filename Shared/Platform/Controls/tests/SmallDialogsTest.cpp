@@ -74,6 +74,8 @@ TEST_F(SmallDialogs, FindHistoryInTheSettings)
         {"case counts", u"Smith", 20, {"smith"}, u"smith" + sep + u"Smith"},
         {"limit one keeps the last", u"", 1, {"one", "two", "three"}, u"three"},
         {"empty text changes nothing", u"b", 20, {""}, u"b"},
+        {"limit zero keeps none", u"b", 0, {"a"}, u""},
+        {"negative limit keeps every entry", u"c" + sep + u"b", -1, {"a"}, u"a" + sep + u"c" + sep + u"b"},
     };
     for (const Case& c : cases)
     {
