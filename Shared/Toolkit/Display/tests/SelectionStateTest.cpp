@@ -86,8 +86,20 @@ TEST_F(SelectionState, SettingsHideRetiredAndSort)
         const qmt_clock::CFixedClock today(2024, t.month, t.day);
         EXPECT_EQ(Selected({1}), t.expected) << "today " << t.month << "/" << t.day;
     }
-    settings.SetInt("HideRetiredEmployeesDate", int(kJun1));
-    EXPECT_EQ(Selected({1}), (std::vector<std::int32_t>{1, 3, 4})); // 2 left in January, 5 never started
+    // With a date of its own the list is tested against that date, whatever
+    // today is.
+    const struct
+    {
+        DayNumber date;
+        std::vector<std::int32_t> expected;
+    } dated[] = {
+        {DateToDayNumber(1, 15, 2024), {1, 2, 3, 4}}, // 2 still employed then; 5 never started
+        {kJun1, {1, 3, 4}},                           // 2 left in January
+    };
+    for (const auto& d : dated) {
+        settings.SetInt("HideRetiredEmployeesDate", int(d.date));
+        EXPECT_EQ(Selected({1}), d.expected) << "date " << d.date;
+    }
     settings.SetString("SortEmployeesCriteria", u"3");
     EXPECT_EQ(Selected({1}), (std::vector<std::int32_t>{3, 1, 4})); // by position
 
