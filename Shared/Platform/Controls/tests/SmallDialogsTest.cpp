@@ -86,6 +86,20 @@ TEST_F(SmallDialogs, FindHistoryInTheSettings)
             EXPECT_EQ(Find(text), IDOK);
         EXPECT_EQ(Stored("FindDlgHistory"), c.after);
     }
+
+    // Without a maximum of its own the history keeps 20 entries.
+    settings.Remove("FindDlgHistoryMaxCount");
+    std::u16string stored;
+    std::u16string expected = u"new";
+    for (int i = 1; i <= 20; ++i) {
+        const std::u16string entry = u"e" + std::u16string(1, char16_t(u'a' + i));
+        stored += (i > 1 ? sep : u"") + entry;
+        if (i < 20)
+            expected += sep + entry;
+    }
+    settings.SetString("FindDlgHistory", stored.c_str());
+    EXPECT_EQ(Find("new"), IDOK);
+    EXPECT_EQ(Stored("FindDlgHistory"), expected);
 }
 
 TEST_F(SmallDialogs, FindStartsWithTheLastTextAndStoresTheCheckBox)
@@ -230,6 +244,8 @@ TEST_F(SmallDialogs, ADateTheEditsReplacedKeepsTheDateDialogsOpen)
         {"two pieces", "15.3", {true, "", march15}, {true, "", march15}},
         {"no such day", "31.4.2025", {false, "10.06.2025", june10}, {false, "01.01.1990", periodStart}},
         {"no such month", "3.13.2025", {false, "10.06.2025", june10}, {false, "01.01.1990", periodStart}},
+        {"no date at all", "x", {false, "10.06.2025", june10}, {false, "01.01.1990", periodStart}},
+        {"blank", " ", {false, "10.06.2025", june10}, {false, "10.06.2025", june10}}, // today stands in
         {"before the range", "1.1.1500", {false, "01.01.1601", DateToDayNumber(1, 1, 1601)},
          {false, "01.01.1990", periodStart}},
         {"before the start", "1.6.1989", {true, "", DateToDayNumber(6, 1, 1989)},
