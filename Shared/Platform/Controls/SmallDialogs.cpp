@@ -14,6 +14,9 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 using namespace qmt_controls;
 
@@ -45,6 +48,34 @@ bool RunCalendarPopup(CDialog& dialog, int editId)
     if (edit == nullptr)
         return false;
     return Popup() ? Popup()(*edit) : OpenCalendarPopup(*edit, &dialog);
+}
+
+// The dates of a dialog that ends on them. Saving: a date that the edits
+// could not take as typed (no such date, outside the range, blank, or moved
+// by its linked edit so that a period does not end before it starts) stops
+// the exchange, so that the dialog stays open showing what the edits made of
+// it rather than take it unseen; OK again takes it. The dates are read before
+// any edit is validated, since validating one edit of a period rewrites the
+// other when that one holds no date.
+void ExchangeShownDates(CDataExchange& dx, std::initializer_list<std::pair<int, DayNumber*>> dates)
+{
+    std::vector<std::pair<CDateEdit*, DayNumber>> typed;
+    for (const auto& [id, date] : dates) {
+        auto* edit = dx.Dialog().Control<CDateEdit>(id);
+        typed.emplace_back(edit, edit != nullptr && dx.IsSaving() ? edit->GetDate() : InvalidDayNumber);
+    }
+    std::vector<bool> kept;
+    for (const auto& [edit, date] : typed)
+        kept.push_back(edit == nullptr || !dx.IsSaving() || edit->Validate());
+    std::size_t i = 0;
+    for (const auto& [id, date] : dates) {
+        const auto& [edit, read] = typed[i];
+        if (dx.IsSaving() && edit != nullptr && (!kept[i] || edit->GetDate() != read))
+            dx.Fail(id);
+        else
+            DDX_DayNumber(dx, id, *date);
+        ++i;
+    }
 }
 
 // The spin button beside a date edit steps it.
@@ -148,7 +179,7 @@ bool CSelectDateDlg::OnInitDialog()
 
 void CSelectDateDlg::DoDataExchange(CDataExchange& dx)
 {
-    DDX_DayNumber(dx, DateEditId, m_date);
+    ExchangeShownDates(dx, {{DateEditId, &m_date}});
 }
 
 CEvaluationPeriodDlg::CEvaluationPeriodDlg(QWidget* parent) : CDialog(TemplateWithControls(TemplateId), parent)
@@ -171,8 +202,7 @@ bool CEvaluationPeriodDlg::OnInitDialog()
 
 void CEvaluationPeriodDlg::DoDataExchange(CDataExchange& dx)
 {
-    DDX_DayNumber(dx, StartEditId, m_start);
-    DDX_DayNumber(dx, EndEditId, m_end);
+    ExchangeShownDates(dx, {{StartEditId, &m_start}, {EndEditId, &m_end}});
 }
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,9 @@
 // The date dialogs hold their dates in the application's date edits (the
 // user's date format, each with a spin button) and open the application's
 // calendar pop-up for them; tests put their own pop-up in its place with
-// SetCalendarPopup.
+// SetCalendarPopup. A typed date that the edits had to replace (no such
+// date, outside the range, an end before the start) keeps the dialog open
+// showing the replacement, which OK then takes.
 
 #include "Dialog.h"
 #include "DayNumber.h"

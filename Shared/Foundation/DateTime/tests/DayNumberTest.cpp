@@ -394,6 +394,7 @@ TEST_F(ParseDateTest, TextsAndFormats)
         {u"j.n.Y", u"3.4.2024", 0},
         {u"j.n.Y", u"x", 0},
         {u"D, d.m.Y", u"3.4.2024", 0},
+        {u"D, d.m.Y", u"3.4", 0}, // also when the month would be the second of two pieces
         {u"dd.mm.yyyy", u"3.4.2024", 0},
         {u"d.m", u"3.4", 0},
         {u"j.n.Y", u"  ", EmptyDayNumber},

@@ -172,6 +172,32 @@ TEST_F(SelectionDialogs, EmployeeListChecksHandedInRowsFirstThenEveryRow)
     EXPECT_EQ(dialog.m_groups.size(), 2u);
 }
 
+// At the first filling exactly the handed-in employees are checked, and OK
+// parts the rows into the checked and the unchecked ones.
+TEST_F(SelectionDialogs, EmployeeListFirstFillingChecksTheHandedInEmployees)
+{
+    settings.SetBool("TestMultiple", true);
+    settings.SetBool("TestUnion", true);
+    settings.SetBool("DialogEnableMultipleGroupSelection", true);
+    CModalScript script({[&](CDialog& dialog) {
+        // With union the members of A1 or B: Adams, Cole, Evans.
+        EXPECT_EQ(Rows(dialog, CGroupEmployeeSelectionDlg::EmployeeListId),
+                  (std::vector<std::pair<QString, bool>>{
+                      {"Adams, Xavier", false}, {"Cole, Carl", true}, {"Evans, Eve", false}}));
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CGroupEmployeeSelectionDlg dialog("TestMultiple", "TestUnion");
+    dialog.m_settings = &settings;
+    dialog.m_data = &data;
+    dialog.m_groups = {Group(3), Group(4)};
+    dialog.m_checkedEmployees = {Employee(3), Employee(2)}; // Brown is not listed
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_checkedEmployees, std::set<qmt_data::IEmployee*>{Employee(3)});
+    EXPECT_EQ(dialog.m_uncheckedEmployees, (std::set<qmt_data::IEmployee*>{Employee(1), Employee(5)}));
+    EXPECT_EQ(dialog.m_groups, (std::set<qmt_data::IGroup*>{Group(3), Group(4)}));
+}
+
 TEST_F(SelectionDialogs, ItemSelectionWithNothingCheckedGivesAnEmptySet)
 {
     int a = 0, b = 0;
@@ -210,6 +236,30 @@ TEST_F(SelectionDialogs, SavedFilterUnknownIdSelectsTheFirstRowAndDoubleClickCon
     dialog.m_filterId = 99;
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.m_filterId, 4);
+}
+
+TEST_F(SelectionDialogs, SavedFilterPreselectsTheRowOfItsIdAndOkTakesTheSelectedRow)
+{
+    const struct
+    {
+        int filterId;
+        int row; // in name order: "early staff", "Night", "Weekend"
+        int chosen;
+    } cases[] = {{7, 1, 7}, {5, 2, 5}, {4, 0, 4}, {-1, 0, 4}};
+    for (const auto& c : cases)
+    {
+        CModalScript script({[&](CDialog& dialog) {
+            EXPECT_EQ(dialog.Control<QListWidget>(CSavedFilterSelectionDlg::ListId)->currentRow(), c.row);
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        }});
+        CSavedFilterSelectionDlg dialog;
+        dialog.m_settings = &settings;
+        dialog.m_filters = {{7, u"Night"}, {5, u"Weekend"}, {4, u"early staff"}};
+        dialog.m_filterId = c.filterId;
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.m_filterId, c.chosen) << c.filterId;
+    }
 }
 
 TEST_F(SelectionDialogs, SavedFilterWithoutFiltersCannotConfirm)

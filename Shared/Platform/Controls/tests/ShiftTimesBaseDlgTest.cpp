@@ -49,6 +49,14 @@ TEST_F(ShiftTimesBaseDlg, TypedTimesComputeAndCheck)
         {"second range start only", {"8:00", "12:00", "13:00", "", "", ""}, "4", false, 7730, 1271},
         {"third without second", {"8:00", "12:00", "", "", "13:00", "14:00"}, "5", false, 7731, 1251},
         {"span over a day", {"20:00", "23:00", "1:00", "22:00", "", ""}, "24", false, 7732, 1250},
+        {"second range end only", {"8:00", "12:00", "", "13:00", "", ""}, "4", false, 7730, 1251},
+        {"third range start only", {"8:00", "12:00", "13:00", "14:00", "15:00", ""}, "5", false, 7730, 1272},
+        {"past midnight and on", {"22:00", "2:00", "3:00", "6:00", "", ""}, "7", true, 0, 0},
+        {"second range starts the next day", {"8:00", "16:00", "7:00", "9:00", "", ""}, "10", false, 7732, 1250},
+        {"after a range to midnight the next day", {"16:00", "0:00", "17:00", "18:00", "", ""}, "9", false, 7732, 1250},
+        {"a full day after a range", {"8:00", "12:00", "13:00", "13:00", "", ""}, "28", false, 7732, 1250},
+        {"to midnight of the next day", {"20:00", "23:00", "1:00", "0:00", "", ""}, "26", false, 7732, 1250},
+        {"three ranges of exactly a day", {"8:00", "12:00", "12:00", "20:00", "20:00", "8:00"}, "24", true, 0, 0},
         // A range of nothing but (Unicode) blanks is no range, not 0:00 to 0:00.
         {"blank second range", {"8:00", "12:00", "\u3000", "\u2028", "", ""}, "4", true, 0, 0},
     };

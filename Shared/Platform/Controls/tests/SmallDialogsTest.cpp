@@ -10,6 +10,7 @@
 #include "DialogSnapshot.h"
 #include "PlatformServices.h"
 #include "ToolkitTestData.h"
+#include "Clock.h"
 #include "UserFormats.h"
 
 #include <QApplication>
@@ -73,6 +74,8 @@ TEST_F(SmallDialogs, FindHistoryInTheSettings)
         {"case counts", u"Smith", 20, {"smith"}, u"smith" + sep + u"Smith"},
         {"limit one keeps the last", u"", 1, {"one", "two", "three"}, u"three"},
         {"empty text changes nothing", u"b", 20, {""}, u"b"},
+        {"limit zero keeps none", u"b", 0, {"a"}, u""},
+        {"negative limit keeps every entry", u"c" + sep + u"b", -1, {"a"}, u"a" + sep + u"c" + sep + u"b"},
     };
     for (const Case& c : cases)
     {
@@ -83,6 +86,20 @@ TEST_F(SmallDialogs, FindHistoryInTheSettings)
             EXPECT_EQ(Find(text), IDOK);
         EXPECT_EQ(Stored("FindDlgHistory"), c.after);
     }
+
+    // Without a maximum of its own the history keeps 20 entries.
+    settings.Remove("FindDlgHistoryMaxCount");
+    std::u16string stored;
+    std::u16string expected = u"new";
+    for (int i = 1; i <= 20; ++i) {
+        const std::u16string entry = u"e" + std::u16string(1, char16_t(u'a' + i));
+        stored += (i > 1 ? sep : u"") + entry;
+        if (i < 20)
+            expected += sep + entry;
+    }
+    settings.SetString("FindDlgHistory", stored.c_str());
+    EXPECT_EQ(Find("new"), IDOK);
+    EXPECT_EQ(Stored("FindDlgHistory"), expected);
 }
 
 TEST_F(SmallDialogs, FindStartsWithTheLastTextAndStoresTheCheckBox)
@@ -195,6 +212,82 @@ TEST_F(SmallDialogs, PeriodDatesRoundTripInLinkedDateEdits)
     EXPECT_EQ(dialog.m_start, DateToDayNumber(1, 1, 2025));
     EXPECT_EQ(dialog.m_end, DateToDayNumber(12, 31, 2025));
     SetCalendarPopup(nullptr);
+}
+
+// A typed date that the dialog's edits cannot take as it stands (no such
+// day, outside the application's range, or an end before the period's
+// start) is not replaced unseen when OK is pressed in the edit: the dialog
+// stays open showing what the edits made of it (an end the period's start
+// moved along with it), and a second OK takes that. A readable date closes
+// the dialog at once.
+TEST_F(SmallDialogs, ADateTheEditsReplacedKeepsTheDateDialogsOpen)
+{
+    const qmt_clock::CFixedClock today(2025, 6, 10);
+    settings.SetString("DateFormatAlways", u"d.m.Y");
+    struct Shown
+    {
+        bool closesAtOnce;
+        const char* text; // after the first OK
+        DayNumber taken;
+    };
+    const DayNumber june10 = DateToDayNumber(6, 10, 2025);
+    const DayNumber march15 = DateToDayNumber(3, 15, 2025);
+    const DayNumber periodStart = DateToDayNumber(1, 1, 1990);
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        Shown date;      // the one date of CSelectDateDlg
+        Shown periodEnd; // the end of CEvaluationPeriodDlg, which starts on 1 January 1990
+    } const cases[] = {
+        {"readable", "15.3.2025", {true, "", march15}, {true, "", march15}},
+        {"two pieces", "15.3", {true, "", march15}, {true, "", march15}},
+        {"no such day", "31.4.2025", {false, "10.06.2025", june10}, {false, "01.01.1990", periodStart}},
+        {"no such month", "3.13.2025", {false, "10.06.2025", june10}, {false, "01.01.1990", periodStart}},
+        {"no date at all", "x", {false, "10.06.2025", june10}, {false, "01.01.1990", periodStart}},
+        {"blank", " ", {false, "10.06.2025", june10}, {false, "10.06.2025", june10}}, // today stands in
+        {"before the range", "1.1.1500", {false, "01.01.1601", DateToDayNumber(1, 1, 1601)},
+         {false, "01.01.1990", periodStart}},
+        {"before the start", "1.6.1989", {true, "", DateToDayNumber(6, 1, 1989)},
+         {false, "01.01.1990", periodStart}},
+    };
+    const auto type = [&](const char* typed, const Shown& shown, CDialog& dialog, int editId) -> int {
+        auto* edit = dialog.Control<CDateEdit>(editId);
+        edit->setFocus(); // OK is pressed in the edit: it keeps the focus
+        edit->setText(QString::fromUtf8(typed));
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(dialog.GetEndCode() == IDOK, shown.closesAtOnce);
+        if (dialog.GetEndCode() == IDOK)
+            return IDOK;
+        EXPECT_EQ(edit->text(), QString::fromUtf8(shown.text));
+        EXPECT_EQ(dialog.focusWidget(), edit);
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        {
+            CModalScript script(
+                {[&](CDialog& dialog) { return type(c.typed, c.date, dialog, CSelectDateDlg::DateEditId); }});
+            CSelectDateDlg dialog;
+            dialog.m_date = DateToDayNumber(1, 2, 2025);
+            EXPECT_EQ(dialog.DoModal(), IDOK);
+            EXPECT_EQ(dialog.m_date, c.date.taken);
+        }
+        {
+            // The period is a stored setting of the views.
+            CModalScript script({[&](CDialog& dialog) {
+                return type(c.typed, c.periodEnd, dialog, CEvaluationPeriodDlg::EndEditId);
+            }});
+            CEvaluationPeriodDlg dialog;
+            dialog.m_start = periodStart;
+            dialog.m_end = DateToDayNumber(12, 31, 2024);
+            EXPECT_EQ(dialog.DoModal(), IDOK);
+            EXPECT_EQ(dialog.m_start, periodStart);
+            EXPECT_EQ(dialog.m_end, c.periodEnd.taken);
+        }
+    }
 }
 
 TEST_F(SmallDialogs, AboutBoxTextsAndButtons)

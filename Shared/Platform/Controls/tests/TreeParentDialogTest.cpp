@@ -95,12 +95,17 @@ TEST_F(TreeParentDialog, PrefixesOrderTheTreeAndEveryPageLoadsInTreeOrder)
     dialog.AddPage(appearance, u"[2]Output", u"Appearance");
     dialog.AddPage(print, u"[2]Output", u"[1]Print");
     dialog.AddPage(report, u"[10]Data", u"Report [A]");
+    // Without a prefix the group's key is its name, after the keys "10Data"
+    // and "2Output".
+    auto* more = new CRecordingPage(&dialog, "more");
+    dialog.AddPage(more, u"Extra", u"More");
     dialog.FillTree(nullptr);
     SaveDialogSnapshot(dialog, 9102);
 
-    EXPECT_EQ(Texts(*dialog.Tree()), (QStringList{"Data", "Report [A]", "Output", "Print", "Appearance"}));
+    EXPECT_EQ(Texts(*dialog.Tree()),
+              (QStringList{"Data", "Report [A]", "Output", "Print", "Appearance", "Extra", "More"}));
     EXPECT_EQ(g_log, (std::vector<std::string>{"report:6074/0", "print:6074/0", "appearance:6074/0",
-                                               "report:6078/1"}));
+                                               "more:6074/0", "report:6078/1"}));
     EXPECT_EQ(dialog.CurrentPage(), report);
     EXPECT_EQ(report->pos(), dialog.PlaceholderRect().topLeft());
     EXPECT_TRUE(dialog.GetDlgItem(CTreeParentDialog::EmptySelectionId)->isHidden());

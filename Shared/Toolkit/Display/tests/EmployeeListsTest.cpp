@@ -59,14 +59,15 @@ TEST_F(EmployeeLists, LookUpsFindChildItemsOfAnyOwnerAndNullOtherwise)
 //   shift types 1 (category 0), 2 (category 3), 3 (category 5)
 //   cycle 2: types 1, 2, 3; cycle 3: no elements; cycle 4: type 1 and an
 //   element without a shift type
-//   leave types 1 and 3 entitled, 2 not
+//   leave types 1, 3 and 4 (hidden) entitled, 2 not
 const char16_t* kEveryKind = uR"({
   "workplace": {"cu": [{"id": 1, "name": "Ward"}]},
   "working_time_model": {"cu": [{"id": 1, "name": "Full time"}]},
   "leave_type": {"cu": [
     {"id": 1, "name": "Vacation", "entitled": true},
     {"id": 2, "name": "Sick"},
-    {"id": 3, "name": "Time off", "entitled": true}
+    {"id": 3, "name": "Time off", "entitled": true},
+    {"id": 4, "name": "Old leave", "entitled": true, "hidden": true}
   ]},
   "shift_type": {"cu": [
     {"id": 1, "name": "Day", "short_name": "D", "category": 0},
@@ -253,15 +254,16 @@ TEST_F(EveryKind, ShiftCyclePermissionByRightsAndCategories)
 TEST_F(EveryKind, EntitledLeaveTypesAreAppendedInCollectionOrder)
 {
     std::vector<qmt_data::ILeaveType*> types(1, nullptr); // appended to, not replaced
-    EXPECT_EQ(GetEntitledLeaveTypes(&data, types), 3u);
-    ASSERT_EQ(types.size(), 3u);
+    EXPECT_EQ(GetEntitledLeaveTypes(&data, types), 4u);
+    ASSERT_EQ(types.size(), 4u);
     EXPECT_EQ(types[0], nullptr);
     EXPECT_EQ(types[1]->GetID(), 1);
     EXPECT_EQ(types[2]->GetID(), 3);
+    EXPECT_EQ(types[3]->GetID(), 4); // hidden, and still tracked
 
     qmt_data::CData empty;
-    EXPECT_EQ(GetEntitledLeaveTypes(&empty, types), 3u);
-    EXPECT_EQ(GetEntitledLeaveTypes(nullptr, types), 3u);
+    EXPECT_EQ(GetEntitledLeaveTypes(&empty, types), 4u);
+    EXPECT_EQ(GetEntitledLeaveTypes(nullptr, types), 4u);
 }
 
 TEST_F(EmployeeLists, RetiredEmployeesAreDroppedByDateOrBySettings)
@@ -409,6 +411,48 @@ TEST_F(EmployeeLists, AccessLevelParameter)
         log->Release();
         EXPECT_EQ(FormatEmployee(formatter, Employee(1)), c.expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+std::string AsciiText(const char16_t* text)
+{
+    std::string out;
+    for (; text != nullptr && *text; ++text)
+        out.push_back(char(*text));
+    return out;
+}
+
+// Look-ups after updates that move, change and delete children.
+TEST_F(EveryKind, LookUpsFollowUpdatesThatMoveAndDeleteItems)
+{
+    const auto apply = [&](const char16_t* document) {
+        qmt_data::ITransactionLog* log = data.Apply(document, false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr) << AsciiText(data.GetLastErrorMessage());
+        log->Release();
+    };
+    // Absence 40 moves from the first employee to the third, note 50 is
+    // deleted, requirement 130 moves from the root to group 2 and exception
+    // 110 to the third employee's first assignment.
+    apply(uR"({"absence": {"cu": [{"id": 40, "employee_id": 3, "leave_type_id": 1, "date": "2024-01-09",
+                 "time_of_day": 0, "plan_type": 0}]},
+               "note": {"d": [{"id": 50}]},
+               "shift_requirement": {"cu": [{"id": 130, "group_id": 2, "shift_type_id": 1, "weekday": 1,
+                 "minimum": 1, "maximum": 2}]},
+               "shift_cycle_exception": {"cu": [{"id": 110, "shift_cycle_assignment_id": 101,
+                 "date": "2024-02-03", "plan_type": 0}]}})");
+    ASSERT_NE(FindAbsenceByID(&data, 40), nullptr);
+    EXPECT_EQ(FindAbsenceByID(&data, 40)->GetEmployee()->GetID(), 3);
+    EXPECT_EQ(FindNoteByID(&data, 50), nullptr);
+    ASSERT_NE(FindShiftRequirementByID(&data, 130), nullptr);
+    EXPECT_EQ(FindShiftRequirementByID(&data, 130)->GetGroup()->GetID(), 2);
+    ASSERT_NE(FindShiftCycleExceptionByID(&data, 110), nullptr);
+    EXPECT_EQ(FindShiftCycleExceptionByID(&data, 110)->GetShiftCycleAssignment()->GetID(), 101);
+    // The old owners no longer answer for them.
+    EXPECT_EQ(data.GetEmployees()->GetByID(1)->GetAbsences()->GetByID(40), nullptr);
+    EXPECT_EQ(data.GetGroups()->GetByID(1)->GetShiftRequirements()->GetByID(130), nullptr);
 }
 
 } // namespace

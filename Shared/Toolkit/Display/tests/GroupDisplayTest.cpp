@@ -41,6 +41,28 @@ TEST_F(GroupDisplay, TreeWalkPutsSiblingsByPositionThenName)
     EXPECT_EQ(Ids(one), (std::vector<std::int32_t>{20}));
 }
 
+// Siblings at one position follow the names in the configured locale:
+// Swedish puts "Ä" after "Z".
+TEST_F(GroupDisplay, TreeOrderFollowsTheConfiguredLocale)
+{
+    qmt_data::ITransactionLog* log = data.Apply(uR"({"group": {"cu": [
+        {"id": 30, "name": "\u00c4rzte", "parent_group_id": 1, "position": 7},
+        {"id": 31, "name": "Zentrale", "parent_group_id": 1, "position": 7}]}})",
+                                                false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr);
+    log->Release();
+    const std::pair<const char16_t*, std::vector<std::int32_t>> cases[] = {
+        {u"de-DE", {30, 31}},
+        {u"sv-SE", {31, 30}},
+    };
+    for (const auto& [locale, expected] : cases) {
+        settings.SetString("LocaleName", locale);
+        GroupList list = {Group(31), Group(30)};
+        SortGroupsInTreeOrder(list);
+        EXPECT_EQ(Ids(list), expected) << std::string(locale, locale + 5);
+    }
+}
+
 TEST_F(GroupDisplay, AncestorsReachUpToTheRoot)
 {
     GroupSet result;

@@ -65,6 +65,7 @@ TEST_F(SelectionState, UnionIntersectionAndPeriod)
         {{2}, true, kFeb1, kMar31, {1, 3}},   // 2 is a member but no longer employed
         {{2}, true, kJun1, jun30, {3}},       // 1's membership ended in March
         {{1}, true, kJun1, jun30, {1, 3, 4}}, // the root: employed on a day of the period
+        {{1}, true, kJan31, kFeb1, {1, 2, 3, 4}}, // 2's employment ends on the period's first day
         {{20}, true, 0, 0, {}},               // a group outside the tree takes nobody
     };
     for (const Case& c : cases)
@@ -85,8 +86,20 @@ TEST_F(SelectionState, SettingsHideRetiredAndSort)
         const qmt_clock::CFixedClock today(2024, t.month, t.day);
         EXPECT_EQ(Selected({1}), t.expected) << "today " << t.month << "/" << t.day;
     }
-    settings.SetInt("HideRetiredEmployeesDate", int(kJun1));
-    EXPECT_EQ(Selected({1}), (std::vector<std::int32_t>{1, 3, 4})); // 2 left in January, 5 never started
+    // With a date of its own the list is tested against that date, whatever
+    // today is.
+    const struct
+    {
+        DayNumber date;
+        std::vector<std::int32_t> expected;
+    } dated[] = {
+        {DateToDayNumber(1, 15, 2024), {1, 2, 3, 4}}, // 2 still employed then; 5 never started
+        {kJun1, {1, 3, 4}},                           // 2 left in January
+    };
+    for (const auto& d : dated) {
+        settings.SetInt("HideRetiredEmployeesDate", int(d.date));
+        EXPECT_EQ(Selected({1}), d.expected) << "date " << d.date;
+    }
     settings.SetString("SortEmployeesCriteria", u"3");
     EXPECT_EQ(Selected({1}), (std::vector<std::int32_t>{3, 1, 4})); // by position
 
@@ -297,6 +310,35 @@ TEST_F(SelectionState, ReportsSelectionReadsItsUnionRuleAndGroupTemplate)
         ASSERT_FALSE(state.m_rows.empty());
         EXPECT_EQ(state.m_rows[0]->text, c.firstRow) << "case " << (&c - cases);
     }
+}
+
+TEST_F(SelectionState, AnUpdateThatMovesAMembershipMovesTheEmployee)
+{
+    const std::uint32_t jun30 = kJun1 + 29;
+    const auto apply = [&](const char16_t* document) {
+        qmt_data::ITransactionLog* log = data.Apply(document, false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr);
+        log->Release();
+    };
+    EXPECT_EQ(Selected({2}, true, kJun1, jun30), (std::vector<std::int32_t>{3}));
+    // 1's membership of A1 now runs into June.
+    apply(uR"({"membership": {"cu": [{"id": 100, "employee_id": 1, "group_id": 3, "start": "2024-01-01",
+                                      "end": "2024-06-30"}]}})");
+    EXPECT_EQ(Selected({2}, true, kJun1, jun30), (std::vector<std::int32_t>{1, 3}));
+    // It moves to B: A no longer takes 1, B does; only once in B's rows.
+    apply(uR"({"membership": {"cu": [{"id": 100, "employee_id": 1, "group_id": 4, "start": "2024-01-01",
+                                      "end": "2024-06-30"}]}})");
+    EXPECT_EQ(Selected({2}, true, kJun1, jun30), (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(Selected({4}, true, kJun1, jun30), (std::vector<std::int32_t>{1, 3}));
+    settings.SetString("ViewGroupEmployees", u"1");
+    CSelectionState state(&data, &settings);
+    state.m_selectedGroups = {Group(4)};
+    state.Update();
+    EXPECT_EQ(Rows(state), (std::vector<std::string>{"G4", "Emp1@4", "Emp3@4", "Emp5@4"}));
+    // Its end moves before the period: 1 is no longer selected for June.
+    apply(uR"({"membership": {"cu": [{"id": 100, "employee_id": 1, "group_id": 4, "start": "2024-01-01",
+                                      "end": "2024-05-31"}]}})");
+    EXPECT_EQ(Selected({4}, true, kJun1, jun30), (std::vector<std::int32_t>{3}));
 }
 
 } // namespace

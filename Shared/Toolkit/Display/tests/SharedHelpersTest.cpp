@@ -49,6 +49,7 @@ TEST(FormatDateOrDefault, MissingDateAndUserFormat)
 {
     const DayNumber april3 = DateToDayNumber(4, 3, 2024);
     EXPECT_EQ(FormatDateOrDefault(0, u"d.m.Y", u"none"), u"none");
+    EXPECT_EQ(FormatDateOrDefault(EmptyDayNumber, u"d.m.Y", u"none"), u""); // no date given: nothing shown
     EXPECT_EQ(FormatDateOrDefault(april3, u"d.m.Y", u"none"), u"03.04.2024");
     SetDisplaySources(
         {nullptr, [] { return std::optional<UserProfileFormats>(UserProfileFormats{u"m/d/Y"}); }});

@@ -240,6 +240,7 @@ TEST_F(UserFormats, HostSourcesGiveTheProfileToEveryText)
         EXPECT_EQ(GetUserTimeFormat(), c.timeFormat);
         EXPECT_EQ(GetUserFirstDayOfWeek(), 6);
         EXPECT_EQ(GetUserWeekNumberingSystem(), WeekNumberingAmerican);
+        EXPECT_EQ(GetUserDecimalSeparator(), u"."); // the profile's, not the default ","
         const DayNumber day = DateToDayNumber(12, 31, 2026);
         EXPECT_EQ(FormatDateOrDefault(day, u"", u"-"), c.date) << "dialogs and views";
         EXPECT_EQ(FormatDate(day, GetUserDateFormat().c_str()), c.date) << "reports";
