@@ -59,6 +59,18 @@ std::vector<std::int32_t> ParseIntegerList(std::u16string_view text);
 // VisibleLeaveTypes.)
 std::vector<qmt_data::IShiftType*> CollectShiftTypes(qmt_data::IData* data);
 std::vector<qmt_data::ISurchargeType*> CollectSurchargeTypes(qmt_data::IData* data);
+// What the data module keeps of an employee's period for the statistics,
+// until the schedule changes (the ordered-map nodes of its caches, as the
+// bound of a range counts them): a range's answer, a range whose answers are
+// counts per type, and a type's count in it.
+inline constexpr std::size_t kCachedAnswerBytes = 80;
+inline constexpr std::size_t kCachedRangeBytes = 112;
+inline constexpr std::size_t kCachedTypeBytes = 64;
+// How many leave, shift and surcharge types the schedule holds, hidden ones
+// too (0 without data).
+std::size_t LeaveTypeCount(qmt_data::IData* data);
+std::size_t ShiftTypeCount(qmt_data::IData* data);
+std::size_t SurchargeTypeCount(qmt_data::IData* data);
 
 // Keeps only the items whose id the selection holds (all for an empty
 // selection); the order stays.
