@@ -294,36 +294,34 @@ void CReportStatisticsBase::HideZeroRows(CPeriods& periods) const
 
 void CReportStatisticsBase::ComputeTotalsAndRows()
 {
-    const std::size_t employees = m_includedEmployees.size();
-    const bool totals = m_amountTotal && employees >= 2;
-    std::vector<bool> shown(employees, false);
-    CPeriods period; // an employee's entry at a time, to hide its zero rows
-    for (std::size_t index = 0; index < m_periods.size(); ++index) {
-        m_periodEntries.clear();
-        for (qmt_data::IEmployee* employee : m_includedEmployees)
-            ComputeEmployeeValueSets(*m_periodEntries.emplace_back(NewEntry(index)), employee, index);
+    const bool totals = m_amountTotal && m_includedEmployees.size() >= 2;
+    CPeriods periods; // an employee's
+    // Employee by employee, as an output asks for them: the data module's
+    // answers of an employee stand together.
+    std::erase_if(m_includedEmployees, [&](qmt_data::IEmployee* employee) {
+        periods.entries.clear();
+        periods.entries.reserve(m_periods.size());
+        for (std::size_t index = 0; index < m_periods.size(); ++index)
+            ComputeEmployeeValueSets(*periods.entries.emplace_back(NewEntry(index)), employee, index);
         if (totals) {
-            std::unique_ptr<CPeriodValueSets> total = NewEntry(index);
-            ComputeTotalValueSets(*total, index);
-            m_totalPeriods.entries.push_back(std::move(total));
+            m_totalPeriods.entries.resize(m_periods.size());
+            for (std::size_t index = 0; index < m_periods.size(); ++index) {
+                std::unique_ptr<CPeriodValueSets>& total = m_totalPeriods.entries[index];
+                m_addedUp.clear();
+                if (total)
+                    m_addedUp.push_back(total.get());
+                m_addedUp.push_back(periods.entries[index].get());
+                std::unique_ptr<CPeriodValueSets> sum = NewEntry(index);
+                ComputeTotalValueSets(*sum, index);
+                total = std::move(sum);
+            }
+            m_addedUp.clear();
         }
-        for (std::size_t e = 0; e < employees; ++e) {
-            if (shown[e])
-                continue;
-            period.entries.push_back(std::move(m_periodEntries[e]));
-            HideZeroRows(period);
-            shown[e] = !period.entries.empty();
-            period.entries.clear();
-        }
-    }
-    m_periodEntries.clear();
+        // An employee without a row left takes no part.
+        HideZeroRows(periods);
+        return periods.entries.empty();
+    });
     HideZeroRows(m_totalPeriods);
-    // An employee without a row left takes no part.
-    std::size_t kept = 0;
-    for (std::size_t e = 0; e < employees; ++e)
-        if (shown[e])
-            m_includedEmployees[kept++] = m_includedEmployees[e];
-    m_includedEmployees.resize(kept);
     if (m_totalPeriods.entries.empty() || m_includedEmployees.size() < 2)
         m_amountTotal = false;
 }
@@ -435,9 +433,8 @@ std::vector<const CReportStatisticsBase::CPeriodValueSets*>
 CReportStatisticsBase::EmployeeValueSetsOfPeriod(std::size_t periodIndex) const
 {
     std::vector<const CPeriodValueSets*> result;
-    result.reserve(m_periodEntries.size());
-    for (const auto& entry : m_periodEntries)
-        result.push_back(entry && entry->periodIndex == periodIndex ? entry.get() : nullptr);
+    for (const CPeriodValueSets* entry : m_addedUp)
+        result.push_back(entry->periodIndex == periodIndex ? entry : nullptr);
     return result;
 }
 

@@ -9,12 +9,13 @@
 // settings (LoadStatisticsSettings first); fills the column captions, the
 // first-column header and the value headers; calls ComputeStatistics. It
 // narrows the employees in IncludeEmployee and supplies the value sets of an
-// employee and of the totals of one period. The totals of a period are asked
-// for once every employee's value sets of that period exist, so a report may
-// add those up instead of querying the data module again.
+// employee and of the totals of one period. The totals are the sums of the
+// employees' value sets, added up an employee at a time: a report adds up
+// the value sets EmployeeValueSetsOfPeriod gives (the totals so far and the
+// next employee's) instead of querying the data module again.
 //
 // What a run holds is bounded, not what it covers: ComputeStatistics goes
-// through the periods once, each with every employee's value sets of it, and
+// through the employees once, each with its value sets of every period, and
 // keeps of them only the totals and which employees show; an output asks for
 // an employee's value sets when it writes them (ComputeEntryPeriods), and the
 // run holds those of that one employee. The data module keeps its answers of
@@ -268,9 +269,9 @@ protected:
         m_captionLines.emplace_back(std::move(label), std::move(value));
     }
 
-    // The employees' value sets of one period, in included-employee order,
-    // while its totals are computed (null for an employee without an entry
-    // of that index).
+    // While the totals of one period are computed: what they add up, the
+    // totals so far (after the first employee) and the next employee's value
+    // sets of that period.
     std::vector<const CPeriodValueSets*> EmployeeValueSetsOfPeriod(std::size_t periodIndex) const;
 
     int m_lastDayOfWeek = 6;
@@ -303,8 +304,9 @@ private:
     // Whether zero rows are hidden in this output, and hides them.
     bool HidesZeroRows() const;
     void HideZeroRows(CPeriods& periods) const;
-    // One pass over the periods, each with every employee's value sets:
-    // the totals when they are shown, and the employees with rows left.
+    // One pass over the employees, each with its value sets of every
+    // period: the totals when they are shown, and the employees with rows
+    // left.
     void ComputeTotalsAndRows();
     std::u16string PeriodCaption(const StatisticsPeriod& period) const;
     void AppendTexts(const CPeriodValueSets& valueSets, std::map<std::int64_t, TextList>& cells,
@@ -316,8 +318,8 @@ private:
     std::vector<qmt_data::IEmployee*> m_includedEmployees;
     std::vector<StatisticsPeriod> m_periods;
     mutable StatisticsHeldEntries m_held;
-    // Every employee's value sets of the period whose totals are computed.
-    std::vector<std::unique_ptr<CPeriodValueSets>> m_periodEntries;
+    // What the totals of a period are computed of (EmployeeValueSetsOfPeriod).
+    std::vector<const CPeriodValueSets*> m_addedUp;
     // The employee whose value sets an output asked for last, and those.
     mutable qmt_data::IEmployee* m_entryEmployee = nullptr;
     mutable CPeriods m_entryPeriods;

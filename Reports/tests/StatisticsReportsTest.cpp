@@ -865,13 +865,13 @@ std::size_t PeakEntriesHeld(ExportFixture& f, bool print, std::size_t periods, s
 
 } // namespace
 
-// What a run holds does not follow the range: the value sets of every
-// employee's period are computed and dropped a period at a time (the totals
-// kept), and an output's a employee at a time. 63 counted employees by day
-// over a quarter (92 periods with the total) hold at most the employees'
-// entries of one period or one employee's entries, beside the totals: some
-// 150, never an entry per employee and period (5,796), in every report,
-// printed and exported.
+// What a run holds does not follow the staff: the value sets of the
+// employees' periods are computed and dropped an employee at a time (the
+// totals kept), and an output's an employee at a time. 63 counted employees
+// by day over a quarter (92 periods with the total) hold at most one
+// employee's entries and the totals' (and a period's next totals while they
+// are added up): 185, never an entry per employee and period (5,796), in
+// every report, printed and exported.
 TEST(StatisticsReports, WhatARunHoldsIsOneEmployeesPeriodsAndTheTotals)
 {
     constexpr int kStaff = 61; // and Ann and Bob
@@ -901,9 +901,7 @@ TEST(StatisticsReports, WhatARunHoldsIsOneEmployeesPeriodsAndTheTotals)
             f.Set("Date", Day(2024, 3, 31));
             const std::size_t held = c.run(f, print, c.periods, kEmployees);
 
-            // The employees' entries of a period, or one employee's, and the
-            // totals'.
-            EXPECT_LE(held, std::max(kEmployees, c.periods) + c.periods);
+            EXPECT_LE(held, 2 * c.periods + 1);
             EXPECT_GE(held, c.periods);
         }
 }
