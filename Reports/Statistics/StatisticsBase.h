@@ -212,8 +212,7 @@ public:
     const std::vector<std::u16string>& GetPeriodCaptions() const { return m_periodCaptions; }
     // The texts of an included employee's value sets, or of the totals (null)
     // while they are shown; none for the export, which reads the values.
-    // Made when asked, an entry at a time, as the table outputs write them: a
-    // run by day holds millions of figures, not their texts.
+    // Made when asked, an entry at a time, as the table outputs write them.
     EntryTexts GetEntryTexts(qmt_data::IEmployee* employee) const;
     // The value sets the texts come from (ComputeEntryPeriods); none for the
     // export, which reads the values.
@@ -250,7 +249,9 @@ protected:
     // answer must be the same.
     virtual double ComputeEmployeeValueSets(CPeriodValueSets& valueSets, qmt_data::IEmployee* employee,
                                             std::size_t periodIndex) const = 0;
-    // The same for the totals of one period over all included employees.
+    // The same for the totals of one period over all included employees:
+    // the sums of the value sets EmployeeValueSetsOfPeriod gives (the totals
+    // so far and the next employee's), asked for an employee at a time.
     virtual double ComputeTotalValueSets(CPeriodValueSets& valueSets, std::size_t periodIndex) const = 0;
 
     // The common keys, the selection and the statistics keys shared by every

@@ -29,7 +29,7 @@ public:
     {
     public:
         // What the texts are made with: the report's number format and its
-        // no-value text. A run holds a value set per employee, period and
+        // no-value text. A run makes a value set per employee, period and
         // figure (millions by day): each points to the report's.
         struct Texts
         {

@@ -91,7 +91,7 @@ double GetSurchargeHours(qmt_data::IEmployee* employee, qmt_data::ISurchargeType
                          DayNumber to, std::int32_t planType, bool ignoreHolidayTimeOfDay);
 
 // A number value: |value| below 1e-6 counts as zero; shown through the
-// report's number format, followed by the suffix. A run holds a value per
+// report's number format, followed by the suffix. A run makes a value per
 // employee, period and column (millions by day): formatter and suffix are
 // the report's, which outlive the value (no suffix: null).
 class CStatisticsNumberValue : public CReportStatisticsBase::CValueSetBase
