@@ -86,12 +86,15 @@ inline constexpr std::uint64_t kStatisticsMaximumRows = 500000;
 // changes, so that an output asking again costs a look-up; StatisticsRunSize)
 // and the run's own value sets of one employee and of the totals, some
 // kStatisticsFigureBytes a figure. This many keep a run of 1,000 employees
-// (whose schedule takes some 170 MB) within 300 MB printed, previewed, as
-// HTML or exported, and cover the largest run a stored bound asks for (500
-// employees by day over a year with all thirteen figures). A stored
-// "ReportsEmployeeStatisticsMaximumDays" raises the bound of the rows but not
-// this one: past it the range is cut and says so, whatever is stored.
-inline constexpr std::uint64_t kStatisticsMaximumBytesHeld = std::uint64_t(100) << 20;
+// (whose schedule takes some 170 MiB) within 300 MiB printed, previewed (the
+// print's pages some 30 MiB more), as HTML or exported, and cover the largest
+// run a stored bound asks for (500 employees by day over a year with all
+// thirteen figures). A stored "ReportsEmployeeStatisticsMaximumDays" raises
+// the bound of the rows but not this one: past it the range is cut and says
+// so, whatever is stored. (Cut so, the rows of a range by day stay within a
+// sheet: a sheet's refusal before computing is for the reports whose figures
+// the data module keeps in fewer bytes.)
+inline constexpr std::uint64_t kStatisticsMaximumBytesHeld = std::uint64_t(80) << 20;
 inline constexpr std::uint64_t kStatisticsFigureBytes = 96;
 
 // What grows with the range of a run, a period at a time: the employees, the

@@ -419,6 +419,37 @@ TEST(StatisticsZeroRows, SideBySideStackedAndExport)
     }
 }
 
+// A workbook that cannot hold the rows of the range as the bound cuts it is
+// refused (code 2) before any value is computed: two employees of a column
+// whose figures the data module keeps nothing of, by day with a million days
+// stored: 436,906 days, 1,310,718 rows with the totals.
+TEST(StatisticsZeroRows, AWorkbookThatCannotHoldTheRowsIsRefusedBeforeComputing)
+{
+    StatisticsFixture f;
+    f.environment.settings.SetInt("ReportsExportFormat", qmt_app_api::ReportExportXlsx);
+    f.environment.settings.SetInt("ReportsEmployeeStatisticsMaximumDays", 1000000);
+    TestOptions options;
+    options.kind = qmt_app_api::ReportOutputExport;
+    options.subdivision = StatisticsDays;
+    options.amountTotal = true;
+    options.columns = {u"A"};
+    options.start = Day(1601, 1, 1);
+    options.end = Day(9999, 12, 31);
+    std::size_t computed = 0;
+    options.values = [&computed](std::int32_t, std::size_t) {
+        ++computed;
+        return std::vector<double>{1};
+    };
+    int code = 0;
+    try {
+        CTestStatistics report(f.environment, options);
+    } catch (const CReportsException& e) {
+        code = e.GetCode();
+    }
+    EXPECT_EQ(code, qmt_app_api::ReportResultXlsxLimitExceeded);
+    EXPECT_EQ(computed, 0u);
+}
+
 TEST(StatisticsTexts, PresentValuesRowTotalsAndTotals)
 {
     StatisticsFixture f;

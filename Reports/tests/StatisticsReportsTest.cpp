@@ -984,7 +984,6 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
         std::int32_t days;
         std::optional<std::int32_t> storedMaximumDays = std::nullopt;
         const char16_t* figures = u"0,1,2,3,4,10,11,12"; // the default eight
-        int staff = 0;                                   // employees besides Ann and Bob
     };
     const auto exported = qmt_app_api::ReportOutputExport;
     const auto print = qmt_app_api::ReportOutputPrint;
@@ -993,11 +992,11 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
          kDefaultStatisticsMaximumDaysByDay},
         {"days as text", exported, qmt_app_api::ReportExportText, StatisticsDays, false, 0,
          kDefaultStatisticsMaximumDaysByDay},
-        // Ten employees, one figure (80 bytes of planned hours each a day in
-        // the data module): the bytes a run holds allow 105,703 days, whose
-        // 1,057,030 rows no sheet holds.
-        {"days as xlsx, a bound the sheet cannot hold", exported, qmt_app_api::ReportExportXlsx,
-         StatisticsDays, false, 2, 0, 1250000, u"0", 8},
+        // Two employees, one figure (80 bytes of planned hours each a day in
+        // the data module): the bytes a run holds cut a stored bound to
+        // 238,312 days, whose 714,936 rows with the totals a sheet holds.
+        {"days as xlsx, a bound the bytes held cut", exported, qmt_app_api::ReportExportXlsx, StatisticsDays,
+         false, 0, 238312, 1250000, u"0"},
         // Written a batch of rows at a time, an export covers what a stored
         // bound asks for within the bytes a run holds (its 200,002 rows once
         // passed the 1,000,000 cells an export held in memory).
@@ -1021,7 +1020,7 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
          kDefaultMaximumReportDays},
     };
     for (const Case& c : cases) {
-        Fixture f("ReportStatisticsGeneral", "", c.staff);
+        Fixture f("ReportStatisticsGeneral");
         f.Set("StartDate", first);
         f.Set("EndDate", last);
         f.Set("Subdivision", c.subdivision);
@@ -1087,19 +1086,19 @@ TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
          71 * 7},
         {"500 by day stacked: 7,000 rows a day", StatisticsDays, none, {500, 13, 14, kGeneral}, 71},
         {"500 by day side by side: the year", StatisticsDays, none, {500, 13, 1, kGeneral}, kYear},
-        {"1,000 by day side by side: the year", StatisticsDays, none, {1000, 13, 1, kGeneral}, kYear},
+        {"1,000 by day side by side: 274 kB a day", StatisticsDays, none, {1000, 13, 1, kGeneral}, 305},
         {"500 by day with the year stored", StatisticsDays, 367, {500, 13, 1, kGeneral}, 367},
         {"a stored bound raises the rows' bound", StatisticsDays, 367, {500, 13, 14, kGeneral}, 367},
-        {"not the bytes' bound: 139 kB a day", StatisticsDays, 100000, {500, 13, 14, kGeneral}, 757},
+        {"not the bytes' bound: 139 kB a day", StatisticsDays, 100000, {500, 13, 14, kGeneral}, 605},
         {"subdivision 7 counts as days", 7, none, {500, 13, 14, kGeneral}, 71},
-        {"subdivision -1 too", -1, 100000, {500, 13, 1, kGeneral}, 757},
+        {"subdivision -1 too", -1, 100000, {500, 13, 1, kGeneral}, 605},
         {"by month, a month counted as 28 days",
          StatisticsMonths,
          none,
          {500, 13, 14, kGeneral},
          kThreeYears},
-        {"by month, a century stored", StatisticsMonths, 36500, {500, 13, 14, kGeneral}, 757 * 28},
-        {"by year, the whole calendar stored", StatisticsYears, 3067671, {500, 13, 14, kGeneral}, 757 * 365},
+        {"by month, a century stored", StatisticsMonths, 36500, {500, 13, 14, kGeneral}, 605 * 28},
+        {"by year, the whole calendar stored", StatisticsYears, 3067671, {500, 13, 14, kGeneral}, 605 * 365},
         {"undivided, one period whatever is stored",
          StatisticsWhole,
          3067671,
@@ -1122,14 +1121,14 @@ TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
          367,
          {500, 13, 1, kGeneral},
          367},
-        {"an export's bytes whatever is stored", StatisticsMonths, 36500, {500, 13, 1, kGeneral}, 757 * 28},
+        {"an export's bytes whatever is stored", StatisticsMonths, 36500, {500, 13, 1, kGeneral}, 605 * 28},
         // The data module answers every leave type of a period at once: one
         // leave type shown holds the four's answers.
-        {"absences, one leave type of four, stored", StatisticsDays, 100000, {500, 1, 1, kAbsences}, 654},
-        {"the same for 1,000, nothing stored", StatisticsDays, none, {1000, 1, 1, kAbsences}, 327},
+        {"absences, one leave type of four, stored", StatisticsDays, 100000, {500, 1, 1, kAbsences}, 523},
+        {"the same for 1,000, nothing stored", StatisticsDays, none, {1000, 1, 1, kAbsences}, 261},
         // One employee: the run's own figures of the employee and the
         // totals bound it.
-        {"one employee stored", StatisticsDays, 100000, {1, 13, 1, kGeneral}, 37882},
+        {"one employee stored", StatisticsDays, 100000, {1, 13, 1, kGeneral}, 30305},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StatisticsMaximumDays(c.subdivision, c.stored, c.size), c.days) << c.what;
