@@ -423,7 +423,7 @@ TEST(StatisticsZeroRows, SideBySideStackedAndExport)
 // refused (code 2) before any value is computed: two employees of a column
 // whose figures the data module keeps nothing of, by day with a million days
 // stored: 436,906 days, 1,310,718 rows with the totals.
-TEST(StatisticsZeroRows, AWorkbookThatCannotHoldTheRowsIsRefusedBeforeComputing)
+TEST(StatisticsPeriods, AWorkbookThatCannotHoldTheRowsIsRefusedBeforeComputing)
 {
     StatisticsFixture f;
     f.environment.settings.SetInt("ReportsExportFormat", qmt_app_api::ReportExportXlsx);
