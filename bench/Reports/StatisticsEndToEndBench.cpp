@@ -56,8 +56,9 @@
 // stored; the columns of one type (one figure of the general statistics) or
 // all of them; print (a PDF), preview (the driver's, composed as the
 // program's print preview), html, csv, xlsx. peak_MB beside floor_peak_MB,
-// the driver's own start on the same schedule. Goal: every run under 300 MiB
-// (314.6 MB).
+// the driver's own start on the same schedule (both in MiB: the resident
+// size the system gives in KiB, divided by 1,024). Goal: every run under
+// 300 MiB.
 
 #include "DriverRunKit.h"
 
