@@ -86,15 +86,18 @@ inline constexpr std::uint64_t kStatisticsMaximumRows = 500000;
 // changes, so that an output asking again costs a look-up; StatisticsRunSize)
 // and the run's own value sets of one employee and of the totals, some
 // kStatisticsFigureBytes a figure. This many keep a run of 1,000 employees
-// (whose schedule takes some 170 MiB) within 300 MiB printed, previewed (the
-// print's pages some 30 MiB more), as HTML or exported, and cover the largest
-// run a stored bound asks for (500 employees by day over a year with all
-// thirteen figures). A stored "ReportsEmployeeStatisticsMaximumDays" raises
-// the bound of the rows but not this one: past it the range is cut and says
-// so, whatever is stored. (Cut so, the rows of a range by day stay within a
-// sheet: a sheet's refusal before computing is for the reports whose figures
-// the data module keeps in fewer bytes.)
-inline constexpr std::uint64_t kStatisticsMaximumBytesHeld = std::uint64_t(80) << 20;
+// (whose schedule takes some 170 MiB) within 290 MiB printed, previewed (the
+// print's pages some 15 MiB more), as HTML or exported, and cover a year by
+// day of 500 employees in every statistics report with nothing stored (the
+// shifts of five shift types and the custom shifts, 0.5 kB an employee a
+// day, hold the most) and the largest run a stored bound asks for (500
+// employees by day over a year with all thirteen figures). A stored
+// "ReportsEmployeeStatisticsMaximumDays" raises the bound of the rows but not
+// this one: past it the range is cut and says so, whatever is stored. (Cut
+// so, a range by day whose figures the data module keeps in less than 90
+// bytes an employee a day, one figure of planned hours, may have more rows
+// than a sheet: a workbook of it is refused before computing.)
+inline constexpr std::uint64_t kStatisticsMaximumBytesHeld = std::uint64_t(90) << 20;
 inline constexpr std::uint64_t kStatisticsFigureBytes = 96;
 
 // What grows with the range of a run, a period at a time: the employees, the

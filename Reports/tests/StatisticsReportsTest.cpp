@@ -994,9 +994,9 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
          kDefaultStatisticsMaximumDaysByDay},
         // Two employees, one figure (80 bytes of planned hours each a day in
         // the data module): the bytes a run holds cut a stored bound to
-        // 238,312 days, whose 714,936 rows with the totals a sheet holds.
+        // 268,101 days, whose 804,303 rows with the totals a sheet holds.
         {"days as xlsx, a bound the bytes held cut", exported, qmt_app_api::ReportExportXlsx, StatisticsDays,
-         false, 0, 238312, 1250000, u"0"},
+         false, 0, 268101, 1250000, u"0"},
         // Written a batch of rows at a time, an export covers what a stored
         // bound asks for within the bytes a run holds (its 200,002 rows once
         // passed the 1,000,000 cells an export held in memory).
@@ -1069,9 +1069,11 @@ TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
     constexpr std::int32_t kThreeYears = kDefaultMaximumReportDays;
     // What the data module keeps of a period for the general statistics'
     // thirteen figures (planned and target hours, the shift days), and for
-    // the absences of four leave types.
+    // the absences of four leave types, and the shifts of five shift types
+    // and the custom shifts.
     constexpr std::size_t kGeneral = 272;
     constexpr std::size_t kAbsences = 320;
+    constexpr std::size_t kShifts = 512;
     const Case cases[] = {
         {"nobody", StatisticsDays, none, {0, 1, 1}, kYear},
         {"50 by day stacked, thirteen figures: the year",
@@ -1086,19 +1088,19 @@ TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
          71 * 7},
         {"500 by day stacked: 7,000 rows a day", StatisticsDays, none, {500, 13, 14, kGeneral}, 71},
         {"500 by day side by side: the year", StatisticsDays, none, {500, 13, 1, kGeneral}, kYear},
-        {"1,000 by day side by side: 274 kB a day", StatisticsDays, none, {1000, 13, 1, kGeneral}, 305},
+        {"1,000 by day side by side: 274 kB a day", StatisticsDays, none, {1000, 13, 1, kGeneral}, 343},
         {"500 by day with the year stored", StatisticsDays, 367, {500, 13, 1, kGeneral}, 367},
         {"a stored bound raises the rows' bound", StatisticsDays, 367, {500, 13, 14, kGeneral}, 367},
-        {"not the bytes' bound: 139 kB a day", StatisticsDays, 100000, {500, 13, 14, kGeneral}, 605},
+        {"not the bytes' bound: 139 kB a day", StatisticsDays, 100000, {500, 13, 14, kGeneral}, 681},
         {"subdivision 7 counts as days", 7, none, {500, 13, 14, kGeneral}, 71},
-        {"subdivision -1 too", -1, 100000, {500, 13, 1, kGeneral}, 605},
+        {"subdivision -1 too", -1, 100000, {500, 13, 1, kGeneral}, 681},
         {"by month, a month counted as 28 days",
          StatisticsMonths,
          none,
          {500, 13, 14, kGeneral},
          kThreeYears},
-        {"by month, a century stored", StatisticsMonths, 36500, {500, 13, 14, kGeneral}, 605 * 28},
-        {"by year, the whole calendar stored", StatisticsYears, 3067671, {500, 13, 14, kGeneral}, 605 * 365},
+        {"by month, a century stored", StatisticsMonths, 36500, {500, 13, 14, kGeneral}, 681 * 28},
+        {"by year, the whole calendar stored", StatisticsYears, 3067671, {500, 13, 14, kGeneral}, 681 * 365},
         {"undivided, one period whatever is stored",
          StatisticsWhole,
          3067671,
@@ -1121,14 +1123,20 @@ TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
          367,
          {500, 13, 1, kGeneral},
          367},
-        {"an export's bytes whatever is stored", StatisticsMonths, 36500, {500, 13, 1, kGeneral}, 605 * 28},
+        {"an export's bytes whatever is stored", StatisticsMonths, 36500, {500, 13, 1, kGeneral}, 681 * 28},
         // The data module answers every leave type of a period at once: one
         // leave type shown holds the four's answers.
-        {"absences, one leave type of four, stored", StatisticsDays, 100000, {500, 1, 1, kAbsences}, 523},
-        {"the same for 1,000, nothing stored", StatisticsDays, none, {1000, 1, 1, kAbsences}, 261},
+        {"absences, one leave type of four, stored", StatisticsDays, 100000, {500, 1, 1, kAbsences}, 589},
+        {"the same for 1,000, nothing stored", StatisticsDays, none, {1000, 1, 1, kAbsences}, 294},
+        // The shifts of 500 by day over a year with nothing stored are whole,
+        // one shift type and the custom shifts shown or all six; 1,000 get
+        // what the bytes allow.
+        {"shifts of 500, one type: the year", StatisticsDays, none, {500, 2, 1, kShifts}, kYear},
+        {"shifts of 500, all six: a leap year", StatisticsDays, none, {500, 6, 1, kShifts}, 366},
+        {"shifts of 1,000, nothing stored", StatisticsDays, none, {1000, 2, 1, kShifts}, 184},
         // One employee: the run's own figures of the employee and the
         // totals bound it.
-        {"one employee stored", StatisticsDays, 100000, {1, 13, 1, kGeneral}, 30305},
+        {"one employee stored", StatisticsDays, 100000, {1, 13, 1, kGeneral}, 34093},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StatisticsMaximumDays(c.subdivision, c.stored, c.size), c.days) << c.what;
