@@ -50,8 +50,8 @@ std::optional<ReportMessage> ReportCreationMessage(qmt_settings::ISettings* sett
         message.information = true;
         return message;
     }
-    case 2:
-        return Error(TextNoScheduleOpen);
+    case qmt_app_api::ReportResultXlsxLimitExceeded:
+        return Error(TextSheetLimitExceeded);
     case 4:
         return Error(TextNoReportRight);
     case qmt_app_api::ReportResultFileNotWritten: {

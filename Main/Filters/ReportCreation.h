@@ -40,6 +40,7 @@ enum ReportCreationTextId : int
     TextNoOutputPath = 50605,
     TextOutputMissing = 50606,
     TextFormatNotSupported = 50607,
+    TextSheetLimitExceeded = 50608, // code 2: a sheet cannot hold the rows or columns
 };
 
 // The answer of a print that the user cancelled in the print dialog: nothing
@@ -58,7 +59,9 @@ struct ReportMessage
 
 // The message for a report's result code and output kind; none for 0.
 // "ReportsExportPath" or "ReportsHtmlPath" is quoted for a file that was not
-// written, and code 9 shows the report's own "ReportsErrorMessage".
+// written, and code 9 shows the report's own "ReportsErrorMessage". Code 2
+// is the writers' refusal of a workbook that a sheet cannot hold, and says so
+// (a schedule that is not open is told before any report runs).
 std::optional<ReportMessage> ReportCreationMessage(qmt_settings::ISettings* settings, int code, int outputKind);
 
 // What the creation needs of the program.

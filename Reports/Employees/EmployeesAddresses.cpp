@@ -78,6 +78,21 @@ CReportEmployeesAddressesPrint::CReportEmployeesAddressesPrint(CReportsApp& app)
     : CReportEmployeesAddressesBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
       CReportPrintTableBase(app)
 {
+    LoadColumnWidths();
+}
+
+CReportEmployeesAddressesPrint::CReportEmployeesAddressesPrint(const ReportHost& host,
+                                                               qmt_app_api::IResourceModule* resources,
+                                                               const ReportResourceIds* ids,
+                                                               PrintSession session)
+    : CReportEmployeesAddressesBase(qmt_app_api::ReportOutputPrint, host),
+      CReportPrintTableBase(host.settings, resources, ids, std::move(session))
+{
+    LoadColumnWidths();
+}
+
+void CReportEmployeesAddressesPrint::LoadColumnWidths()
+{
     m_relativeColumnWidths =
         ApplyWidthOverrides({2, 2, 1, 2, 2, 1, 2, 2, 2}, ReadString("PrintDataTableRelativeColumnWidth", u""));
 }

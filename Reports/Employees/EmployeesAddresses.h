@@ -53,10 +53,15 @@ class CReportEmployeesAddressesPrint final : public CReportEmployeesAddressesBas
 {
 public:
     explicit CReportEmployeesAddressesPrint(CReportsApp& app);
+    CReportEmployeesAddressesPrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                                   const ReportResourceIds* ids, PrintSession session);
 
     std::u16string GetTitle() override { return CReportEmployeesAddressesBase::GetTitle(); }
     std::u16string GetExtraText(bool& onEachPage) override;
     bool FillTable(qmt_print_lib::ITable& table, int& messageId) override;
+
+private:
+    void LoadColumnWidths();
 };
 
 class CReportEmployeesAddressesDlg : public COrganizationPage

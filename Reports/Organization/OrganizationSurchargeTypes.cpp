@@ -184,6 +184,20 @@ CReportOrganizationSurchargeTypesPrint::CReportOrganizationSurchargeTypesPrint(C
     : CReportOrganizationSurchargeTypesBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
       CReportPrintTableBase(app)
 {
+    LoadColumnWidths();
+}
+
+CReportOrganizationSurchargeTypesPrint::CReportOrganizationSurchargeTypesPrint(
+    const ReportHost& host, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids,
+    PrintSession session)
+    : CReportOrganizationSurchargeTypesBase(qmt_app_api::ReportOutputPrint, host),
+      CReportPrintTableBase(host.settings, resources, ids, std::move(session))
+{
+    LoadColumnWidths();
+}
+
+void CReportOrganizationSurchargeTypesPrint::LoadColumnWidths()
+{
     m_relativeColumnWidths = ApplyWidthOverrides({5, 2, 2, 1, 1, 1, 1, 1, 1, 1, 4},
                                                  ReadString("PrintDataTableRelativeColumnWidth", u""));
 }

@@ -82,6 +82,8 @@ class CReportOrganizationSurchargeTypesPrint final : public CReportOrganizationS
 {
 public:
     explicit CReportOrganizationSurchargeTypesPrint(CReportsApp& app);
+    CReportOrganizationSurchargeTypesPrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                                           const ReportResourceIds* ids, PrintSession session);
 
     std::u16string GetTitle() override { return CReportOrganizationSurchargeTypesBase::GetTitle(); }
     std::u16string GetExtraText(bool& onEachPage) override;
@@ -89,6 +91,7 @@ public:
 
 private:
     using CReportOrganizationSurchargeTypesBase::LoadResourceString;
+    void LoadColumnWidths();
 };
 
 // The page: the common controls only.

@@ -91,6 +91,15 @@ int StatisticsUnitOf(int subdivision)
     return subdivision >= StatisticsWhole && subdivision <= StatisticsYears ? subdivision : StatisticsDays;
 }
 
+std::uint64_t StatisticsBytesPerPeriod(const StatisticsRunSize& size)
+{
+    // Each employee's in the data module, one employee's and the totals' in
+    // the run.
+    return std::max<std::uint64_t>(static_cast<std::uint64_t>(size.employees) * size.answerBytes +
+                                       2 * std::max<std::uint64_t>(size.columns, 1) * kStatisticsFigureBytes,
+                                   1);
+}
+
 std::int32_t StatisticsMaximumDays(int subdivision, std::optional<std::int32_t> storedDays,
                                    const StatisticsRunSize& size)
 {
@@ -117,13 +126,25 @@ std::int32_t StatisticsMaximumDays(int subdivision, std::optional<std::int32_t> 
         return bound; // one period
     }
     const std::uint64_t employees = std::max<std::uint64_t>(size.employees, 1);
-    std::uint64_t periods =
-        kStatisticsMaximumFigures / (employees * std::max<std::uint64_t>(size.columns, 1));
+    std::uint64_t periods = kStatisticsMaximumBytesHeld / StatisticsBytesPerPeriod(size);
     if (!storedDays)
         periods = std::min(periods, kStatisticsMaximumRows /
                                         (employees * std::max<std::uint64_t>(size.linesPerPeriod, 1)));
     return static_cast<std::int32_t>(
         std::clamp<std::uint64_t>(periods * unitDays, 1, static_cast<std::uint64_t>(bound)));
+}
+
+CReportStatisticsBase::CPeriodValueSets::CPeriodValueSets(std::uint64_t index, StatisticsHeldEntries* held)
+    : periodIndex(index), m_held(held)
+{
+    if (m_held != nullptr)
+        m_held->peak = std::max(m_held->peak, ++m_held->now);
+}
+
+CReportStatisticsBase::CPeriodValueSets::~CPeriodValueSets()
+{
+    if (m_held != nullptr)
+        --m_held->now;
 }
 
 const CReportStatisticsBase::CValueSetBase* CReportStatisticsBase::CPeriodValueSets::Find(std::int64_t column) const
@@ -216,14 +237,16 @@ void CReportStatisticsBase::ComputeStatistics()
     // What the run will produce is known before any value is computed: a
     // range longer than the bound is cut (and says so) instead of computing
     // millions of periods, then a workbook that cannot hold the rows of the
-    // cut range is refused at once. A period holds a value set per employee
-    // and column, and prints a row per employee: the bound follows the staff
-    // and the figures. Stacked in print or HTML, each of them takes a line
-    // per figure below the period's own; an export writes each as one row.
+    // cut range is refused at once. The data module keeps its answers of
+    // every employee's period, and a period prints a row per employee: the
+    // bound follows the staff and the figures. Stacked in print or HTML,
+    // each of them takes a line per figure below the period's own; an export
+    // writes each as one row.
     const bool stacked = !m_layoutSideBySide && GetOutputKind() != qmt_app_api::ReportOutputExport;
     StatisticsRunSize size;
     size.employees = m_includedEmployees.size();
     size.columns = m_columnCaptions.size();
+    size.answerBytes = m_answerBytesPerPeriod;
     size.linesPerPeriod = stacked ? 1 + m_columnCaptions.size() : 1;
     constexpr std::int32_t kNotStored = std::numeric_limits<std::int32_t>::min();
     const std::int32_t stored = ReadKeyInt("ReportsEmployeeStatisticsMaximumDays", kNotStored);
@@ -235,25 +258,7 @@ void CReportStatisticsBase::ComputeStatistics()
     CheckExportRows();
 
     CutPeriods();
-
-    // Every value set stays until the output is written: the lists hold
-    // what they need and no more.
-    const auto newEntry = [this](CPeriods& periods, std::size_t index) -> CPeriodValueSets& {
-        CPeriodValueSets& entry = *periods.entries.emplace_back(std::make_unique<CPeriodValueSets>(index));
-        entry.valueSets.reserve(m_columnCaptions.size());
-        return entry;
-    };
-    for (qmt_data::IEmployee* employee : m_includedEmployees) {
-        CPeriods& periods = m_employeePeriods[employee];
-        periods.entries.reserve(m_periods.size());
-        for (std::size_t index = 0; index < m_periods.size(); ++index)
-            ComputeEmployeeValueSets(newEntry(periods, index), employee, index);
-    }
-    m_totalPeriods.entries.reserve(m_periods.size());
-    for (std::size_t index = 0; index < m_periods.size(); ++index)
-        ComputeTotalValueSets(newEntry(m_totalPeriods, index), index);
-
-    RemoveZeroRows();
+    ComputeTotalsAndRows();
     if (GetOutputKind() == qmt_app_api::ReportOutputExport)
         return;
 
@@ -265,14 +270,87 @@ void CReportStatisticsBase::ComputeStatistics()
     FormatPeriodCaptions();
 }
 
+std::unique_ptr<CReportStatisticsBase::CPeriodValueSets>
+CReportStatisticsBase::NewEntry(std::size_t periodIndex) const
+{
+    auto entry = std::make_unique<CPeriodValueSets>(periodIndex, &m_held);
+    entry->valueSets.reserve(m_columnCaptions.size());
+    return entry;
+}
+
+bool CReportStatisticsBase::HidesZeroRows() const
+{
+    return m_hideZeroRows && (GetOutputKind() != qmt_app_api::ReportOutputExport || m_hideZeroRowsInExport);
+}
+
+void CReportStatisticsBase::HideZeroRows(CPeriods& periods) const
+{
+    // Side by side a row is an employee's period, stacked a column of it.
+    if (HidesZeroRows())
+        m_layoutSideBySide ? static_cast<void>(periods.RemoveAllZeroEntries())
+                           : periods.RemoveZeroValueSets();
+    periods.RemoveEmptyEntries();
+}
+
+void CReportStatisticsBase::ComputeTotalsAndRows()
+{
+    const bool totals = m_amountTotal && m_includedEmployees.size() >= 2;
+    CPeriods periods; // an employee's
+    // Employee by employee, as an output asks for them: the data module's
+    // answers of an employee stand together.
+    std::erase_if(m_includedEmployees, [&](qmt_data::IEmployee* employee) {
+        periods.entries.clear();
+        periods.entries.reserve(m_periods.size());
+        for (std::size_t index = 0; index < m_periods.size(); ++index)
+            ComputeEmployeeValueSets(*periods.entries.emplace_back(NewEntry(index)), employee, index);
+        if (totals) {
+            m_totalPeriods.entries.resize(m_periods.size());
+            for (std::size_t index = 0; index < m_periods.size(); ++index) {
+                std::unique_ptr<CPeriodValueSets>& total = m_totalPeriods.entries[index];
+                m_addedUp.clear();
+                if (total)
+                    m_addedUp.push_back(total.get());
+                m_addedUp.push_back(periods.entries[index].get());
+                std::unique_ptr<CPeriodValueSets> sum = NewEntry(index);
+                ComputeTotalValueSets(*sum, index);
+                total = std::move(sum);
+            }
+            m_addedUp.clear();
+        }
+        // An employee without a row left takes no part.
+        HideZeroRows(periods);
+        return periods.entries.empty();
+    });
+    HideZeroRows(m_totalPeriods);
+    if (m_totalPeriods.entries.empty() || m_includedEmployees.size() < 2)
+        m_amountTotal = false;
+}
+
+const CReportStatisticsBase::CPeriods*
+CReportStatisticsBase::ComputeEntryPeriods(qmt_data::IEmployee* employee) const
+{
+    if (employee == nullptr)
+        return m_amountTotal ? &m_totalPeriods : nullptr;
+    if (employee == m_entryEmployee)
+        return &m_entryPeriods;
+    m_entryPeriods.entries.clear();
+    m_entryEmployee = nullptr;
+    if (std::find(m_includedEmployees.begin(), m_includedEmployees.end(), employee) ==
+        m_includedEmployees.end())
+        return nullptr;
+    m_entryPeriods.entries.reserve(m_periods.size());
+    for (std::size_t index = 0; index < m_periods.size(); ++index)
+        ComputeEmployeeValueSets(*m_entryPeriods.entries.emplace_back(NewEntry(index)), employee, index);
+    HideZeroRows(m_entryPeriods);
+    m_entryEmployee = employee;
+    return &m_entryPeriods;
+}
+
 const CReportStatisticsBase::CPeriods* CReportStatisticsBase::GetEntryPeriods(qmt_data::IEmployee* employee) const
 {
     if (GetOutputKind() == qmt_app_api::ReportOutputExport)
         return nullptr;
-    if (employee == nullptr)
-        return m_amountTotal ? &m_totalPeriods : nullptr;
-    const auto found = m_employeePeriods.find(employee);
-    return found != m_employeePeriods.end() ? &found->second : nullptr;
+    return ComputeEntryPeriods(employee);
 }
 
 bool CReportStatisticsBase::AppendColumnTexts(const CPeriodValueSets& entry, std::size_t column, TextList& texts) const
@@ -307,31 +385,6 @@ void CReportStatisticsBase::AppendTexts(const CPeriodValueSets& valueSets, std::
             AppendColumnTexts(valueSets, column, cells[static_cast<std::int64_t>(column)]);
     if (valueSets.rowTotal)
         valueSets.rowTotal->AppendText(rowTotal);
-}
-
-void CReportStatisticsBase::RemoveZeroRows()
-{
-    const bool hide =
-        m_hideZeroRows && (GetOutputKind() != qmt_app_api::ReportOutputExport || m_hideZeroRowsInExport);
-    if (hide) {
-        for (auto& [employee, periods] : m_employeePeriods)
-            m_layoutSideBySide ? static_cast<void>(periods.RemoveAllZeroEntries()) : periods.RemoveZeroValueSets();
-        m_layoutSideBySide ? static_cast<void>(m_totalPeriods.RemoveAllZeroEntries())
-                           : m_totalPeriods.RemoveZeroValueSets();
-    }
-    for (auto& [employee, periods] : m_employeePeriods)
-        periods.RemoveEmptyEntries();
-    m_totalPeriods.RemoveEmptyEntries();
-    std::erase_if(m_includedEmployees, [this](qmt_data::IEmployee* employee) {
-        auto found = m_employeePeriods.find(employee);
-        if (found != m_employeePeriods.end() && !found->second.entries.empty())
-            return false;
-        if (found != m_employeePeriods.end())
-            m_employeePeriods.erase(found);
-        return true;
-    });
-    if (m_totalPeriods.entries.empty() || m_includedEmployees.size() < 2)
-        m_amountTotal = false;
 }
 
 std::size_t CReportStatisticsBase::FormatPeriodCaptions()
@@ -380,20 +433,8 @@ std::vector<const CReportStatisticsBase::CPeriodValueSets*>
 CReportStatisticsBase::EmployeeValueSetsOfPeriod(std::size_t periodIndex) const
 {
     std::vector<const CPeriodValueSets*> result;
-    for (qmt_data::IEmployee* employee : m_includedEmployees) {
-        const CPeriodValueSets* found = nullptr;
-        if (auto periods = m_employeePeriods.find(employee); periods != m_employeePeriods.end()) {
-            const auto& entries = periods->second.entries;
-            // Until zero rows go, the entries stand at their period's index.
-            if (periodIndex < entries.size() && entries[periodIndex]->periodIndex == periodIndex)
-                found = entries[periodIndex].get();
-            else
-                for (const auto& entry : entries)
-                    if (entry->periodIndex == periodIndex)
-                        found = entry.get();
-        }
-        result.push_back(found);
-    }
+    for (const CPeriodValueSets* entry : m_addedUp)
+        result.push_back(entry->periodIndex == periodIndex ? entry : nullptr);
     return result;
 }
 

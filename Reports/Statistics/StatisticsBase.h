@@ -1,19 +1,27 @@
 #pragma once
 // CReportStatisticsBase: the data side every statistics report shares. For
 // each employee of the selection that takes part and each period of the date
-// range it holds one value set per column (a leave type, a shift type, a kind
+// range it has one value set per column (a leave type, a shift type, a kind
 // of figure: the report decides), optionally a row total, and optionally the
-// same values over all employees. The whole computation runs once, when the
-// report's constructor calls ComputeStatistics; the outputs only read the
-// result.
+// same values over all employees.
 //
 // A report class, in its constructor: calls this constructor; reads its
 // settings (LoadStatisticsSettings first); fills the column captions, the
 // first-column header and the value headers; calls ComputeStatistics. It
 // narrows the employees in IncludeEmployee and supplies the value sets of an
-// employee and of the totals of one period. The totals are asked for after
-// every employee's value sets exist, so a report may add those up instead of
-// querying the data module again.
+// employee and of the totals of one period. The totals are the sums of the
+// employees' value sets, added up an employee at a time: a report adds up
+// the value sets EmployeeValueSetsOfPeriod gives (the totals so far and the
+// next employee's) instead of querying the data module again.
+//
+// What a run holds is bounded, not what it covers: ComputeStatistics goes
+// through the employees once, each with its value sets of every period, and
+// keeps of them only the totals and which employees show; an output asks for
+// an employee's value sets when it writes them (ComputeEntryPeriods), and the
+// run holds those of that one employee. The data module keeps its answers of
+// each employee and period (its caches, emptied when the schedule changes),
+// so that asking again costs a look-up: the bound of the range counts them
+// (kStatisticsMaximumBytesHeld).
 
 #include <DayNumber.h>
 #include <ReportBase.h>
@@ -73,29 +81,44 @@ inline constexpr std::int32_t kDefaultStatisticsMaximumDaysByDay = 367;
 // shrinks with the staff so that its rows stay within it.
 inline constexpr std::uint64_t kStatisticsMaximumRows = 500000;
 
-// The figures a run holds: a value set per employee, period and column,
-// computed before the output and kept until it is written (the totals are
-// the employees' sums), some 60 bytes each. This many are some 150 MB beside
-// the schedule, which keeps the largest run a stored bound asks for (500
-// employees by day over a year with all thirteen figures: 2.4 million)
-// within 300 MB printed, as HTML or exported. A stored
+// The bytes a run holds at most beside the schedule: the data module's
+// answers of every employee's period (it keeps them until the schedule
+// changes, so that an output asking again costs a look-up; StatisticsRunSize)
+// and the run's own value sets of one employee and of the totals, some
+// kStatisticsFigureBytes a figure. This many keep a run of 1,000 employees
+// (whose schedule takes some 170 MiB) within 290 MiB printed, previewed (the
+// print's pages some 15 MiB more), as HTML or exported, and cover a year by
+// day of 500 employees in every statistics report with nothing stored (the
+// shifts of five shift types and the custom shifts, 0.5 kB an employee a
+// day, hold the most) and the largest run a stored bound asks for (500
+// employees by day over a year with all thirteen figures). A stored
 // "ReportsEmployeeStatisticsMaximumDays" raises the bound of the rows but not
-// this one: past it the range is cut and says so, whatever is stored.
-inline constexpr std::uint64_t kStatisticsMaximumFigures = 2500000;
+// this one: past it the range is cut and says so, whatever is stored. (Cut
+// so, a range by day whose figures the data module keeps in less than 90
+// bytes an employee a day, one figure of planned hours, may have more rows
+// than a sheet: a workbook of it is refused before computing.)
+inline constexpr std::uint64_t kStatisticsMaximumBytesHeld = std::uint64_t(90) << 20;
+inline constexpr std::uint64_t kStatisticsFigureBytes = 96;
 
 // What grows with the range of a run, a period at a time: the employees, the
-// columns (a figure each) and the lines a period of an employee prints.
+// columns (a figure each), the lines a period of an employee prints and the
+// bytes the data module keeps of an employee's period for the figures asked.
 struct StatisticsRunSize
 {
     std::size_t employees = 0;
     std::size_t columns = 1;
     std::size_t linesPerPeriod = 1;
+    std::size_t answerBytes = 0;
 };
+
+// The bytes a period of the run holds: each employee's answers in the data
+// module, and the run's own figures of one employee and of the totals.
+std::uint64_t StatisticsBytesPerPeriod(const StatisticsRunSize& size);
 
 // The bound of a range: the stored maximum, or by day a year and a day and
 // otherwise three years, each shortened so that the rows stay within
-// kStatisticsMaximumRows (unless a maximum is stored), then so that the
-// figures stay within kStatisticsMaximumFigures, whatever is stored: the
+// kStatisticsMaximumRows (unless a maximum is stored), then so that what it
+// holds stays within kStatisticsMaximumBytesHeld, whatever is stored: the
 // periods the units of the subdivision give (a month counted as 28 days, so
 // that its periods are never undercounted), at least a day. The whole range
 // is one period and keeps its bound. A stored value below 1 is one day.
@@ -104,6 +127,14 @@ std::int32_t StatisticsMaximumDays(int subdivision, std::optional<std::int32_t> 
 
 // The number of periods CutStatisticsPeriods gives, without building them.
 std::uint64_t CountStatisticsPeriods(DayNumber start, DayNumber end, int subdivision, int lastDayOfWeek);
+
+// The entries (an employee's or the totals' value sets of one period) a run
+// holds now and the most it held at once.
+struct StatisticsHeldEntries
+{
+    std::size_t now = 0;
+    std::size_t peak = 0;
+};
 
 class CReportStatisticsBase : public CReportBase
 {
@@ -127,12 +158,18 @@ public:
     // The values of one employee (or of the totals) in one period.
     struct CPeriodValueSets
     {
-        explicit CPeriodValueSets(std::uint64_t index) : periodIndex(index) {}
+        explicit CPeriodValueSets(std::uint64_t index, StatisticsHeldEntries* held = nullptr);
+        ~CPeriodValueSets();
+        CPeriodValueSets(const CPeriodValueSets&) = delete;
+        CPeriodValueSets& operator=(const CPeriodValueSets&) = delete;
         std::uint64_t periodIndex;
         std::vector<std::unique_ptr<CValueSetBase>> valueSets; // column order
         std::unique_ptr<CValueSetBase> rowTotal;               // may be null
         // The value set of the column, null when there is none (any more).
         const CValueSetBase* Find(std::int64_t column) const;
+
+    private:
+        StatisticsHeldEntries* m_held; // counts the entry while it lives
     };
 
     // The value sets of one employee (or of the totals), period by period.
@@ -170,17 +207,21 @@ public:
 
     const std::vector<qmt_data::IEmployee*>& GetIncludedEmployees() const { return m_includedEmployees; }
     const std::vector<StatisticsPeriod>& GetPeriods() const { return m_periods; }
-    const std::map<qmt_data::IEmployee*, CPeriods>& GetEmployeePeriods() const { return m_employeePeriods; }
+    // The value sets of an included employee, period by period, zero rows
+    // hidden as the output hides them, computed when asked; or the totals'
+    // (null) while they are shown. Null for anybody else. What it answers
+    // stays until the next call: the run holds one employee's value sets.
+    const CPeriods* ComputeEntryPeriods(qmt_data::IEmployee* employee) const;
     const CPeriods& GetTotalPeriods() const { return m_totalPeriods; }
+    // The entries the run held at once at most, its own and the totals'.
+    std::size_t GetPeakEntriesHeld() const { return m_held.peak; }
     const std::vector<std::u16string>& GetPeriodCaptions() const { return m_periodCaptions; }
     // The texts of an included employee's value sets, or of the totals (null)
     // while they are shown; none for the export, which reads the values.
-    // Made when asked, an entry at a time, as the table outputs write them: a
-    // run by day holds millions of figures, not their texts.
+    // Made when asked, an entry at a time, as the table outputs write them.
     EntryTexts GetEntryTexts(qmt_data::IEmployee* employee) const;
-    // The value sets the texts come from: an included employee's, or the
-    // totals' (null) while they are shown; none for the export and for an
-    // employee without any.
+    // The value sets the texts come from (ComputeEntryPeriods); none for the
+    // export, which reads the values.
     const CPeriods* GetEntryPeriods(qmt_data::IEmployee* employee) const;
     // Appends the texts of the entry's value set of the column; false when
     // it has none.
@@ -209,32 +250,35 @@ protected:
     // Whether the employee takes part (after the user's statistics rights).
     virtual bool IncludeEmployee(qmt_data::IEmployee* employee);
     // Appends one value set per column, in column order with its column set,
-    // may set the row total, and answers the row total's value.
+    // may set the row total, and answers the row total's value. Asked again
+    // for the same employee and period when an output writes them: the
+    // answer must be the same.
     virtual double ComputeEmployeeValueSets(CPeriodValueSets& valueSets, qmt_data::IEmployee* employee,
-                                            std::size_t periodIndex) = 0;
-    // The same for the totals of one period over all included employees.
-    virtual double ComputeTotalValueSets(CPeriodValueSets& valueSets, std::size_t periodIndex) = 0;
+                                            std::size_t periodIndex) const = 0;
+    // The same for the totals of one period over all included employees:
+    // the sums of the value sets EmployeeValueSetsOfPeriod gives (the totals
+    // so far and the next employee's), asked for an employee at a time.
+    virtual double ComputeTotalValueSets(CPeriodValueSets& valueSets, std::size_t periodIndex) const = 0;
 
     // The common keys, the selection and the statistics keys shared by every
     // statistics report; each with the member's current value as default.
     void LoadStatisticsSettings();
-    // Included employees, periods, value sets, zero rows, captions, texts.
-    // A range longer than the bound is cut first, for every output alike; an
-    // xlsx export whose rows of the cut range cannot fit the sheet then
-    // throws code 2 before any value is computed. A reversed range is not
-    // cut.
+    // Included employees, periods, totals, zero rows, captions. A range
+    // longer than the bound is cut first, for every output alike; an xlsx
+    // export whose rows of the cut range cannot fit the sheet then throws
+    // code 2 before any value is computed. A reversed range is not cut.
     void ComputeStatistics();
     std::size_t CutPeriods();
     std::size_t FormatPeriodCaptions();
-    void RemoveZeroRows();
     // A caption line of the report's own, after the range's.
     void AddCaptionLine(std::u16string label, std::u16string value)
     {
         m_captionLines.emplace_back(std::move(label), std::move(value));
     }
 
-    // The employees' value sets of one period, in included-employee order
-    // (null for an employee without an entry of that index).
+    // While the totals of one period are computed: what they add up, the
+    // totals so far (after the first employee) and the next employee's value
+    // sets of that period.
     std::vector<const CPeriodValueSets*> EmployeeValueSetsOfPeriod(std::size_t periodIndex) const;
 
     int m_lastDayOfWeek = 6;
@@ -254,11 +298,23 @@ protected:
     bool m_amountPerEmployee = false;
     bool m_amountTotal = false;
     std::vector<std::u16string> m_columnCaptions;
+    // The bytes the data module keeps of an employee's period for the
+    // figures asked (StatisticsRunSize).
+    std::size_t m_answerBytesPerPeriod = 0;
     std::u16string m_firstColumnHeader;
     std::vector<std::u16string> m_valueHeaders;
 
 private:
     void CheckExportRows() const;
+    // A new entry of the period, counted while it lives.
+    std::unique_ptr<CPeriodValueSets> NewEntry(std::size_t periodIndex) const;
+    // Whether zero rows are hidden in this output, and hides them.
+    bool HidesZeroRows() const;
+    void HideZeroRows(CPeriods& periods) const;
+    // One pass over the employees, each with its value sets of every
+    // period: the totals when they are shown, and the employees with rows
+    // left.
+    void ComputeTotalsAndRows();
     std::u16string PeriodCaption(const StatisticsPeriod& period) const;
     void AppendTexts(const CPeriodValueSets& valueSets, std::map<std::int64_t, TextList>& cells,
                      TextList& rowTotal) const;
@@ -268,7 +324,12 @@ private:
     bool m_rangeCapped = false;
     std::vector<qmt_data::IEmployee*> m_includedEmployees;
     std::vector<StatisticsPeriod> m_periods;
-    std::map<qmt_data::IEmployee*, CPeriods> m_employeePeriods;
+    mutable StatisticsHeldEntries m_held;
+    // What the totals of a period are computed of (EmployeeValueSetsOfPeriod).
+    std::vector<const CPeriodValueSets*> m_addedUp;
+    // The employee whose value sets an output asked for last, and those.
+    mutable qmt_data::IEmployee* m_entryEmployee = nullptr;
+    mutable CPeriods m_entryPeriods;
     CPeriods m_totalPeriods;
     std::vector<std::u16string> m_periodCaptions;
     std::vector<std::pair<std::u16string, std::u16string>> m_captionLines;

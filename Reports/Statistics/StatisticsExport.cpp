@@ -57,10 +57,10 @@ void WriteStatisticsExportRows(CReportExportBase& out, const CReportStatisticsBa
             cells.header(out);
     }
     for (qmt_data::IEmployee* employee : statistics.GetIncludedEmployees()) {
-        const auto periods = statistics.GetEmployeePeriods().find(employee);
-        if (periods == statistics.GetEmployeePeriods().end())
+        const CReportStatisticsBase::CPeriods* periods = statistics.ComputeEntryPeriods(employee);
+        if (periods == nullptr)
             continue;
-        for (const auto& entry : periods->second.entries) {
+        for (const auto& entry : periods->entries) {
             out.NewRow();
             if (out.m_exportDatabaseId)
                 out.AddIntegerCell(employee->GetID());

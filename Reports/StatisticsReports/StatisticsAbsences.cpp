@@ -51,6 +51,9 @@ void CReportStatisticsAbsencesBase::BuildColumns()
         m_columnCaptions.emplace_back(Text(leaveType->GetName()));
     m_firstColumnHeader = LoadResourceString(kFirstColumnHeader);
     m_valueHeaders = {LoadResourceString(kValueHeader)};
+    // The data module answers every leave type of the schedule for a
+    // period at once, and keeps them.
+    m_answerBytesPerPeriod = LeaveTypeCount(GetHostData()) * kCachedAnswerBytes;
     ComputeStatistics();
 }
 
@@ -70,7 +73,8 @@ bool CReportStatisticsAbsencesBase::IncludeEmployee(qmt_data::IEmployee* employe
 }
 
 double CReportStatisticsAbsencesBase::ComputeEmployeeValueSets(CPeriodValueSets& valueSets,
-                                                               qmt_data::IEmployee* employee, std::size_t periodIndex)
+                                                               qmt_data::IEmployee* employee,
+                                                               std::size_t periodIndex) const
 {
     const auto [start, end] = GetPeriods()[periodIndex];
     double sum = 0;
@@ -86,7 +90,8 @@ double CReportStatisticsAbsencesBase::ComputeEmployeeValueSets(CPeriodValueSets&
     return sum;
 }
 
-double CReportStatisticsAbsencesBase::ComputeTotalValueSets(CPeriodValueSets& valueSets, std::size_t periodIndex)
+double CReportStatisticsAbsencesBase::ComputeTotalValueSets(CPeriodValueSets& valueSets,
+                                                            std::size_t periodIndex) const
 {
     return SumNumberTotals(valueSets, EmployeeValueSetsOfPeriod(periodIndex), m_leaveTypes.size(), true,
                            GetNumberFormatter(), Suffix());

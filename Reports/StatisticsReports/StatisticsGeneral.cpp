@@ -81,6 +81,17 @@ void CReportStatisticsGeneralBase::BuildColumns()
         m_columnCaptions.push_back(GetDataTypeCaption(dataType));
     m_firstColumnHeader = LoadResourceString(kFirstColumnHeader);
     m_valueHeaders = {LoadResourceString(kValueHeader)};
+    // What the data module keeps of a period for the figures asked: the
+    // planned hours (three figures), the target hours, the shift days of
+    // every kind of day.
+    bool planned = false, target = false, shiftDays = false;
+    for (std::int32_t dataType : m_dataTypes) {
+        planned = planned || (IsHoursType(dataType) && dataType != TargetHours);
+        target = target || dataType == TargetHours || dataType == HoursDifference;
+        shiftDays = shiftDays || (dataType >= ShiftDaysMonday && dataType <= ShiftDaysHolidays);
+    }
+    m_answerBytesPerPeriod = (planned ? kCachedAnswerBytes : 0) + (target ? kCachedAnswerBytes : 0) +
+                             (shiftDays ? kCachedRangeBytes : 0);
     ComputeStatistics();
 }
 
@@ -92,7 +103,8 @@ CReportStatisticsGeneralBase::NewValueSet(std::size_t column) const
 }
 
 double CReportStatisticsGeneralBase::ComputeEmployeeValueSets(CPeriodValueSets& valueSets,
-                                                              qmt_data::IEmployee* employee, std::size_t periodIndex)
+                                                              qmt_data::IEmployee* employee,
+                                                              std::size_t periodIndex) const
 {
     const auto [start, end] = GetPeriods()[periodIndex];
     // Target hours are owed over the whole range; a part of it has none
@@ -125,7 +137,8 @@ double CReportStatisticsGeneralBase::ComputeEmployeeValueSets(CPeriodValueSets& 
     return 0;
 }
 
-double CReportStatisticsGeneralBase::ComputeTotalValueSets(CPeriodValueSets& valueSets, std::size_t periodIndex)
+double CReportStatisticsGeneralBase::ComputeTotalValueSets(CPeriodValueSets& valueSets,
+                                                           std::size_t periodIndex) const
 {
     const std::vector<const CPeriodValueSets*> employees = EmployeeValueSetsOfPeriod(periodIndex);
     for (std::size_t column = 0; column < m_dataTypes.size(); ++column) {

@@ -29,7 +29,7 @@ public:
     {
     public:
         // What the texts are made with: the report's number format and its
-        // no-value text. A run holds a value set per employee, period and
+        // no-value text. A run makes a value set per employee, period and
         // figure (millions by day): each points to the report's.
         struct Texts
         {
@@ -60,8 +60,8 @@ public:
 
 protected:
     double ComputeEmployeeValueSets(CPeriodValueSets& valueSets, qmt_data::IEmployee* employee,
-                                    std::size_t periodIndex) override;
-    double ComputeTotalValueSets(CPeriodValueSets& valueSets, std::size_t periodIndex) override;
+                                    std::size_t periodIndex) const override;
+    double ComputeTotalValueSets(CPeriodValueSets& valueSets, std::size_t periodIndex) const override;
 
 private:
     void LoadReportSettings();

@@ -149,7 +149,8 @@ CReportStatisticsLeaveEntitlementsBase::NewValueSet(std::int64_t column) const
 }
 
 double CReportStatisticsLeaveEntitlementsBase::ComputeEmployeeValueSets(CPeriodValueSets& valueSets,
-                                                                        qmt_data::IEmployee* employee, std::size_t)
+                                                                        qmt_data::IEmployee* employee,
+                                                                        std::size_t) const
 {
     std::uint32_t month = 0, day = 0, year = 0;
     DayNumberToDate(m_endDate, month, day, year);
@@ -176,7 +177,7 @@ double CReportStatisticsLeaveEntitlementsBase::ComputeEmployeeValueSets(CPeriodV
 }
 
 double CReportStatisticsLeaveEntitlementsBase::ComputeTotalValueSets(CPeriodValueSets& valueSets,
-                                                                     std::size_t periodIndex)
+                                                                     std::size_t periodIndex) const
 {
     const std::vector<const CPeriodValueSets*> employees = EmployeeValueSetsOfPeriod(periodIndex);
     std::unique_ptr<CValueSet> grandTotal = NewValueSet(-1);
@@ -269,12 +270,10 @@ void CReportStatisticsLeaveEntitlementsBase::WriteExportRows(CReportExportBase& 
         if (GetAmountPerEmployee() && entry.valueSets.size() >= 2 && entry.rowTotal)
             WriteExportRow(out, static_cast<const CValueSet&>(*entry.rowTotal), employee);
     };
-    for (qmt_data::IEmployee* employee : GetIncludedEmployees()) {
-        const auto periods = GetEmployeePeriods().find(employee);
-        if (periods != GetEmployeePeriods().end())
-            for (const auto& entry : periods->second.entries)
+    for (qmt_data::IEmployee* employee : GetIncludedEmployees())
+        if (const CPeriods* periods = ComputeEntryPeriods(employee))
+            for (const auto& entry : periods->entries)
                 writeEntry(*entry, employee);
-    }
     if (GetAmountTotal() && GetIncludedEmployees().size() >= 2)
         for (const auto& entry : GetTotalPeriods().entries)
             writeEntry(*entry, nullptr);

@@ -51,8 +51,8 @@ public:
 protected:
     bool IncludeEmployee(qmt_data::IEmployee* employee) override;
     double ComputeEmployeeValueSets(CPeriodValueSets& valueSets, qmt_data::IEmployee* employee,
-                                    std::size_t periodIndex) override;
-    double ComputeTotalValueSets(CPeriodValueSets& valueSets, std::size_t periodIndex) override;
+                                    std::size_t periodIndex) const override;
+    double ComputeTotalValueSets(CPeriodValueSets& valueSets, std::size_t periodIndex) const override;
 
 private:
     void LoadReportSettings();

@@ -86,6 +86,31 @@ std::vector<qmt_data::ISurchargeType*> CollectSurchargeTypes(qmt_data::IData* da
     return items;
 }
 
+namespace {
+
+template <typename Collection> std::size_t CountOf(Collection* collection)
+{
+    return collection != nullptr ? static_cast<std::size_t>(std::max<std::int64_t>(collection->GetCount(), 0))
+                                 : 0;
+}
+
+} // namespace
+
+std::size_t LeaveTypeCount(qmt_data::IData* data)
+{
+    return data != nullptr ? CountOf(data->GetLeaveTypes()) : 0;
+}
+
+std::size_t ShiftTypeCount(qmt_data::IData* data)
+{
+    return data != nullptr ? CountOf(data->GetShiftTypes()) : 0;
+}
+
+std::size_t SurchargeTypeCount(qmt_data::IData* data)
+{
+    return data != nullptr ? CountOf(data->GetSurchargeTypes()) : 0;
+}
+
 double GetSurchargeHours(qmt_data::IEmployee* employee, qmt_data::ISurchargeType* surchargeType, DayNumber from,
                          DayNumber to, std::int32_t planType, bool ignoreHolidayTimeOfDay)
 {

@@ -59,6 +59,18 @@ std::vector<std::int32_t> ParseIntegerList(std::u16string_view text);
 // VisibleLeaveTypes.)
 std::vector<qmt_data::IShiftType*> CollectShiftTypes(qmt_data::IData* data);
 std::vector<qmt_data::ISurchargeType*> CollectSurchargeTypes(qmt_data::IData* data);
+// What the data module keeps of an employee's period for the statistics,
+// until the schedule changes (the ordered-map nodes of its caches, as the
+// bound of a range counts them): a range's answer, a range whose answers are
+// counts per type, and a type's count in it.
+inline constexpr std::size_t kCachedAnswerBytes = 80;
+inline constexpr std::size_t kCachedRangeBytes = 112;
+inline constexpr std::size_t kCachedTypeBytes = 64;
+// How many leave, shift and surcharge types the schedule holds, hidden ones
+// too (0 without data).
+std::size_t LeaveTypeCount(qmt_data::IData* data);
+std::size_t ShiftTypeCount(qmt_data::IData* data);
+std::size_t SurchargeTypeCount(qmt_data::IData* data);
 
 // Keeps only the items whose id the selection holds (all for an empty
 // selection); the order stays.
@@ -79,7 +91,7 @@ double GetSurchargeHours(qmt_data::IEmployee* employee, qmt_data::ISurchargeType
                          DayNumber to, std::int32_t planType, bool ignoreHolidayTimeOfDay);
 
 // A number value: |value| below 1e-6 counts as zero; shown through the
-// report's number format, followed by the suffix. A run holds a value per
+// report's number format, followed by the suffix. A run makes a value per
 // employee, period and column (millions by day): formatter and suffix are
 // the report's, which outlive the value (no suffix: null).
 class CStatisticsNumberValue : public CReportStatisticsBase::CValueSetBase

@@ -47,11 +47,16 @@ void CReportStatisticsShiftsBase::BuildColumns()
         m_columnCaptions.emplace_back(Text(shiftType->GetName()));
     m_firstColumnHeader = LoadResourceString(kFirstColumnHeader);
     m_valueHeaders = {LoadResourceString(kValueHeader)};
+    // The data module counts every shift type of the schedule for a period
+    // at once, and keeps the counts (and the custom shifts' apart).
+    m_answerBytesPerPeriod = kCachedRangeBytes + ShiftTypeCount(GetHostData()) * kCachedTypeBytes +
+                             (m_customShiftColumn ? kCachedAnswerBytes : 0);
     ComputeStatistics();
 }
 
 double CReportStatisticsShiftsBase::ComputeEmployeeValueSets(CPeriodValueSets& valueSets,
-                                                             qmt_data::IEmployee* employee, std::size_t periodIndex)
+                                                             qmt_data::IEmployee* employee,
+                                                             std::size_t periodIndex) const
 {
     const auto [start, end] = GetPeriods()[periodIndex];
     std::uint32_t sum = 0;
@@ -68,7 +73,8 @@ double CReportStatisticsShiftsBase::ComputeEmployeeValueSets(CPeriodValueSets& v
     return sum;
 }
 
-double CReportStatisticsShiftsBase::ComputeTotalValueSets(CPeriodValueSets& valueSets, std::size_t periodIndex)
+double CReportStatisticsShiftsBase::ComputeTotalValueSets(CPeriodValueSets& valueSets,
+                                                          std::size_t periodIndex) const
 {
     return SumCountTotals(valueSets, EmployeeValueSetsOfPeriod(periodIndex), GetColumnCaptions().size(), true);
 }

@@ -19,8 +19,8 @@ public:
 
 protected:
     double ComputeEmployeeValueSets(CPeriodValueSets& valueSets, qmt_data::IEmployee* employee,
-                                    std::size_t periodIndex) override;
-    double ComputeTotalValueSets(CPeriodValueSets& valueSets, std::size_t periodIndex) override;
+                                    std::size_t periodIndex) const override;
+    double ComputeTotalValueSets(CPeriodValueSets& valueSets, std::size_t periodIndex) const override;
 
 private:
     void LoadReportSettings();

@@ -45,12 +45,15 @@ void CReportStatisticsSurchargeTimesBase::BuildColumns()
         m_columnCaptions.emplace_back(Text(surchargeType->GetName()));
     m_firstColumnHeader = LoadResourceString(kFirstColumnHeader);
     m_valueHeaders = {LoadResourceString(kValueHeader)};
+    // The data module answers every surcharge type of the schedule for a
+    // period at once, and keeps them.
+    m_answerBytesPerPeriod = kCachedRangeBytes + SurchargeTypeCount(GetHostData()) * kCachedTypeBytes;
     ComputeStatistics();
 }
 
 double CReportStatisticsSurchargeTimesBase::ComputeEmployeeValueSets(CPeriodValueSets& valueSets,
                                                                      qmt_data::IEmployee* employee,
-                                                                     std::size_t periodIndex)
+                                                                     std::size_t periodIndex) const
 {
     const auto [start, end] = GetPeriods()[periodIndex];
     double sum = 0;
@@ -66,7 +69,7 @@ double CReportStatisticsSurchargeTimesBase::ComputeEmployeeValueSets(CPeriodValu
 }
 
 double CReportStatisticsSurchargeTimesBase::ComputeTotalValueSets(CPeriodValueSets& valueSets,
-                                                                  std::size_t periodIndex)
+                                                                  std::size_t periodIndex) const
 {
     return SumNumberTotals(valueSets, EmployeeValueSetsOfPeriod(periodIndex), m_surchargeTypes.size(), true,
                            GetNumberFormatter(), nullptr);

@@ -164,11 +164,15 @@ TEST_F(ExportBaseTest, WorkbookLimitsOfRowsAndColumns)
 // the writer holds no more than a batch whatever the length of the file, and
 // the file holds every row. The text formats fill every row to the widest,
 // which only the last row tells: the first, written long before, is filled
-// all the same.
+// all the same; a text file over a megabyte, written a megabyte at a time,
+// holds every row in order.
 TEST_F(ExportBaseTest, TheWriterHoldsABatchOfRowsWhateverTheLength)
 {
+    constexpr int kOverAMegabyte = 100000; // rows of some 12 bytes
     for (const int format : {1, 2, 4, 8}) {
-        for (const int rows : {10, 60000}) {
+        for (const int rows : {10, 60000, kOverAMegabyte}) {
+            if (rows == kOverAMegabyte && (format == 4 || format == 8))
+                continue; // a workbook and a calendar are deflated or written by events, above
             SCOPED_TRACE("format " + std::to_string(format) + ", " + std::to_string(rows) + " rows");
             m_settings.SetInt("ReportsExportFormat", format);
             CTestExport report(m_settings, [&](CTestExport& e) {
@@ -213,6 +217,18 @@ TEST_F(ExportBaseTest, TheWriterHoldsABatchOfRowsWhateverTheLength)
                 EXPECT_TRUE(text.starts_with("1" + d + d + d + "\n2" + d + "row" + d + d + "\n")) << text.substr(0, 40);
                 EXPECT_TRUE(text.ends_with("\n" + std::to_string(rows) + d + "row" + d + d + "\nlast" + d + "last" + d +
                                            "last" + d + "last"));
+                if (rows == kOverAMegabyte) {
+                    EXPECT_GT(text.size(), qmt_writers::CRowBatch::kMaxBytes);
+                    // Every row in its place.
+                    std::size_t at = 0;
+                    for (int row = 1; row <= rows && at < text.size(); ++row) {
+                        const std::string expected =
+                            std::to_string(row) + d + (row > 1 ? "row" : "") + d + d + "\n";
+                        ASSERT_EQ(text.compare(at, expected.size(), expected), 0)
+                            << "row " << row << ": " << text.substr(at, 40);
+                        at += expected.size();
+                    }
+                }
             }
         }
     }

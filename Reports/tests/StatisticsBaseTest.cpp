@@ -217,13 +217,13 @@ protected:
         return m_options.leftOut.count(employee->GetID()) == 0;
     }
     double ComputeEmployeeValueSets(CPeriodValueSets& valueSets, qmt_data::IEmployee* employee,
-                                    std::size_t periodIndex) override
+                                    std::size_t periodIndex) const override
     {
         std::vector<double> values = m_options.values ? m_options.values(employee->GetID(), periodIndex)
                                                       : std::vector<double>{0, 0};
         return Fill(valueSets, values);
     }
-    double ComputeTotalValueSets(CPeriodValueSets& valueSets, std::size_t periodIndex) override
+    double ComputeTotalValueSets(CPeriodValueSets& valueSets, std::size_t periodIndex) const override
     {
         std::vector<double> sums(m_columnCaptions.size(), 0.0);
         for (const CPeriodValueSets* employee : EmployeeValueSetsOfPeriod(periodIndex))
@@ -240,7 +240,7 @@ private:
         host.data = &environment.data;
         return host;
     }
-    double Fill(CPeriodValueSets& valueSets, const std::vector<double>& values)
+    double Fill(CPeriodValueSets& valueSets, const std::vector<double>& values) const
     {
         double sum = 0;
         for (std::size_t column = 0; column < values.size(); ++column) {
@@ -340,7 +340,10 @@ TEST(StatisticsEmployees, CountedByRestrictionAccessAndTheReport)
         options.values = [](std::int32_t, std::size_t) { return std::vector<double>{1, 2}; };
         CTestStatistics report(f.environment, options);
         EXPECT_EQ(Ids(report.GetIncludedEmployees()), c.expected) << "restriction " << c.restriction;
-        EXPECT_EQ(report.GetEmployeePeriods().size(), c.expected.size());
+        for (std::int32_t id : {12, 15, 20})
+            EXPECT_EQ(report.ComputeEntryPeriods(f.environment.Employee(id)) != nullptr,
+                      std::count(c.expected.begin(), c.expected.end(), id) == 1)
+                << "restriction " << c.restriction << ", employee " << id;
     }
     StatisticsFixture f;
     f.environment.LogOut();
@@ -406,12 +409,45 @@ TEST(StatisticsZeroRows, SideBySideStackedAndExport)
         CTestStatistics report(f.environment, options);
         EXPECT_EQ(Ids(report.GetIncludedEmployees()), c.employees) << c.what;
         qmt_data::IEmployee* baker = f.environment.Employee(15);
-        ASSERT_TRUE(report.GetEmployeePeriods().count(baker)) << c.what;
-        EXPECT_EQ(LayoutOf(report.GetEmployeePeriods().at(baker)), c.baker) << c.what;
+        const CReportStatisticsBase::CPeriods* bakers = report.ComputeEntryPeriods(baker);
+        ASSERT_NE(bakers, nullptr) << c.what;
+        EXPECT_EQ(LayoutOf(*bakers), c.baker) << c.what;
         EXPECT_EQ(LayoutOf(report.GetTotalPeriods()), c.totals) << c.what;
-        EXPECT_EQ(report.GetEmployeePeriods().size(), c.employees.size()) << c.what;
+        EXPECT_EQ(report.ComputeEntryPeriods(f.environment.Employee(12)) != nullptr, c.employees.size() == 2)
+            << c.what;
         EXPECT_EQ(report.GetAmountTotal(), c.employees.size() >= 2) << c.what;
     }
+}
+
+// A workbook that cannot hold the rows of the range as the bound cuts it is
+// refused (code 2) before any value is computed: two employees of a column
+// whose figures the data module keeps nothing of, by day with a million days
+// stored: 436,906 days, 1,310,718 rows with the totals.
+TEST(StatisticsPeriods, AWorkbookThatCannotHoldTheRowsIsRefusedBeforeComputing)
+{
+    StatisticsFixture f;
+    f.environment.settings.SetInt("ReportsExportFormat", qmt_app_api::ReportExportXlsx);
+    f.environment.settings.SetInt("ReportsEmployeeStatisticsMaximumDays", 1000000);
+    TestOptions options;
+    options.kind = qmt_app_api::ReportOutputExport;
+    options.subdivision = StatisticsDays;
+    options.amountTotal = true;
+    options.columns = {u"A"};
+    options.start = Day(1601, 1, 1);
+    options.end = Day(9999, 12, 31);
+    std::size_t computed = 0;
+    options.values = [&computed](std::int32_t, std::size_t) {
+        ++computed;
+        return std::vector<double>{1};
+    };
+    int code = 0;
+    try {
+        CTestStatistics report(f.environment, options);
+    } catch (const CReportsException& e) {
+        code = e.GetCode();
+    }
+    EXPECT_EQ(code, qmt_app_api::ReportResultXlsxLimitExceeded);
+    EXPECT_EQ(computed, 0u);
 }
 
 TEST(StatisticsTexts, PresentValuesRowTotalsAndTotals)
@@ -445,7 +481,10 @@ TEST(StatisticsTexts, PresentValuesRowTotalsAndTotals)
 
     options.kind = qmt_app_api::ReportOutputExport;
     CTestStatistics exported(f.environment, options);
-    EXPECT_EQ(exported.GetEmployeePeriods().size(), 2u) << "the export has the values";
+    EXPECT_EQ(exported.GetIncludedEmployees().size(), 2u);
+    ASSERT_NE(exported.ComputeEntryPeriods(adams), nullptr) << "the export has the values";
+    EXPECT_EQ(LayoutOf(*exported.ComputeEntryPeriods(adams)), (Layout{{0, {0, 1}}, {1, {0, 1}}, {2, {0, 1}}}))
+        << "zero rows hidden in print only";
     EXPECT_TRUE(exported.GetEntryTexts(adams).cells.empty()) << "and reads them itself";
     EXPECT_TRUE(exported.GetPeriodCaptions().empty());
     EXPECT_TRUE(exported.GetCaptionLines().empty());

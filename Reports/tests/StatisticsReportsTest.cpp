@@ -54,6 +54,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
@@ -91,8 +92,11 @@ std::string Days(const std::string& flags)
     return out;
 }
 
-// userRights: further members of the user's permit.
-CFixtureSchedule StatisticsSchedule(const std::string& userRights = "")
+// userRights: further members of the user's permit; staff: employees 101
+// and up besides, each employed from 1 January 2024 with an Early shift on
+// its first Monday and a Vacation day on its first Friday, whose statistics
+// the user may edit.
+CFixtureSchedule StatisticsSchedule(const std::string& userRights = "", int staff = 0)
 {
     CFixtureSchedule s;
     s.Group(1, "All")
@@ -162,13 +166,21 @@ CFixtureSchedule StatisticsSchedule(const std::string& userRights = "")
     s.User(1, 7, "restricted", "\"statistics_restriction\": 0" + (userRights.empty() ? "" : ", " + userRights))
         .EmployeeAccess(1, 7, kAnn, "read-and-write")
         .EmployeeAccess(2, 7, kBob, "read-only");
+    for (int id = 101; id <= 100 + staff; ++id)
+        s.Employee(id, "Staff " + std::to_string(id), "Sam")
+            .Employment(id, id, Day(2024, 1, 1))
+            .Membership(id, id, 2)
+            .WorkingTime(id, id, 1, 0)
+            .FixedShift(id, id, 1, Day(2024, 1, 1) + static_cast<DayNumber>(id % 7) * 7)
+            .Absence(id, id, 1, Day(2024, 1, 5) + static_cast<DayNumber>(id % 7) * 7)
+            .EmployeeAccess(id, 7, id, "read-and-write");
     return s;
 }
 
 struct Fixture
 {
-    explicit Fixture(const std::string& prefix, const std::string& userRights = "")
-        : environment(StatisticsSchedule(userRights)), prefix(prefix)
+    explicit Fixture(const std::string& prefix, const std::string& userRights = "", int staff = 0)
+        : environment(StatisticsSchedule(userRights, staff)), prefix(prefix)
     {
         EXPECT_TRUE(environment.Loaded());
         environment.LogIn(7, 2);
@@ -250,8 +262,8 @@ void ExpectFigures(Fixture& f, const Report& report, const Table& ann, const Tab
     for (qmt_data::IEmployee* employee : report.GetIncludedEmployees())
         ids.push_back(employee->GetID());
     EXPECT_EQ(ids, (std::vector<std::int32_t>{kAnn, kBob})) << "Cid (no access) is never counted";
-    ExpectTable(Figures(report.GetEmployeePeriods().at(f.Employee(kAnn))), ann, "Ann");
-    ExpectTable(Figures(report.GetEmployeePeriods().at(f.Employee(kBob))), bob, "Bob");
+    ExpectTable(Figures(*report.ComputeEntryPeriods(f.Employee(kAnn))), ann, "Ann");
+    ExpectTable(Figures(*report.ComputeEntryPeriods(f.Employee(kBob))), bob, "Bob");
     ExpectTable(Figures(report.GetTotalPeriods()), totals, "totals");
 }
 
@@ -484,7 +496,7 @@ TEST(StatisticsReports, SurchargeHoursEqualTheSurchargeTimesList)
         qmt_data::IEmployee* employee = f.Employee(id);
         std::vector<std::uint32_t> days(employee->GetWorkDayCount(from, to, 0, true));
         employee->GetWorkDays(days.data(), from, to, 0, true);
-        const auto& entry = *report.GetEmployeePeriods().at(employee).entries.at(0);
+        const auto& entry = *report.ComputeEntryPeriods(employee)->entries.at(0);
         for (std::size_t column = 0; column < report.GetSurchargeTypes().size(); ++column) {
             double listHours = 0;
             for (std::uint32_t day : days) {
@@ -531,9 +543,9 @@ TEST(StatisticsReports, LeaveEntitlementsAtADate)
         add(*entry.rowTotal);
         return table;
     };
-    ExpectTable(figures(report.GetEmployeePeriods().at(f.Employee(kAnn))),
+    ExpectTable(figures(*report.ComputeEntryPeriods(f.Employee(kAnn))),
                 {{16, 16, 0, 2, 14}, {30, 25, 5, 2.5, 27.5}, {n, n, n, n, n}}, "Ann");
-    ExpectTable(figures(report.GetEmployeePeriods().at(f.Employee(kBob))),
+    ExpectTable(figures(*report.ComputeEntryPeriods(f.Employee(kBob))),
                 {{3, 3, 0, 0, 3}, {20, 20, 0, 0, 20}, {23, 23, 0, 0, 23}}, "Bob");
     // Any figure counted in hours leaves its column total and the grand
     // total without a value.
@@ -607,7 +619,7 @@ public:
 
 struct ExportFixture : Fixture
 {
-    explicit ExportFixture(const std::string& prefix) : Fixture(prefix)
+    explicit ExportFixture(const std::string& prefix, int staff = 0) : Fixture(prefix, "", staff)
     {
         qmt_platform::SetCurrentResources(&strings);
         environment.settings.SetString("DateFormatAlways", u"Y-m-d");
@@ -824,6 +836,76 @@ TEST(StatisticsReportsPrint, AWrittenPrintHoldsTwoPagesWhateverItsLength)
     }
 }
 
+namespace {
+
+// Runs the report's print or export on the fixture and answers the most
+// entries it held; the run covers the periods and the employees.
+template <typename Report>
+std::size_t PeakEntriesHeld(ExportFixture& f, bool print, std::size_t periods, std::size_t employees)
+{
+    if (!print) {
+        CTextExport<Report> out(f, f.strings);
+        EXPECT_EQ(out.Run(), 0);
+        EXPECT_EQ(out.GetPeriods().size(), periods);
+        EXPECT_EQ(out.GetIncludedEmployees().size(), employees);
+        return out.GetPeakEntriesHeld();
+    }
+    Report report(qmt_app_api::ReportOutputPrint, f.Host());
+    EXPECT_EQ(report.GetPeriods().size(), periods);
+    EXPECT_EQ(report.GetIncludedEmployees().size(), employees);
+    CReportPrintEmployeeStatisticsTableBase output(&f.environment.settings, &f.strings, nullptr,
+                                                   PrintSession{}, report);
+    output.m_relativeColumnWidths = report.DefaultPrintWidths();
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    EXPECT_EQ(output.Print(&document, &dc, nullptr), 0);
+    EXPECT_GE(document.GetPageCount(), 2);
+    return report.GetPeakEntriesHeld();
+}
+
+} // namespace
+
+// What a run holds does not follow the staff: the value sets of the
+// employees' periods are computed and dropped an employee at a time (the
+// totals kept), and an output's an employee at a time. 63 counted employees
+// by day over a quarter (92 periods with the total) hold at most one
+// employee's entries and the totals' (and a period's next totals while they
+// are added up): 185, never an entry per employee and period (5,796), in
+// every report, printed and exported.
+TEST(StatisticsReports, WhatARunHoldsIsOneEmployeesPeriodsAndTheTotals)
+{
+    constexpr int kStaff = 61; // and Ann and Bob
+    constexpr std::size_t kEmployees = kStaff + 2;
+    constexpr std::size_t kQuarter = 92; // 91 days and the total
+    struct Case
+    {
+        const char* prefix;
+        std::size_t periods;
+        std::size_t (*run)(ExportFixture&, bool print, std::size_t periods, std::size_t employees);
+    };
+    const Case cases[] = {
+        {"ReportStatisticsAbsences", kQuarter, &PeakEntriesHeld<CReportStatisticsAbsencesBase>},
+        {"ReportStatisticsGeneral", kQuarter, &PeakEntriesHeld<CReportStatisticsGeneralBase>},
+        {"ReportStatisticsShifts", kQuarter, &PeakEntriesHeld<CReportStatisticsShiftsBase>},
+        {"ReportStatisticsSurchargeTimes", kQuarter, &PeakEntriesHeld<CReportStatisticsSurchargeTimesBase>},
+        {"ReportStatisticsLeaveEntitlements", 1, &PeakEntriesHeld<CReportStatisticsLeaveEntitlementsBase>},
+    };
+    for (const Case& c : cases)
+        for (bool print : {true, false}) {
+            SCOPED_TRACE(std::string(c.prefix) + (print ? " printed" : " exported"));
+            ExportFixture f(c.prefix, kStaff);
+            f.Set("Subdivision", StatisticsDays);
+            f.Set("LayoutSideBySide", true);
+            f.Set("StartDate", Day(2024, 1, 1));
+            f.Set("EndDate", Day(2024, 3, 31));
+            f.Set("Date", Day(2024, 3, 31));
+            const std::size_t held = c.run(f, print, c.periods, kEmployees);
+
+            EXPECT_LE(held, 2 * c.periods + 1);
+            EXPECT_GE(held, c.periods);
+        }
+}
+
 TEST(StatisticsReports, OnlyValuesCloseToZeroCountAsZero)
 {
     // "Hide zero rows" must keep a row of staff short of hours: a negative
@@ -884,7 +966,7 @@ TEST(StatisticsReportsExport, AReversedRangeIsNotTurnedIntoItsStartDay)
 // A run over the whole calendar: every output cuts the range to the bound (a
 // year and a day in days, three years otherwise, at least one day; a stored
 // subdivision outside 1 to 4, which counts as days, cut as days are; a
-// stored bound to the figures a run holds) and says so; then a workbook whose
+// stored bound to the bytes a run holds) and says so; then a workbook whose
 // rows of the cut range cannot fit a sheet is refused before any value is
 // computed.
 TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
@@ -910,15 +992,16 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
          kDefaultStatisticsMaximumDaysByDay},
         {"days as text", exported, qmt_app_api::ReportExportText, StatisticsDays, false, 0,
          kDefaultStatisticsMaximumDaysByDay},
-        // Two employees, one figure: the figures allow 1,250,000 days, whose
-        // 2,500,000 rows no sheet holds.
-        {"days as xlsx, a bound the sheet cannot hold", exported, qmt_app_api::ReportExportXlsx, StatisticsDays,
-         false, 2, 0, 1250000, u"0"},
+        // Two employees, one figure (80 bytes of planned hours each a day in
+        // the data module): the bytes a run holds cut a stored bound to
+        // 268,101 days, whose 804,303 rows with the totals a sheet holds.
+        {"days as xlsx, a bound the bytes held cut", exported, qmt_app_api::ReportExportXlsx, StatisticsDays,
+         false, 0, 268101, 1250000, u"0"},
         // Written a batch of rows at a time, an export covers what a stored
-        // bound asks for within the figures a run holds (its 200,002 rows once
+        // bound asks for within the bytes a run holds (its 200,002 rows once
         // passed the 1,000,000 cells an export held in memory).
-        {"days as CSV, a stored bound", exported, qmt_app_api::ReportExportCsv, StatisticsDays, false, 0, 100000,
-         100000, u"0"},
+        {"days as CSV, a stored bound", exported, qmt_app_api::ReportExportCsv, StatisticsDays, false, 0,
+         100000, 100000, u"0"},
         {"a bound of 0 is one day", print, 0, StatisticsYears, false, 0, 1, 0},
         {"a bound below 0 is one day", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, false, 0, 1,
          -5},
@@ -967,9 +1050,10 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
 
 // The bound of a range follows the staff and the figures: without a stored
 // bound the rows a run prints (periods times employees times the lines of a
-// period) and, stored or not, the figures it holds (periods times employees
-// times columns) and the cells an export holds stay within their bounds, at
-// least a day; a subdivision outside 1 to 4 counts as days.
+// period) and, stored or not, the bytes it holds (periods times each
+// employee's answers in the data module and the figures of one employee and
+// of the totals in the run) and the cells an export holds stay within their
+// bounds, at least a day; a subdivision outside 1 to 4 counts as days.
 TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
 {
     struct Case
@@ -983,33 +1067,76 @@ TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
     const std::optional<std::int32_t> none;
     constexpr std::int32_t kYear = kDefaultStatisticsMaximumDaysByDay;
     constexpr std::int32_t kThreeYears = kDefaultMaximumReportDays;
+    // What the data module keeps of a period for the general statistics'
+    // thirteen figures (planned and target hours, the shift days), and for
+    // the absences of four leave types, and the shifts of five shift types
+    // and the custom shifts.
+    constexpr std::size_t kGeneral = 272;
+    constexpr std::size_t kAbsences = 320;
+    constexpr std::size_t kShifts = 512;
     const Case cases[] = {
         {"nobody", StatisticsDays, none, {0, 1, 1}, kYear},
-        {"50 by day stacked, thirteen figures: the year", StatisticsDays, none, {50, 13, 14}, kYear},
-        {"500 by week stacked, thirteen figures: the year", StatisticsWeeks, none, {500, 13, 14}, 71 * 7},
-        {"500 by day stacked: 7,000 rows a day", StatisticsDays, none, {500, 13, 14}, 71},
-        {"500 by day side by side: the year", StatisticsDays, none, {500, 13, 1}, kYear},
-        {"1,000 by day side by side: 13,000 figures a day", StatisticsDays, none, {1000, 13, 1}, 192},
-        {"500 by day with the year stored", StatisticsDays, 367, {500, 13, 1}, 367},
-        {"a stored bound raises the rows' bound", StatisticsDays, 367, {500, 13, 14}, 367},
-        {"not the figures' bound", StatisticsDays, 100000, {500, 13, 14}, 384},
-        {"subdivision 7 counts as days", 7, none, {500, 13, 14}, 71},
-        {"subdivision -1 too", -1, 100000, {500, 13, 1}, 384},
-        {"by month, a month counted as 28 days", StatisticsMonths, none, {500, 13, 14}, kThreeYears},
-        {"by month, a century stored", StatisticsMonths, 36500, {500, 13, 14}, 384 * 28},
-        {"by year, the whole calendar stored", StatisticsYears, 3067671, {500, 13, 14}, 384 * 365},
-        {"undivided, one period whatever is stored", StatisticsWhole, 3067671, {100000, 13, 14}, 3067671},
-        {"undivided, three years by default", StatisticsWhole, none, {500, 13, 14}, kThreeYears},
+        {"50 by day stacked, thirteen figures: the year",
+         StatisticsDays,
+         none,
+         {50, 13, 14, kGeneral},
+         kYear},
+        {"500 by week stacked, thirteen figures: the year",
+         StatisticsWeeks,
+         none,
+         {500, 13, 14, kGeneral},
+         71 * 7},
+        {"500 by day stacked: 7,000 rows a day", StatisticsDays, none, {500, 13, 14, kGeneral}, 71},
+        {"500 by day side by side: the year", StatisticsDays, none, {500, 13, 1, kGeneral}, kYear},
+        {"1,000 by day side by side: 274 kB a day", StatisticsDays, none, {1000, 13, 1, kGeneral}, 343},
+        {"500 by day with the year stored", StatisticsDays, 367, {500, 13, 1, kGeneral}, 367},
+        {"a stored bound raises the rows' bound", StatisticsDays, 367, {500, 13, 14, kGeneral}, 367},
+        {"not the bytes' bound: 139 kB a day", StatisticsDays, 100000, {500, 13, 14, kGeneral}, 681},
+        {"subdivision 7 counts as days", 7, none, {500, 13, 14, kGeneral}, 71},
+        {"subdivision -1 too", -1, 100000, {500, 13, 1, kGeneral}, 681},
+        {"by month, a month counted as 28 days",
+         StatisticsMonths,
+         none,
+         {500, 13, 14, kGeneral},
+         kThreeYears},
+        {"by month, a century stored", StatisticsMonths, 36500, {500, 13, 14, kGeneral}, 681 * 28},
+        {"by year, the whole calendar stored", StatisticsYears, 3067671, {500, 13, 14, kGeneral}, 681 * 365},
+        {"undivided, one period whatever is stored",
+         StatisticsWhole,
+         3067671,
+         {100000, 13, 14, kGeneral},
+         3067671},
+        {"undivided, three years by default", StatisticsWhole, none, {500, 13, 14, kGeneral}, kThreeYears},
         {"a stored 0 is a day", StatisticsDays, 0, {1, 1, 1}, 1},
         {"a stored -5 too", StatisticsYears, -5, {1, 1, 1}, 1},
-        {"at least a day", StatisticsDays, none, {1000000, 13, 1}, 1},
+        {"at least a day", StatisticsDays, none, {1000000, 13, 1, kGeneral}, 1},
         // An export writes a row per employee and period whatever the
         // layout, a batch of rows at a time: its rows and figures are
         // bounded as printed side by side.
-        {"an export of 500 by week with thirteen figures: three years", StatisticsWeeks, none, {500, 13, 1},
+        {"an export of 500 by week with thirteen figures: three years",
+         StatisticsWeeks,
+         none,
+         {500, 13, 1, kGeneral},
          kThreeYears},
-        {"an export of 500 by day with the year stored: the year", StatisticsDays, 367, {500, 13, 1}, 367},
-        {"an export's figures whatever is stored", StatisticsMonths, 36500, {500, 13, 1}, 384 * 28},
+        {"an export of 500 by day with the year stored: the year",
+         StatisticsDays,
+         367,
+         {500, 13, 1, kGeneral},
+         367},
+        {"an export's bytes whatever is stored", StatisticsMonths, 36500, {500, 13, 1, kGeneral}, 681 * 28},
+        // The data module answers every leave type of a period at once: one
+        // leave type shown holds the four's answers.
+        {"absences, one leave type of four, stored", StatisticsDays, 100000, {500, 1, 1, kAbsences}, 589},
+        {"the same for 1,000, nothing stored", StatisticsDays, none, {1000, 1, 1, kAbsences}, 294},
+        // The shifts of 500 by day over a year with nothing stored are whole,
+        // one shift type and the custom shifts shown or all six; 1,000 get
+        // what the bytes allow.
+        {"shifts of 500, one type: the year", StatisticsDays, none, {500, 2, 1, kShifts}, kYear},
+        {"shifts of 500, all six: a leap year", StatisticsDays, none, {500, 6, 1, kShifts}, 366},
+        {"shifts of 1,000, nothing stored", StatisticsDays, none, {1000, 2, 1, kShifts}, 184},
+        // One employee: the run's own figures of the employee and the
+        // totals bound it.
+        {"one employee stored", StatisticsDays, 100000, {1, 13, 1, kGeneral}, 34093},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StatisticsMaximumDays(c.subdivision, c.stored, c.size), c.days) << c.what;

@@ -38,6 +38,7 @@ struct Schedule
 
 inline constexpr Schedule kYearOf50{"50", 50, 367};
 inline constexpr Schedule kGenerated500{"500", 500, 3 * 365 + 1};
+inline constexpr Schedule kGenerated1000{"1000", 1000, 3 * 365 + 1};
 
 struct RunResult
 {
@@ -77,11 +78,26 @@ inline RunResult RunChild(const std::vector<std::string>& command, bool searchPa
     return result;
 }
 
+// A program or file of this build, or of another one where the environment
+// variable names it (VM_BENCH_REPORT_RUN, VM_BENCH_REPORTS_MODULE,
+// VM_BENCH_RESOURCES: a copy of the driver, plug-in and resources made
+// before a change, measured by the same benchmarks).
+inline std::string BuiltOr(const char* variable, const char* built)
+{
+    const char* other = std::getenv(variable);
+    return other != nullptr && *other != '\0' ? other : built;
+}
+
 // Runs the driver with the arguments.
 inline RunResult RunDriver(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> command{REPORT_RUN, "--plugin", REPORTS_MODULE, "--resources",
-                                     RESOURCES,  "--today",  "2024-03-15"};
+    std::vector<std::string> command{BuiltOr("VM_BENCH_REPORT_RUN", REPORT_RUN),
+                                     "--plugin",
+                                     BuiltOr("VM_BENCH_REPORTS_MODULE", REPORTS_MODULE),
+                                     "--resources",
+                                     BuiltOr("VM_BENCH_RESOURCES", RESOURCES),
+                                     "--today",
+                                     "2024-03-15"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return RunChild(command);
 }
@@ -129,9 +145,11 @@ inline std::vector<std::string> FloorArguments(const Schedule& schedule)
 inline constexpr int kNoSuchOutput = 7;
 
 // The file suffix of an output: print, html, csv or xlsx (the export in
-// that format).
+// that format); none for a preview, whose output is a folder.
 inline const char* OutputSuffix(const std::string& output)
 {
+    if (output == "preview")
+        return "";
     return output == "print" ? ".pdf" : output == "html" ? ".html" : output == "xlsx" ? ".xlsx" : ".csv";
 }
 
@@ -216,9 +234,12 @@ inline std::string WorkbookTexts(const std::filesystem::path& path)
 // The days a written output covers: the count of the note a cut range
 // shows ("Only the first N days of the range are shown."), else the days
 // asked for. HTML and text outputs are read whole, a workbook's texts
-// through unzip, a PDF's first page through pdftotext (-1 without either).
+// through unzip, a PDF's first page through pdftotext (-1 without either,
+// and for a preview).
 inline double DaysCovered(const std::filesystem::path& path, bool pdf, double askedDays)
 {
+    if (std::filesystem::is_directory(path))
+        return -1; // a preview's pictures
     const std::string text = pdf ? PdfFirstPageText(path) : IsWorkbook(path) ? WorkbookTexts(path) : ReadWholeFile(path);
     if ((pdf || IsWorkbook(path)) && text.empty())
         return -1;
@@ -294,7 +315,7 @@ inline void RunReport(benchmark::State& state, const std::vector<std::string>& a
         state.PauseTiming();
         const RunResult floor = RunDriver(floorArguments);
         state.ResumeTiming();
-        std::filesystem::remove(out);
+        std::filesystem::remove_all(out);
         const RunResult run = RunDriver(arguments);
         if (run.exitCode != 0)
             state.SkipWithError(("the driver answered " + std::to_string(run.exitCode)).c_str());

@@ -46,6 +46,19 @@
 // processor time per printed page.
 // BM_Subdivision/<7|-1>/500/WholeCalendar/print: a stored subdivision outside
 // 1 ... 4, which counts as days, side by side: cut as days are.
+//
+// The memory of every statistics report at any bound and staff size:
+// BM_Memory/<report>/<500|1000>/<Stored100000|NotStored>/<One|All>/<output>:
+// the generated 500 or 1,000 employees (three years from 2024), by day from
+// 1 January 2024 to 9999 (so that the bound decides the days), side by side
+// with the amounts per employee and the totals, with
+// "ReportsEmployeeStatisticsMaximumDays" stored at 100,000 or nothing
+// stored; the columns of one type (one figure of the general statistics) or
+// all of them; print (a PDF), preview (the driver's, composed as the
+// program's print preview), html, csv, xlsx. peak_MB beside floor_peak_MB,
+// the driver's own start on the same schedule (both in MiB: the resident
+// size the system gives in KiB, divided by 1,024). Goal: every run under
+// 300 MiB.
 
 #include "DriverRunKit.h"
 
@@ -100,6 +113,35 @@ void BM_Bound(benchmark::State& state, Schedule schedule, int subdivision, bool 
               output == "print", wholeCalendar ? kWholeCalendarDays : 366);
 }
 
+// The settings of a memory run: the report's columns of one type or all.
+std::vector<std::string> MemorySettings(const std::string& report, bool oneColumn)
+{
+    std::vector<std::string> settings{"StartDate=2024-01-01", "EndDate=9999-12-31", "Date=2024-12-31",
+                                      "Subdivision=1",        "LayoutSideBySide=1", "AmountPerEmployee=1",
+                                      "AmountTotal=1"};
+    if (report == "VM6ReportStatisticsGeneral")
+        settings.push_back(oneColumn ? "DataTypeSelection=0" : kAllFigures.back());
+    else if (!oneColumn)
+        return settings; // nothing stored: every type
+    else if (report == "VM6ReportStatisticsShifts")
+        settings.push_back("ShiftTypeSelection=1");
+    else if (report == "VM6ReportStatisticsSurchargeTimes")
+        settings.push_back("SurchargeTypeSelection=1");
+    else
+        settings.push_back("LeaveTypeSelection=1");
+    return settings;
+}
+
+void BM_Memory(benchmark::State& state, const std::string& report, Schedule schedule, bool stored,
+               bool oneColumn, const std::string& output)
+{
+    const std::filesystem::path out = OutputFolder() / ("memory" + std::string(OutputSuffix(output)));
+    const std::vector<std::string> keys =
+        stored ? std::vector<std::string>{"ReportsEmployeeStatisticsMaximumDays=100000"} : std::vector<std::string>{};
+    RunReport(state, ReportArguments(report, output, out, schedule, MemorySettings(report, oneColumn), keys), schedule,
+              out, output == "print", kWholeCalendarDays);
+}
+
 const bool kRegistered = [] {
     for (const Schedule& schedule : {kIssue, kGenerated})
         Timed(benchmark::RegisterBenchmark((std::string("BM_DriverFloor/") + schedule.name).c_str(),
@@ -142,6 +184,18 @@ const bool kRegistered = [] {
                   false, Layout::SideBySide, output,
                   std::vector<std::string>{"ReportsEmployeeStatisticsMaximumDays=367"}),
               1);
+    for (const char* report : reports)
+        for (const Schedule& schedule : {kGenerated500, kGenerated1000})
+            for (bool stored : {true, false})
+                for (bool oneColumn : {true, false})
+                    for (const char* output : {"print", "preview", "html", "csv", "xlsx"}) {
+                        const std::string name = std::string("BM_Memory/") + (report + 19) + "/" + schedule.name +
+                                                 "/" + (stored ? "Stored100000" : "NotStored") + "/" +
+                                                 (oneColumn ? "One" : "All") + "/" + output;
+                        Timed(benchmark::RegisterBenchmark(name.c_str(), BM_Memory, std::string(report), schedule,
+                                                           stored, oneColumn, std::string(output)),
+                              1);
+                    }
     for (int subdivision : {7, -1})
         Timed(benchmark::RegisterBenchmark(
                   ("BM_Subdivision/" + std::to_string(subdivision) + "/500/WholeCalendar/print").c_str(),

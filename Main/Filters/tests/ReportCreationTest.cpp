@@ -123,7 +123,7 @@ TEST(ReportCreation, MessageOfEachResult)
     const Case cases[] = {
         {0, 1, nullptr, -1, u"", false},
         {1, 0, nullptr, TextReportEmpty, u"", true},
-        {2, 1, nullptr, TextNoScheduleOpen, u"", false},
+        {2, 1, nullptr, TextSheetLimitExceeded, u"", false}, // a sheet's limit, not "No schedule is open."
         {3, 1, nullptr, TextReportFailed, u"", false},
         {4, 1, nullptr, TextNoReportRight, u"", false},
         {5, 1, u"/tmp/out/plan.xlsx", TextFileNotWrittenPath, u"/tmp/out/plan.xlsx", false},

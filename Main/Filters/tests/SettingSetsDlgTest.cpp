@@ -1,21 +1,24 @@
 // The host's side of plug-in pages, with pages of the tests' own made by
 // factories as a plug-in makes them: the tree's order and names, the load
 // and activation messages, the OK protocol (a refusal stops it and nothing is
-// saved), the remembered page, and the fixed texts a page writes.
+// saved), the remembered page, the fixed texts a page writes, and the pages
+// of the reports dialog.
+
+#include "SettingSetsDlg.h"
 
 #include "PageHost.h"
 #include "ProgramResources.h"
-#include "SettingSetsDlg.h"
+#include "ReportsDlg.h"
 
 #include <FakeSettings.h>
+#include <PlanTestKit.h>
 #include <QTreeWidget>
 #include <WindowMessage.h>
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <functional>
-#include <memory>
+#include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +26,8 @@ using namespace vm_filters;
 
 namespace {
 
-// Every message a test page got, as "<page>:<message>[:<wParam>]".
+// Every message a test page got, as "<page>:<message>[:<wParam>]"; the
+// reports dialog's 6076 with the counts it hands, "<page>:6076:<groups>,<employees>".
 std::vector<std::string>& Journal()
 {
     static std::vector<std::string> journal;
@@ -60,6 +64,10 @@ protected:
                             std::to_string(message->message);
         if (message->message == page_message::Activation)
             entry += ":" + std::to_string(message->wParam);
+        if (message->message == page_message::MayRun && message->lParam != 0) {
+            const auto* counts = reinterpret_cast<const std::int32_t*>(message->lParam);
+            entry += ":" + std::to_string(counts[0]) + "," + std::to_string(counts[1]);
+        }
         Journal().push_back(entry);
         if (message->message == page_message::MayRun && m_script.refuse)
             *reinterpret_cast<bool*>(message->wParam) = false;
@@ -248,4 +256,48 @@ TEST_F(SettingSetsDlgTest, FixedTextsAreReadWithinTheirBuffers)
     EXPECT_TRUE(CHostPage(short_).SetImportFile(u"/tmp/names.csv"));
     delete long_;
     delete short_;
+}
+
+// The reports dialog's pages: of two pages whose reports share the
+// identifier of "ReportName", the later opens; asked whether the report may
+// run, that page alone hears of the selection, its groups' count first and
+// its employees' second (two wards, three employees).
+TEST_F(SettingSetsDlgTest, TheReportsDialogOpensTheLastPageOfTheNameAndHandsGroupsThenEmployees)
+{
+    plan_test::CFixtureSchedule schedule;
+    schedule.Group(1, "All")
+        .Group(2, "Ward A", 1, 1)
+        .Group(3, "Ward B", 1, 2)
+        .Employee(12, "Adams", "Ann")
+        .Employee(13, "Baker", "Bob")
+        .Employee(14, "Clark", "Cid")
+        .Membership(1, 12, 2)
+        .Membership(2, 13, 2)
+        .Membership(3, 14, 3);
+    plan_test::CPlanTestEnvironment environment(schedule);
+    environment.LogIn(1);
+    Scripts() = {{u"Lists", u"First", true, u"", true}, {u"Lists", u"Second", true, u"", true}};
+    std::vector<qmt_app_api::ReportRegistration> reports(2);
+    for (qmt_app_api::ReportRegistration& report : reports) {
+        const std::u16string identifier = u"VM6ReportTwice";
+        std::copy(identifier.begin(), identifier.end(), report.Identifier);
+        report.EmployeeSelection = true;
+    }
+    reports[0].CreatePage = &MakePage<0>;
+    reports[1].CreatePage = &MakePage<1>;
+    settings.SetString("ReportName", u"VM6ReportTwice");
+    settings.SetString("ReportsSelectedGroupsByID", u"2,3");
+    qmt_platform::CModalScript script({[&](CDialog& shown) {
+        auto& dialog = static_cast<CReportsDlg&>(shown);
+        EXPECT_EQ(dialog.CurrentReport(), &reports[1]) << "the later page of the name";
+        EXPECT_EQ(dialog.Selection().m_selectedGroups.size(), 2u);
+        EXPECT_EQ(dialog.Selection().m_employees.size(), 3u);
+        EXPECT_FALSE(dialog.CreateReport()) << "the page refuses";
+        return int(qmt_platform::IDCANCEL);
+    }});
+    CReportsDlg dialog({&reports[0], &reports[1]}, &settings, &environment.data, nullptr, nullptr);
+    ASSERT_TRUE(dialog.HasTemplate());
+    EXPECT_EQ(dialog.DoModal(), qmt_platform::IDCANCEL);
+    EXPECT_EQ(Messages(page_message::MayRun), std::vector<std::string>{"Second:6076:2,3"});
+    EXPECT_TRUE(Messages(page_message::SaveSettings).empty());
 }

@@ -1,9 +1,16 @@
 // The addresses report on the small schedule: who is listed under each
-// visibility restriction, the cells as stored, the table export and the
-// escaped HTML page.
+// visibility restriction, the cells as stored, the table export, the
+// escaped HTML page and the printed table.
+
+#include "EmployeesAddresses.h"
 
 #include "EmployeeReportFixture.h"
-#include "EmployeesAddresses.h"
+
+#include <RecordingDC.h>
+#include <Report.h>
+#include <map>
+#include <numeric>
+#include <set>
 
 using namespace qmt_reports;
 using namespace employee_tests;
@@ -89,4 +96,83 @@ TEST_F(AddressesReport, HtmlEscapesTextsAndShowsNoDataWithoutEmployees)
     const std::string empty = Write<CReportEmployeesAddressesHtml>("empty.html", 1);
     EXPECT_NE(empty.find("text 50900"), std::string::npos);
     EXPECT_EQ(empty.find("Adams"), std::string::npos);
+}
+
+// The printed table as the page draws it: nine columns side by side in the
+// order of the captions, as wide as their relative widths 2, 2, 1, 2, 2, 1,
+// 2, 2, 2 say (a width setting replaces the first ones), and a street too
+// long for its column wrapped within it, line under line.
+TEST_F(AddressesReport, PrintColumnsFollowTheirWidthsAndLongTextsWrap)
+{
+    // Longer than the whole row could show on one line.
+    std::u16string street;
+    for (int i = 0; i < 12; ++i)
+        street += u"Long Lane of the Old Mill ";
+    street += u"17";
+    struct Case
+    {
+        const char16_t* setting;
+        std::vector<int> weights;
+        bool longStreet;
+    };
+    const Case cases[] = {
+        {u"", {2, 2, 1, 2, 2, 1, 2, 2, 2}, false},
+        {u"3,1", {3, 1, 1, 2, 2, 1, 2, 2, 2}, false},
+        {u"", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setting, c.setting + std::char_traits<char16_t>::length(c.setting)) +
+                     (c.longStreet ? " long street" : ""));
+        Set("ReportEmployeesAddressesPrintDataTableRelativeColumnWidth", std::u16string(c.setting));
+        if (c.longStreet)
+            m_environment->Employee(kAnn)->SetStreet(street.c_str());
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportEmployeesAddressesPrint print(Host(), &m_resources, nullptr, qmt_reports::PrintSession{});
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        qmt_draw::CRecordingDC target;
+        target.SetMapMode(qmt_draw::MM_LOMETRIC);
+        document.DrawPage(0, &target, nullptr);
+        std::map<std::u16string, std::vector<qmt_draw::RECT>> boxes; // a line each
+        for (const auto& call : target.Calls())
+            if (call.kind == qmt_draw::RecordedCall::Kind::DrawText)
+                boxes[call.text].push_back(call.rect);
+        // The captions' boxes: the columns from left to right.
+        std::vector<qmt_draw::RECT> columns;
+        for (int id : CReportEmployeesAddressesBase::ColumnTitleIds()) {
+            const auto found = boxes.find(qmt_platform::ResString(id));
+            ASSERT_NE(found, boxes.end()) << id;
+            columns.push_back(found->second.front());
+        }
+        for (std::size_t i = 0; i + 1 < columns.size(); ++i)
+            EXPECT_LE(columns[i].right, columns[i + 1].left) << "column " << i;
+        if (!c.longStreet) {
+            // Each column as wide as its weight says, within a tenth (a
+            // column whose caption needs more gets it from the others, the
+            // one fitting rule of print tables); the inner boxes differ from
+            // the columns by the same margins.
+            const int total = std::accumulate(c.weights.begin(), c.weights.end(), 0);
+            const double unit =
+                double(columns.back().right - columns.front().left + (columns[1].left - columns[0].right)) /
+                total;
+            for (std::size_t i = 0; i + 1 < columns.size(); ++i) {
+                const double wanted = unit * c.weights[i];
+                EXPECT_NEAR(columns[i + 1].left - columns[i].left, wanted, wanted / 10) << "column " << i;
+            }
+            continue;
+        }
+        // The street in its column, on several lines.
+        std::vector<qmt_draw::RECT> drawn;
+        for (const auto& [text, found] : boxes)
+            if (text.size() > 3 && street.find(text) != std::u16string::npos)
+                drawn.insert(drawn.end(), found.begin(), found.end());
+        ASSERT_GE(drawn.size(), 2u) << "wrapped";
+        std::set<int> tops;
+        for (const qmt_draw::RECT& line : drawn) {
+            EXPECT_EQ(line.left, columns[4].left);
+            EXPECT_EQ(line.right, columns[4].right);
+            tops.insert(line.top);
+        }
+        EXPECT_EQ(tops.size(), drawn.size()) << "line under line";
+    }
 }

@@ -1,16 +1,21 @@
 // The surcharge types report on a small schedule: order and hidden types,
 // weekday columns from the user's first day of the week or the one date,
-// holiday rules, times taken modulo a day, the export and the page.
+// holiday rules, times taken modulo a day, the export, the page and the
+// printed table.
 
 #include "OrganizationSurchargeTypes.h"
+
 #include "../../tests/ScratchFolder.h"
 
 #include <FakeHost.h>
 #include <PlanTestKit.h>
+#include <RecordingDC.h>
+#include <Report.h>
 #include <ResourceLibrary.h>
 #include <Time.h>
 #include <UserFormats.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <qmt_data_surcharges.h>
 
 using namespace qmt_reports;
@@ -161,4 +166,68 @@ TEST_F(SurchargeTypesReport, PageSpansTheDateAndShowsNoDataWithoutTypes)
     ASSERT_EQ(report.Run(), 0);
     page = CScratchFolder::Read(path);
     EXPECT_NE(page.find("text 50901"), std::string::npos) << page;
+}
+
+namespace {
+
+// The boxes the first page draws each text in (a cell's inner box, a line
+// each), in drawing order.
+std::map<std::u16string, std::vector<qmt_draw::RECT>> DrawnBoxes(qmt_print_lib::CReport& document)
+{
+    qmt_draw::CRecordingDC target;
+    target.SetMapMode(qmt_draw::MM_LOMETRIC);
+    document.DrawPage(0, &target, nullptr);
+    std::map<std::u16string, std::vector<qmt_draw::RECT>> boxes;
+    for (const auto& call : target.Calls())
+        if (call.kind == qmt_draw::RecordedCall::Kind::DrawText)
+            boxes[call.text].push_back(call.rect);
+    return boxes;
+}
+
+} // namespace
+
+// The printed table as the page shows it: the weekday columns from the
+// user's first day of the week (Sunday), a dated type's date across all
+// seven of them, and every holiday rule in the last column, under its title.
+TEST_F(SurchargeTypesReport, PrintSpansTheDateAcrossTheWeekdaysAndKeepsTheRuleLast)
+{
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportOrganizationSurchargeTypesPrint print(Host(), &m_resources, nullptr, PrintSession{});
+    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+    const auto boxes = DrawnBoxes(document);
+    const auto box = [&](int id) {
+        const auto found = boxes.find(qmt_platform::ResString(id));
+        EXPECT_TRUE(found != boxes.end() && found->second.size() == 1) << "text " << id << " drawn once";
+        return found != boxes.end() ? found->second.front() : qmt_draw::RECT{};
+    };
+    // "Night" on Saturday and Sunday: the first and the last weekday column.
+    const qmt_draw::RECT sunday = box(1006);
+    const qmt_draw::RECT saturday = box(1005);
+    // "night" from Monday to Friday, a column each, in order between them.
+    int left = sunday.right;
+    for (int day = 1000; day <= 1004; ++day) {
+        const qmt_draw::RECT weekday = box(day);
+        EXPECT_GE(weekday.left, left) << day;
+        EXPECT_LE(weekday.right, saturday.left) << day;
+        left = weekday.right;
+    }
+    // "Eve"'s date across the seven columns, as their title is.
+    const std::u16string date = print.Lines().front().date;
+    ASSERT_FALSE(date.empty());
+    ASSERT_EQ(boxes.count(date), 1u);
+    const qmt_draw::RECT dated = boxes.at(date).front();
+    EXPECT_EQ(dated.left, sunday.left);
+    EXPECT_EQ(dated.right, saturday.right);
+    const qmt_draw::RECT weekdaysTitle = box(52624);
+    EXPECT_EQ(weekdaysTitle.left, sunday.left);
+    EXPECT_EQ(weekdaysTitle.right, saturday.right);
+    // The rules of "night" (0) and "Eve" (1) in the last column.
+    const qmt_draw::RECT ruleTitle = box(52626);
+    for (int rule : {52640, 52641}) {
+        const qmt_draw::RECT drawn = box(rule);
+        EXPECT_EQ(drawn.left, ruleTitle.left) << rule;
+        EXPECT_EQ(drawn.right, ruleTitle.right) << rule;
+        EXPECT_GE(drawn.left, saturday.right) << rule;
+    }
 }

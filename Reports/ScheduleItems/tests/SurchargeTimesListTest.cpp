@@ -188,7 +188,7 @@ TEST(SurchargeTimesList, AmountsAreTheSurchargeStatisticsHoursAndTheRowsSum)
     for (int id : {kSurchargeAnn, kSurchargeBob}) {
         SCOPED_TRACE(id);
         qmt_data::IEmployee* employee = f.Employee(id);
-        const auto& entry = *statistics.GetEmployeePeriods().at(employee).entries.at(0);
+        const auto& entry = *statistics.ComputeEntryPeriods(employee)->entries.at(0);
         const double statisticsHours = static_cast<const CStatisticsNumberValue&>(*entry.rowTotal).GetValue();
         double rowHours = 0;
         for (const SurchargeDay& day : list.GetDays().at(employee))
