@@ -261,7 +261,7 @@ TEST_F(RestoreBackupDlgTest, RestoreRunsAndEndsWithOk)
     CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
     // A restore that fails says so here, not in a window that nobody closes.
     std::vector<int> errors;
-    dialog.showRestoreError = [&](int stringId, const QString&) { errors.push_back(stringId); };
+    dialog.showRestoreError = [&](int stringId, const QString&, const QString&) { errors.push_back(stringId); };
     Answers answers;
     const int end = RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
         EXPECT_EQ(Text(shown, CRestoreBackupDlg::kNoteText), "Made by the test");
