@@ -64,6 +64,11 @@ protected:
     {
         const auto out = (m_folder / (name + ".out")).string();
         const auto err = (m_folder / (name + ".err")).string();
+        // Emptied before the service starts: a file of an earlier service of
+        // the same name would otherwise give its port to the wait until the
+        // new one opens it.
+        for (const auto& file : {out, err})
+            close(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
         const pid_t pid = fork();
         if (pid == 0) {
             const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -125,8 +130,10 @@ protected:
     {
         auto login = client.Post("/v1/login", R"({"email": "anna@example.org", "password": "secret-1"})",
                                  "application/json");
-        if (!login || login->status != 200)
+        if (!login || login->status != 200) {
+            ADD_FAILURE() << "login: " << (login ? std::to_string(login->status) + " " + login->body : "no answer");
             return {};
+        }
         const auto answer = nlohmann::json::parse(login->body, nullptr, false);
         if (!answer.is_object() || !answer.contains("data") || !answer["data"].contains("token"))
             return {};
