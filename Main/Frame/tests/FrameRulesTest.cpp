@@ -267,7 +267,7 @@ TEST(FrameRules, CommandRightsOfTheCurrentUser)
     {
         const char* name;
         std::int32_t rights;    // -1: no current user
-        const char16_t* permit; // the user's specification, when restricted
+        const char16_t* permit; // the user's own permit entry, when restricted
         bool hasCurrentUser, mayCreateEmployees, mayOpenStaff, readOnlyRights, organisationReadOnly;
     };
     const Case cases[] = {
