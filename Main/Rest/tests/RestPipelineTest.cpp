@@ -50,6 +50,19 @@ protected:
 
     void LogIn() { ASSERT_EQ(rig->client->Login(u"a@b.test", u"pw", false), 0); }
 
+    // The schedule "abc" answers its data request with `document` and
+    // `status` (success when none), both read when the request comes, so a
+    // test may change them between requests; the document sorted.
+    void AnswerDataWith(const std::string& document, const std::string* status = nullptr)
+    {
+        server.server().Post("/v1/schedules/abc/data",
+                             [&document, status](const httplib::Request&, httplib::Response& res) {
+                                 res.set_header("QMT-Status", status ? *status : std::string("success"));
+                                 res.set_header("QMT-JSON-Sorted", "1");
+                                 res.set_content(document, "application/json");
+                             });
+    }
+
     TestServer server;
     std::string loginStatus = "success";
     std::string loginAnswer = LoginAnswer(Token(R"({"persistent": false})"));
@@ -699,11 +712,7 @@ TEST_F(RestPipelineTest, BrokenDataAnswersFailAlikeOnOpenAndRefresh)
         R"( "user": {"id": 7, "email": "a@b.test"}}}})";
     std::string answer = good;
     std::string status = "success";
-    server.server().Post("/v1/schedules/abc/data", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_header("QMT-Status", status);
-        res.set_header("QMT-JSON-Sorted", "1");
-        res.set_content(answer, "application/json");
-    });
+    AnswerDataWith(answer, &status);
     Start();
     LogIn();
     struct Case
@@ -1501,12 +1510,7 @@ TEST_F(RestPipelineTest, UpdateQueryOfARestrictedCollaborator)
 TEST_F(RestPipelineTest, RightsOfTheOpenScheduleReachTheDataModuleAndTheUpdateQuery)
 {
     std::string document;
-    server.server().Post("/v1/schedules/abc/data",
-                         [&document](const httplib::Request&, httplib::Response& res) {
-                             res.set_header("QMT-Status", "success");
-                             res.set_header("QMT-JSON-Sorted", "1");
-                             res.set_content(document, "application/json");
-                         });
+    AnswerDataWith(document);
     Start();
     LogIn();
     const auto entry = [](const char* rights, bool admin) {
@@ -1661,12 +1665,7 @@ TEST_F(RestPipelineTest, ChangeLogPagesAndTheirTotals)
 TEST_F(RestPipelineTest, DataDocumentWithoutOwnCollaboratorGrantsNothingToANonOwner)
 {
     std::string document;
-    server.server().Post("/v1/schedules/abc/data",
-                         [&document](const httplib::Request&, httplib::Response& res) {
-                             res.set_header("QMT-Status", "success");
-                             res.set_header("QMT-JSON-Sorted", "1");
-                             res.set_content(document, "application/json");
-                         });
+    AnswerDataWith(document);
     Start();
     LogIn();
     const std::string head =
