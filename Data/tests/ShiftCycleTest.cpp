@@ -120,6 +120,14 @@ TEST(ShiftCycle, WeeklyCyclePositionsExceptionsHolidaysAndRestrictions)
     EXPECT_EQ(exceptions->FindByDate(Day(2024, 1, 9), 1), nullptr);
     EXPECT_EQ(exceptions->GetCountInRange(Day(2024, 1, 1), 0, 1), 1u);
     EXPECT_EQ(exceptions->GetCountInRange(Day(2024, 1, 10), 0, 0), 0u);
+
+    // On a holiday the holiday's restriction counts, not its weekday's: with
+    // Late barred on Wednesdays, the Late of Wednesday the 3rd (made a
+    // holiday) stays while those of the 17th and 31st go.
+    ASSERT_TRUE(test.Apply(u"{\"holiday\": {\"cu\": [{\"id\": 2, \"date\": \"2024-01-03\", \"name\": \"Eve\", "
+                           u"\"time_of_day\": 0}]}, \"shift_type_restriction\": {\"cu\": [{\"id\": 2, "
+                           u"\"employee_id\": 1, \"shift_type_id\": 2, \"weekday\": 2, \"restriction\": 2}]}}"));
+    EXPECT_EQ(DaysOfMonth(ash, 0, 0, 0, true), (std::vector<int>{3, 8, 9, 11, 22, 23, 24, 25}));
 }
 
 TEST(ShiftCycle, DailyCyclesNegativeOffsetsAndEmptyCycles)
