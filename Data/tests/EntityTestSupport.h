@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace entity_test {
@@ -109,6 +110,20 @@ inline std::string Narrow(const char16_t* text)
 {
     return qmt_unicode_lib::WideToUtf8(text != nullptr ? std::u16string_view(text) : std::u16string_view(),
                                        false);
+}
+
+// The text of the item with the id and that of a detached copy of it
+// (CopyFrom): the two are equal when the copy carries every field the text
+// holds.
+template <class TCollection>
+std::pair<std::string, std::string> TextAndCopyText(TCollection* items, std::int32_t id)
+{
+    auto* original = items->GetByID(id);
+    auto* copy = items->CreateItem();
+    copy->CopyFrom(original);
+    std::pair<std::string, std::string> texts{Narrow(original->ToJSONString()), Narrow(copy->ToJSONString())};
+    copy->ReleaseIfDetached();
+    return texts;
 }
 
 } // namespace entity_test

@@ -77,6 +77,10 @@ TEST(LeaveBan, UpdatesMoveOnlyWhenDatesChange)
     EXPECT_EQ(Narrow(fresh->GetDescription()), "x");
     EXPECT_EQ(fresh->GetStart(), Day(2024, 2, 1));
     fresh->ReleaseIfDetached();
+    // A copy writes its original's text, filter and end included.
+    ASSERT_TRUE(t.Apply(u"{\"leave_ban\": {\"cu\": [{\"id\": 1, \"group_id\": 1, \"filter\": 0}]}}"));
+    const auto [text, copied] = entity_test::TextAndCopyText(bans, 1);
+    EXPECT_EQ(copied, text);
 }
 
 TEST(SpecialPeriod, DefaultsColourAndDayQueries)
@@ -104,6 +108,11 @@ TEST(SpecialPeriod, DefaultsColourAndDayQueries)
                         u"\"name\": \"Renamed\"}]}}"));
     EXPECT_EQ(periods->GetByID(2)->GetColor(), 0xFF0000u); // an empty colour text keeps the colour
     EXPECT_EQ(periods->GetAt(1)->GetID(), 2);              // a new name does not move it
+    EXPECT_EQ(Narrow(periods->GetByID(2)->GetName()), "Renamed");
+    // A copy writes its original's text: colour and end included.
+    for (const auto& [text, copied] :
+         {entity_test::TextAndCopyText(periods, 1), entity_test::TextAndCopyText(periods, 2)})
+        EXPECT_EQ(copied, text);
 }
 
 } // namespace

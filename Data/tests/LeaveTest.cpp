@@ -295,6 +295,24 @@ TEST(EmployeeLeave, EntitlementsAndConversion)
     ILeaveEntitlements* entitlements = employee->GetLeaveEntitlements();
     EXPECT_EQ(entitlements->Find(test.LeaveType(1), 2026), nullptr);
     EXPECT_EQ(entitlements->Find(nullptr, 2024), nullptr);
+    // Two leave types with entitlements in one year: each finds its own.
+    EXPECT_EQ(entitlements->Find(test.LeaveType(4), 2024)->GetID(), 3);
+    EXPECT_EQ(entitlements->Find(test.LeaveType(1), 2024)->GetID(), 1);
+    // A record without "in_days" is in days, as a new entitlement is.
+    EXPECT_TRUE(entitlements->GetByID(3)->IsInDays());
+    Detached fresh(entitlements->CreateItem());
+    EXPECT_TRUE(fresh->IsInDays());
+    EXPECT_EQ(fresh->GetLeaveType(), nullptr);
+    EXPECT_EQ(fresh->GetYear(), 0);
+    EXPECT_DOUBLE_EQ(fresh->GetEntitlement(), 0.0);
+    EXPECT_DOUBLE_EQ(fresh->GetRemainingFromPreviousYear(), 0.0);
+    // A copy carries every field: the remainder and the unit too.
+    fresh->CopyFrom(entitlements->GetByID(1));
+    EXPECT_DOUBLE_EQ(fresh->GetRemainingFromPreviousYear(), 5.0);
+    fresh->CopyFrom(entitlements->GetByID(2));
+    EXPECT_EQ(Narrow(fresh->ToJSONString()),
+              "{\"employee_id\": 1,\"entitlement\": 28,\"id\": 2,\"in_days\": false,\"leave_type_id\": 1,"
+              "\"remaining_from_previous_year\": 0,\"year\": 2025}");
     ASSERT_TRUE(
         test.Apply(u"{\"leave_entitlement\": {\"cu\": [{\"id\": 2, \"employee_id\": 1, \"year\": 2026}, "
                    u"{\"id\": 4, \"employee_id\": 1, \"leave_type_id\": 1, \"year\": 2024, "

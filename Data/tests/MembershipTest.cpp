@@ -1,5 +1,6 @@
 #include "EntityTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -201,6 +202,21 @@ TEST(Membership, ReadingAndWriting)
     // Without "group_id" the group stays; a change of group moves it in the order.
     ASSERT_TRUE(t.Apply(u"{\"membership\": {\"cu\": [{\"id\": 102, \"employee_id\": 4, \"rate\": 50}]}}"));
     EXPECT_EQ(memberships->GetByID(102)->GetGroup(), t.Group(4));
+    IMembership* copy = memberships->CreateItem();
+    copy->CopyFrom(memberships->GetByID(102));
+    EXPECT_EQ(copy->GetRate(), 50);
+    copy->ReleaseIfDetached();
+
+    // Of two memberships in one group from one day, the open one comes last,
+    // whatever the order they came in.
+    ASSERT_TRUE(t.Apply(u"{\"membership\": {\"cu\": [{\"id\": 110, \"employee_id\": 4, \"group_id\": 4,"
+                        u" \"start\": \"2024-05-10\", \"end\": null}, {\"id\": 111, \"employee_id\": 4,"
+                        u" \"group_id\": 4, \"start\": \"2024-05-10\", \"end\": \"2024-05-12\"}]}}"));
+    const std::vector<std::int32_t> order =
+        entity_test::QueryIds<IMembership>([&](IMembership** out) { return memberships->GetItems(out); });
+    EXPECT_LT(std::find(order.begin(), order.end(), 111), std::find(order.begin(), order.end(), 110));
+    EXPECT_LT(std::find(order.begin(), order.end(), 111), std::find(order.begin(), order.end(), 102));
+    ASSERT_TRUE(t.Apply(u"{\"membership\": {\"d\": [{\"id\": 110}, {\"id\": 111}]}}"));
     ASSERT_TRUE(t.Apply(u"{\"membership\": {\"cu\": [{\"id\": 103, \"employee_id\": 4, \"group_id\": 3}]}}"));
     EXPECT_EQ(memberships->GetByID(103)->GetGroup(), t.Group(3));
     EXPECT_EQ(memberships->GetAt(0)->GetGroup() == t.Group(3), std::less<IGroup*>()(t.Group(3), t.Group(4)));

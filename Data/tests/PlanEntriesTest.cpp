@@ -297,6 +297,15 @@ TEST(PlanEntries, ACopyCarriesEveryFieldOfTheEntry)
     EXPECT_EQ(restrictionCopy->GetRestriction(), 2);
     restrictionCopy->ReleaseIfDetached();
     restriction->ReleaseIfDetached();
+
+    // Notes, overtimes and bookings: the copy writes its original's text.
+    const std::pair<std::string, std::string> copies[] = {
+        entity_test::TextAndCopyText(ash->GetNotes(), 1),
+        entity_test::TextAndCopyText(test.Employee(2)->GetOvertimes(), 1),
+        entity_test::TextAndCopyText(ash->GetBookings(), 1), // account 2, with a description
+    };
+    for (const auto& [text, copied] : copies)
+        EXPECT_EQ(copied, text);
 }
 
 TEST(PlanEntries, RemovingAShiftTypeOrWorkplaceRemovesTheEntriesNamingIt)
@@ -352,6 +361,9 @@ TEST(PlanEntries, NotesOvertimesAndBookings)
     EXPECT_DOUBLE_EQ(bookings->GetTotal(Day(2024, 1, 5), Day(2024, 1, 5), 1), 2.0);
     EXPECT_DOUBLE_EQ(bookings->GetTotal(Day(2024, 1, 6), Day(2024, 1, 31), 1), 0.0);
     EXPECT_EQ(bookings->GetCountOfAccount(-1), 0u);
+    EXPECT_EQ(Narrow(bookings->GetByID(1)->ToJSONString()),
+              "{\"account\": 2,\"date\": \"2024-01-05\",\"description\": \"Carried\",\"employee_id\": 1,"
+              "\"id\": 1,\"value\": 3.5}");
     // Target hours add the bookings of account 1 (Ash has no working time).
     EXPECT_DOUBLE_EQ(ash->GetTargetHours(Day(2024, 1, 1), Day(2024, 1, 31)), 2.0);
     ASSERT_TRUE(

@@ -56,6 +56,12 @@ TEST(ShiftCycle, CyclesAndElementsLoadInTheirOrders)
     EXPECT_EQ(elements->GetAtPosition(3)->GetID(), 4); // the first of two at 3
     EXPECT_EQ(elements->GetAtPosition(5), nullptr);
     EXPECT_EQ(elements->GetAtPosition(4)->GetWorkplace()->GetID(), 1);
+    EXPECT_EQ(Narrow(elements->GetByID(5)->ToJSONString()),
+              "{\"id\": 5,\"position\": 4,\"shift_cycle_id\": 1,\"shift_type_id\": 1,\"workplace_id\": 1}");
+    // A copy writes its original's text: a daily cycle, an element at a workplace.
+    for (const auto& [text, copied] :
+         {entity_test::TextAndCopyText(cycles, 2), entity_test::TextAndCopyText(elements, 5)})
+        EXPECT_EQ(copied, text);
     // Moving element 4 away lets element 7 answer; a move to 2 goes behind 3.
     ASSERT_TRUE(test.Apply(u"{\"shift_cycle_element\": {\"cu\": [{\"id\": 4, \"shift_cycle_id\": 1, "
                            u"\"position\": 2, \"workplace_id\": 1}, {\"id\": 5, \"shift_cycle_id\": 1, "
@@ -120,6 +126,14 @@ TEST(ShiftCycle, WeeklyCyclePositionsExceptionsHolidaysAndRestrictions)
     EXPECT_EQ(exceptions->FindByDate(Day(2024, 1, 9), 1), nullptr);
     EXPECT_EQ(exceptions->GetCountInRange(Day(2024, 1, 1), 0, 1), 1u);
     EXPECT_EQ(exceptions->GetCountInRange(Day(2024, 1, 10), 0, 0), 0u);
+
+    // On a holiday the holiday's restriction counts, not its weekday's: with
+    // Late barred on Wednesdays, the Late of Wednesday the 3rd (made a
+    // holiday) stays while those of the 17th and 31st go.
+    ASSERT_TRUE(test.Apply(u"{\"holiday\": {\"cu\": [{\"id\": 2, \"date\": \"2024-01-03\", \"name\": \"Eve\", "
+                           u"\"time_of_day\": 0}]}, \"shift_type_restriction\": {\"cu\": [{\"id\": 2, "
+                           u"\"employee_id\": 1, \"shift_type_id\": 2, \"weekday\": 2, \"restriction\": 2}]}}"));
+    EXPECT_EQ(DaysOfMonth(ash, 0, 0, 0, true), (std::vector<int>{3, 8, 9, 11, 22, 23, 24, 25}));
 }
 
 TEST(ShiftCycle, DailyCyclesNegativeOffsetsAndEmptyCycles)
@@ -129,6 +143,10 @@ TEST(ShiftCycle, DailyCyclesNegativeOffsetsAndEmptyCycles)
     EXPECT_EQ(DaysOfMonth(test.Assignment(2, 2), 0, 0, 0, false), (std::vector<int>{1, 2, 4, 5, 7}));
     // Offset -1: the first day looks up position -1 and has no shift.
     EXPECT_EQ(DaysOfMonth(test.Assignment(2, 4), 0, 0, 0, false), (std::vector<int>{2}));
+    // A unit other than 1 counts in days, as unit 0 does.
+    ASSERT_TRUE(test.Apply(u"{\"shift_cycle\": {\"cu\": [{\"id\": 2, \"unit\": 2}]}}"));
+    EXPECT_EQ(DaysOfMonth(test.Assignment(2, 2), 0, 0, 0, false), (std::vector<int>{1, 2, 4, 5, 7}));
+    ASSERT_TRUE(test.Apply(u"{\"shift_cycle\": {\"cu\": [{\"id\": 2, \"unit\": 0}]}}"));
     // A cycle of length 0 gives nothing and refuses to move.
     IShiftCycleAssignment* empty = test.Assignment(2, 3);
     EXPECT_EQ(empty->GetCycleDayCount(0, 0, 0, false), 0u);

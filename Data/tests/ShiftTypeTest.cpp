@@ -197,6 +197,8 @@ TEST(Holiday, OrderedByDateWithEveryEntryOfADate)
     EXPECT_EQ(holidays->GetAt(6), nullptr);
     EXPECT_TRUE(test.data.IsHoliday(Day(2024, 1, 3)));
     EXPECT_FALSE(test.data.IsHoliday(Day(2024, 1, 2)));
+    const auto [text, copied] = entity_test::TextAndCopyText(holidays, 1); // the morning free
+    EXPECT_EQ(copied, text);
 
     // Moving a holiday re-sorts it; a text "1" reads as the number.
     ASSERT_TRUE(test.Apply(u"{\"holiday\": {\"cu\": [{\"id\": 1, \"date\": \"2024-02-01\", "

@@ -33,7 +33,9 @@ const char16_t* const kSurchargeDocument =
     u"{\"id\": 7, \"name\": \"Morning\", \"start_at\": \"06:00\", \"end_at\": \"12:00\", "
     u"\"holiday_rule\": 1},"
     u"{\"id\": 8, \"name\": \"Afternoon\", \"start_at\": \"12:00\", \"end_at\": \"18:00\", \"holiday_rule\": "
-    u"1}]}}";
+    u"1},"
+    u"{\"id\": 9, \"name\": \"Other\", \"start_at\": \"06:00\", \"end_at\": \"18:00\", \"holiday_rule\": "
+    u"3}]}}";
 
 using Pieces = std::vector<std::pair<int, int>>;
 
@@ -53,7 +55,7 @@ TEST(SurchargeType, WindowsByRuleHolidayHalfAndStretch)
     entity_test::TestData test;
     test.Load(kSurchargeDocument);
     ISurchargeTypes* types = test.data.GetSurchargeTypes();
-    ASSERT_EQ(types->GetCount(), 8);
+    ASSERT_EQ(types->GetCount(), 9);
     const struct
     {
         std::int32_t type;
@@ -90,6 +92,11 @@ TEST(SurchargeType, WindowsByRuleHolidayHalfAndStretch)
         {7, Day(2024, 1, 3), 0, 0, false, {{360, 720}}},
         {8, Day(2024, 1, 3), 0, 0, false, {}},
         {8, Day(2024, 1, 4), 0, 0, false, {{720, 1080}}},
+        // Another rule works as "only on holidays" on holidays and as
+        // "holidays do not matter" on other days.
+        {9, Day(2024, 1, 2), 0, 0, false, {{360, 1080}}},
+        {9, Day(2024, 1, 3), 0, 0, false, {{360, 720}}},
+        {9, Day(2024, 1, 5), 0, 0, false, {{360, 1080}}},
         // A stretch that only touches a piece (ends where it starts, starts
         // where it ends) has nothing in it; one inside a piece keeps its end.
         {1, Day(2024, 1, 2), 600, 1320, false, {}},

@@ -337,6 +337,8 @@ TEST(IndividualWorkingTimes, OfTwoItemsOfOneDateTheLargerIdIsInForce)
     EXPECT_EQ(items->GetWorkingTimeModelAt(Day(2000, 1, 1)), chain.Model(2));
     EXPECT_EQ(chain.InRange(Day(2024, 3, 1), Day(2024, 9, 30)), (std::vector<std::int32_t>{1, 7}));
     EXPECT_EQ(chain.InRange(Day(2000, 3, 1), 0), (std::vector<std::int32_t>{8}));
+    // A range from the beginning still leaves out item 2, which is in force on no day.
+    EXPECT_EQ(chain.InRange(0, Day(2024, 9, 30)), (std::vector<std::int32_t>{8, 1, 7}));
 
     // Of two items dated 0 only the second has a period.
     Chain twice(u", {\"id\": 8, \"employee_id\": 1, \"date\": null, \"working_time_model_id\": 2}, "
