@@ -806,6 +806,19 @@ TEST_F(UtilizationPaneTest, TheCurrentRowIsFoundAgainByGroupAndTypesAfterRowsWer
     EXPECT_EQ(Top().CurrentRow(), -1);
 }
 
+// While the filter is on, the rows of the shift types it hides are gone.
+TEST_F(UtilizationPaneTest, RowsFollowTheActiveFilterWhileItIsOn)
+{
+    plan_test::CItemFilter hideLate([](qmt_data::IScheduleItem*, bool) { return false; }, {2});
+    view_test::CActiveFilterStore filters(hideLate);
+    services.host.filters = &filters;
+    Show();
+    ASSERT_EQ(RowTexts(), (std::vector<std::u16string>{u"Early - Office", u"Late - Office"}));
+    env.settings.SetBool("ViewFilterActive", true);
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    EXPECT_EQ(RowTexts(), (std::vector<std::u16string>{u"Early - Office"}));
+}
+
 TEST_F(UtilizationPaneTest, RowHeaderClicksSelectAndClearRowsAndDoubleClicksOpenTheTypeDialog)
 {
     CRecordingMainWindow mainWindow;
