@@ -503,6 +503,20 @@ TEST_F(RosterViewTest, RowHeaderClicksSelectRowsAndDoubleClicksOpenTypeDialogs)
 
 // ---- the grid's selection
 
+// Records the text ids of the entries of every cell menu that opens, as one
+// text per menu, and dismisses the menu.
+struct CMenuEntryRecorder
+{
+    std::vector<std::string> menus;
+    CScopedCellMenuChooser chooser{[this](const CCellContextMenu& menu) {
+        std::string entries;
+        for (const auto& entry : menu.Root().children)
+            entries += std::to_string(entry->textId) + " ";
+        menus.push_back(entries);
+        return 0u;
+    }};
+};
+
 TEST_F(RosterViewTest, ADragAcrossRowsEntersTheRowOfItsAnchorLine)
 {
     Show();
@@ -545,14 +559,8 @@ TEST_F(RosterViewTest, ADragAcrossRowsEntersTheRowOfItsAnchorLine)
 
     // The cell menu of a drag from Birch's Early shift into Late offers to
     // delete Birch's shift alone: Cedar's Late shift is not the anchor row's.
-    std::vector<std::string> menus;
-    CScopedCellMenuChooser chooser([&](const CCellContextMenu& menu) {
-        std::string entries;
-        for (const auto& entry : menu.Root().children)
-            entries += std::to_string(entry->textId) + " ";
-        menus.push_back(entries);
-        return 0u;
-    });
+    CMenuEntryRecorder recorder;
+    const std::vector<std::string>& menus = recorder.menus;
     ASSERT_TRUE(grid.BeginSelection(GridPoint(jan2, 1)));
     grid.ExtendSelection(GridPoint(jan2, FirstLineOf(late)));
     grid.EndSelection(true, true);
@@ -606,14 +614,8 @@ TEST_F(RosterViewTest, EnteringIntoRosterCellsAppliesTheBarsEntryAndTheCellMenuO
         boxes.push_back(request.stringId);
         return 1;
     });
-    std::vector<std::string> menus;
-    CScopedCellMenuChooser chooser([&](const CCellContextMenu& menu) {
-        std::string entries;
-        for (const auto& entry : menu.Root().children)
-            entries += std::to_string(entry->textId) + " ";
-        menus.push_back(entries);
-        return 0u;
-    });
+    CMenuEntryRecorder recorder;
+    const std::vector<std::string>& menus = recorder.menus;
     Show();
     // Without a dialog bar entry a selection enters nothing and says nothing.
     ASSERT_TRUE(Grid().BeginSelection(GridPoint(Day(2025, 1, 2), 0)));
