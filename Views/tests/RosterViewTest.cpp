@@ -29,12 +29,14 @@
 #include <AppEvents.h>
 #include <CellContextMenu.h>
 #include <CheckControls.h>
+#include <DialogBarComboController.h>
 #include <Clock.h>
 #include <ControlHelpers.h>
 #include <Dialog.h>
 #include <MessageBox.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -47,6 +49,8 @@
 #include <Shortcuts.h>
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
+#include <MainWindowControls.h>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -221,6 +225,33 @@ TEST_F(RosterViewTest, ActiveMembersOnlyFollowTheEvaluationPeriod)
     EXPECT_EQ(List().employees->m_employees.size(), 5u) << "Ward's five members";
 }
 
+// The rows follow the active filter while it is switched on, and the members
+// of every selected group are listed unless the selection asks for those in
+// all of them.
+TEST_F(RosterViewTest, RowsFollowTheActiveFilterAndEmployeesTheGroupUnion)
+{
+    plan_test::CItemFilter hideLate([](qmt_data::IScheduleItem*, bool) { return false; }, {2});
+    view_test::CActiveFilterStore filters(hideLate);
+    services.host.filters = &filters;
+    env.settings.SetString("ViewSelectedGroupsByID", u"2,3");
+    Show();
+    EXPECT_GE(RowNamed(u"Late"), 0) << "the filter is off";
+    const auto listed = [this](int employee) {
+        const auto& employees = List().employees->m_employees;
+        return std::find(employees.begin(), employees.end(), env.Employee(employee)) != employees.end();
+    };
+    EXPECT_TRUE(listed(1)) << "Ash of Ward";
+    EXPECT_TRUE(listed(6)) << "Fir of Office";
+
+    env.settings.SetBool("ViewFilterActive", true);
+    env.settings.SetBool("ViewSelectedGroupsUnion", false);
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    EXPECT_EQ(RowNamed(u"Late"), -1);
+    EXPECT_GE(RowNamed(u"Early"), 0);
+    EXPECT_FALSE(listed(1)) << "nobody is a member of both groups";
+    EXPECT_FALSE(listed(6));
+}
+
 TEST_F(RosterViewTest, FirstVisibleDateNavigationAndItsLimits)
 {
     env.settings.SetDate("RosterWndFirstVisibleDate", int(Day(2024, 12, 1)));
@@ -322,6 +353,13 @@ TEST_F(RosterViewTest, TheSelectedRowIsKeptByKindAndIdWhenRowsComeBeforeIt)
     ApplyUpdate(u"{\"shift_type\": {\"cu\": [{\"id\": 4, \"name\": \"Eve\", \"short_name\": \"V\", "
                 u"\"position\": 0}]}, \"timestamps\": {}}");
     EXPECT_EQ(Planner().GetSelectedRow(), RowNamed(u"S31500"));
+    // A leave-type row by its leave type, also when another leave type's row
+    // comes before it.
+    Planner().SetSelectedRow(RowNamed(u"Vacation"));
+    ApplyUpdate(u"{\"leave_type\": {\"cu\": [{\"id\": 2, \"name\": \"Absent\", \"short_name\": \"A\", "
+                u"\"position\": 0}]}, \"timestamps\": {}}");
+    ASSERT_LT(RowNamed(u"Absent"), RowNamed(u"Vacation"));
+    EXPECT_EQ(Planner().GetSelectedRow(), RowNamed(u"Vacation"));
     // Hidden, the roster keeps no cells; shown again, it starts without a
     // selected row.
     ASSERT_FALSE(List().loadedDates.empty());
@@ -465,6 +503,20 @@ TEST_F(RosterViewTest, RowHeaderClicksSelectRowsAndDoubleClicksOpenTypeDialogs)
 
 // ---- the grid's selection
 
+// Records the text ids of the entries of every cell menu that opens, as one
+// text per menu, and dismisses the menu.
+struct CMenuEntryRecorder
+{
+    std::vector<std::string> menus;
+    CScopedCellMenuChooser chooser{[this](const CCellContextMenu& menu) {
+        std::string entries;
+        for (const auto& entry : menu.Root().children)
+            entries += std::to_string(entry->textId) + " ";
+        menus.push_back(entries);
+        return 0u;
+    }};
+};
+
 TEST_F(RosterViewTest, ADragAcrossRowsEntersTheRowOfItsAnchorLine)
 {
     Show();
@@ -504,6 +556,47 @@ TEST_F(RosterViewTest, ADragAcrossRowsEntersTheRowOfItsAnchorLine)
     EXPECT_EQ(selection.anchorRow->text, u"Late");
     EXPECT_EQ(selection.rows.front()->text, u"Early") << "rows in line order";
     grid.EndSelection(false, false);
+
+    // The cell menu of a drag from Birch's Early shift into Late offers to
+    // delete Birch's shift alone: Cedar's Late shift is not the anchor row's.
+    CMenuEntryRecorder recorder;
+    const std::vector<std::string>& menus = recorder.menus;
+    ASSERT_TRUE(grid.BeginSelection(GridPoint(jan2, 1)));
+    grid.ExtendSelection(GridPoint(jan2, FirstLineOf(late)));
+    grid.EndSelection(true, true);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_NE(menus[0].find("30301 "), std::string::npos) << menus[0];
+    EXPECT_EQ(menus[0].find("30302 "), std::string::npos) << menus[0];
+}
+
+// Ctrl held over a cell takes its item into the dialog bar instead of
+// entering the bar's item.
+TEST_F(RosterViewTest, CtrlTakesTheItemOfTheSelectedCellIntoTheDialogBar)
+{
+    CDialogBarEx bar(&env.settings);
+    DialogBarComboController controller(&bar, services.dataEntry, &events, [] { return int(ViewRoster); });
+    services.host.dialogBarController = [&controller] { return &controller; };
+    bar.show();
+    Show();
+    // Answers any message the bar's own entry might give.
+    qmt_platform::CScopedMessageBoxHook hook([](const qmt_platform::MessageBoxRequest&) { return 1; });
+    QComboBox* general = bar.GetComboBox(CDialogBarCombos::kRosterGeneral);
+    ASSERT_NE(general, nullptr);
+    general->setCurrentIndex(1);
+    emit general->activated(1);
+    ASSERT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::DeleteNotes);
+    // Cedar's Late shift on the 2nd: in the roster a shift picks adding
+    // employees to its row.
+    const QPoint at = GridPoint(Day(2025, 1, 2), FirstLineOf(RowNamed(u"Late")));
+    const auto send = [this, at](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), Grid().mapToGlobal(QPointF(at)), Qt::LeftButton, buttons,
+                          Qt::ControlModifier);
+        QApplication::sendEvent(&Grid(), &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_FALSE(Grid().HasSelection());
+    EXPECT_EQ(controller.GetCurrentEntry().entry, DialogBarEntry::AddEmployees);
 }
 
 TEST_F(RosterViewTest, SelectionsStartOnlyOnRosterLinesOfALoadedSchedule)
@@ -521,14 +614,8 @@ TEST_F(RosterViewTest, EnteringIntoRosterCellsAppliesTheBarsEntryAndTheCellMenuO
         boxes.push_back(request.stringId);
         return 1;
     });
-    std::vector<std::string> menus;
-    CScopedCellMenuChooser chooser([&](const CCellContextMenu& menu) {
-        std::string entries;
-        for (const auto& entry : menu.Root().children)
-            entries += std::to_string(entry->textId) + " ";
-        menus.push_back(entries);
-        return 0u;
-    });
+    CMenuEntryRecorder recorder;
+    const std::vector<std::string>& menus = recorder.menus;
     Show();
     // Without a dialog bar entry a selection enters nothing and says nothing.
     ASSERT_TRUE(Grid().BeginSelection(GridPoint(Day(2025, 1, 2), 0)));

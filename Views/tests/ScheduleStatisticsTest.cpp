@@ -40,8 +40,9 @@ using view_test::EnsureApplication;
 
 // Ward holds Ash (Early, 8 h, on the 1st, 2nd, 3rd, 6th and 7th of January:
 // 40 h in the first week) and Birch (one Late shift of 7.5 h on the 2nd).
-// Planner 60 sees statistics only of employees he may change: Ash, not Birch.
-CFixtureSchedule Schedule()
+// Planner 60 sees statistics only of employees he may change: Ash, not Birch;
+// planner 61 sees none. With a model, Birch works 8 hours on weekdays.
+CFixtureSchedule Schedule(bool withModel = false)
 {
     const std::uint32_t jan1 = Day(2025, 1, 1);
     CFixtureSchedule s;
@@ -57,13 +58,19 @@ CFixtureSchedule Schedule()
     s.User(60, 60, "restricted", "\"statistics_restriction\": 1");
     s.EmployeeAccess(1, 60, 1, "read-and-write");
     s.EmployeeAccess(2, 60, 2, "read-only");
+    s.User(61, 61, "restricted", "\"statistics_restriction\": 2");
+    s.EmployeeAccess(3, 61, 1, "read-and-write");
+    s.EmployeeAccess(4, 61, 2, "read-and-write");
+    if (withModel)
+        s.Model(1, "11111000", 8).WorkingTime(1, 2, 1, jan1);
     return s;
 }
 
 class ScheduleStatisticsTest : public ::testing::Test
 {
 protected:
-    ScheduleStatisticsTest() : env((EnsureApplication(), Schedule()))
+    explicit ScheduleStatisticsTest(const CFixtureSchedule& schedule = Schedule())
+        : env((EnsureApplication(), schedule))
     {
         env.LogIn(40, 0); // a planner with every right
         services.plan = qmt_plan::GetPlanServices();
@@ -132,16 +139,30 @@ TEST_F(ScheduleStatisticsTest, FiguresFollowThePrecisionAndTheDecimalSeparator)
 
 TEST_F(ScheduleStatisticsTest, RestrictedUserSeesFiguresOnlyOfEmployeesHeMayChange)
 {
-    env.LogIn(60, 2);
-    Show();
-    StatisticsFigures ash, birch;
-    ASSERT_TRUE(Statistics().GetFigures(Employee(1), 0, ash));
-    ASSERT_TRUE(Statistics().GetFigures(Employee(2), 0, birch));
-    EXPECT_EQ(ash.planned, u"40.00");
-    // Birch's line stays a plan line, only without numbers.
-    EXPECT_TRUE(birch.planned.empty());
-    EXPECT_TRUE(birch.target.empty());
-    EXPECT_TRUE(birch.difference.empty());
+    const struct
+    {
+        int user;
+        int employee;
+        const char16_t* planned; // empty: the line shows no numbers
+    } cases[] = {
+        {60, 1, u"40.00"}, // may change Ash
+        {60, 2, u""},      // may only read Birch
+        {61, 1, u""},      // sees no statistics at all
+        {61, 2, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "user " << c.user << ", employee " << c.employee);
+        env.LogIn(c.user, 2);
+        Show();
+        StatisticsFigures figures;
+        // The line stays a plan line, only without numbers.
+        ASSERT_TRUE(Statistics().GetFigures(Employee(c.employee), 0, figures));
+        EXPECT_EQ(figures.planned, c.planned);
+        if (figures.planned.empty()) {
+            EXPECT_TRUE(figures.target.empty());
+            EXPECT_TRUE(figures.difference.empty());
+        }
+    }
 
     env.LogOut();
     Show();
@@ -166,6 +187,29 @@ TEST_F(ScheduleStatisticsTest, TargetLineFirstThenActualThenNoFigures)
     EXPECT_EQ(actual.planType, 0);
     EXPECT_EQ(actual.planned, u"40.00");
     EXPECT_EQ(third.planned, u"untouched");
+}
+
+// With three lines per employee the column's lines belong to the rows the
+// grid's lines belong to: the current row is highlighted on each of its
+// lines and a thick border ends every row.
+TEST_F(ScheduleStatisticsTest, LinesBelongToTheRowsOfTheGridsLines)
+{
+    env.settings.SetInt("ScheduleViewPredefinedEmployeeRowsSelection", 4);
+    Show();
+    const int rows = int(Top().GetRowList()->m_rows.size());
+    ASSERT_GE(rows, 3);
+    const int lines = Top().LineOfRow(rows);
+    ASSERT_EQ(lines, rows + 2 * 2) << "two employee rows of three lines";
+    for (int line = 0; line < lines; ++line) {
+        const bool lastOfRow = Top().RowOfLine(line + 1) != Top().RowOfLine(line);
+        EXPECT_EQ(Statistics().GetRowBorderType(line, nullptr), lastOfRow ? 2 : 1) << "line " << line;
+    }
+    for (int row = 0; row < rows; ++row) {
+        Top().SelectRow(row, false);
+        for (int line = 0; line <= lines; ++line)
+            EXPECT_EQ(Statistics().IsRowHighlighted(line), Top().RowOfLine(line) == row)
+                << "row " << row << ", line " << line;
+    }
 }
 
 TEST(StatisticsCaption, OnlyTheFirstTwoPlaceholdersTakeTheDates)
@@ -463,6 +507,43 @@ TEST_F(ScheduleStatisticsTest, TheColumnRedoesItsHoverTextWhenTheDateMoves)
     frame->GetInfoBar()->SetText(u"");
     frame->GetScheduleWnd()->SetFirstVisibleDate(Day(2025, 1, 2), true);
     EXPECT_FALSE(frame->GetInfoBar()->GetText().empty());
+}
+
+// Birch works 8 hours on weekdays from 1 January (Monday to Friday): the
+// target differs from the planned hours, so the difference shows which is
+// taken from which, over exactly the evaluation period.
+class ScheduleStatisticsModelTest : public ScheduleStatisticsTest
+{
+protected:
+    ScheduleStatisticsModelTest() : ScheduleStatisticsTest(Schedule(true)) {}
+};
+
+TEST_F(ScheduleStatisticsModelTest, TheDifferenceIsPlannedLessTargetOverTheEvaluationPeriod)
+{
+    struct Case
+    {
+        int firstDay, lastDay; // of January 2025 (the 1st a Wednesday)
+        const char16_t* planned;
+        const char16_t* target;
+        const char16_t* difference;
+    };
+    const Case cases[] = {
+        {1, 7, u"7.50", u"40.00", u"-32.50"}, // five weekdays
+        {1, 6, u"7.50", u"32.00", u"-24.50"}, // the Tuesday left out
+        {2, 2, u"7.50", u"8.00", u"-0.50"},   // the day of the shift alone
+        {3, 5, u"0.00", u"8.00", u"-8.00"},   // a Friday and a weekend
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "1 to 31 January: " << c.firstDay << " to " << c.lastDay);
+        env.settings.SetDate("ViewEvaluationPeriodStart", int(Day(2025, 1, c.firstDay)));
+        env.settings.SetDate("ViewEvaluationPeriodEnd", int(Day(2025, 1, c.lastDay)));
+        Show();
+        StatisticsFigures figures;
+        ASSERT_TRUE(Statistics().GetFigures(Employee(2), 0, figures));
+        EXPECT_EQ(figures.planned, c.planned);
+        EXPECT_EQ(figures.target, c.target);
+        EXPECT_EQ(figures.difference, c.difference);
+    }
 }
 
 } // namespace

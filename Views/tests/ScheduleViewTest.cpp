@@ -32,6 +32,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <qmt_data_groups.h>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -241,6 +242,42 @@ TEST_F(ScheduleViewTest, TheCurrentRowIsKeptByIdentityAcrossADataUpdate)
     // An update of another type keeps the rows as they are.
     ApplyUpdate(u"{\"workplace\": {\"cu\": []}, \"timestamps\": {}}");
     EXPECT_EQ(CurrentName(), u"Cedar");
+}
+
+// The members of every selected group are listed; an employee listed under
+// two groups stays current under the group he was chosen under when rows
+// come before him.
+TEST_F(ScheduleViewTest, AnEmployeeListedTwiceStaysCurrentUnderTheGroupHeWasChosenUnder)
+{
+    env.settings.SetString("ViewSelectedGroupsByID", u"2,3");
+    Show();
+    EXPECT_GE(RowNamed(u"Ash"), 0) << "Ward's";
+    EXPECT_GE(RowNamed(u"Elm"), 0) << "Office's";
+    // Elm joins Ward as well.
+    ApplyUpdate(u"{\"membership\": {\"cu\": [{\"id\": 200, \"employee_id\": 100, \"group_id\": 2, \"start\": "
+                u"\"2025-01-01\"}]}, \"timestamps\": {}}");
+    const auto elmRows = [this] {
+        std::vector<int> found;
+        const auto& rows = Top().GetRowList()->m_rows;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->text == u"Elm")
+                found.push_back(int(i));
+        return found;
+    };
+    const std::vector<int> before = elmRows();
+    ASSERT_EQ(before.size(), 2u);
+    const auto groupOfRow = [this](int row) {
+        qmt_data::IGroup* group = Top().GetRowList()->m_rows[std::size_t(row)]->rowGroup;
+        return group != nullptr ? group->GetID() : -1;
+    };
+    const int under = groupOfRow(before[1]);
+    ASSERT_NE(under, groupOfRow(before[0]));
+    Top().SelectRow(before[1], false);
+    ApplyUpdate(kNewEmployee); // Aaron comes first in Ward
+    const std::vector<int> after = elmRows();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(Top().CurrentRow(), after[1]);
+    EXPECT_EQ(groupOfRow(Top().CurrentRow()), under);
 }
 
 TEST_F(ScheduleViewTest, ClosingTheScheduleResetsTheScrolling)
@@ -806,6 +843,42 @@ TEST_F(UtilizationPaneTest, TheCurrentRowIsFoundAgainByGroupAndTypesAfterRowsWer
     EXPECT_EQ(Top().CurrentRow(), -1);
 }
 
+// While the filter is on, the rows of the shift types it hides are gone.
+TEST_F(UtilizationPaneTest, RowsFollowTheActiveFilterWhileItIsOn)
+{
+    plan_test::CItemFilter hideLate([](qmt_data::IScheduleItem*, bool) { return false; }, {2});
+    view_test::CActiveFilterStore filters(hideLate);
+    services.host.filters = &filters;
+    Show();
+    ASSERT_EQ(RowTexts(), (std::vector<std::u16string>{u"Early - Office", u"Late - Office"}));
+    env.settings.SetBool("ViewFilterActive", true);
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    EXPECT_EQ(RowTexts(), (std::vector<std::u16string>{u"Early - Office"}));
+}
+
+// A shift moved to another day by an update is counted on its new day and no
+// longer on its old one: the pane's counts agree with the plan after the
+// data change.
+TEST_F(UtilizationPaneTest, AMovedShiftIsCountedOnItsNewDayOnly)
+{
+    Show();
+    ASSERT_EQ(RowTexts(), (std::vector<std::u16string>{u"Early - Office", u"Late - Office"}));
+    CScheduleBottomUtilizationGridWnd& grid = *Bottom().GetGrid();
+    const auto count = [&grid](std::uint32_t day) {
+        qmt_plan::UtilizationValues values;
+        EXPECT_TRUE(grid.GetValues(day, 1, values));
+        return values.count;
+    };
+    // Elm's Late shift on the 3rd, the last fixed shift of the schedule.
+    const std::uint32_t jan3 = Day(2025, 1, 3), jan4 = Day(2025, 1, 4);
+    ASSERT_EQ(count(jan3), 1);
+    ASSERT_EQ(count(jan4), 0);
+    ApplyUpdate(u"{\"fixed_shift\": {\"cu\": [{\"id\": 29, \"employee_id\": 100, \"shift_type_id\": 2, \"date\": \"2025-01-04\", \"plan_type\": 0}]},"
+                u" \"timestamps\": {}}");
+    EXPECT_EQ(count(jan3), 0);
+    EXPECT_EQ(count(jan4), 1);
+}
+
 TEST_F(UtilizationPaneTest, RowHeaderClicksSelectAndClearRowsAndDoubleClicksOpenTheTypeDialog)
 {
     CRecordingMainWindow mainWindow;
@@ -862,6 +935,23 @@ TEST_F(UtilizationPaneTest, CtrlShiftKeysScrollThePaneWhileCtrlKeysScrollTheTopP
     // The host asks the views to start at the top again.
     Bottom().ResetScroll();
     EXPECT_EQ(Bottom().GetScrollPosition(), 0);
+}
+
+// Switched off, the buttons go and the bar stays as the band between the panes.
+TEST_F(ScheduleViewTest, NavigationButtonsCanBeSwitchedOff)
+{
+    Show();
+    CNavigationBarWnd& bar = *Wnd().GetNavigationBar();
+    const QList<QPushButton*> buttons = bar.findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 7);
+    for (const QPushButton* button : buttons)
+        EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+    env.settings.SetBool("NavigationBarWndShowButtons", false);
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    for (const QPushButton* button : buttons)
+        EXPECT_FALSE(button->isVisible()) << button->objectName().toStdString();
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_GT(bar.height(), 0);
 }
 
 TEST_F(ScheduleViewTest, NavigationShortcutsFollowTheSettings)

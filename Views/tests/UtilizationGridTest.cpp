@@ -5,6 +5,7 @@
 
 #include "ScheduleBottomUtilizationGridWnd.h"
 
+#include "InfoBarTextFormatter.h"
 #include "PlanTestKit.h"
 #include "Trackers.h"
 #include "TestApplication.h"
@@ -34,6 +35,9 @@ CFixtureSchedule Schedule()
     s.ShiftType(1, "Early", "E", 6 * 60, 14 * 60, 8);
     s.ShiftType(2, "Late", "L", 14 * 60, 22 * 60, 8);
     s.LeaveType(1, "Vacation", "V");
+    // Ash works Early on 2 January and is on vacation on the 3rd.
+    s.FixedShift(1, 1, 1, Day(2025, 1, 2));
+    s.Absence(1, 1, 1, Day(2025, 1, 3));
     return s;
 }
 
@@ -267,6 +271,41 @@ TEST_F(UtilizationGridTest, CountedDaysStopShortOfDaysAlreadyCounted)
     EXPECT_EQ(grid->GetCellDateRange(day - 30, 0), std::make_pair(day - 50, day - 21));
     // Another row has nothing counted.
     EXPECT_EQ(grid->GetCellDateRange(day + 40, 1), std::make_pair(day + 20, day + 70));
+}
+
+// The hover text of a cell carries the figures the cell shows, in the text
+// of its row's kind.
+TEST_F(UtilizationGridTest, HoverTextsGiveTheCountsOfTheirRowsKind)
+{
+    grid->LoadSettings();
+    qmt_plan::CInfoBarTextFormatter formatter;
+    formatter.LoadSettings();
+    const struct
+    {
+        int day; // from 1 January
+        int line;
+        int count;
+    } cases[] = {
+        {1, 1, 1}, // Early on the 2nd: Ash
+        {1, 3, 0}, // Late on the 2nd: nobody
+        {2, 1, 0}, // Early on the 3rd: Ash is away
+        {2, 4, 1}, // Vacation on the 3rd: Ash
+        {1, 4, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "day " << c.day << ", line " << c.line);
+        const DayNumber day = Day(2025, 1, 1) + DayNumber(c.day);
+        qmt_plan::UtilizationValues values;
+        ASSERT_TRUE(grid->GetValues(day, c.line, values));
+        EXPECT_EQ(values.count, c.count);
+        const qmt_plan::CStaffUtilizationListItem& row = *list.items[std::size_t(list.GetItemIndexAtRow(c.line))];
+        const std::u16string expected =
+            row.isShiftTypeItem != 0
+                ? formatter.GetUtilizationShiftTypeText(row.GetDisplayText(), day, c.count, values.minimum,
+                                                        values.maximum, 0)
+                : formatter.GetUtilizationLeaveTypeText(row.GetDisplayText(), day, c.count, 0);
+        EXPECT_EQ(grid->HoverText(Cell(c.day, c.line)), expected);
+    }
 }
 
 TEST_F(UtilizationGridTest, DaysAreClampedToTheClient)

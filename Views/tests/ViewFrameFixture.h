@@ -18,9 +18,24 @@
 #include <Shortcuts.h>
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
+#include <qmt_filters.h>
 #include <string>
 
 namespace view_test {
+
+// The host's filter store whose active filter is the one it is given.
+class CActiveFilterStore final : public qmt_filters::IFilters
+{
+public:
+    explicit CActiveFilterStore(qmt_filters::IFilter& active) : m_active(active) {}
+    qmt_filters::IFilter* GetActiveFilter() override { return &m_active; }
+    qmt_filters::IFilter* GetReportsFilter() override { return nullptr; }
+    qmt_filters::IFilter* GetByID(std::int32_t) override { return nullptr; }
+    qmt_filters::IFilter* GetByName(const char16_t*) override { return nullptr; }
+
+private:
+    qmt_filters::IFilter& m_active;
+};
 
 template <class Frame, ViewIndex Index> class ViewFrameFixture : public ::testing::Test
 {
