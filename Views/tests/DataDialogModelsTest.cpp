@@ -63,6 +63,7 @@ TEST(AbsencesDialogModel, OffersTheDeleteEntryThenTheLeaveTypesTheUserMayUse)
         std::int32_t rights;
         std::int32_t initial; // 0: none
         std::vector<std::u16string> texts;
+        const char16_t* ownList = nullptr; // "CustomLeaveTypeFilter", switched on
     } cases[] = {
         {"full rights: by position, hidden left out", 1, true, qmt_data::RightsFull, 0,
          {deleteEntry, u"Sick", u"Vacation", u"Training"}},
@@ -70,10 +71,15 @@ TEST(AbsencesDialogModel, OffersTheDeleteEntryThenTheLeaveTypesTheUserMayUse)
          {deleteEntry, u"Sick", u"Vacation", u"Training", u"Old"}},
         {"restricted: category 3 left out", 7, false, qmt_data::RightsRestricted, 0,
          {deleteEntry, u"Sick", u"Vacation"}},
+        {"the user's own list", 1, true, qmt_data::RightsFull, 0, {deleteEntry, u"Vacation", u"Training"}, u"3,1"},
     };
     for (const auto& c : cases) {
         CCellRig rig(c.collaborator, c.admin, c.rights);
         CScopedPlanServices services(rig);
+        if (c.ownList != nullptr) {
+            rig.settings.SetBool("ViewAbsencesDlgFilterUserSelectedTypes", true);
+            rig.settings.SetString("CustomLeaveTypeFilter", c.ownList);
+        }
         CAbsencesDlgModel model(rig.host, {rig.Employee(1)}, 0, 0, nullptr,
                                 c.initial == 0 ? nullptr : rig.LeaveType(c.initial));
         model.Open();
@@ -222,7 +228,8 @@ TEST(AbsencesDialogModel, AbsencesWithANoteAreSentAndTheInputRemembered)
     CCellRig rig;
     CPromptRecorder prompts;
     CScopedPlanServices services(rig);
-    CAbsencesDlgModel model(rig.host, {rig.Employee(3), rig.Employee(4)}, 0, 3, nullptr, rig.LeaveType(2));
+    // In the target plan.
+    CAbsencesDlgModel model(rig.host, {rig.Employee(3), rig.Employee(4)}, 1, 3, nullptr, rig.LeaveType(2));
     model.first = Jan(11);
     model.last = Jan(10);
     model.Open();
@@ -234,6 +241,7 @@ TEST(AbsencesDialogModel, AbsencesWithANoteAreSentAndTheInputRemembered)
     ASSERT_EQ(rig.rest.posts.size(), 1u);
     EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27040));
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"leave_type_id\": 2"), 4u) << Sent(rig);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"plan_type\": 1"), 4u) << Sent(rig);
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"text\": \"doctor\""), 4u) << Sent(rig);
     EXPECT_EQ(rig.results, std::vector<int>{0});
     EXPECT_EQ(rig.settings.GetSetting("ViewAbsencesDlgLastSelectedLeaveTypeID", true)->GetInt(0), 2);
@@ -430,6 +438,10 @@ TEST(CustomShiftDialogModel, StartsFromTheRememberedValuesElseTheDefaults)
     ASSERT_EQ(model.Workplaces().size(), 3u);
     EXPECT_EQ(model.Workplaces()[0].first, nullptr);
     EXPECT_EQ(model.WorkplaceSelection(), 2);
+    rig.settings.SetInt("CustomShiftDlgLastWorkplaceID", 0);
+    rig.settings.SetInt("CustomShiftDlgDefaultWorkplaceID", 1);
+    EXPECT_EQ(CCustomShiftDlgModel(rig.host, {rig.Employee(4)}, 0, nullptr).input.workplace, nullptr)
+        << "a remembered id 0 is no workplace";
 }
 
 TEST(CustomShiftDialogModel, WithoutWorkplacesInTheScheduleNoWorkplaceIsSent)
