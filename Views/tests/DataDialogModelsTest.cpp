@@ -357,8 +357,8 @@ TEST(CustomShiftDialogModel, NewShiftsOnlyOnEmployedDatesByDateThenEmployee)
     CPromptRecorder prompts;
     CScopedPlanServices services(rig);
     rig.settings.SetInt("ViewDataInputExistingItemHandling", 1);
-    // Birch leaves after Jan 1; Ash stays.
-    CCustomShiftDlgModel model(rig.host, {rig.Employee(2), rig.Employee(1)}, 0, nullptr);
+    // Birch leaves after Jan 1; Ash stays. In the target plan.
+    CCustomShiftDlgModel model(rig.host, {rig.Employee(2), rig.Employee(1)}, 1, nullptr);
     model.first = Jan(0);
     model.last = Jan(2);
     model.input.name = u"Fair";
@@ -375,6 +375,7 @@ TEST(CustomShiftDialogModel, NewShiftsOnlyOnEmployedDatesByDateThenEmployee)
     EXPECT_EQ(order, (std::vector<std::string>{"2023-12-31 2", "2023-12-31 1", "2024-01-01 2", "2024-01-01 1",
                                                "2024-01-02 1"}))
         << sent;
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"plan_type\": 1"), 5u) << sent;
     EXPECT_EQ(rig.settings.GetSetting("CustomShiftDlgLastName", true)->GetString(u""), std::u16string(u"Fair"));
 }
 
@@ -470,7 +471,8 @@ TEST(CustomShiftDialogModel, EditingSendsOneUpdateWithTheShiftsIdDateAndPlanType
     EXPECT_EQ(model.input.ranges[0].start.minutes, 18 * 60);
     EXPECT_EQ(model.Caption(), qmt_platform::FromQString(qmt_platform::FormatResString(29032, {"Cedar, Cy"})));
     model.input.name = u"Changed";
-    model.input.ranges[1] = {{21 * 60, false}, {22 * 60, false}};
+    // A second part from 21:00 to midnight.
+    model.input.ranges[1] = {{21 * 60, false}, {0, false}};
     model.input.workplace = rig.Workplace(1);
     EXPECT_TRUE(model.Confirm().end);
     ASSERT_EQ(rig.rest.posts.size(), 1u);
@@ -481,6 +483,7 @@ TEST(CustomShiftDialogModel, EditingSendsOneUpdateWithTheShiftsIdDateAndPlanType
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"date\": \"2024-01-08\""), 1u) << sent;
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"plan_type\": 0"), 1u) << sent;
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"part_count\": 2"), 1u) << sent;
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"end_at_1\": \"00:00\""), 1u) << sent;
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"workplace_id\": 1"), 1u) << sent;
 }
 
@@ -510,11 +513,13 @@ TEST(CustomShiftDialogModel, ExistingItemsAreKeptReplacedOrTheEntryCancelled)
         int answer;
         std::size_t posts;
         bool deletes;
+        std::int32_t planType = 0;
     } cases[] = {
         {"keep", 1, 0, 1, false},
         {"replace", 2, 0, 1, true},
         {"asked, cancelled", 0, kExistingItemsCancel, 0, false},
         {"asked, replaced", 0, kExistingItemsReplace, 1, true},
+        {"the target plan replaces nothing of the actual plan", 2, 0, 1, false, 1},
     };
     for (const auto& c : cases) {
         CCellRig rig;
@@ -522,7 +527,7 @@ TEST(CustomShiftDialogModel, ExistingItemsAreKeptReplacedOrTheEntryCancelled)
         prompts.existingAnswer = c.answer;
         CScopedPlanServices services(rig);
         rig.settings.SetInt("ViewDataInputExistingItemHandling", c.handling);
-        CCustomShiftDlgModel model(rig.host, {rig.Employee(3)}, 0, nullptr);
+        CCustomShiftDlgModel model(rig.host, {rig.Employee(3)}, c.planType, nullptr);
         model.first = model.last = Jan(4);
         model.input.name = u"Extra";
         const DataDialogConfirmation confirmation = model.Confirm();
@@ -532,6 +537,63 @@ TEST(CustomShiftDialogModel, ExistingItemsAreKeptReplacedOrTheEntryCancelled)
             EXPECT_EQ(Sent(rig).find("\"fixed_shift\": {\"d\": [3]}") != std::string::npos, c.deletes)
                 << c.what << ": " << Sent(rig);
         }
+    }
+}
+
+// Workplace 3 "Old" is hidden: offered only to edit a shift that has it.
+TEST(CustomShiftDialogModel, OffersTheVisibleWorkplacesOrTheUsersOwnList)
+{
+    const struct
+    {
+        const char* what;
+        bool editAtHidden;
+        const char16_t* ownList; // "CustomWorkplaceFilter", switched on; null: off
+        std::vector<std::u16string> texts;
+    } cases[] = {
+        {"hidden left out", false, nullptr, {u"Ward A", u"B & C"}},
+        {"the user's own list", false, u"2,3", {u"B & C"}},
+        {"editing a shift at a hidden workplace", true, nullptr, {u"Ward A", u"B & C", u"Old"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCellRig rig;
+        qmt_data::ITransactionLog* log = rig.data.Apply(
+            uR"({"workplace": {"cu": [{"id": 3, "name": "Old", "position": 3, "hidden": true}]},
+                 "custom_shift": {"cu": [{"id": 3, "employee_id": 3, "date": "2024-01-09", "name": "Third",
+                 "short_name": "T", "part_count": 1, "start_at_0": "09:00", "end_at_0": "10:00", "actual_hours": 1,
+                 "workplace_id": 3, "plan_type": 0}]}})",
+            false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr);
+        log->Release();
+        if (c.ownList != nullptr) {
+            rig.settings.SetBool("CustomShiftDlgFilterUserSelectedTypes", true);
+            rig.settings.SetString("CustomWorkplaceFilter", c.ownList);
+        }
+        CCustomShiftDlgModel model(rig.host, {rig.Employee(3)}, 0,
+                                   c.editAtHidden ? rig.Employee(3)->GetCustomShifts()->GetByID(3) : nullptr);
+        std::vector<std::u16string> texts;
+        for (std::size_t i = 1; i < model.Workplaces().size(); ++i)
+            texts.push_back(model.Workplaces()[i].second);
+        EXPECT_EQ(texts, c.texts);
+        ASSERT_FALSE(model.Workplaces().empty());
+        EXPECT_EQ(model.Workplaces()[0].first, nullptr);
+    }
+}
+
+TEST(CustomShiftDialogModel, NothingIsRememberedWhenTheSendFailed)
+{
+    for (const int result : {5, 1}) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CScopedPlanServices services(rig);
+        rig.rest.result = result;
+        CCustomShiftDlgModel model(rig.host, {rig.Employee(3)}, 0, nullptr);
+        model.first = model.last = Jan(10);
+        model.input.name = u"Extra";
+        const DataDialogConfirmation confirmation = model.Confirm();
+        EXPECT_EQ(confirmation.sendResult, result);
+        EXPECT_FALSE(confirmation.end) << result;
+        EXPECT_FALSE(rig.settings.Exists("CustomShiftDlgLastName", true)) << result;
     }
 }
 
