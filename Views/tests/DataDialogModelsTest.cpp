@@ -657,6 +657,11 @@ TEST(ModifiedShiftDialogModel, AFailedSendKeepsTheDialogAndItsItems)
 TEST(SetWorkplaceDialogModel, LinesAndWorkplacesOfTheOfferedShifts)
 {
     CCellRig rig;
+    // A hidden workplace is never offered.
+    qmt_data::ITransactionLog* log = rig.data.Apply(
+        uR"({"workplace": {"cu": [{"id": 3, "name": "Old", "position": 3, "hidden": true}]}})", false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr);
+    log->Release();
     qmt_plan::ScheduleItemList items;
     items.Collect({rig.Employee(1)}, Jan(2), Jan(2), 0, nullptr, false, false, 15);
     ASSERT_EQ(items.items.size(), 2u);
@@ -727,6 +732,13 @@ TEST(SetWorkplaceDialogModel, TheTickedShiftsGetTheWorkplace)
 
     model.lines[0].ticked = true;
     model.workplaceSelection = 1;
+    // A send that did not go through keeps the dialog open.
+    rig.rest.result = 5;
+    const DataDialogConfirmation failed = model.Confirm();
+    EXPECT_EQ(failed.sendResult, 5);
+    EXPECT_FALSE(failed.end);
+    rig.rest.posts.clear();
+    rig.rest.result = 0;
     const DataDialogConfirmation sent = model.Confirm();
     EXPECT_TRUE(sent.end);
     EXPECT_EQ(sent.endCode, IDOK);

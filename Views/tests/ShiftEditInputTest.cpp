@@ -5,6 +5,7 @@
 #include <DataInputItemLists.h>
 #include <Dialog.h>
 #include <LeaveInput.h>
+#include <NotesInput.h>
 #include <ResourceLibrary.h>
 #include <ScheduleDataChanges.h>
 #include <ShiftEditInput.h>
@@ -226,6 +227,7 @@ TEST(ShiftEditInput, OpenersCheckRightsBeforeTheirDialogs)
     const Run newCustom = [](CScheduleRig& rig) {
         OpenNewCustomShiftDialog(rig.host, {rig.Employee(1)}, Jan(10), Jan(11), 0);
     };
+    const Run newNote = [](CScheduleRig& rig) { OpenNewNoteDialog(rig.host, {rig.Employee(3)}, Jan(4), Jan(4)); };
     const Run editCustom = [](CScheduleRig& rig) {
         EditCustomShift(rig.host, rig.Employee(3)->GetCustomShifts()->GetByID(1));
     };
@@ -267,6 +269,7 @@ TEST(ShiftEditInput, OpenersCheckRightsBeforeTheirDialogs)
         {"edit a custom shift of an employee only read", true, editCustom, {500}, false},
         {"reset a modified shift of an employee only read", true, reset, {500}, false},
         {"the absences dialog for an employee only read", true, absences, {500}, false},
+        {"a note for an employee only read", true, newNote, {500}, false},
         {"the set-workplace dialog, employee only read",
          true,
          withShift(3, 4, 1, workplaceDialog),
@@ -304,6 +307,7 @@ TEST(WorkplaceInput, SettingAndRemovingByItemKind)
         {"custom shifts are updated", 3, 8, 8, 1, "\"custom_shift\": {\"u\""},
         {"removing where none has one sends nothing", 3, 8, 9, 0, ""},
         {"removing from a modified shift", 3, 5, 5, 0, "\"modified_shift\": {\"u\""},
+        {"a modified shift keeps its times", 3, 5, 5, 1, "\"start_at_0\": \"07:00\""},
     };
     for (const auto& c : cases) {
         CCellRig rig;
@@ -321,14 +325,17 @@ TEST(WorkplaceInput, SettingAndRemovingByItemKind)
         EXPECT_EQ(result, 0) << c.what;
         EXPECT_THAT(Sent(rig), HasSubstr(c.shape)) << c.what;
     }
-    // The cycle shift: two created items, no update.
+    // The cycle shift of the target plan: two created items, no update, the
+    // fixed shift in the target plan.
     CCellRig rig;
     qmt_plan::ScheduleItemList items;
-    items.CollectShifts({rig.Employee(4)}, Jan(8), Jan(8), 0, nullptr);
+    items.CollectShifts({rig.Employee(4)}, Jan(8), Jan(8), 1, nullptr);
     std::vector<qmt_data::IItem*> created;
     std::vector<qmt_data::IItem*> updated;
     EXPECT_EQ(ChangeItemWorkplace(created, updated, items.items.at(0), rig.Workplace(1)), 2);
     EXPECT_TRUE(updated.empty());
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(static_cast<qmt_data::IFixedShift*>(created[1])->GetPlanType(), 1);
     for (qmt_data::IItem* item : created)
         item->ReleaseIfDetached();
 }
