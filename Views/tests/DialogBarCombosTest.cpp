@@ -173,6 +173,10 @@ TEST(DialogBarCombos, WorkplaceGroupWithoutWorkplacesFallsBackToGeneral)
     EXPECT_FALSE(combos.Combo(C::kWorkplaces).visible);
     EXPECT_TRUE(combos.Combo(C::kGeneral).highlighted);
     EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).entry, DialogBarEntry::NewNote);
+    // The roster's workplace group likewise.
+    combos.OnComboSelected(ViewRoster, C::kWorkplaces);
+    combos.Reload(ViewRoster);
+    EXPECT_TRUE(combos.Combo(C::kRosterGeneral).highlighted);
 }
 
 TEST(DialogBarCombos, DeleteAbsencesResetsAndDisablesTheTimeOfDay)

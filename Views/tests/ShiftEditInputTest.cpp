@@ -340,6 +340,19 @@ TEST(WorkplaceInput, SettingAndRemovingByItemKind)
         item->ReleaseIfDetached();
 }
 
+// Removing the workplaces of a range leaves those of shifts the view's
+// filter hides: Ash has Early at Ward A on Jan 2.
+TEST(WorkplaceInput, RemovingInARangeLeavesWhatTheFilterHides)
+{
+    for (const bool hidden : {false, true}) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CDayFilter filter(hidden ? std::vector<std::uint32_t>{Jan(2)} : std::vector<std::uint32_t>{});
+        EXPECT_EQ(RemoveWorkplaceInRange(rig.host, {rig.Employee(1)}, Jan(1), Jan(3), 0, &filter), hidden ? -1 : 0);
+        EXPECT_EQ(rig.rest.posts.size(), hidden ? 0u : 1u) << hidden;
+    }
+}
+
 TEST(WorkplaceInput, ChangeableItemsFollowTheUsersRights)
 {
     CCellRig restricted(7, false, qmt_data::RightsRestricted);
