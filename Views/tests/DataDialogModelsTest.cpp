@@ -63,6 +63,7 @@ TEST(AbsencesDialogModel, OffersTheDeleteEntryThenTheLeaveTypesTheUserMayUse)
         std::int32_t rights;
         std::int32_t initial; // 0: none
         std::vector<std::u16string> texts;
+        const char16_t* ownList = nullptr; // "CustomLeaveTypeFilter", switched on
     } cases[] = {
         {"full rights: by position, hidden left out", 1, true, qmt_data::RightsFull, 0,
          {deleteEntry, u"Sick", u"Vacation", u"Training"}},
@@ -70,10 +71,15 @@ TEST(AbsencesDialogModel, OffersTheDeleteEntryThenTheLeaveTypesTheUserMayUse)
          {deleteEntry, u"Sick", u"Vacation", u"Training", u"Old"}},
         {"restricted: category 3 left out", 7, false, qmt_data::RightsRestricted, 0,
          {deleteEntry, u"Sick", u"Vacation"}},
+        {"the user's own list", 1, true, qmt_data::RightsFull, 0, {deleteEntry, u"Vacation", u"Training"}, u"3,1"},
     };
     for (const auto& c : cases) {
         CCellRig rig(c.collaborator, c.admin, c.rights);
         CScopedPlanServices services(rig);
+        if (c.ownList != nullptr) {
+            rig.settings.SetBool("ViewAbsencesDlgFilterUserSelectedTypes", true);
+            rig.settings.SetString("CustomLeaveTypeFilter", c.ownList);
+        }
         CAbsencesDlgModel model(rig.host, {rig.Employee(1)}, 0, 0, nullptr,
                                 c.initial == 0 ? nullptr : rig.LeaveType(c.initial));
         model.Open();
@@ -222,7 +228,8 @@ TEST(AbsencesDialogModel, AbsencesWithANoteAreSentAndTheInputRemembered)
     CCellRig rig;
     CPromptRecorder prompts;
     CScopedPlanServices services(rig);
-    CAbsencesDlgModel model(rig.host, {rig.Employee(3), rig.Employee(4)}, 0, 3, nullptr, rig.LeaveType(2));
+    // In the target plan.
+    CAbsencesDlgModel model(rig.host, {rig.Employee(3), rig.Employee(4)}, 1, 3, nullptr, rig.LeaveType(2));
     model.first = Jan(11);
     model.last = Jan(10);
     model.Open();
@@ -234,6 +241,7 @@ TEST(AbsencesDialogModel, AbsencesWithANoteAreSentAndTheInputRemembered)
     ASSERT_EQ(rig.rest.posts.size(), 1u);
     EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27040));
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"leave_type_id\": 2"), 4u) << Sent(rig);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"plan_type\": 1"), 4u) << Sent(rig);
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"text\": \"doctor\""), 4u) << Sent(rig);
     EXPECT_EQ(rig.results, std::vector<int>{0});
     EXPECT_EQ(rig.settings.GetSetting("ViewAbsencesDlgLastSelectedLeaveTypeID", true)->GetInt(0), 2);
@@ -349,8 +357,8 @@ TEST(CustomShiftDialogModel, NewShiftsOnlyOnEmployedDatesByDateThenEmployee)
     CPromptRecorder prompts;
     CScopedPlanServices services(rig);
     rig.settings.SetInt("ViewDataInputExistingItemHandling", 1);
-    // Birch leaves after Jan 1; Ash stays.
-    CCustomShiftDlgModel model(rig.host, {rig.Employee(2), rig.Employee(1)}, 0, nullptr);
+    // Birch leaves after Jan 1; Ash stays. In the target plan.
+    CCustomShiftDlgModel model(rig.host, {rig.Employee(2), rig.Employee(1)}, 1, nullptr);
     model.first = Jan(0);
     model.last = Jan(2);
     model.input.name = u"Fair";
@@ -367,6 +375,7 @@ TEST(CustomShiftDialogModel, NewShiftsOnlyOnEmployedDatesByDateThenEmployee)
     EXPECT_EQ(order, (std::vector<std::string>{"2023-12-31 2", "2023-12-31 1", "2024-01-01 2", "2024-01-01 1",
                                                "2024-01-02 1"}))
         << sent;
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"plan_type\": 1"), 5u) << sent;
     EXPECT_EQ(rig.settings.GetSetting("CustomShiftDlgLastName", true)->GetString(u""), std::u16string(u"Fair"));
 }
 
@@ -430,6 +439,10 @@ TEST(CustomShiftDialogModel, StartsFromTheRememberedValuesElseTheDefaults)
     ASSERT_EQ(model.Workplaces().size(), 3u);
     EXPECT_EQ(model.Workplaces()[0].first, nullptr);
     EXPECT_EQ(model.WorkplaceSelection(), 2);
+    rig.settings.SetInt("CustomShiftDlgLastWorkplaceID", 0);
+    rig.settings.SetInt("CustomShiftDlgDefaultWorkplaceID", 1);
+    EXPECT_EQ(CCustomShiftDlgModel(rig.host, {rig.Employee(4)}, 0, nullptr).input.workplace, nullptr)
+        << "a remembered id 0 is no workplace";
 }
 
 TEST(CustomShiftDialogModel, WithoutWorkplacesInTheScheduleNoWorkplaceIsSent)
@@ -458,7 +471,8 @@ TEST(CustomShiftDialogModel, EditingSendsOneUpdateWithTheShiftsIdDateAndPlanType
     EXPECT_EQ(model.input.ranges[0].start.minutes, 18 * 60);
     EXPECT_EQ(model.Caption(), qmt_platform::FromQString(qmt_platform::FormatResString(29032, {"Cedar, Cy"})));
     model.input.name = u"Changed";
-    model.input.ranges[1] = {{21 * 60, false}, {22 * 60, false}};
+    // A second part from 21:00 to midnight.
+    model.input.ranges[1] = {{21 * 60, false}, {0, false}};
     model.input.workplace = rig.Workplace(1);
     EXPECT_TRUE(model.Confirm().end);
     ASSERT_EQ(rig.rest.posts.size(), 1u);
@@ -469,6 +483,7 @@ TEST(CustomShiftDialogModel, EditingSendsOneUpdateWithTheShiftsIdDateAndPlanType
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"date\": \"2024-01-08\""), 1u) << sent;
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"plan_type\": 0"), 1u) << sent;
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"part_count\": 2"), 1u) << sent;
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"end_at_1\": \"00:00\""), 1u) << sent;
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"workplace_id\": 1"), 1u) << sent;
 }
 
@@ -498,11 +513,13 @@ TEST(CustomShiftDialogModel, ExistingItemsAreKeptReplacedOrTheEntryCancelled)
         int answer;
         std::size_t posts;
         bool deletes;
+        std::int32_t planType = 0;
     } cases[] = {
         {"keep", 1, 0, 1, false},
         {"replace", 2, 0, 1, true},
         {"asked, cancelled", 0, kExistingItemsCancel, 0, false},
         {"asked, replaced", 0, kExistingItemsReplace, 1, true},
+        {"the target plan replaces nothing of the actual plan", 2, 0, 1, false, 1},
     };
     for (const auto& c : cases) {
         CCellRig rig;
@@ -510,7 +527,7 @@ TEST(CustomShiftDialogModel, ExistingItemsAreKeptReplacedOrTheEntryCancelled)
         prompts.existingAnswer = c.answer;
         CScopedPlanServices services(rig);
         rig.settings.SetInt("ViewDataInputExistingItemHandling", c.handling);
-        CCustomShiftDlgModel model(rig.host, {rig.Employee(3)}, 0, nullptr);
+        CCustomShiftDlgModel model(rig.host, {rig.Employee(3)}, c.planType, nullptr);
         model.first = model.last = Jan(4);
         model.input.name = u"Extra";
         const DataDialogConfirmation confirmation = model.Confirm();
@@ -520,6 +537,63 @@ TEST(CustomShiftDialogModel, ExistingItemsAreKeptReplacedOrTheEntryCancelled)
             EXPECT_EQ(Sent(rig).find("\"fixed_shift\": {\"d\": [3]}") != std::string::npos, c.deletes)
                 << c.what << ": " << Sent(rig);
         }
+    }
+}
+
+// Workplace 3 "Old" is hidden: offered only to edit a shift that has it.
+TEST(CustomShiftDialogModel, OffersTheVisibleWorkplacesOrTheUsersOwnList)
+{
+    const struct
+    {
+        const char* what;
+        bool editAtHidden;
+        const char16_t* ownList; // "CustomWorkplaceFilter", switched on; null: off
+        std::vector<std::u16string> texts;
+    } cases[] = {
+        {"hidden left out", false, nullptr, {u"Ward A", u"B & C"}},
+        {"the user's own list", false, u"2,3", {u"B & C"}},
+        {"editing a shift at a hidden workplace", true, nullptr, {u"Ward A", u"B & C", u"Old"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCellRig rig;
+        qmt_data::ITransactionLog* log = rig.data.Apply(
+            uR"({"workplace": {"cu": [{"id": 3, "name": "Old", "position": 3, "hidden": true}]},
+                 "custom_shift": {"cu": [{"id": 3, "employee_id": 3, "date": "2024-01-09", "name": "Third",
+                 "short_name": "T", "part_count": 1, "start_at_0": "09:00", "end_at_0": "10:00", "actual_hours": 1,
+                 "workplace_id": 3, "plan_type": 0}]}})",
+            false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr);
+        log->Release();
+        if (c.ownList != nullptr) {
+            rig.settings.SetBool("CustomShiftDlgFilterUserSelectedTypes", true);
+            rig.settings.SetString("CustomWorkplaceFilter", c.ownList);
+        }
+        CCustomShiftDlgModel model(rig.host, {rig.Employee(3)}, 0,
+                                   c.editAtHidden ? rig.Employee(3)->GetCustomShifts()->GetByID(3) : nullptr);
+        std::vector<std::u16string> texts;
+        for (std::size_t i = 1; i < model.Workplaces().size(); ++i)
+            texts.push_back(model.Workplaces()[i].second);
+        EXPECT_EQ(texts, c.texts);
+        ASSERT_FALSE(model.Workplaces().empty());
+        EXPECT_EQ(model.Workplaces()[0].first, nullptr);
+    }
+}
+
+TEST(CustomShiftDialogModel, NothingIsRememberedWhenTheSendFailed)
+{
+    for (const int result : {5, 1}) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CScopedPlanServices services(rig);
+        rig.rest.result = result;
+        CCustomShiftDlgModel model(rig.host, {rig.Employee(3)}, 0, nullptr);
+        model.first = model.last = Jan(10);
+        model.input.name = u"Extra";
+        const DataDialogConfirmation confirmation = model.Confirm();
+        EXPECT_EQ(confirmation.sendResult, result);
+        EXPECT_FALSE(confirmation.end) << result;
+        EXPECT_FALSE(rig.settings.Exists("CustomShiftDlgLastName", true)) << result;
     }
 }
 
@@ -583,6 +657,11 @@ TEST(ModifiedShiftDialogModel, AFailedSendKeepsTheDialogAndItsItems)
 TEST(SetWorkplaceDialogModel, LinesAndWorkplacesOfTheOfferedShifts)
 {
     CCellRig rig;
+    // A hidden workplace is never offered.
+    qmt_data::ITransactionLog* log = rig.data.Apply(
+        uR"({"workplace": {"cu": [{"id": 3, "name": "Old", "position": 3, "hidden": true}]}})", false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr);
+    log->Release();
     qmt_plan::ScheduleItemList items;
     items.Collect({rig.Employee(1)}, Jan(2), Jan(2), 0, nullptr, false, false, 15);
     ASSERT_EQ(items.items.size(), 2u);
@@ -653,6 +732,13 @@ TEST(SetWorkplaceDialogModel, TheTickedShiftsGetTheWorkplace)
 
     model.lines[0].ticked = true;
     model.workplaceSelection = 1;
+    // A send that did not go through keeps the dialog open.
+    rig.rest.result = 5;
+    const DataDialogConfirmation failed = model.Confirm();
+    EXPECT_EQ(failed.sendResult, 5);
+    EXPECT_FALSE(failed.end);
+    rig.rest.posts.clear();
+    rig.rest.result = 0;
     const DataDialogConfirmation sent = model.Confirm();
     EXPECT_TRUE(sent.end);
     EXPECT_EQ(sent.endCode, IDOK);

@@ -129,6 +129,10 @@ TEST(DialogBarCombos, RestrictedUserSeesNeitherCustomShiftsNorForeignCategories)
     combos.LoadDefaults();
     combos.Reload(ViewSchedule);
     EXPECT_EQ(Texts(combos.Combo(C::kShiftTypes)), (std::vector<std::u16string>{u"#0", u"Any", u"Early"}));
+    // A leave type of category 3 is left out as well.
+    ApplyUpdate(rig, uR"({"leave_type": {"cu": [{"id": 2, "name": "Secret leave", "category": 3}]}})");
+    combos.Reload(ViewSchedule);
+    EXPECT_EQ(Texts(combos.Combo(C::kLeaveTypes)), (std::vector<std::u16string>{u"#0", u"Vacation"}));
     // Without the custom-shift item, code 2 of a deleted shift type is the
     // index of the second shift type.
     ApplyUpdate(rig, uR"({"shift_type": {"cu": [{"id": 9, "name": "Aardvark", "short_name": "Aa"}]}})");
@@ -169,6 +173,10 @@ TEST(DialogBarCombos, WorkplaceGroupWithoutWorkplacesFallsBackToGeneral)
     EXPECT_FALSE(combos.Combo(C::kWorkplaces).visible);
     EXPECT_TRUE(combos.Combo(C::kGeneral).highlighted);
     EXPECT_EQ(combos.GetCurrentEntry(ViewSchedule).entry, DialogBarEntry::NewNote);
+    // The roster's workplace group likewise.
+    combos.OnComboSelected(ViewRoster, C::kWorkplaces);
+    combos.Reload(ViewRoster);
+    EXPECT_TRUE(combos.Combo(C::kRosterGeneral).highlighted);
 }
 
 TEST(DialogBarCombos, DeleteAbsencesResetsAndDisablesTheTimeOfDay)

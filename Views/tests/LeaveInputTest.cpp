@@ -100,11 +100,13 @@ TEST(LeaveInput, ABanAsksFirstAndItsNoEndsTheInput)
         std::vector<int> boxes;
         std::size_t lists;
         bool sent;
+        bool noAbsence = false;
     } cases[] = {
         {"entitled leave in the ban, No", 1, false, IDNO, {27060}, 0, false},
         {"entitled leave in the ban, Yes, then the weekdays", 1, false, IDYES, {27060}, 0, true},
         {"a ban for entitled leave only leaves other types alone", 2, false, IDNO, {}, 0, true},
         {"bans ignored by setting", 1, true, IDNO, {}, 0, true},
+        {"a type that is no absence is not asked about", 1, false, IDNO, {}, 0, true, true},
         {"a type the ban does not concern gets its weekday list", 3, false, IDNO, {}, 1, true},
     };
     for (const auto& c : cases) {
@@ -113,8 +115,10 @@ TEST(LeaveInput, ABanAsksFirstAndItsNoEndsTheInput)
         prompts.boxAnswer = c.answer;
         rig.settings.SetBool("ViewDataInputIgnoreLeaveBans", c.ignoreBans);
         rig.settings.SetBool("ViewDataInputCheckLeaveEntitlements", false);
+        rig.LeaveType(c.leaveType)->SetNoAbsence(c.noAbsence);
         // Jan 20 and 21 are a weekend under a ban of Ash's group.
-        EnterLeaveType(rig.host, {rig.Employee(1)}, Jan(19), Jan(21), 0, rig.LeaveType(c.leaveType), 0);
+        EnterLeaveType(rig.host, {rig.Employee(1)}, Jan(19), Jan(21), 0,
+                       rig.LeaveType(c.leaveType), 0);
         EXPECT_EQ(prompts.boxIds, c.boxes) << c.what;
         EXPECT_EQ(prompts.lists.size(), c.lists) << c.what;
         EXPECT_EQ(rig.rest.posts.size(), c.sent ? 1u : 0u) << c.what;
@@ -146,6 +150,9 @@ TEST(LeaveInput, EntitlementRowsPerEmployeeAndYearAcrossNewYear)
         {"only the new year exceeds", 1, 1, 2, kExistingItemsKeep, {u"2024"}},
         {"another leave type counts nothing", 2, -1, 2, kExistingItemsKeep, {}},
         {"replacing the same leave type on the same day adds nothing", 1, 3, 3, kExistingItemsReplace, {}},
+        // Jan 2 and 3 replaced: Sick on Jan 3 goes as well, but only the
+        // Vacation taken that day comes off: 1 + 2 - 1 = 2 days.
+        {"a replaced absence of another type gives nothing back", 1, 2, 3, kExistingItemsReplace, {u"2024"}},
     };
     for (const auto& c : cases) {
         CCellRig rig;
@@ -165,6 +172,74 @@ TEST(LeaveInput, EntitlementRowsPerEmployeeAndYearAcrossNewYear)
         EXPECT_EQ(Column(*list, 2), c.years) << c.what;
         EXPECT_EQ(result, -1) << c.what << ": declined";
         EXPECT_TRUE(rig.rest.posts.empty()) << c.what;
+    }
+}
+
+// The figures of one entitlement row (entitlement, before, after, excess),
+// or none: by the plan of the input, the unit of the entitlement and the
+// days at the ends of the year, on Ash's Vacation.
+TEST(LeaveInput, EntitlementFiguresByPlanUnitAndYear)
+{
+    const struct
+    {
+        const char* what;
+        const char16_t* changes; // applied to the schedule first; null: none
+        int from;
+        int to;
+        std::int32_t planType;
+        std::int32_t timeOfDay;
+        std::int32_t start;
+        std::int32_t end;
+        int existing;
+        std::vector<std::u16string> figures; // empty: no row
+    } cases[] = {
+        {"the target plan counts its own leave only", nullptr, 1, 2, 1, 0, 0, 0, kExistingItemsKeep,
+         {u"1", u"0", u"2", u"1"}},
+        {"the actual plan", nullptr, 1, 2, 0, 0, 0, 0, kExistingItemsKeep, {u"1", u"1", u"3", u"2"}},
+        {"leave on New Year's Eve is taken in its year",
+         uR"({"absence": {"cu": [{"id": 9, "employee_id": 1, "leave_type_id": 1, "date": "2023-12-31",
+              "time_of_day": 0, "plan_type": 0}]}})",
+         -1, -1, 0, 0, 0, 0, kExistingItemsKeep, {u"1", u"2", u"3", u"2"}},
+        {"an entitlement used up exactly is not exceeded",
+         uR"({"leave_entitlement": {"cu": [{"id": 2, "employee_id": 1, "leave_type_id": 1, "year": 2024,
+              "entitlement": 2, "in_days": true}]}})",
+         4, 4, 0, 0, 0, 0, kExistingItemsKeep, {}},
+        {"over before, and an equal replacement adds nothing",
+         uR"({"absence": {"cu": [{"id": 9, "employee_id": 1, "leave_type_id": 1, "date": "2024-01-04",
+              "time_of_day": 0, "plan_type": 0}]}})",
+         4, 4, 0, 0, 0, 0, kExistingItemsReplace, {}},
+        // Whole days count no hours without a working time model; 8:00 to
+        // 20:00 are 12 hours.
+        {"an entitlement in hours counts the hours",
+         uR"({"leave_entitlement": {"cu": [{"id": 2, "employee_id": 1, "leave_type_id": 1, "year": 2024,
+              "entitlement": 10, "in_days": false}]}})",
+         4, 4, 0, 3, 480, 1200, kExistingItemsKeep, {u"10h", u"0h", u"12h", u"2h"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCellRig rig;
+        if (c.changes != nullptr) {
+            qmt_data::ITransactionLog* log = rig.data.Apply(c.changes, false, nullptr, nullptr);
+            ASSERT_NE(log, nullptr);
+            log->Release();
+        }
+        CPromptRecorder prompts;
+        prompts.existingAnswer = c.existing;
+        prompts.listAnswer = IDCANCEL;
+        rig.settings.SetInt("ViewDataInputCheckLeaveEntitlementsFloatingPointNumberFormatPrecision", 0);
+        qmt_rest::CScheduleDataChanges changes;
+        EXPECT_EQ(AddLeaveChanges(rig.host, changes, {rig.Employee(1)}, Jan(c.from), Jan(c.to), c.planType,
+                                  rig.LeaveType(1), c.timeOfDay, c.start, c.end),
+                  c.figures.empty());
+        if (c.figures.empty()) {
+            EXPECT_TRUE(prompts.lists.empty());
+            continue;
+        }
+        ASSERT_EQ(prompts.lists.size(), 1u);
+        ASSERT_EQ(prompts.lists[0].rows.size(), 1u);
+        const auto& row = prompts.lists[0].rows[0];
+        ASSERT_EQ(row.size(), 7u);
+        EXPECT_EQ(std::vector<std::u16string>(row.begin() + 3, row.end()), c.figures);
     }
 }
 

@@ -78,12 +78,18 @@ TEST(NoteDialog, OneDayOfOneEmployeeShowsItsNoteAndKeepsItsId)
     log->Release();
     ASSERT_NE(rig.Employee(2)->GetNotes()->FindByDate(Jan(4)), nullptr);
     shown = u"not opened";
-    CModalScript afterLeaving({[&](CDialog& dialog) {
+    const auto readAndCancel = [&](CDialog& dialog) {
         if (auto* combo = dialog.Control<QComboBox>(CNoteDlg::kTextId))
             shown = qmt_platform::FromQString(combo->currentText());
         return int(IDCANCEL);
-    }});
+    };
+    CModalScript afterLeaving({readAndCancel, readAndCancel});
     EXPECT_EQ(OpenNewNoteDialog(rig.host, {rig.Employee(2)}, Jan(4), Jan(4)), DataInputOutcome::Nothing);
+    EXPECT_EQ(shown, u"");
+
+    // Ash over Jan 4 and 5: no day's note is preset for the range.
+    shown = u"not opened";
+    EXPECT_EQ(OpenNewNoteDialog(rig.host, {rig.Employee(1)}, Jan(4), Jan(5)), DataInputOutcome::Nothing);
     EXPECT_EQ(shown, u"");
 }
 

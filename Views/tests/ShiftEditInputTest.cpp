@@ -5,6 +5,7 @@
 #include <DataInputItemLists.h>
 #include <Dialog.h>
 #include <LeaveInput.h>
+#include <NotesInput.h>
 #include <ResourceLibrary.h>
 #include <ScheduleDataChanges.h>
 #include <ShiftEditInput.h>
@@ -66,17 +67,26 @@ TEST(ShiftEditInput, ModifyingAPlannedShiftByItsKind)
         std::int32_t shiftType;
         std::int32_t workplace; // of the planned shift; 0: none
         const char* shape;
+        std::int32_t planType = 0;
     } cases[] = {
         {"a fixed shift is deleted", 3, 4, 1, 0, "created modified_shift 1, deleted fixed_shift 1"},
         {"a cycle shift gets an exception", 4, 8, 3, 0,
          "created modified_shift 1, created shift_cycle_exception 1"},
         {"the planned shift's workplace stays", 1, 2, 1, 1,
          "created modified_shift 1, deleted fixed_shift 1"},
+        {"a shift of the target plan stays there", 3, 11, 1, 2, "created modified_shift 1, deleted fixed_shift 1",
+         1},
     };
     for (const auto& c : cases) {
         CCellRig rig;
+        qmt_data::ITransactionLog* log =
+            rig.data.Apply(uR"({"fixed_shift": {"cu": [{"id": 9, "employee_id": 3, "shift_type_id": 1,
+                              "workplace_id": 2, "date": "2024-01-11", "plan_type": 1}]}})",
+                           false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr);
+        log->Release();
         qmt_plan::ScheduleItemList items;
-        items.Collect({rig.Employee(c.employee)}, Jan(c.day), Jan(c.day), 0, nullptr, false, false, 15);
+        items.Collect({rig.Employee(c.employee)}, Jan(c.day), Jan(c.day), c.planType, nullptr, false, false, 15);
         const auto planned =
             std::find_if(items.items.begin(), items.items.end(), [&](qmt_data::IScheduleItem* item) {
                 return item->GetShiftType()->GetID() == c.shiftType;
@@ -92,6 +102,7 @@ TEST(ShiftEditInput, ModifyingAPlannedShiftByItsKind)
         EXPECT_EQ(created->GetShiftType(), (*planned)->GetShiftType()) << c.what;
         EXPECT_EQ(created->GetWorkplace(), c.workplace == 0 ? nullptr : rig.Workplace(c.workplace)) << c.what;
         EXPECT_EQ(created->GetActualHours(), 6) << c.what;
+        EXPECT_EQ(created->GetPlanType(), c.planType) << c.what;
     }
 }
 
@@ -102,6 +113,10 @@ TEST(ShiftEditInput, EditingAModifiedShiftKeepsItsIdAndPlace)
     ShiftTimes times = ModifiedShiftTimes(shift);
     EXPECT_EQ(times.starts[0], 7 * 60);
     times.ends[0] = 16 * 60;
+    // A second part from 17:00 to midnight.
+    times.partCount = 2;
+    times.starts[1] = 17 * 60;
+    times.ends[1] = 24 * 60;
     Changes changes;
     EXPECT_TRUE(AddModifiedShiftChanges(changes, nullptr, shift, times));
     EXPECT_EQ(Shape(changes), "updated modified_shift 1");
@@ -109,6 +124,9 @@ TEST(ShiftEditInput, EditingAModifiedShiftKeepsItsIdAndPlace)
     EXPECT_EQ(updated->GetID(), 1);
     EXPECT_EQ(updated->GetWorkplace(), rig.Workplace(2));
     EXPECT_EQ(updated->GetEndAt(0), 16 * 60);
+    EXPECT_EQ(updated->GetPartCount(), 2);
+    EXPECT_EQ(updated->GetStartAt(1), 17 * 60);
+    EXPECT_EQ(updated->GetEndAt(1), 0);
 }
 
 TEST(ShiftEditInput, PlannedTimesOfAHolidayAreTheHolidayTimes)
@@ -148,6 +166,20 @@ TEST(ShiftEditInput, ResetReplacesModifiedShiftsByFixedShiftsOrRefusesAsAWhole)
     EXPECT_THAT(Sent(rig), HasSubstr("\"workplace_id\": 2")) << "the fixed shift keeps the workplace";
     EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27112));
     EXPECT_EQ(ResetModifiedShifts(rig.host, {}), -1);
+
+    // A modified shift of the target plan gives a fixed shift of that plan.
+    qmt_data::ITransactionLog* log =
+        rig.data.Apply(uR"({"modified_shift": {"cu": [{"id": 9, "employee_id": 3, "shift_type_id": 1,
+                          "date": "2024-01-11", "part_count": 1, "start_at_0": "07:00", "end_at_0": "15:00",
+                          "actual_hours": 8, "plan_type": 1}]}})",
+                       false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr);
+    log->Release();
+    EXPECT_EQ(ResetModifiedShifts(rig.host, {shifts->GetByID(9)}), 0);
+    ASSERT_EQ(rig.rest.posts.size(), 2u);
+    const std::string targetReset = qmt_platform::ToQString(rig.rest.posts[1].changes).toStdString();
+    EXPECT_THAT(targetReset, HasSubstr("\"plan_type\": 1"));
+    EXPECT_THAT(targetReset, testing::Not(HasSubstr("\"plan_type\": 0")));
 
     // A restricted user without Late's category: message 502.
     CCellRig restricted(7, false, qmt_data::RightsRestricted);
@@ -192,6 +224,10 @@ TEST(ShiftEditInput, OpenersCheckRightsBeforeTheirDialogs)
             ADD_FAILURE() << "no such shift";
         };
     };
+    const Run newCustom = [](CScheduleRig& rig) {
+        OpenNewCustomShiftDialog(rig.host, {rig.Employee(1)}, Jan(10), Jan(11), 0);
+    };
+    const Run newNote = [](CScheduleRig& rig) { OpenNewNoteDialog(rig.host, {rig.Employee(3)}, Jan(4), Jan(4)); };
     const Run editCustom = [](CScheduleRig& rig) {
         EditCustomShift(rig.host, rig.Employee(3)->GetCustomShifts()->GetByID(1));
     };
@@ -224,6 +260,8 @@ TEST(ShiftEditInput, OpenersCheckRightsBeforeTheirDialogs)
         bool dialogOpens;
     } cases[] = {
         {"edit a custom shift without the right", false, editCustom, {503}, false},
+        {"new custom shifts without the right", false, newCustom, {503}, false},
+        {"edit a modified shift of an employee only read", true, editModified(1), {500}, false},
         {"edit a modified shift of a category not held", false, editModified(2), {502}, false},
         {"edit a modified shift", false, editModified(1), {}, true},
         {"modify a planned shift of a category not held", false, withShift(1, 2, 2, modify), {502}, false},
@@ -231,6 +269,7 @@ TEST(ShiftEditInput, OpenersCheckRightsBeforeTheirDialogs)
         {"edit a custom shift of an employee only read", true, editCustom, {500}, false},
         {"reset a modified shift of an employee only read", true, reset, {500}, false},
         {"the absences dialog for an employee only read", true, absences, {500}, false},
+        {"a note for an employee only read", true, newNote, {500}, false},
         {"the set-workplace dialog, employee only read",
          true,
          withShift(3, 4, 1, workplaceDialog),
@@ -268,6 +307,7 @@ TEST(WorkplaceInput, SettingAndRemovingByItemKind)
         {"custom shifts are updated", 3, 8, 8, 1, "\"custom_shift\": {\"u\""},
         {"removing where none has one sends nothing", 3, 8, 9, 0, ""},
         {"removing from a modified shift", 3, 5, 5, 0, "\"modified_shift\": {\"u\""},
+        {"a modified shift keeps its times", 3, 5, 5, 1, "\"start_at_0\": \"07:00\""},
     };
     for (const auto& c : cases) {
         CCellRig rig;
@@ -285,16 +325,32 @@ TEST(WorkplaceInput, SettingAndRemovingByItemKind)
         EXPECT_EQ(result, 0) << c.what;
         EXPECT_THAT(Sent(rig), HasSubstr(c.shape)) << c.what;
     }
-    // The cycle shift: two created items, no update.
+    // The cycle shift of the target plan: two created items, no update, the
+    // fixed shift in the target plan.
     CCellRig rig;
     qmt_plan::ScheduleItemList items;
-    items.CollectShifts({rig.Employee(4)}, Jan(8), Jan(8), 0, nullptr);
+    items.CollectShifts({rig.Employee(4)}, Jan(8), Jan(8), 1, nullptr);
     std::vector<qmt_data::IItem*> created;
     std::vector<qmt_data::IItem*> updated;
     EXPECT_EQ(ChangeItemWorkplace(created, updated, items.items.at(0), rig.Workplace(1)), 2);
     EXPECT_TRUE(updated.empty());
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(static_cast<qmt_data::IFixedShift*>(created[1])->GetPlanType(), 1);
     for (qmt_data::IItem* item : created)
         item->ReleaseIfDetached();
+}
+
+// Removing the workplaces of a range leaves those of shifts the view's
+// filter hides: Ash has Early at Ward A on Jan 2.
+TEST(WorkplaceInput, RemovingInARangeLeavesWhatTheFilterHides)
+{
+    for (const bool hidden : {false, true}) {
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CDayFilter filter(hidden ? std::vector<std::uint32_t>{Jan(2)} : std::vector<std::uint32_t>{});
+        EXPECT_EQ(RemoveWorkplaceInRange(rig.host, {rig.Employee(1)}, Jan(1), Jan(3), 0, &filter), hidden ? -1 : 0);
+        EXPECT_EQ(rig.rest.posts.size(), hidden ? 0u : 1u) << hidden;
+    }
 }
 
 TEST(WorkplaceInput, ChangeableItemsFollowTheUsersRights)
