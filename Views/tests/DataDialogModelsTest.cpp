@@ -54,6 +54,7 @@ std::vector<std::u16string> ChoiceTexts(const CAbsencesDlgModel& model)
 
 TEST(AbsencesDialogModel, OffersTheDeleteEntryThenTheLeaveTypesTheUserMayUse)
 {
+    qmt_rest::test::EnsureApplication(); // the resource texts, read before any rig exists
     const std::u16string deleteEntry = qmt_platform::ResString(28503);
     const struct
     {
