@@ -297,7 +297,7 @@ TEST_F(CellContentCreation, OvertimeAndDifferenceTexts)
     EXPECT_EQ(Texts(*content), std::vector<std::u16string>{u""});
 }
 
-TEST_F(CellContentCreation, ShiftEntriesTakeTheShiftTypesLookAndTheRowColourIsTheCreatorsOwnSwitch)
+TEST_F(CellContentCreation, ShiftEntriesTakeTheShiftTypesLookAndTheRowColoursAreTheOwnersSwitch)
 {
     env.LogIn(40, 0);
     const auto content = Cell(1, Day(2024, 1, 2));
@@ -309,10 +309,16 @@ TEST_F(CellContentCreation, ShiftEntriesTakeTheShiftTypesLookAndTheRowColourIsTh
     EXPECT_EQ(entry.barColor, 0x00FF00u);
     EXPECT_EQ(entry.fullKind, EntryText);
     EXPECT_EQ(entry.compactKind, EntryBar);
-    EXPECT_TRUE(creator().useRowItemColors); // "ScheduleViewUseRowItemColors" defaults to true
-    env.settings.SetBool("ScheduleViewUseRowItemColors", false);
+    // The calendar and the printed plans do not show the rows' own colours;
+    // the schedule grid switches them on with a key of its own, and a reload
+    // leaves the owner's switch as it is.
+    EXPECT_FALSE(creator().useRowItemColors);
+    env.settings.SetBool("ScheduleViewUseRowItemColors", true);
     creator().LoadSettings();
     EXPECT_FALSE(creator().useRowItemColors);
+    creator().useRowItemColors = true;
+    creator().LoadSettings();
+    EXPECT_TRUE(creator().useRowItemColors);
 }
 
 // Leave bans, special periods and dates outside the selected groups mark the
@@ -522,7 +528,6 @@ TEST_F(CellContentCreation, GroupCellsShowStaffingOnlyWithKnownFigures)
 {
     env.settings.SetInt("ViewGroupCellInfo", 3);
     env.settings.SetString("ViewGroupCellInfoTextColor", u"#0000FF");
-    env.settings.SetBool("ScheduleViewUseRowItemColors", false);
     creator().LoadSettings();
     EXPECT_EQ(creator().groupCellInfoTextColor, 0xFF0000u); // read as a colour
     const std::uint32_t monday = Day(2024, 1, 8);
