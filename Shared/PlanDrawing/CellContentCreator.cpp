@@ -202,8 +202,9 @@ void CCellContentCreator::LoadSettings()
 {
     SetDefaults();
     qmt_settings::ISettings* s = settings;
-    // The creator's own switch for the row item's colours.
-    useRowItemColors = ReadBool(s, "ScheduleViewUseRowItemColors", true);
+    // The owner's switches (the row item's colours, today, anonymised
+    // absences) are not settings of the creator: a reload leaves them as the
+    // owner set them.
 
     actualPlanCellBackgroundColor =
         ReadColor(s, "ActualPlanCellBackgroundColor", actualPlanCellBackgroundColor);

@@ -97,8 +97,10 @@ void CScheduleTopGridWnd::LoadSettings()
     qmt_plan::LoadScheduleEmployeeRowKinds(m_employeeRowKinds);
     m_noItemBorder = ReadBool(s, "GridDrawNoItemRowBorder", true);
     m_drawer->maxEntries = ReadInt(s, "ScheduleViewFieldEntryCount", m_drawer->maxEntries);
-    // The creator's use of the rows' own colours stays with its own key
-    // ("ScheduleViewUseRowItemColors"); the note indicator follows the view.
+    // Only the schedule grid shows the rows' own colours (the calendar and
+    // the printed plans keep the creator's default, off); the switch has a
+    // key of its own, the note indicator follows the view.
+    m_creator->useRowItemColors = ReadBool(s, "ScheduleViewUseRowItemColors", true);
     m_creator->showNoteIndicator = ReadBool(s, "ScheduleViewShowNoteIndicator", m_creator->showNoteIndicator);
     m_filterActive = ReadBool(s, "ViewFilterActive", m_filterActive);
     m_lookBackDays =

@@ -583,6 +583,7 @@ TEST_F(ScheduleGridTest, LoadSettingsReadsTheWindowKeysAndFallsBackToDefaults)
     EXPECT_EQ(grid->m_drawer->maxEntries, 3);
     EXPECT_FALSE(grid->m_creator->showNoteIndicator);
     EXPECT_EQ(grid->m_creator->useRowItemColors, rowColours) << "has a key of its own";
+    EXPECT_TRUE(rowColours) << "the schedule grid shows the rows' own colours unless told otherwise";
     EXPECT_TRUE(grid->m_filterActive);
     EXPECT_EQ(grid->GetActiveFilter(), &filters.filter) << "the host's active filter counts";
     EXPECT_EQ(grid->m_selectionScrollDelay, 300);
@@ -595,6 +596,9 @@ TEST_F(ScheduleGridTest, LoadSettingsReadsTheWindowKeysAndFallsBackToDefaults)
     EXPECT_EQ(grid->m_drawer->fontPointSize, 132);
     EXPECT_FALSE(grid->m_creator->formatTodayCell);
     EXPECT_EQ(grid->m_employeeRowKinds, (std::vector<int>{0, 1, 2, 3, 4}));
+    env.settings.SetBool("ScheduleViewUseRowItemColors", false);
+    grid->LoadSettings();
+    EXPECT_FALSE(grid->m_creator->useRowItemColors);
     env.settings.SetString("ScheduleTopGridWndCellFontName", u"Cell Serif");
     grid->LoadSettings();
     EXPECT_EQ(grid->m_fontName, u"Cell Serif");

@@ -220,3 +220,22 @@ TEST(CalendarBaseData, EmployeeDaysFollowTheItemKindsAndTheRowsGroup)
         EXPECT_EQ(calendar.GetEmployeeData(key, Day(2024, 1, 8))->overtime != nullptr, c.overtime);
     }
 }
+
+// The calendar does not show the rows' own colours (that is the schedule
+// grid's switch): a group's day is tinted with the group cell colour.
+TEST(CalendarBaseData, GroupDaysTakeTheGroupTintNotTheRowsOwnColours)
+{
+    using namespace plan_test;
+    PlanBaseTestHost::EnsureApplication();
+    CPlanTestEnvironment env(PlanFixture());
+    env.LogIn(40, 0);
+    env.settings.SetBool("ScheduleViewUseRowItemColors", true);
+    CTestCalendar calendar;
+    calendar.LoadSettings();
+    EXPECT_FALSE(calendar.m_creator->useRowItemColors);
+    const ScheduleRowKey key{env.Group(2), nullptr, nullptr};
+    const CCellContent* content = calendar.GetCellContent(Day(2024, 1, 8), key);
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->firstHalfColor, 0xE0E0E0u);
+    EXPECT_EQ(content->rowColor, kNoColor);
+}

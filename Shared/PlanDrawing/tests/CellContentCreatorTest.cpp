@@ -101,6 +101,7 @@ TEST_F(CellContentCreation, AbsencesAreShownAnonymisedOrHiddenByTheUsersRightsOn
         {7, 2, {u"V", u""}, false, false},  // read-only employee, absences shown
         {8, 2, {u"X", u""}, true, false},   // anonymised
         {9, 2, {u"---"}, false, true},      // hidden, and so is the difference
+        {10, 2, {u"---"}, false, true},     // a display the program does not know hides them too
         {40, 0, {u"V", u""}, false, false}, // a full user writes every employee
         {0, 0, {u"---"}, false, true},      // without a user nothing is shown
     };
@@ -116,6 +117,10 @@ TEST_F(CellContentCreation, AbsencesAreShownAnonymisedOrHiddenByTheUsersRightsOn
         const auto content = creator().CreateForEmployee(record, absent, 0, false);
         EXPECT_EQ(Texts(*content), c.texts) << "user " << c.collaborator;
     }
+    // The owner anonymises every absence (as the reports may).
+    env.LogIn(40, 0);
+    creator().anonymizeAbsences = true;
+    EXPECT_EQ(Texts(*Cell(1, absent)), std::vector<std::u16string>{u"X"});
 }
 
 TEST_F(CellContentCreation, BirthdaysShowOnlyWhereTheUserMaySeeMasterData)
@@ -143,6 +148,7 @@ TEST_F(CellContentCreation, BirthdaysShowOnlyWhereTheUserMaySeeMasterData)
     EXPECT_TRUE(IsBirthdayOn(Day(2000, 2, 29), Day(2024, 2, 29)));
     EXPECT_FALSE(IsBirthdayOn(Day(2000, 2, 29), Day(2023, 3, 1)));
     EXPECT_FALSE(IsBirthdayOn(Day(2000, 2, 29), Day(2023, 2, 28)));
+    EXPECT_FALSE(IsBirthdayOn(Day(2000, 2, 29), Day(2024, 3, 29))); // the same day of another month
     EXPECT_FALSE(IsBirthdayOn(1, Day(2024, 1, 1)));
 }
 
@@ -172,6 +178,7 @@ TEST_F(CellContentCreation, NotesOfReadOnlyEmployeesNeedTheUsersPermission)
     EXPECT_EQ(content->entries[0]->alignment, AlignLeft);
     EXPECT_EQ(content->indicators, (std::vector<std::pair<int, COLORREF>>{{CornerTopRight, 0x0000FF}}));
     EXPECT_EQ(content->firstHalfColor, 0xD0FFF0u); // a row of note texts
+    EXPECT_EQ(Cell(1, Day(2024, 1, 8), true)->secondHalfColor, 0xD0FFF0u) << "also where there is no note";
 }
 
 TEST_F(CellContentCreation, DatesOutsideTheEmploymentAreGreyAndNotSelectable)
@@ -193,24 +200,28 @@ TEST_F(CellContentCreation, NonWorkingDaysByTheWeekdayList)
     env.settings.SetBool("CellFormatNonWorkingDays", true);
     const COLORREF free = 0x8080FF;
     const std::uint32_t sunday = Day(2024, 1, 7), feast = Day(2024, 1, 10), monday = Day(2024, 1, 8);
+    const std::uint32_t morningOff = Day(2024, 1, 3); // Ash works the afternoon of this holiday
     struct Case
     {
         const char16_t* weekdays;
         std::uint32_t date;
         bool coloured;
-    } cases[] =
-        {
-            {u"", sunday, true},       {u"", feast, true},      {u"5,6", sunday, true},
-            {u"5,6", feast, false},    {u"5,6,7", feast, true}, {u"5,6,7", monday, false},
-            {u" 6,x,9", sunday, true}, // blanks allowed, other values ignored
-        };
+        bool secondColoured;
+    } cases[] = {
+        {u"", sunday, true, true},       {u"", feast, true, true},      {u"5,6", sunday, true, true},
+        {u"5,6", feast, false, false},   {u"5,6,7", feast, true, true}, {u"5,6,7", monday, false, false},
+        {u" 6,x,9", sunday, true, true}, // blanks allowed, other values ignored
+        {u"", morningOff, true, false},  // only the half he does not work
+    };
     for (const Case& c : cases) {
         env.settings.SetString("CellFormatNonWorkingDaysWeekdays", c.weekdays);
         creator().LoadSettings();
         const auto content = Cell(1, c.date);
-        EXPECT_EQ(content->firstHalfColor == free, c.coloured)
-            << std::string(c.weekdays, c.weekdays + std::char_traits<char16_t>::length(c.weekdays)) << " on "
-            << c.date - kJan1 + 1;
+        const std::string what =
+            std::string(c.weekdays, c.weekdays + std::char_traits<char16_t>::length(c.weekdays)) + " on " +
+            std::to_string(c.date - kJan1 + 1);
+        EXPECT_EQ(content->firstHalfColor == free, c.coloured) << what;
+        EXPECT_EQ(content->secondHalfColor == free, c.secondColoured) << what;
     }
 }
 
@@ -241,6 +252,13 @@ TEST_F(CellContentCreation, AbsenceEntriesCoverThePartOfTheDayTheyTake)
         EXPECT_EQ(content->entries[0]->fullKind, EntryBarWithText);
         EXPECT_EQ(content->entries[0]->barColor, 0xFF00FFu);
     }
+    // Without details an absence is drawn as the shifts are: a bar, or the
+    // background alone when shifts are.
+    creator.absenceFormat = EntryBackgroundOnly;
+    EXPECT_EQ(creator.CreateForEmployee(*range[0], first, 0, false)->entries[0]->compactKind, EntryBar);
+    creator.shiftItemFormat = EntryBackgroundOnly;
+    EXPECT_EQ(creator.CreateForEmployee(*range[0], first, 0, false)->entries[0]->compactKind,
+              EntryBackgroundOnly);
 }
 
 TEST_F(CellContentCreation, OvertimeAndDifferenceTexts)
@@ -279,7 +297,7 @@ TEST_F(CellContentCreation, OvertimeAndDifferenceTexts)
     EXPECT_EQ(Texts(*content), std::vector<std::u16string>{u""});
 }
 
-TEST_F(CellContentCreation, ShiftEntriesTakeTheShiftTypesLookAndTheRowColourIsTheCreatorsOwnSwitch)
+TEST_F(CellContentCreation, ShiftEntriesTakeTheShiftTypesLookAndTheRowColoursAreTheOwnersSwitch)
 {
     env.LogIn(40, 0);
     const auto content = Cell(1, Day(2024, 1, 2));
@@ -291,10 +309,176 @@ TEST_F(CellContentCreation, ShiftEntriesTakeTheShiftTypesLookAndTheRowColourIsTh
     EXPECT_EQ(entry.barColor, 0x00FF00u);
     EXPECT_EQ(entry.fullKind, EntryText);
     EXPECT_EQ(entry.compactKind, EntryBar);
-    EXPECT_TRUE(creator().useRowItemColors); // "ScheduleViewUseRowItemColors" defaults to true
-    env.settings.SetBool("ScheduleViewUseRowItemColors", false);
+    // The calendar and the printed plans do not show the rows' own colours;
+    // the schedule grid switches them on with a key of its own, and a reload
+    // leaves the owner's switch as it is.
+    EXPECT_FALSE(creator().useRowItemColors);
+    env.settings.SetBool("ScheduleViewUseRowItemColors", true);
     creator().LoadSettings();
     EXPECT_FALSE(creator().useRowItemColors);
+    creator().useRowItemColors = true;
+    creator().LoadSettings();
+    EXPECT_TRUE(creator().useRowItemColors);
+}
+
+// Leave bans, special periods and dates outside the selected groups mark the
+// cells of employees and groups.
+TEST(CellContentTints, BansPeriodsAndMembershipsMarkTheCells)
+{
+    CFixtureSchedule schedule = PlanFixture();
+    schedule.LeaveBan(1, 2, Day(2024, 1, 20), 0, "Inventory")
+        .SpecialPeriod(1, 2, Day(2024, 1, 2), Day(2024, 1, 2), "Audit", 0x00FFFF);
+    CPlanTestEnvironment env(schedule);
+    env.LogIn(40, 0);
+    CCellContentCreator creator;
+    creator.LoadSettings();
+    creator.useRowItemColors = false;
+    const std::uint32_t banned = Day(2024, 1, 22), audit = Day(2024, 1, 2), plain = Day(2024, 1, 8);
+    struct Case
+    {
+        const char* what;
+        std::uint32_t date;
+        int group;
+        COLORREF first, second, backgroundOverride;
+    } cases[] = {
+        {"a leave ban", banned, 2, 0x0000FF, 0x0000FF, kNoColor},
+        {"a special period", audit, 2, 0x00FFFF, 0x00FFFF, kNoColor},
+        {"an ordinary date", plain, 2, kWhite, kWhite, kNoColor},
+        {"outside the selected group", plain, 3, kWhite, kWhite, 0xE8E8D0},
+    };
+    for (const Case& c : cases) {
+        CEmployeeScheduleDateData::Records records;
+        CEmployeeScheduleDateData::CreateRange(records, env.Employee(1), c.date, c.date, nullptr, 0,
+                                               {env.Group(c.group)}, true, kKindEverything, false, false);
+        const auto content = creator.CreateForEmployee(*records.at(0), c.date, 0, false);
+        EXPECT_EQ(content->firstHalfColor, c.first) << c.what;
+        EXPECT_EQ(content->secondHalfColor, c.second) << c.what;
+        EXPECT_EQ(content->backgroundOverride, c.backgroundOverride) << c.what;
+        EXPECT_EQ(content->foregroundOverride, c.backgroundOverride == kNoColor ? kNoColor : 0x606060u)
+            << c.what;
+    }
+
+    // Group cells: darkened with the group colour unless the row's own
+    // colours are used, and with the ban colour on banned dates.
+    const struct
+    {
+        const char* what;
+        std::uint32_t date;
+        bool ownColors;
+        COLORREF half;
+    } groupCases[] = {
+        {"an ordinary date", plain, false, 0xE0E0E0},
+        {"a leave ban", banned, false, DarkenColor(0xE0E0E0, 0x0000FF)},
+        {"the row's own colours", plain, true, kWhite},
+    };
+    for (const auto& c : groupCases) {
+        creator.useRowItemColors = c.ownColors;
+        CGroupScheduleDateData::Records records;
+        CGroupScheduleDateData::CreateRange(records, env.Group(2), c.date, c.date, 0, false);
+        const auto content = creator.CreateForGroup(*records.at(0), c.date, 0);
+        EXPECT_EQ(content->firstHalfColor, c.half) << c.what;
+        EXPECT_EQ(content->secondHalfColor, c.half) << c.what;
+    }
+}
+
+// A shift at a workplace names both through the template; a custom shift
+// takes its own short name, workplace and colours; a shift of the shift
+// cycle shows the shift type of its element.
+TEST(CellContentTints, ShiftEntriesOfWorkplacesCustomShiftsAndTheShiftCycle)
+{
+    const std::uint32_t tuesday = Day(2024, 1, 16);
+    CFixtureSchedule schedule = PlanFixture();
+    schedule.FixedShift(3, 1, 1, tuesday, 0, 1)
+        .CustomShift(1, 1, tuesday + 1, "Course", "C", 8 * 60, 16 * 60, 8, 0,
+                     "\"color_text\": \"FF0000\", \"color_bk\": \"00FF00\", \"color_bar\": \"0000FF\", "
+                     "\"workplace_id\": 1")
+        .Add("shift_cycle", "\"id\": 1, \"name\": \"Rotation\", \"length\": 2, \"unit\": 0, \"position\": 1, "
+                            "\"hidden\": false")
+        .Add(
+            "shift_cycle_element",
+            "\"id\": 1, \"shift_cycle_id\": 1, \"position\": 0, \"shift_type_id\": 1, \"workplace_id\": null")
+        .Add("shift_cycle_assignment", "\"id\": 1, \"employee_id\": 2, \"shift_cycle_id\": 1, \"start\": " +
+                                           CFixtureSchedule::Date(kJan1) +
+                                           ", \"end\": " + CFixtureSchedule::Date(Day(2024, 1, 10)) +
+                                           ", \"start_offset\": 0");
+    CPlanTestEnvironment env(schedule);
+    env.LogIn(40, 0);
+    env.settings.SetString("FormatScheduleItemShiftTypeWorkplace", u"%1 @%2");
+    CCellContentCreator creator;
+    creator.LoadSettings();
+    const struct
+    {
+        const char* what;
+        int employee;
+        std::uint32_t date;
+        std::u16string text;
+        COLORREF text_, background, bar;
+    } cases[] = {
+        {"a fixed shift at a workplace", 1, tuesday, u"E @W", 0xFF0000, 0x00FFFF, 0x00FF00},
+        {"a custom shift at a workplace", 1, tuesday + 1, u"C @W", 0x0000FF, 0x00FF00, 0xFF0000},
+        {"a shift of the cycle", 2, Day(2024, 1, 1), u"E", 0xFF0000, 0x00FFFF, 0x00FF00},
+    };
+    for (const auto& c : cases) {
+        CEmployeeScheduleDateData::Records records;
+        CEmployeeScheduleDateData::CreateRange(records, env.Employee(c.employee), c.date, c.date, nullptr, 0,
+                                               {}, true, kKindEverything, false, false);
+        const auto content = creator.CreateForEmployee(*records.at(0), c.date, 0, false);
+        ASSERT_EQ(content->entries.size(), 1u) << c.what;
+        const CCellContentEntry& entry = *content->entries[0];
+        EXPECT_EQ(entry.text, c.text) << c.what;
+        EXPECT_EQ(entry.textColor, c.text_) << c.what;
+        EXPECT_EQ(entry.backgroundColor, c.background) << c.what;
+        EXPECT_EQ(entry.barColor, c.bar) << c.what;
+    }
+}
+
+// The difference entry: hidden from users who may not see it, the text of
+// equal plans, or the figure (empty for zero when asked); it is there even
+// with an empty text.
+TEST_F(CellContentCreation, TheDifferenceEntryByRightsEqualPlansAndZero)
+{
+    struct Case
+    {
+        bool isProtected, equal;
+        double difference;
+        bool hideZero;
+        const char16_t* equalText;
+        std::u16string text;
+    } cases[] = {
+        {true, false, 0, false, u"=", u"---"},      {false, true, 0, false, u"=", u"="},
+        {false, false, 0, false, u"=", u"0.00"},    {false, false, 0, true, u"=", u""},
+        {false, false, -1.5, true, u"=", u"-1.50"}, {false, true, 0, true, u"=", u"="},
+        {false, true, 0, false, u"", u""}, // equal plans with the default text: nothing
+    };
+    env.settings.SetString("DecimalSeparatorAlways", u".");
+    for (const Case& c : cases) {
+        env.settings.SetBool("HideDifferenceActualTargetPlanWithZeroHours", c.hideZero);
+        env.settings.SetString("CellDifferenceActualTargetPlanEqual", c.equalText);
+        creator().LoadSettings();
+        CEmployeeScheduleDateData record(env.Employee(1));
+        record.differenceComputed = true;
+        record.differenceProtected = c.isProtected;
+        record.plansEqual = c.equal;
+        record.difference = c.difference;
+        const auto content = creator().CreateForEmployee(record, Day(2024, 1, 8), 0, false);
+        EXPECT_EQ(Texts(*content), std::vector<std::u16string>{c.text}) << "case " << (&c - cases);
+    }
+}
+
+// Each reload starts from the built-in values: a key taken out of the
+// configuration falls back to its default.
+TEST_F(CellContentCreation, AReloadForgetsKeysThatWereRemoved)
+{
+    env.settings.SetString("AnonymizedAbsenceShortName", u"?");
+    env.settings.SetInt("ShiftItemFormat", 2);
+    creator().LoadSettings();
+    EXPECT_EQ(creator().anonymizedAbsenceShortName, u"?");
+    EXPECT_EQ(creator().shiftItemFormat, 2);
+    env.settings.Remove("AnonymizedAbsenceShortName");
+    env.settings.Remove("ShiftItemFormat");
+    creator().LoadSettings();
+    EXPECT_EQ(creator().anonymizedAbsenceShortName, u"X");
+    EXPECT_EQ(creator().shiftItemFormat, EntryText);
 }
 
 TEST_F(CellContentCreation, UtilisationCellsColourUnderAndOverstaffing)
@@ -344,7 +528,6 @@ TEST_F(CellContentCreation, GroupCellsShowStaffingOnlyWithKnownFigures)
 {
     env.settings.SetInt("ViewGroupCellInfo", 3);
     env.settings.SetString("ViewGroupCellInfoTextColor", u"#0000FF");
-    env.settings.SetBool("ScheduleViewUseRowItemColors", false);
     creator().LoadSettings();
     EXPECT_EQ(creator().groupCellInfoTextColor, 0xFF0000u); // read as a colour
     const std::uint32_t monday = Day(2024, 1, 8);
@@ -387,6 +570,50 @@ TEST_F(CellContentCreation, RosterNamesAlignLeftOrCentred)
         ASSERT_EQ(content->entries.size(), 1u);
         EXPECT_EQ(content->entries[0]->alignment, a[1]) << "setting " << a[0];
         EXPECT_EQ(content->entries[0]->text, u"Ash, Alex");
+    }
+}
+
+// A roster line names the workplace of its shift when asked, takes the
+// employee's name colours only when asked, and a modified shift's sign.
+TEST(CellContentTints, RosterNamesWithWorkplaceColoursAndSign)
+{
+    const std::uint32_t tuesday = Day(2024, 1, 16);
+    CFixtureSchedule schedule = PlanFixture();
+    schedule.Add(
+        "modified_shift",
+        "\"id\": 60, \"employee_id\": 1, \"shift_type_id\": 1, \"date\": " + CFixtureSchedule::Date(tuesday) +
+            ", \"part_count\": 1, \"start_at_0\": \"06:00\", \"end_at_0\": "
+            "\"16:00\", \"actual_hours\": 10, \"plan_type\": 0, \"workplace_id\": 1");
+    CPlanTestEnvironment env(schedule);
+    env.LogIn(40, 0);
+    env.settings.SetString("RosterGridDisplayNameTextColor", u"#0000FF");
+    const struct
+    {
+        bool showWorkplaces, customColors;
+        std::u16string text;
+        bool ownColour;
+    } cases[] = {
+        {false, false, u"Ash, Alex", false},
+        {true, false, u"W: Ash, Alex", false},
+        {true, true, u"W: Ash, Alex", true},
+    };
+    for (const auto& c : cases) {
+        env.settings.SetBool("RosterGridShowWorkplaces", c.showWorkplaces);
+        env.settings.SetBool("RosterGridEmployeeCustomColors", c.customColors);
+        CCellContentCreator creator;
+        creator.LoadSettings();
+        CRosterCellData cell;
+        cell.employee = env.Employee(1);
+        qmt_data::IScheduleItem* item = nullptr;
+        ASSERT_EQ(cell.employee->GetScheduleItems(&item, tuesday, tuesday, 0, kKindModifiedShifts), 1u);
+        cell.scheduleItem = item;
+        const auto content = creator.CreateForRosterCell(cell, tuesday, nullptr, 0, u"Ash, Alex");
+        ASSERT_EQ(content->entries.size(), 1u);
+        const CCellContentEntry& entry = *content->entries[0];
+        EXPECT_EQ(entry.text, c.text);
+        EXPECT_EQ(entry.textColor, c.ownColour ? cell.employee->GetColorNameFg() : 0xFF0000u);
+        EXPECT_TRUE(entry.hasSign);
+        EXPECT_EQ(entry.sign, SignPlus); // ten hours where Early gives eight
     }
 }
 

@@ -223,4 +223,8 @@ TEST_F(DrawBaseTest, RemoveOutermostRowBorderDropsOneOccurrence)
     EXPECT_TRUE(lines.empty());
     RemoveOutermostRowBorder(lines, 0);
     EXPECT_TRUE(lines.empty());
+    // The same height twice in one list: one of them goes.
+    lines[{1, 5}] = {40, 20, 40};
+    RemoveOutermostRowBorder(lines, 1);
+    EXPECT_EQ(lines[(std::pair<int, COLORREF>{1, 5})], (std::vector<int>{20, 40}));
 }

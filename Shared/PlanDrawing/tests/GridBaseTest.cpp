@@ -193,6 +193,21 @@ TEST_F(GridBaseTest, AFailingCellDrawsEmptyAndThePaintGoesOn)
 
 TEST_F(GridBaseTest, FontRowHeightAndDrawerFontFollowTheGridFont)
 {
+    // Tenths of a point from the size in points times the ratio; a half
+    // point stays (8.5 points are 85 tenths).
+    const struct
+    {
+        double size;
+        int ratio, tenths;
+    } sizes[] = {{9.0, 100, 90}, {9.0, 200, 180}, {8.5, 100, 85}, {8.5, 110, 93}};
+    for (const auto& c : sizes) {
+        host.settings->SetInt("GridFontSizeRatio", c.ratio);
+        CTestGrid grid;
+        grid.m_fontSize = c.size;
+        grid.LoadSettings(true);
+        grid.UpdateCellDrawerFont();
+        EXPECT_EQ(grid.m_drawer->fontPointSize, c.tenths) << c.size << " points at " << c.ratio << " %";
+    }
     host.settings->SetInt("GridFontSizeRatio", 200);
     CTestGrid grid;
     grid.LoadSettings(true);
@@ -203,6 +218,43 @@ TEST_F(GridBaseTest, FontRowHeightAndDrawerFontFollowTheGridFont)
     ASSERT_TRUE(grid.m_drawer->boldFont.has_value());
     EXPECT_EQ(grid.m_drawer->boldFont->lfHeight, -64);
     EXPECT_EQ(grid.m_fontRowHeight, 64 * 130 / 100);
+}
+
+// Day and month borders take the pixel width on screen and the print width
+// in tenths of a millimetre, each in its own colour.
+TEST_F(GridBaseTest, ColumnBordersTakeTheWidthOfTheMappingModeAndTheirOwnColour)
+{
+    host.settings->SetString("GridDayBorderColor", u"#102030");
+    host.settings->SetString("GridMonthBorderColor", u"#405060");
+    host.settings->SetInt("GridDayBorderLometricWidth", 3);
+    host.settings->SetInt("GridMonthBorderWidth", 4);
+    host.settings->SetInt("GridMonthBorderLometricWidth", 5);
+    CTestGrid grid;
+    Prepare(grid, 10, 20);
+    EXPECT_EQ(grid.m_dayBorderColor, qmt_draw::RGB(0x10, 0x20, 0x30));
+    EXPECT_EQ(grid.m_monthBorderColor, qmt_draw::RGB(0x40, 0x50, 0x60));
+    const struct
+    {
+        bool print, dayBorders;
+        int width;
+    } cases[] = {{false, true, 1}, {true, true, 3}, {false, false, 4}, {true, false, 5}};
+    for (const auto& c : cases) {
+        CRecordingDC dc;
+        qmt_draw::RECT rect{0, 0, 400, 20};
+        if (c.print) {
+            dc.SetMapMode(qmt_draw::MM_LOMETRIC);
+            rect = {0, 0, 400, -20};
+        }
+        grid.Draw(dc, DateToDayNumber(1, 30, 2024), 0, rect, rect, c.dayBorders, nullptr);
+        const COLORREF colour = c.dayBorders ? grid.m_dayBorderColor : grid.m_monthBorderColor;
+        int found = 0;
+        for (const RecordedCall& line : dc.CallsOfKind(RecordedCall::Kind::Line))
+            if (line.from.x == line.to.x && line.pen.lopnColor == colour) {
+                EXPECT_EQ(line.pen.lopnWidth, c.width) << (c.print ? "print" : "screen");
+                ++found;
+            }
+        EXPECT_GT(found, 0) << (c.print ? "print" : "screen") << (c.dayBorders ? " days" : " months");
+    }
 }
 
 // The cell cache keeps each line's contents by date: dates before and after

@@ -11,9 +11,9 @@
 // Holidays: the 3rd (first half off), the 6th (second half off), the 10th
 // (whole day).
 // Users (restricted, read-only access to Ash): 7 absences shown, 8
-// anonymised, 9 hidden; 20 may not see master data of read-only employees,
-// 21 the same with write access to Ash, 22 sees no master data at all; 30
-// sees read-only notes (7 does not).
+// anonymised, 9 hidden, 10 a display the program does not know; 20 may not see master data of read-only
+// employees, 21 the same with write access to Ash, 22 sees no master data at all; 30 sees read-only notes (7
+// does not).
 
 #include "PlanTestKit.h"
 
@@ -49,6 +49,7 @@ inline CFixtureSchedule PlanFixture(const std::string& wardMembers = "")
         {"7", "\"read_only_absences_display\": 0, \"show_read_only_notes\": false"},
         {"8", "\"read_only_absences_display\": 1"},
         {"9", "\"read_only_absences_display\": 2"},
+        {"10", "\"read_only_absences_display\": 3"},
         {"20", "\"employee_master_data_visibility_restriction\": 1"},
         {"22", "\"employee_master_data_visibility_restriction\": 2"},
         {"30", "\"show_read_only_notes\": true"},

@@ -6,6 +6,7 @@
 #include <MessageBox.h>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <qmt_data.h>
 #include <qmt_filters.h>
 
@@ -113,7 +114,8 @@ TEST(ScheduleDateData, RangesBansAndPeriods)
     CFixtureSchedule schedule = PlanFixture("\"monday_requirement\": 2, \"thursday_requirement\": 1");
     schedule.LeaveBan(1, 2, Day(2024, 1, 20), 0, "Inventory")
         .LeaveBan(2, 2, Day(2023, 12, 1), Day(2023, 12, 31))
-        .SpecialPeriod(1, 1, Day(2023, 12, 30), Day(2024, 1, 2), "New year", 0x00FFFF);
+        .SpecialPeriod(1, 1, Day(2023, 12, 30), Day(2024, 1, 2), "New year", 0x00FFFF)
+        .User(50, 41, "full", "\"read_only_absences_display\": 2");
     CPlanTestEnvironment env(schedule);
     env.LogIn(40, 0);
     CEmployeeScheduleDateData::Records records;
@@ -150,6 +152,7 @@ TEST(ScheduleDateData, RangesBansAndPeriods)
     EXPECT_EQ(monday.requirement, 2);
     EXPECT_EQ(groups[Day(2024, 1, 4) - kJan1]->attendanceCount, 0);
     EXPECT_EQ(groups[Day(2024, 1, 4) - kJan1]->requirement, 1);
+    EXPECT_NE(groups[Day(2024, 1, 10) - kJan1]->holiday, nullptr); // the feast
 
     // A group record without staffing rights keeps its figures unknown.
     groups.clear();
@@ -160,6 +163,14 @@ TEST(ScheduleDateData, RangesBansAndPeriods)
     EXPECT_EQ(groups[0]->requirement, -1);
     EXPECT_EQ(groups[0]->attendanceCount, -1);
     EXPECT_EQ(groups[Day(2024, 1, 25) - kJan1]->leaveBans.size(), 1u);
+
+    // A full user sees them even when he hides the absences of read-only
+    // employees.
+    groups.clear();
+    env.LogIn(41, 0);
+    CGroupScheduleDateData::CreateRange(groups, env.Group(2), kJan1, last, 0, true);
+    EXPECT_TRUE(groups[0]->staffingKnown);
+    EXPECT_EQ(groups[Day(2024, 1, 8) - kJan1]->requirement, 2);
 }
 
 // Birch, a member of Ward, is employed up to the 10th: the dates after it
@@ -186,7 +197,8 @@ TEST(ScheduleDateData, DatesOutsideTheEmploymentKeepNoBansOrPeriods)
     EXPECT_NE(records[2]->holiday, nullptr); // the feast of the 10th
 }
 
-// Equal hours in both plans: the plans are equal only with the same items.
+// Equal hours in both plans: the plans are equal only with the same items;
+// an absence in one plan alone is a difference of its hours.
 TEST(ScheduleDateData, PlansAreEqualOnlyWithTheSameItemsInBoth)
 {
     const std::uint32_t monday = Day(2024, 1, 15);
@@ -202,25 +214,94 @@ TEST(ScheduleDateData, PlansAreEqualOnlyWithTheSameItemsInBoth)
         .FixedShift(30, 1, 1, monday + 3, 0)
         .FixedShift(31, 1, 2, monday + 3, 1)
         .FixedShift(32, 1, 1, monday + 4, 0)
-        .FixedShift(33, 1, 1, monday + 4, 1);
+        .FixedShift(33, 1, 1, monday + 4, 1)
+        .FixedShift(34, 1, 1, monday + 5, 0, 1)
+        .FixedShift(35, 1, 1, monday + 5, 1)
+        .ModifiedShift(36, 1, 1, monday + 6, 6 * 60, 14 * 60, 8, 0)
+        .ModifiedShift(37, 1, 1, monday + 6, 6 * 60, 15 * 60, 8, 1)
+        .CustomShift(38, 1, monday + 7, "Course", "C", 8 * 60, 16 * 60, 8, 0)
+        .CustomShift(39, 1, monday + 7, "Class", "C", 8 * 60, 16 * 60, 8, 1)
+        .Absence(40, 1, 1, monday + 8, 3, 8 * 60, 12 * 60, 0)
+        .Absence(41, 1, 1, monday + 8, 3, 8 * 60, 13 * 60, 1)
+        .LeaveType(3, "Sick", "S", "\"charge_type\": 1")
+        .Absence(42, 1, 3, monday + 9, 0, 0, 0, 0);
     CPlanTestEnvironment env(schedule);
     env.LogIn(40, 0);
     CEmployeeScheduleDateData::Records records;
-    CEmployeeScheduleDateData::CreateRange(records, env.Employee(1), monday, monday + 4, nullptr, 0, {}, true,
+    CEmployeeScheduleDateData::CreateRange(records, env.Employee(1), monday, monday + 9, nullptr, 0, {}, true,
                                            kKindEverything, false, true);
     const struct
     {
         const char* what;
         bool equal;
+        double difference;
     } cases[] = {
-        {"the same absence", true},    {"another leave type", false}, {"the other half of the day", false},
-        {"another shift type", false}, {"the same shift", true},
+        {"the same absence", true, 0},
+        {"another leave type", false, 0},
+        {"the other half of the day", false, 0},
+        {"another shift type", false, 0},
+        {"the same shift", true, 0},
+        {"the same shift at another workplace", false, 0},
+        {"a modified shift ending later with the same hours", false, 0},
+        {"a custom shift of another name", false, 0},
+        {"an absence of hours ending later", false, 0},
+        {"a charged absence in the actual plan alone", false, 8},
     };
-    ASSERT_EQ(records.size(), 5u);
-    for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_NEAR(records[i]->difference, 0.0, 1e-9) << cases[i].what;
+    ASSERT_EQ(records.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_NEAR(records[i]->difference, cases[i].difference, 1e-9) << cases[i].what;
         EXPECT_EQ(records[i]->plansEqual, cases[i].equal) << cases[i].what;
     }
+}
+
+// Ash belongs to Ward: with "any" a member of one selected group counts,
+// with "all" he must belong to every one of them, and nothing selected
+// makes nobody a member.
+TEST(ScheduleDateData, MembershipOfTheSelectedGroups)
+{
+    CPlanTestEnvironment env(PlanFixture());
+    env.LogIn(40, 0);
+    qmt_data::IGroup* ward = env.Group(2);
+    qmt_data::IGroup* office = env.Group(3);
+    const struct
+    {
+        CEmployeeScheduleDateData::GroupSet groups;
+        bool groupsUnion;
+        bool member;
+    } cases[] = {
+        {{ward}, true, true},  {{office}, true, false},        {{ward, office}, true, true},
+        {{ward}, false, true}, {{ward, office}, false, false}, {{}, true, false},
+        {{}, false, false},
+    };
+    for (const auto& c : cases) {
+        CEmployeeScheduleDateData::Records records;
+        CEmployeeScheduleDateData::CreateRange(records, env.Employee(1), Day(2024, 1, 8), Day(2024, 1, 8),
+                                               nullptr, 0, c.groups, c.groupsUnion, kKindEverything, false,
+                                               false);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0]->member, c.member)
+            << c.groups.size() << " groups, " << (c.groupsUnion ? "any" : "all");
+        EXPECT_EQ(records[0]->groups, c.groups);
+        EXPECT_EQ(records[0]->groupsUnion, c.groupsUnion);
+    }
+}
+
+// Of two notes on one date the record keeps the later one of the notes
+// the data module answers.
+TEST(ScheduleDateData, OfTwoNotesOnADateTheLaterStays)
+{
+    CFixtureSchedule schedule = PlanFixture();
+    schedule.Note(3, 1, Day(2024, 1, 5), "Call back");
+    CPlanTestEnvironment env(schedule);
+    env.LogIn(40, 0);
+    std::vector<qmt_data::INote*> notes;
+    AppendEmployeeItemsInRange(notes, env.Employee(1), Day(2024, 1, 5), Day(2024, 1, 5), false);
+    ASSERT_EQ(notes.size(), 2u);
+    CEmployeeScheduleDateData::Records records;
+    CEmployeeScheduleDateData::CreateRange(records, env.Employee(1), kJan1, Day(2024, 1, 31), nullptr, 0, {},
+                                           true, kKindEverything, false, false);
+    EXPECT_EQ(records[4]->note, notes.back());
+    EXPECT_NE(notes.front(), notes.back());
 }
 
 } // namespace

@@ -190,6 +190,13 @@ TEST_F(RowHeaderBaseTest, FontRowHeightIsTheBoldLineHeightTimesTheRatio)
     // 9 points at 254 dpi: 31.75 pixels, 32 units high in the recording context.
     EXPECT_EQ(header.m_boldFont.lfWeight, qmt_draw::FW_BOLD);
     EXPECT_EQ(header.m_fontRowHeight, 32 * 150 / 100);
+    // The size ratio scales both fonts: 18 points are 63.5 pixels.
+    host.settings->SetInt("RowHeaderFontSizeRatio", 200);
+    header.LoadSettings(true);
+    header.UpdateFonts(dc);
+    EXPECT_EQ(header.m_normalFont.lfHeight, -64);
+    EXPECT_EQ(header.m_boldFont.lfHeight, -64);
+    EXPECT_EQ(header.m_fontRowHeight, 64 * 150 / 100);
 }
 
 TEST_F(RowHeaderBaseTest, ALineWhoseCaptionFailsIsSkippedAndLogged)

@@ -80,6 +80,24 @@ TEST_F(ScheduleTopRowHeaderBaseTest, SubRowFormatsFillTheEmployeesFurtherLines)
         EXPECT_EQ(header.GetRowBorderType(line, nullptr), borders[line]) << line;
 }
 
+// A group row of two lines names the group on its first line only (unless
+// the second is the first visible one).
+TEST_F(ScheduleTopRowHeaderBaseTest, AGroupsFurtherLineStaysEmpty)
+{
+    header.LoadSettings();
+    header.m_linesPerGroupRow = 2;
+    header.m_continuationCaption = u"%1 (more)";
+    const char16_t* texts[] = {u"Ward", u"", u"Ash, Alex", u"Office", u""};
+    for (int line = 0; line < 5; ++line) {
+        RowHeaderRowInfo info;
+        header.GetRowText(line, info, false, nullptr);
+        EXPECT_EQ(info.text, texts[line]) << line;
+    }
+    RowHeaderRowInfo continued;
+    header.GetRowText(1, continued, true, nullptr);
+    EXPECT_EQ(continued.text, u"Ward (more)");
+}
+
 TEST_F(ScheduleTopRowHeaderBaseTest, OneLinePerRowEndsEveryRowWithANormalBorder)
 {
     header.LoadSettings();
