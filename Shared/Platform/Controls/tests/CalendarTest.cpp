@@ -8,9 +8,11 @@
 #include "ControlHelpers.h"
 #include "ControlsTestSupport.h"
 #include "DialogUnits.h"
+#include "RecordingDC.h"
 
 #include <QFontMetrics>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
 #include <vector>
@@ -108,17 +110,25 @@ TEST(CalendarModel, GridOriginFollowsTheFirstDayOfTheWeek)
         int firstDay;
         DayNumber start;
     } cases[] = {
-        {Date(2024, 4, 17), 0, Date(2024, 4, 1)},   // 1 April 2024 is a Monday: the grid starts on it
-        {Date(2024, 4, 17), 6, Date(2024, 3, 31)},  // weeks from Sunday
-        {Date(2024, 5, 15), 0, Date(2024, 4, 29)},  // 1 May 2024 is a Wednesday
-        {Date(2024, 5, 15), 2, Date(2024, 5, 1)},   // weeks from Wednesday
-        {Date(2024, 9, 30), 6, Date(2024, 9, 1)},   // 1 September 2024 is a Sunday
+        {Date(2024, 4, 17), 0, Date(2024, 4, 1)},  // 1 April 2024 is a Monday: the grid starts on it
+        {Date(2024, 4, 17), 6, Date(2024, 3, 31)}, // weeks from Sunday
+        {Date(2024, 5, 15), 0, Date(2024, 4, 29)}, // 1 May 2024 is a Wednesday
+        {Date(2024, 5, 15), 2, Date(2024, 5, 1)},  // weeks from Wednesday
+        {Date(2024, 9, 30), 6, Date(2024, 9, 1)},  // 1 September 2024 is a Sunday
+        // A stored first day outside 0 to 6: below as Monday, above as Sunday.
+        {Date(2024, 5, 15), 7, Date(2024, 4, 28)},
+        {Date(2024, 5, 15), -1, Date(2024, 4, 29)},
+        {Date(2024, 5, 15), 9, Date(2024, 4, 28)},
     };
     for (const auto& c : cases) {
         CCalendarModel model;
         model.m_firstDayOfWeek = c.firstDay;
         model.SetDate(c.selected);
         EXPECT_EQ(model.GridStart(), c.start) << c.selected << " first day " << c.firstDay;
+        // The weekday row names the days below it.
+        for (int column = 0; column < 7; ++column)
+            EXPECT_EQ(model.WeekdayOfColumn(column), GetWeekday(model.DayAt(1, column)))
+                << " first day " << c.firstDay << " column " << column;
     }
 }
 
@@ -453,6 +463,74 @@ TEST(CalendarCtrl, RendersOffscreen)
     const int x = l.dayGrid.left + (1 + index % 7) * l.dayColumnWidth + 2;
     const int y = l.dayGrid.top + (1 + index / 7) * l.dayRowHeight + 2;
     EXPECT_EQ(qmt_controls::ToColorRef(image.pixelColor(x, y)), calendar.m_colors.selectedDayBackground);
+}
+
+// The weekday row names the days painted below it, whatever first day of
+// the week is stored; the week numbers are those of each row's first day.
+TEST(CalendarCtrl, WeekdayRowNamesThePaintedDays)
+{
+    ControlsApp();
+    const qmt_clock::CFixedClock clock(2024, 6, 15);
+    const struct
+    {
+        int firstDay;
+        std::vector<std::u16string> names;
+        std::vector<std::u16string> firstWeek;
+        std::u16string firstWeekNumber; // empty: no week column
+    } cases[] = {
+        {0,
+         {u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa", u"Su"},
+         {u"29", u"30", u"1", u"2", u"3", u"4", u"5"},
+         u"18"},
+        {6,
+         {u"Su", u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa"},
+         {u"28", u"29", u"30", u"1", u"2", u"3", u"4"},
+         u""},
+        {7,
+         {u"Su", u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa"},
+         {u"28", u"29", u"30", u"1", u"2", u"3", u"4"},
+         u""},
+        {-1,
+         {u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa", u"Su"},
+         {u"29", u"30", u"1", u"2", u"3", u"4", u"5"},
+         u"18"},
+    };
+    for (const auto& c : cases) {
+        CCalendarCtrl calendar;
+        calendar.m_weekdayNames = {u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa", u"Su"};
+        calendar.m_showWeekNumbers = true;
+        calendar.m_firstDayOfWeek = c.firstDay;
+        calendar.resize(280, 240);
+        calendar.RecalcLayout();
+        calendar.SetDate(Date(2024, 5, 15));
+        qmt_draw::CRecordingDC dc;
+        calendar.Paint(dc, calendar.rect());
+        const CalendarLayout& l = calendar.Layout();
+        // The texts of a grid row, left to right.
+        const auto rowTexts = [&](int row, bool weekColumn) {
+            std::vector<std::pair<int, std::u16string>> texts;
+            for (const qmt_draw::RecordedCall& call :
+                 dc.CallsOfKind(qmt_draw::RecordedCall::Kind::DrawText)) {
+                const bool inWeekColumn = call.rect.left < l.dayGrid.left + l.dayColumnWidth;
+                if (call.rect.top == l.dayGrid.top + row * l.dayRowHeight &&
+                    call.rect.left >= l.dayGrid.left &&
+                    (!calendar.HasWeekColumn() || inWeekColumn == weekColumn))
+                    texts.emplace_back(call.rect.left, call.text);
+            }
+            std::sort(texts.begin(), texts.end());
+            std::vector<std::u16string> result;
+            for (const auto& text : texts)
+                result.push_back(text.second);
+            return result;
+        };
+        EXPECT_EQ(rowTexts(0, false), c.names) << "first day " << c.firstDay;
+        EXPECT_EQ(rowTexts(1, false), c.firstWeek) << "first day " << c.firstDay;
+        EXPECT_EQ(calendar.HasWeekColumn(), !c.firstWeekNumber.empty()) << "first day " << c.firstDay;
+        if (calendar.HasWeekColumn()) {
+            EXPECT_EQ(rowTexts(1, true), std::vector<std::u16string>{c.firstWeekNumber})
+                << "first day " << c.firstDay;
+        }
+    }
 }
 
 // A calendar with week numbers at the pop-up's size (140 x 143 dialog
