@@ -239,6 +239,16 @@ TEST_F(GridCtrl, HitTestWithSpans)
     g.grid->m_bodyRows[0] = Row({1, 1});
     EXPECT_EQ(g.grid->HitTest({120, rh + 2}).cell, -1);
     EXPECT_EQ(g.grid->HitTest({120, rh + 2}).row, 0);
+
+    // Over columns of different widths (32, 31, 31, 31, 125) a cell starts
+    // after all the columns the cells before it span.
+    g.grid->m_columnWeights = {1, 1, 1, 1, 4};
+    g.grid->RecalcLayout();
+    const CGridCtrl::CHit wide = g.grid->HitTest({200, 2 * rh + 1});
+    EXPECT_EQ(wide.cell, 2);
+    EXPECT_EQ(wide.left, 94);
+    EXPECT_EQ(wide.right, 250);
+    EXPECT_EQ(g.grid->HitTest({70, 2 * rh + 1}).cell, 1);
 }
 
 TEST_F(GridCtrl, ClicksThatSelectNothing)
