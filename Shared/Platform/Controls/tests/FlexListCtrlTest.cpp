@@ -195,6 +195,58 @@ TEST_F(FlexListCtrl, ColumnsNeedWeights)
 
 namespace {
 
+// Where the cell texts go (2 pixels in on the left, 3 on the right; a
+// centred text too wide for its cell from the left) and how the selected
+// item is painted: highlighted while enabled, like the others while not.
+TEST_F(FlexListCtrl, CellTextsAndTheSelectedItemsColours)
+{
+    for (const bool enabled : {true, false}) {
+        ListInDialog l({1, 1}, 5);
+        l.list->m_items[1][0][0] = CFlexListCell{u"abcdefghijklmnopq", false, 1, 1, false, {}};
+        l.list->m_items[1][0][1] = CFlexListCell{u"c", false, 1, 1, false, {}};
+        l.list->setEnabled(enabled);
+        const int lh = l.list->LineHeight();
+        qmt_draw::CRecordingDC dc;
+        l.list->Paint(dc);
+        struct Placed
+        {
+            std::u16string text;
+            int top, left, right;
+            unsigned alignment;
+        };
+        const Placed placed[] = {
+            {u"a", 2 * lh, 2, 100, 0},
+            {u"b", 2 * lh, 100, 197, qmt_draw::DT_RIGHT},
+            {u"abcdefghijklmnopq", 3 * lh, 2, 100, 0},
+            {u"c", 3 * lh, 100, 200, qmt_draw::DT_CENTER},
+        };
+        const qmt_draw::COLORREF highlightText = GetSysColour(*l.list, SysColour::HighlightText);
+        const qmt_draw::COLORREF ink =
+            GetSysColour(*l.list, enabled ? SysColour::WindowText : SysColour::GrayText);
+        for (const Placed& p : placed) {
+            bool found = false;
+            for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::DrawText))
+                if (call.text == p.text && call.rect.top == p.top) {
+                    found = true;
+                    EXPECT_EQ(call.rect.left, p.left) << enabled;
+                    EXPECT_EQ(call.rect.right, p.right) << enabled;
+                    EXPECT_EQ(call.format & (qmt_draw::DT_CENTER | qmt_draw::DT_RIGHT), p.alignment)
+                        << enabled;
+                    // Item 0 is the selection.
+                    EXPECT_EQ(call.textColour, enabled && p.top == 2 * lh ? highlightText : ink) << enabled;
+                }
+            EXPECT_TRUE(found) << enabled;
+        }
+        bool highlighted = false;
+        for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Fill))
+            if (call.rect.top == 2 * lh && call.rect.bottom == 3 * lh && call.rect.left == 0 &&
+                call.rect.right == 200)
+                highlighted =
+                    highlighted || call.brush.lbColor == GetSysColour(*l.list, SysColour::Highlight);
+        EXPECT_EQ(highlighted, enabled);
+    }
+}
+
 TEST_F(FlexListCtrl, EntryRulesAndFocusFrame)
 {
     // An entry of three lines under the two-line header: one rule under its
