@@ -568,6 +568,10 @@ TEST(CalendarCtrl, WeekdayRowNamesThePaintedDays)
         calendar.resize(280, 240);
         calendar.RecalcLayout();
         calendar.SetDate(Date(2024, 5, 15));
+        if (const char* folder = std::getenv("VM_CONTROLS_SNAPSHOTS"))
+            calendar.grab().save(QStringLiteral("%1/calendar-first-day-%2.png")
+                                     .arg(QString::fromUtf8(folder))
+                                     .arg(c.firstDay));
         qmt_draw::CRecordingDC dc;
         calendar.Paint(dc, calendar.rect());
         const CalendarLayout& l = calendar.Layout();
