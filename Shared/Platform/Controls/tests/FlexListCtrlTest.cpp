@@ -103,11 +103,11 @@ TEST_F(FlexListCtrl, Keys)
         int expected;
     };
     const Case cases[] = {
-        {0, Qt::Key_Up, 0},       {0, Qt::Key_Home, 0},     {2, Qt::Key_Up, 1},      {2, Qt::Key_Down, 3},
-        {5, Qt::Key_Down, 5},     {1, Qt::Key_End, 5},      {4, Qt::Key_Home, 0},    {0, Qt::Key_PageDown, 3},
-        {3, Qt::Key_PageDown, 5}, {3, Qt::Key_PageUp, 0},   {4, Qt::Key_PageUp, 2},  {2, Qt::Key_Left, 2},
-        {2, Qt::Key_Right, 2},    {-1, Qt::Key_Down, 0},    {-1, Qt::Key_Up, 0},     {-1, Qt::Key_PageDown, 3},
-        {-1, Qt::Key_PageUp, 0},  {-1, Qt::Key_End, 5},
+        {0, Qt::Key_Up, 0},       {0, Qt::Key_Home, 0},   {2, Qt::Key_Up, 1},       {2, Qt::Key_Down, 3},
+        {5, Qt::Key_Down, 5},     {1, Qt::Key_End, 5},    {4, Qt::Key_Home, 0},     {0, Qt::Key_PageDown, 3},
+        {3, Qt::Key_PageDown, 5}, {3, Qt::Key_PageUp, 0}, {4, Qt::Key_PageUp, 2},   {2, Qt::Key_Left, 2},
+        {2, Qt::Key_Right, 2},    {-1, Qt::Key_Down, 0},  {-1, Qt::Key_Up, 0},      {-1, Qt::Key_PageDown, 3},
+        {-1, Qt::Key_PageUp, 0},  {-1, Qt::Key_End, 5},   {4, Qt::Key_PageDown, 5}, {5, Qt::Key_PageDown, 5},
     };
     for (const Case& c : cases) {
         ListInDialog l({1, 2, 1, 3, 1, 1}, 4);
@@ -171,6 +171,14 @@ TEST_F(FlexListCtrl, MouseSelectsAndNotifies)
     EXPECT_EQ(l.list->HitLine(l.Line(4)), -1);
     EXPECT_EQ(l.list->HitLine(QPoint(50, 2)), -1);
     EXPECT_EQ(l.list->HitLine(l.Line(3)), 3);
+
+    // Scrolled down by three lines, the first line shown is item 3's.
+    ListInDialog scrolled({1, 1, 1, 1, 1, 1}, 3);
+    scrolled.list->SetCurSel(5);
+    ASSERT_EQ(scrolled.list->FirstVisibleLine(), 3);
+    QTest::mouseClick(scrolled.list, Qt::LeftButton, {}, scrolled.Line(0));
+    EXPECT_EQ(scrolled.list->m_selectedItem, 3);
+    EXPECT_EQ(scrolled.list->HitLine(scrolled.Line(2)), 5);
 }
 
 TEST_F(FlexListCtrl, ColumnsNeedWeights)
