@@ -221,6 +221,8 @@ TEST_F(CheckControls, CheckBoxGroup)
         EXPECT_EQ(group.m_focusedBox, focused) << "key " << key;
     }
 
+    QTest::keyClick(&group, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(std::none_of(group.m_boxes.begin(), group.m_boxes.end(), [](auto& b) { return b.checked; }));
     QTest::keyClick(&group, Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(std::all_of(group.m_boxes.begin(), group.m_boxes.end(), [](auto& b) { return b.checked; }));
     group.m_shortcuts = false;
