@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace qmt_controls;
 using qmt_draw::RecordedCall;
