@@ -188,28 +188,32 @@ void CCalendarCtrl::paintEvent(QPaintEvent* event)
     Guarded("paint", [&] {
         QPainter painter(this);
         mxt::CMemoryDC memory(painter, event->rect());
-        qmt_draw::IDeviceContext& dc = memory.DC();
-        mxt::CSaveDC saved(dc);
-        const bool enabled = isEnabled();
-        const CalendarLayout& l = Layout();
-        dc.SetBkMode(qmt_draw::TRANSPARENT);
-        dc.FillSolidRect({0, 0, width(), height()}, enabled ? m_colors.controlBackground : m_colors.disabledBackground);
-
-        dc.FillSolidRect(l.header, m_colors.headerBackground);
-        dc.SetTextColor(enabled ? m_colors.headerText : m_colors.disabledHeaderText);
-        dc.SelectFont(Font(HeaderFontHeight(), qmt_draw::FW_BOLD));
-        std::uint32_t month = 0, day = 0, year = 0;
-        DayNumberToDate(GetDate(), month, day, year);
-        DrawTextFit(dc, stk::FormatInteger(year), l.header);
-
-        const QRect clip = event->rect();
-        if (clip.intersects(ToQRect(l.monthArea)))
-            PaintMonths(dc, enabled);
-        if (clip.intersects(ToQRect(l.dayArea)))
-            PaintDays(dc, enabled);
-        if (m_showTodayBar)
-            PaintBar(dc, enabled);
+        Paint(memory.DC(), event->rect());
     });
+}
+
+void CCalendarCtrl::Paint(qmt_draw::IDeviceContext& dc, const QRect& clip)
+{
+    mxt::CSaveDC saved(dc);
+    const bool enabled = isEnabled();
+    const CalendarLayout& l = Layout();
+    dc.SetBkMode(qmt_draw::TRANSPARENT);
+    dc.FillSolidRect({0, 0, width(), height()},
+                     enabled ? m_colors.controlBackground : m_colors.disabledBackground);
+
+    dc.FillSolidRect(l.header, m_colors.headerBackground);
+    dc.SetTextColor(enabled ? m_colors.headerText : m_colors.disabledHeaderText);
+    dc.SelectFont(Font(HeaderFontHeight(), qmt_draw::FW_BOLD));
+    std::uint32_t month = 0, day = 0, year = 0;
+    DayNumberToDate(GetDate(), month, day, year);
+    DrawTextFit(dc, stk::FormatInteger(year), l.header);
+
+    if (clip.intersects(ToQRect(l.monthArea)))
+        PaintMonths(dc, enabled);
+    if (clip.intersects(ToQRect(l.dayArea)))
+        PaintDays(dc, enabled);
+    if (m_showTodayBar)
+        PaintBar(dc, enabled);
 }
 
 void CCalendarCtrl::PaintMonths(qmt_draw::IDeviceContext& dc, bool enabled)
@@ -265,7 +269,7 @@ void CCalendarCtrl::PaintDays(qmt_draw::IDeviceContext& dc, bool enabled)
         FittedNames(dc, {m_weekdayNames.begin(), m_weekdayNames.end()}, cw);
     for (int k = 0; k < 7; ++k) {
         const RECT cell{daysLeft + k * cw, weekdayRow.top, daysLeft + (k + 1) * cw, weekdayRow.bottom};
-        DrawTextFit(dc, names[std::size_t((m_firstDayOfWeek + k) % 7)], cell);
+        DrawTextFit(dc, names[WeekdayOfColumn(k)], cell);
     }
     if (weekColumn) {
         const RECT column{l.dayGrid.left, weekdayRow.bottom, daysLeft, l.dayGrid.bottom};

@@ -46,6 +46,8 @@ public:
     // as the calendar draws them at its present size.
     std::vector<std::u16string> ShownMonthNames() const;
     std::vector<std::u16string> ShownWeekdayNames() const;
+    // Paints the parts of the calendar that reach into the clip rectangle.
+    void Paint(qmt_draw::IDeviceContext& dc, const QRect& clip);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

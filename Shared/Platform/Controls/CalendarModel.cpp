@@ -66,15 +66,24 @@ void CCalendarModel::SetDate(DayNumber date)
 
 bool CCalendarModel::HasWeekColumn() const
 {
-    return m_showWeekNumbers && m_firstDayOfWeek == 0 && m_weekNumbering == 0;
+    return m_showWeekNumbers && FirstDayOfWeek() == 0 && m_weekNumbering == 0;
+}
+
+std::int32_t CCalendarModel::FirstDayOfWeek() const
+{
+    return std::clamp(m_firstDayOfWeek, 0, 6);
+}
+
+std::uint32_t CCalendarModel::WeekdayOfColumn(int dayColumn) const
+{
+    return std::uint32_t(FirstDayOfWeek() + dayColumn) % 7;
 }
 
 DayNumber CCalendarModel::GridStart() const
 {
     DayNumber first = m_selected;
     FirstDayOfMonth(first);
-    const std::int32_t firstDay = std::clamp(m_firstDayOfWeek, 0, 6);
-    const std::uint32_t back = (GetWeekday(first) + 7 - std::uint32_t(firstDay)) % 7;
+    const std::uint32_t back = (GetWeekday(first) + 7 - std::uint32_t(FirstDayOfWeek())) % 7;
     return first - back;
 }
 

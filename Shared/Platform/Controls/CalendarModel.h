@@ -106,6 +106,13 @@ public:
     // The week-number column is shown: week numbers on, weeks starting on
     // Monday and ISO 8601 numbering.
     bool HasWeekColumn() const;
+    // The first day of the week the grid and the weekday row both use: the
+    // property, a value below 0 taken as Monday and one above 6 as Sunday (a
+    // preference is stored as any number), so that the names above the
+    // columns always name the days below them.
+    std::int32_t FirstDayOfWeek() const;
+    // The weekday (0 Monday ... 6 Sunday) of a day column (0 to 6).
+    std::uint32_t WeekdayOfColumn(int dayColumn) const;
     // The first day the day grid shows: the first of the selected month
     // moved back to the first day of the week on or before it.
     DayNumber GridStart() const;

@@ -3,10 +3,10 @@
 #include "ControlHelpers.h"
 #include "Dialog.h"
 
-#include <exception>
-
 #include <QApplication>
 #include <QKeyEvent>
+#include <algorithm>
+#include <exception>
 
 bool CCustomEdit::IsValidChar(char16_t, int, Qt::KeyboardModifiers)
 {
@@ -29,10 +29,18 @@ void CCustomEdit::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();
     // Only typed characters are tested: navigation, deletion and shortcuts
-    // (Ctrl+C, Ctrl+V ...) carry no printable text.
-    const bool typed = text.size() == 1 && text[0].isPrint() &&
-                       !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
-    if (typed && !IsValidChar(char16_t(text[0].unicode()), event->count(), event->modifiers())) {
+    // (Ctrl+C, Ctrl+V ...) carry no printable text. A key may type several
+    // characters (a dead key before one it does not combine with) or one
+    // outside the basic plane as a surrogate pair: each of them is tested,
+    // as each would be typed.
+    const bool command = (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
+    const bool typed =
+        !command && !text.isEmpty() && std::none_of(text.begin(), text.end(), [](QChar character) {
+            return character.category() == QChar::Other_Control;
+        });
+    if (typed && std::any_of(text.begin(), text.end(), [&](QChar character) {
+            return !IsValidChar(char16_t(character.unicode()), event->count(), event->modifiers());
+        })) {
         Beep();
         event->accept();
         return;

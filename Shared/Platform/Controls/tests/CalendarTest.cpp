@@ -8,9 +8,11 @@
 #include "ControlHelpers.h"
 #include "ControlsTestSupport.h"
 #include "DialogUnits.h"
+#include "RecordingDC.h"
 
 #include <QFontMetrics>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
 #include <vector>
@@ -108,17 +110,25 @@ TEST(CalendarModel, GridOriginFollowsTheFirstDayOfTheWeek)
         int firstDay;
         DayNumber start;
     } cases[] = {
-        {Date(2024, 4, 17), 0, Date(2024, 4, 1)},   // 1 April 2024 is a Monday: the grid starts on it
-        {Date(2024, 4, 17), 6, Date(2024, 3, 31)},  // weeks from Sunday
-        {Date(2024, 5, 15), 0, Date(2024, 4, 29)},  // 1 May 2024 is a Wednesday
-        {Date(2024, 5, 15), 2, Date(2024, 5, 1)},   // weeks from Wednesday
-        {Date(2024, 9, 30), 6, Date(2024, 9, 1)},   // 1 September 2024 is a Sunday
+        {Date(2024, 4, 17), 0, Date(2024, 4, 1)},  // 1 April 2024 is a Monday: the grid starts on it
+        {Date(2024, 4, 17), 6, Date(2024, 3, 31)}, // weeks from Sunday
+        {Date(2024, 5, 15), 0, Date(2024, 4, 29)}, // 1 May 2024 is a Wednesday
+        {Date(2024, 5, 15), 2, Date(2024, 5, 1)},  // weeks from Wednesday
+        {Date(2024, 9, 30), 6, Date(2024, 9, 1)},  // 1 September 2024 is a Sunday
+        // A stored first day outside 0 to 6: below as Monday, above as Sunday.
+        {Date(2024, 5, 15), 7, Date(2024, 4, 28)},
+        {Date(2024, 5, 15), -1, Date(2024, 4, 29)},
+        {Date(2024, 5, 15), 9, Date(2024, 4, 28)},
     };
     for (const auto& c : cases) {
         CCalendarModel model;
         model.m_firstDayOfWeek = c.firstDay;
         model.SetDate(c.selected);
         EXPECT_EQ(model.GridStart(), c.start) << c.selected << " first day " << c.firstDay;
+        // The weekday row names the days below it.
+        for (int column = 0; column < 7; ++column)
+            EXPECT_EQ(model.WeekdayOfColumn(column), GetWeekday(model.DayAt(1, column)))
+                << " first day " << c.firstDay << " column " << column;
     }
 }
 
@@ -165,16 +175,81 @@ TEST(CalendarModel, Clicks)
         std::vector<int> codes;
     };
     const Click clicks[] = {
-        {"day", false, false, Date(2024, 5, 15), 'd', 1, 0, Date(2024, 4, 29), {CALN_DATESET, CALN_DAYCHOSEN}},
-        {"day with week column", false, true, Date(2024, 5, 15), 'd', 3, 3, Date(2024, 5, 15), {CALN_DATESET, CALN_DAYCHOSEN}},
+        {"day",
+         false,
+         false,
+         Date(2024, 5, 15),
+         'd',
+         1,
+         0,
+         Date(2024, 4, 29),
+         {CALN_DATESET, CALN_DAYCHOSEN}},
+        {"day with week column",
+         false,
+         true,
+         Date(2024, 5, 15),
+         'd',
+         3,
+         3,
+         Date(2024, 5, 15),
+         {CALN_DATESET, CALN_DAYCHOSEN}},
         {"weekday names", false, false, Date(2024, 5, 15), 'd', 0, 3, Date(2024, 5, 15), {}},
         {"week number without range", false, true, Date(2024, 5, 15), 'd', 2, 0, Date(2024, 5, 15), {}},
-        {"week number, another week", true, true, Date(2024, 5, 15), 'd', 4, 0, Date(2024, 5, 20), {CALN_DATESET, CALN_WEEKCHOSEN}},
-        {"week number, its own week", true, true, Date(2024, 5, 15), 'd', 3, 0, Date(2024, 5, 15), {CALN_WEEKCHOSEN}},
-        {"February from 31 March", false, false, Date(2023, 3, 31), 'm', 1, 0, Date(2023, 2, 28), {CALN_DATESET}},
-        {"February of a leap year", false, false, Date(2024, 3, 31), 'm', 1, 0, Date(2024, 2, 29), {CALN_DATESET}},
+        {"week number, another week",
+         true,
+         true,
+         Date(2024, 5, 15),
+         'd',
+         4,
+         0,
+         Date(2024, 5, 20),
+         {CALN_DATESET, CALN_WEEKCHOSEN}},
+        {"week number, its own week",
+         true,
+         true,
+         Date(2024, 5, 15),
+         'd',
+         3,
+         0,
+         Date(2024, 5, 15),
+         {CALN_WEEKCHOSEN}},
+        {"week number, its own last day",
+         true,
+         true,
+         Date(2024, 5, 19),
+         'd',
+         3,
+         0,
+         Date(2024, 5, 19),
+         {CALN_WEEKCHOSEN}},
+        {"February from 31 March",
+         false,
+         false,
+         Date(2023, 3, 31),
+         'm',
+         1,
+         0,
+         Date(2023, 2, 28),
+         {CALN_DATESET}},
+        {"February of a leap year",
+         false,
+         false,
+         Date(2024, 3, 31),
+         'm',
+         1,
+         0,
+         Date(2024, 2, 29),
+         {CALN_DATESET}},
         {"December", false, false, Date(2024, 3, 31), 'm', 11, 0, Date(2024, 12, 31), {CALN_DATESET}},
-        {"today", false, false, Date(2020, 1, 1), 'b', 0, 0, Date(2024, 6, 15), {CALN_DATESET, CALN_DAYCHOSEN}},
+        {"today",
+         false,
+         false,
+         Date(2020, 1, 1),
+         'b',
+         0,
+         0,
+         Date(2024, 6, 15),
+         {CALN_DATESET, CALN_DAYCHOSEN}},
         {"month button", true, false, Date(2020, 1, 1), 'b', 1, 0, Date(2020, 1, 1), {CALN_MONTHCHOSEN}},
         {"year button", true, false, Date(2020, 1, 1), 'b', 2, 0, Date(2020, 1, 1), {CALN_YEARCHOSEN}},
         {"header", true, false, Date(2020, 1, 1), 'h', 0, 0, Date(2020, 1, 1), {}},
@@ -453,6 +528,148 @@ TEST(CalendarCtrl, RendersOffscreen)
     const int x = l.dayGrid.left + (1 + index % 7) * l.dayColumnWidth + 2;
     const int y = l.dayGrid.top + (1 + index / 7) * l.dayRowHeight + 2;
     EXPECT_EQ(qmt_controls::ToColorRef(image.pixelColor(x, y)), calendar.m_colors.selectedDayBackground);
+}
+
+// The weekday row names the days painted below it, whatever first day of
+// the week is stored; the week numbers are those of each row's first day.
+TEST(CalendarCtrl, WeekdayRowNamesThePaintedDays)
+{
+    ControlsApp();
+    const qmt_clock::CFixedClock clock(2024, 6, 15);
+    const struct
+    {
+        int firstDay;
+        std::vector<std::u16string> names;
+        std::vector<std::u16string> firstWeek;
+        std::u16string firstWeekNumber; // empty: no week column
+    } cases[] = {
+        {0,
+         {u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa", u"Su"},
+         {u"29", u"30", u"1", u"2", u"3", u"4", u"5"},
+         u"18"},
+        {6,
+         {u"Su", u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa"},
+         {u"28", u"29", u"30", u"1", u"2", u"3", u"4"},
+         u""},
+        {7,
+         {u"Su", u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa"},
+         {u"28", u"29", u"30", u"1", u"2", u"3", u"4"},
+         u""},
+        {-1,
+         {u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa", u"Su"},
+         {u"29", u"30", u"1", u"2", u"3", u"4", u"5"},
+         u"18"},
+    };
+    for (const auto& c : cases) {
+        CCalendarCtrl calendar;
+        calendar.m_weekdayNames = {u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa", u"Su"};
+        calendar.m_showWeekNumbers = true;
+        calendar.m_firstDayOfWeek = c.firstDay;
+        calendar.resize(280, 240);
+        calendar.RecalcLayout();
+        calendar.SetDate(Date(2024, 5, 15));
+        if (const char* folder = std::getenv("VM_CONTROLS_SNAPSHOTS"))
+            calendar.grab().save(QStringLiteral("%1/calendar-first-day-%2.png")
+                                     .arg(QString::fromUtf8(folder))
+                                     .arg(c.firstDay));
+        qmt_draw::CRecordingDC dc;
+        calendar.Paint(dc, calendar.rect());
+        const CalendarLayout& l = calendar.Layout();
+        // The texts of a grid row, left to right.
+        const auto rowTexts = [&](int row, bool weekColumn) {
+            std::vector<std::pair<int, std::u16string>> texts;
+            for (const qmt_draw::RecordedCall& call :
+                 dc.CallsOfKind(qmt_draw::RecordedCall::Kind::DrawText)) {
+                const bool inWeekColumn = call.rect.left < l.dayGrid.left + l.dayColumnWidth;
+                if (call.rect.top == l.dayGrid.top + row * l.dayRowHeight &&
+                    call.rect.left >= l.dayGrid.left &&
+                    (!calendar.HasWeekColumn() || inWeekColumn == weekColumn))
+                    texts.emplace_back(call.rect.left, call.text);
+            }
+            std::sort(texts.begin(), texts.end());
+            std::vector<std::u16string> result;
+            for (const auto& text : texts)
+                result.push_back(text.second);
+            return result;
+        };
+        EXPECT_EQ(rowTexts(0, false), c.names) << "first day " << c.firstDay;
+        EXPECT_EQ(rowTexts(1, false), c.firstWeek) << "first day " << c.firstDay;
+        EXPECT_EQ(calendar.HasWeekColumn(), !c.firstWeekNumber.empty()) << "first day " << c.firstDay;
+        if (calendar.HasWeekColumn()) {
+            EXPECT_EQ(rowTexts(1, true), std::vector<std::u16string>{c.firstWeekNumber})
+                << "first day " << c.firstDay;
+        }
+    }
+}
+
+// The colours of the painted cells: the selected day above a day of
+// another month above today; the selected day's month; the year caption of
+// the selected day, not of today.
+TEST(CalendarCtrl, PaintedCellsTakeTheColoursOfTheirState)
+{
+    ControlsApp();
+    enum Fill
+    {
+        Plain,
+        Today,
+        OtherMonth
+    };
+    const struct
+    {
+        DayNumber today;
+        DayNumber day; // a day of the grid
+        Fill fill;
+    } cases[] = {
+        {Date(2024, 5, 20), Date(2024, 5, 20), Today},
+        {Date(2024, 4, 30), Date(2024, 4, 30), OtherMonth}, // today, in the first row but of April
+        {Date(2025, 1, 10), Date(2024, 5, 21), Plain},      // today in another year
+    };
+    for (const auto& c : cases) {
+        std::uint32_t month = 0, day = 0, year = 0;
+        DayNumberToDate(c.today, month, day, year);
+        const qmt_clock::CFixedClock clock(year, month, day);
+        CCalendarCtrl calendar;
+        calendar.resize(280, 240);
+        calendar.RecalcLayout();
+        calendar.SetDate(Date(2024, 5, 15));
+        qmt_draw::CRecordingDC dc;
+        calendar.Paint(dc, calendar.rect());
+        const CalendarLayout& l = calendar.Layout();
+        // The colour of the last fill of exactly that rectangle, -1 for none.
+        const auto fillOf = [&dc](const qmt_draw::RECT& rect) {
+            qmt_draw::COLORREF colour = qmt_draw::COLORREF(-1);
+            for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Fill))
+                if (call.rect.left == rect.left && call.rect.top == rect.top &&
+                    call.rect.right == rect.right && call.rect.bottom == rect.bottom)
+                    colour = call.brush.lbColor;
+            return colour;
+        };
+        const auto dayCell = [&](DayNumber date) {
+            const int index = int(date - calendar.GridStart());
+            const int left = l.dayGrid.left + (index % 7) * l.dayColumnWidth;
+            const int top = l.dayGrid.top + (1 + index / 7) * l.dayRowHeight;
+            return qmt_draw::RECT{left, top, left + l.dayColumnWidth, top + l.dayRowHeight};
+        };
+        const auto monthCell = [&](int index) {
+            const int left = l.monthGrid.left + (index % 6) * l.monthCellWidth;
+            const int top = l.monthGrid.top + (index / 6) * l.monthCellHeight;
+            return qmt_draw::RECT{left, top, left + l.monthCellWidth, top + l.monthCellHeight};
+        };
+        const qmt_draw::COLORREF none = qmt_draw::COLORREF(-1);
+        EXPECT_EQ(fillOf(dayCell(Date(2024, 5, 15))), calendar.m_colors.selectedDayBackground);
+        EXPECT_EQ(fillOf(dayCell(Date(2024, 4, 29))), calendar.m_colors.otherMonthBackground);
+        const qmt_draw::COLORREF fills[] = {none, calendar.m_colors.todayBackground,
+                                            calendar.m_colors.otherMonthBackground};
+        EXPECT_EQ(fillOf(dayCell(c.day)), fills[c.fill]) << c.today;
+        EXPECT_EQ(fillOf(monthCell(4)), calendar.m_colors.selectedMonthBackground) << c.today;
+        EXPECT_EQ(fillOf(monthCell(3)), none) << c.today;
+        EXPECT_EQ(fillOf(monthCell(5)), none) << c.today;
+        bool caption = false;
+        for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::DrawText))
+            if (call.rect.top == l.header.top && call.rect.bottom == l.header.bottom)
+                caption = caption || call.text == u"2024";
+        EXPECT_TRUE(caption) << c.today;
+    }
 }
 
 // A calendar with week numbers at the pop-up's size (140 x 143 dialog

@@ -181,6 +181,26 @@ TEST_F(CheckControls, CheckBoxGroup)
     QTest::mouseClick(&group, Qt::LeftButton, {}, QPoint(29, 5)); // the label part of the second column
     EXPECT_TRUE(group.m_boxes[1].checked);
     EXPECT_EQ(group.m_focusedBox, 1);
+    // A column's left edge belongs to it, its right edge to the next one.
+    const auto columns = CCheckBoxGroup::Columns(7, group.width());
+    EXPECT_EQ(group.BoxAt(columns[1].first), 1);
+    EXPECT_EQ(group.BoxAt(columns[1].first - 1), 0);
+    EXPECT_EQ(group.BoxAt(group.width() - 1), 6);
+    EXPECT_EQ(group.BoxAt(group.width()), -1);
+    // Only a checked box has a mark: more ink in its column's lower half
+    // than in an unchecked box's.
+    {
+        const QImage image = group.grab().toImage();
+        const auto ink = [&](int box) {
+            int count = 0;
+            for (int y = image.height() / 2; y < image.height(); ++y)
+                for (int x = columns[std::size_t(box)].first; x < columns[std::size_t(box)].second; ++x)
+                    count += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+            return count;
+        };
+        EXPECT_GT(ink(1), ink(0)); // box 1 is checked, box 0 is not
+        EXPECT_EQ(ink(0), ink(2));
+    }
 
     group.m_focusedBox = 6;
     QTest::keyClick(&group, Qt::Key_Right);
@@ -201,6 +221,8 @@ TEST_F(CheckControls, CheckBoxGroup)
         EXPECT_EQ(group.m_focusedBox, focused) << "key " << key;
     }
 
+    QTest::keyClick(&group, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(std::none_of(group.m_boxes.begin(), group.m_boxes.end(), [](auto& b) { return b.checked; }));
     QTest::keyClick(&group, Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(std::all_of(group.m_boxes.begin(), group.m_boxes.end(), [](auto& b) { return b.checked; }));
     group.m_shortcuts = false;

@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace qmt_controls;
 using qmt_draw::RecordedCall;
@@ -56,6 +58,32 @@ TEST(ControlHelpers, CheckStateImages)
     EXPECT_EQ(image.pixel(48 + 3, 3), white);
     EXPECT_EQ(image.pixel(48 + 11, 4), grey);
     EXPECT_EQ(image.copy(64, 0, 16, 16), image.copy(32, 0, 16, 16)); // image 4 equals image 2
+    // Every pixel inside the box of image 2: the mark's, row by row, black;
+    // the rest white.
+    const std::vector<std::pair<int, int>> mark[16] = {{},
+                                                       {},
+                                                       {},
+                                                       {},
+                                                       {{11, 11}},
+                                                       {{10, 11}},
+                                                       {{9, 11}},
+                                                       {{4, 4}, {8, 10}},
+                                                       {{4, 5}, {7, 9}},
+                                                       {{4, 8}},
+                                                       {{5, 7}},
+                                                       {{6, 6}},
+                                                       {},
+                                                       {},
+                                                       {},
+                                                       {}};
+    for (int row = 3; row <= 12; ++row)
+        for (int column = 3; column <= 12; ++column) {
+            bool inMark = false;
+            for (const auto& [from, to] : mark[row])
+                inMark = inMark || (column >= from && column <= to);
+            EXPECT_EQ(image.pixel(32 + column, row), inMark ? black : white)
+                << "row " << row << " column " << column;
+        }
 }
 
 TEST(ControlHelpers, DrawTextFitCentresOnlyWhenTheTextFits)

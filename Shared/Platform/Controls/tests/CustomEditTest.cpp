@@ -6,8 +6,10 @@
 #include "NumericEdits.h"
 #include "QtText.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -40,6 +42,24 @@ TEST(CustomEdit, RefusedCharactersBeepAndLeaveTheText)
     QTest::keyClick(&edit, Qt::Key_Backspace); // control keys are not tested
     EXPECT_EQ(edit.text(), QStringLiteral("1"));
     EXPECT_EQ(edit.beeps, 1);
+    // A key that types several characters, or one as a surrogate pair, is
+    // refused when any of them is.
+    const struct
+    {
+        QString typed;
+        QString after;
+        int beeps;
+    } keys[] = {
+        {QStringLiteral("2a"), QStringLiteral("1"), 2},
+        {QString::fromUtf8("\xF0\x9F\x98\x80"), QStringLiteral("1"), 3}, // U+1F600
+        {QStringLiteral("23"), QStringLiteral("123"), 3},
+    };
+    for (const auto& key : keys) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key.typed);
+        QApplication::sendEvent(&edit, &press);
+        EXPECT_EQ(edit.text(), key.after) << key.typed.toStdString();
+        EXPECT_EQ(edit.beeps, key.beeps) << key.typed.toStdString();
+    }
 }
 
 // One custom edit of each kind, with a blank value that is not 0: how the

@@ -103,11 +103,11 @@ TEST_F(FlexListCtrl, Keys)
         int expected;
     };
     const Case cases[] = {
-        {0, Qt::Key_Up, 0},       {0, Qt::Key_Home, 0},     {2, Qt::Key_Up, 1},      {2, Qt::Key_Down, 3},
-        {5, Qt::Key_Down, 5},     {1, Qt::Key_End, 5},      {4, Qt::Key_Home, 0},    {0, Qt::Key_PageDown, 3},
-        {3, Qt::Key_PageDown, 5}, {3, Qt::Key_PageUp, 0},   {4, Qt::Key_PageUp, 2},  {2, Qt::Key_Left, 2},
-        {2, Qt::Key_Right, 2},    {-1, Qt::Key_Down, 0},    {-1, Qt::Key_Up, 0},     {-1, Qt::Key_PageDown, 3},
-        {-1, Qt::Key_PageUp, 0},  {-1, Qt::Key_End, 5},
+        {0, Qt::Key_Up, 0},       {0, Qt::Key_Home, 0},   {2, Qt::Key_Up, 1},       {2, Qt::Key_Down, 3},
+        {5, Qt::Key_Down, 5},     {1, Qt::Key_End, 5},    {4, Qt::Key_Home, 0},     {0, Qt::Key_PageDown, 3},
+        {3, Qt::Key_PageDown, 5}, {3, Qt::Key_PageUp, 0}, {4, Qt::Key_PageUp, 2},   {2, Qt::Key_Left, 2},
+        {2, Qt::Key_Right, 2},    {-1, Qt::Key_Down, 0},  {-1, Qt::Key_Up, 0},      {-1, Qt::Key_PageDown, 3},
+        {-1, Qt::Key_PageUp, 0},  {-1, Qt::Key_End, 5},   {4, Qt::Key_PageDown, 5}, {5, Qt::Key_PageDown, 5},
     };
     for (const Case& c : cases) {
         ListInDialog l({1, 2, 1, 3, 1, 1}, 4);
@@ -171,6 +171,14 @@ TEST_F(FlexListCtrl, MouseSelectsAndNotifies)
     EXPECT_EQ(l.list->HitLine(l.Line(4)), -1);
     EXPECT_EQ(l.list->HitLine(QPoint(50, 2)), -1);
     EXPECT_EQ(l.list->HitLine(l.Line(3)), 3);
+
+    // Scrolled down by three lines, the first line shown is item 3's.
+    ListInDialog scrolled({1, 1, 1, 1, 1, 1}, 3);
+    scrolled.list->SetCurSel(5);
+    ASSERT_EQ(scrolled.list->FirstVisibleLine(), 3);
+    QTest::mouseClick(scrolled.list, Qt::LeftButton, {}, scrolled.Line(0));
+    EXPECT_EQ(scrolled.list->m_selectedItem, 3);
+    EXPECT_EQ(scrolled.list->HitLine(scrolled.Line(2)), 5);
 }
 
 TEST_F(FlexListCtrl, ColumnsNeedWeights)
@@ -194,6 +202,58 @@ TEST_F(FlexListCtrl, ColumnsNeedWeights)
 } // namespace
 
 namespace {
+
+// Where the cell texts go (2 pixels in on the left, 3 on the right; a
+// centred text too wide for its cell from the left) and how the selected
+// item is painted: highlighted while enabled, like the others while not.
+TEST_F(FlexListCtrl, CellTextsAndTheSelectedItemsColours)
+{
+    for (const bool enabled : {true, false}) {
+        ListInDialog l({1, 1}, 5);
+        l.list->m_items[1][0][0] = CFlexListCell{u"abcdefghijklmnopq", false, 1, 1, false, {}};
+        l.list->m_items[1][0][1] = CFlexListCell{u"c", false, 1, 1, false, {}};
+        l.list->setEnabled(enabled);
+        const int lh = l.list->LineHeight();
+        qmt_draw::CRecordingDC dc;
+        l.list->Paint(dc);
+        struct Placed
+        {
+            std::u16string text;
+            int top, left, right;
+            unsigned alignment;
+        };
+        const Placed placed[] = {
+            {u"a", 2 * lh, 2, 100, 0},
+            {u"b", 2 * lh, 100, 197, qmt_draw::DT_RIGHT},
+            {u"abcdefghijklmnopq", 3 * lh, 2, 100, 0},
+            {u"c", 3 * lh, 100, 200, qmt_draw::DT_CENTER},
+        };
+        const qmt_draw::COLORREF highlightText = GetSysColour(*l.list, SysColour::HighlightText);
+        const qmt_draw::COLORREF ink =
+            GetSysColour(*l.list, enabled ? SysColour::WindowText : SysColour::GrayText);
+        for (const Placed& p : placed) {
+            bool found = false;
+            for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::DrawText))
+                if (call.text == p.text && call.rect.top == p.top) {
+                    found = true;
+                    EXPECT_EQ(call.rect.left, p.left) << enabled;
+                    EXPECT_EQ(call.rect.right, p.right) << enabled;
+                    EXPECT_EQ(call.format & (qmt_draw::DT_CENTER | qmt_draw::DT_RIGHT), p.alignment)
+                        << enabled;
+                    // Item 0 is the selection.
+                    EXPECT_EQ(call.textColour, enabled && p.top == 2 * lh ? highlightText : ink) << enabled;
+                }
+            EXPECT_TRUE(found) << enabled;
+        }
+        bool highlighted = false;
+        for (const qmt_draw::RecordedCall& call : dc.CallsOfKind(qmt_draw::RecordedCall::Kind::Fill))
+            if (call.rect.top == 2 * lh && call.rect.bottom == 3 * lh && call.rect.left == 0 &&
+                call.rect.right == 200)
+                highlighted =
+                    highlighted || call.brush.lbColor == GetSysColour(*l.list, SysColour::Highlight);
+        EXPECT_EQ(highlighted, enabled);
+    }
+}
 
 TEST_F(FlexListCtrl, EntryRulesAndFocusFrame)
 {

@@ -76,6 +76,7 @@ TEST_F(GridCtrl, ColumnWidthsFromWeights)
     const Case cases[] = {
         {{1, 1, 1, 1, 1, 1, 1}, 100, {15, 15, 14, 14, 14, 14, 14}},
         {{1, 3}, 100, {25, 75}},
+        {{1, 1, 1, 1, 1, 1}, 100, {17, 17, 17, 17, 16, 16}}, // 16.67 each is cut to 16, never rounded up
         {{1, 1, 1}, 10, {4, 3, 3}},
         {{2}, 37, {37}},
         {{0.5, 0.5}, 0, {0, 0}},
@@ -239,6 +240,16 @@ TEST_F(GridCtrl, HitTestWithSpans)
     g.grid->m_bodyRows[0] = Row({1, 1});
     EXPECT_EQ(g.grid->HitTest({120, rh + 2}).cell, -1);
     EXPECT_EQ(g.grid->HitTest({120, rh + 2}).row, 0);
+
+    // Over columns of different widths (32, 31, 31, 31, 125) a cell starts
+    // after all the columns the cells before it span.
+    g.grid->m_columnWeights = {1, 1, 1, 1, 4};
+    g.grid->RecalcLayout();
+    const CGridCtrl::CHit wide = g.grid->HitTest({200, 2 * rh + 1});
+    EXPECT_EQ(wide.cell, 2);
+    EXPECT_EQ(wide.left, 94);
+    EXPECT_EQ(wide.right, 250);
+    EXPECT_EQ(g.grid->HitTest({70, 2 * rh + 1}).cell, 1);
 }
 
 TEST_F(GridCtrl, ClicksThatSelectNothing)
@@ -518,13 +529,21 @@ TEST_F(GridCtrl, CellColoursFollowStateSelectionAndOwnColours)
     using S = SysColour;
     const Case cases[] = {
         {"plain", CGridCtrl::AreaBody, 2, true, true, false, -1, S::Window, S::WindowText, false, false},
-        {"fixed first column", CGridCtrl::AreaBody, 0, true, true, false, -1, S::BtnFace, S::WindowText, false, false},
-        {"not selectable", CGridCtrl::AreaBody, 2, true, false, false, -1, S::BtnFace, S::WindowText, false, false},
-        {"own colours", CGridCtrl::AreaBody, 2, true, true, true, -1, S::Window, S::WindowText, true, true},
-        {"selected over own colours", CGridCtrl::AreaBody, 2, true, true, true, 0, S::Highlight, S::HighlightText,
+        {"fixed first column", CGridCtrl::AreaBody, 0, true, true, false, -1, S::BtnFace, S::WindowText,
          false, false},
-        {"selection in another row", CGridCtrl::AreaBody, 2, true, true, false, 1, S::Window, S::WindowText, false,
+        {"not selectable", CGridCtrl::AreaBody, 2, true, false, false, -1, S::BtnFace, S::WindowText, false,
          false},
+        {"own colours", CGridCtrl::AreaBody, 2, true, true, true, -1, S::Window, S::WindowText, true, true},
+        {"selected over own colours", CGridCtrl::AreaBody, 2, true, true, true, 0, S::Highlight,
+         S::HighlightText, false, false},
+        {"selection in another row", CGridCtrl::AreaBody, 2, true, true, false, 1, S::Window, S::WindowText,
+         false, false},
+        {"the selection's anchor column", CGridCtrl::AreaBody, 3, true, true, false, 0, S::Highlight,
+         S::HighlightText, false, false},
+        {"the selection's current column", CGridCtrl::AreaBody, 1, true, true, false, 0, S::Highlight,
+         S::HighlightText, false, false},
+        {"beyond the selection", CGridCtrl::AreaBody, 4, true, true, false, 0, S::Window, S::WindowText,
+         false, false},
         {"in the selected columns, not selectable", CGridCtrl::AreaBody, 2, true, false, false, 0, S::BtnFace,
          S::WindowText, false, false},
         {"fixed first column of the selected row", CGridCtrl::AreaBody, 0, true, true, false, 0, S::BtnFace,
@@ -532,8 +551,10 @@ TEST_F(GridCtrl, CellColoursFollowStateSelectionAndOwnColours)
         {"header under the selected columns", CGridCtrl::AreaHeader, 2, true, true, false, 0, S::BtnFace,
          S::WindowText, false, false},
         {"disabled", CGridCtrl::AreaBody, 2, false, true, true, 0, S::BtnFace, S::GrayText, false, false},
-        {"disabled, fixed", CGridCtrl::AreaBody, 0, false, true, true, -1, S::Light3D, S::GrayText, false, false},
-        {"disabled header", CGridCtrl::AreaHeader, 2, false, true, false, -1, S::Light3D, S::GrayText, false, false},
+        {"disabled, fixed", CGridCtrl::AreaBody, 0, false, true, true, -1, S::Light3D, S::GrayText, false,
+         false},
+        {"disabled header", CGridCtrl::AreaHeader, 2, false, true, false, -1, S::Light3D, S::GrayText, false,
+         false},
     };
     for (const Case& c : cases) {
         GridInDialog g(2);
