@@ -176,8 +176,16 @@ double CDurationEditRules::GetValue() const
     std::u16string text = GetWindowText();
     std::u16string trimmed;
     stk::TrimString(trimmed, text);
-    if (m_decimalMode)
+    if (m_decimalMode) {
+        // ',' and '.' both read as the point; so does a separator of another
+        // kind, which the edit writes itself (7.5 hours must not read back
+        // as 7 when the focus leaves).
+        if (m_decimalSeparator != u',' && m_decimalSeparator != u'.') {
+            if (const auto at = trimmed.find(m_decimalSeparator); at != std::u16string::npos)
+                trimmed[at] = u',';
+        }
         return ReadDecimal(trimmed, u',');
+    }
     return ParseHoursMinutes(trimmed);
 }
 

@@ -401,28 +401,45 @@ TEST(CalendarPopup, AWeekPickSetsBothEditsOfThePeriod)
 {
     ControlsApp();
     const qmt_clock::CFixedClock clock(2024, 6, 15);
-    QWidget window;
-    auto* first = new CDateEdit(&window);
-    auto* last = new CDateEdit(&window);
-    LinkDateEdits(*first, *last);
-    last->SetDate(Date(2024, 5, 15));
-    const qmt_platform::CModalScript script({[](CDialog& dialog) {
-        auto& popup = static_cast<CCalendarDlg&>(dialog);
-        EXPECT_EQ(popup.windowType(), Qt::Popup) << "a pop-up, not a window with a title bar";
-        EXPECT_NE(popup.Calendar(), nullptr);
-        if (popup.Calendar() == nullptr)
-            return int(qmt_platform::IDCANCEL);
-        EXPECT_TRUE(popup.Calendar()->m_rangeChoice);
-        EXPECT_EQ(popup.Calendar()->GetDate(), Date(2024, 5, 15));
-        QTest::keyClick(popup.Calendar(), Qt::Key_W, Qt::ControlModifier);
-        return popup.GetEndCode();
-    }});
-    CCalendarDlg popup;
-    popup.m_dateEdit = last;
-    EXPECT_EQ(popup.DoModal(), qmt_platform::IDOK);
-    EXPECT_EQ(popup.m_pickKind, PickWeek);
-    EXPECT_EQ(first->text(), QStringLiteral("2024-05-13"));
-    EXPECT_EQ(last->text(), QStringLiteral("2024-05-19"));
+    // The pop-up serves either edit of the pair; an edit whose text is no
+    // date opens the calendar on today.
+    const struct
+    {
+        bool servesFirst;
+        const char* text;
+        DayNumber opensOn;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        {false, "2024-05-15", Date(2024, 5, 15), "2024-05-13", "2024-05-19"},
+        {true, "2024-05-15", Date(2024, 5, 15), "2024-05-13", "2024-05-19"},
+        {false, "2024-99-99", Date(2024, 6, 15), "2024-06-10", "2024-06-16"},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        auto* first = new CDateEdit(&window);
+        auto* last = new CDateEdit(&window);
+        LinkDateEdits(*first, *last);
+        CDateEdit* served = c.servesFirst ? first : last;
+        served->setText(QString::fromUtf8(c.text));
+        const qmt_platform::CModalScript script({[&c](CDialog& dialog) {
+            auto& popup = static_cast<CCalendarDlg&>(dialog);
+            EXPECT_EQ(popup.windowType(), Qt::Popup) << "a pop-up, not a window with a title bar";
+            EXPECT_NE(popup.Calendar(), nullptr);
+            if (popup.Calendar() == nullptr)
+                return int(qmt_platform::IDCANCEL);
+            EXPECT_TRUE(popup.Calendar()->m_rangeChoice);
+            EXPECT_EQ(popup.Calendar()->GetDate(), c.opensOn) << c.text;
+            QTest::keyClick(popup.Calendar(), Qt::Key_W, Qt::ControlModifier);
+            return popup.GetEndCode();
+        }});
+        CCalendarDlg popup;
+        popup.m_dateEdit = served;
+        EXPECT_EQ(popup.DoModal(), qmt_platform::IDOK);
+        EXPECT_EQ(popup.m_pickKind, PickWeek);
+        EXPECT_EQ(first->text(), QString::fromUtf8(c.first)) << c.servesFirst << " " << c.text;
+        EXPECT_EQ(last->text(), QString::fromUtf8(c.last)) << c.servesFirst << " " << c.text;
+    }
 }
 
 TEST(CalendarPopup, EnterChoosesTheDayAndARightClickCancels)

@@ -68,7 +68,11 @@ TEST_F(CheckControls, TreeBoxClickTicksLabelClickSelects)
 TEST_F(CheckControls, SpaceWithoutSelectionAndSetCheckToTheSameState)
 {
     TreeInDialog t;
+    // A caret item whose selection was taken away is not flipped either.
+    t.tree->setCurrentItem(t.b);
     t.tree->clearSelection();
+    QTest::keyClick(t.tree, Qt::Key_Space);
+    EXPECT_FALSE(CCheckTreeCtrl::GetCheck(t.b));
     t.tree->setCurrentItem(nullptr);
     QTest::keyClick(t.tree, Qt::Key_Space);
     EXPECT_EQ(t.notifications, 0);

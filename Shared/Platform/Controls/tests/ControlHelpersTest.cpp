@@ -11,10 +11,12 @@
 #include "TimerButton.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -170,6 +172,14 @@ TEST(ControlHelpers, MemoryDCCopiesOnlyItsArea)
     EXPECT_EQ(target.pixel(29, 29), qRgb(255, 0, 0));
     EXPECT_EQ(target.pixel(30, 30), qRgb(255, 255, 255));
     EXPECT_EQ(target.pixel(5, 5), qRgb(255, 255, 255));
+
+    // On a printer or PDF page it draws straight on the page.
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&file);
+    QPainter page(&pdf);
+    mxt::CMemoryDC printing(page, QRect(10, 10, 20, 20));
+    EXPECT_FALSE(printing.IsOffScreen());
 }
 
 // The image of one paint is used again for the next of its size: that one

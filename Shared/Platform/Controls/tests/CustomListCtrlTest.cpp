@@ -67,7 +67,10 @@ TEST_F(CustomListCtrl, FillingFindingAndSelecting)
     EXPECT_EQ(list.FindItemByText(QStringLiteral("anna"), 3), 0); // start = count searches from row 0
     EXPECT_EQ(list.FindItemByText(QStringLiteral("anna"), -4), 0);
     EXPECT_EQ(list.FindItemByText(QStringLiteral("zoe"), 0), -1);
+    list.SetItemText(1, 0, QStringLiteral("Zoe")); // the hidden column is searched too
+    EXPECT_EQ(list.FindItemByText(QStringLiteral("zoe"), 0), 1);
 
+    EXPECT_EQ(list.FindItemByData(&kListObjects[0]), 0);
     EXPECT_EQ(list.FindItemByData(&kListObjects[1]), 1);
     EXPECT_EQ(list.FindItemByData(&kListObjects[4]), -1);
     list.SelectItemByData(&kListObjects[2]);
@@ -160,11 +163,14 @@ TEST_F(CustomListCtrl, ColumnSizing)
     list.FitColumnsToClient();
     EXPECT_EQ(list.columnWidth(1) + list.columnWidth(2) + list.columnWidth(3),
               std::max(before, list.viewport()->width()));
-    // Wider than the client: kept.
-    list.setColumnWidth(1, 2000);
-    const int wide = list.columnWidth(3);
-    list.FitColumnsToClient();
-    EXPECT_EQ(list.columnWidth(3), wide);
+    // Wider than the client: kept, by far or by less than the last column.
+    const int client = list.viewport()->width();
+    for (const int first : {2000, client - list.columnWidth(2) - list.columnWidth(3) / 2}) {
+        list.setColumnWidth(1, first);
+        const int wide = list.columnWidth(3);
+        list.FitColumnsToClient();
+        EXPECT_EQ(list.columnWidth(3), wide) << first;
+    }
 }
 
 // The sorted column's heading shares its cell with the sort arrow: sized to

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "ControlsTestSupport.h"
+#include "Dialog.h"
 #include "QtText.h"
 
 #include <QFocusEvent>
@@ -252,6 +253,32 @@ TEST(DateTimeEdits, WidgetsValidateWhenTheFocusLeaves)
     time->setText(QStringLiteral("7 pm"));
     QApplication::sendEvent(time, &out);
     EXPECT_EQ(time->text(), QStringLiteral("19:00"));
+}
+
+// A dialog's exchange validates the time edit before it takes the time: a
+// typed time outside the range reaches the member as the nearer limit.
+TEST(DateTimeEdits, TheExchangeTakesTheValidatedTime)
+{
+    ControlsApp();
+    CDialog dialog(9101); // a template of the test resources: an edit 1000, OK and Cancel
+    ASSERT_NE(dialog.GetDlgItem(1000), nullptr);
+    auto* edit = new CTimeEdit(dialog.GetDlgItem(1000)->parentWidget());
+    edit->setObjectName(QStringLiteral("id1600"));
+    edit->m_rangeActive = true;
+    edit->m_earliestTime = Time(8, 0);
+    edit->m_latestTime = Time(18, 0);
+    qmt_date_time::TTime value = Time(9, 30);
+    CDataExchange load(dialog, false);
+    DDX_TimeEdit(load, 1600, value);
+    EXPECT_EQ(edit->text(), QStringLiteral("09:30"));
+    for (const auto& [typed, minutes] :
+         {std::pair{"20:00", 18 * 60}, std::pair{"6:15", 8 * 60}, std::pair{"7 pm", 18 * 60}}) {
+        edit->setText(QString::fromUtf8(typed));
+        CDataExchange save(dialog, true);
+        DDX_TimeEdit(save, 1600, value);
+        EXPECT_EQ(value.minutes, minutes) << typed;
+        EXPECT_FALSE(value.empty) << typed;
+    }
 }
 
 } // namespace

@@ -86,6 +86,9 @@ TEST(ImageTextComboBox, DrawsImageAndTextWhereTheMarginsSay)
     CImageTextComboBox combo;
     QImage swatch(16, 12, QImage::Format_RGB32);
     swatch.fill(QColor(0, 0, 255));
+    for (int x = 0; x < 16; ++x)
+        swatch.setPixelColor(x, 0, QColor(255, 0, 255)); // the top row in the mask colour
+    combo.m_maskColor = qmt_draw::RGB(255, 0, 255);
     combo.AddImage(swatch);
     combo.AddItem(QStringLiteral("Night"));
     combo.GetRecord(0)->image = 0;
@@ -99,6 +102,7 @@ TEST(ImageTextComboBox, DrawsImageAndTextWhereTheMarginsSay)
     EXPECT_EQ(canvas.pixelColor(2, 12), QColor(0, 0, 255));   // the image starts 2 pixels in
     EXPECT_EQ(canvas.pixelColor(17, 12), QColor(0, 0, 255));
     EXPECT_EQ(canvas.pixelColor(19, 12), QColor(255, 255, 0)); // the gap
+    EXPECT_EQ(canvas.pixelColor(5, 6), QColor(255, 255, 0));   // the mask colour shows the background
 }
 
 TEST(ImageTextComboBox, AnActivationClickOpensOnlyOnTheArrow)
@@ -221,6 +225,7 @@ TEST(ColorPickerButton, ChosenColourNotifiesAndCancelLeavesItAlone)
     button->click();
     EXPECT_EQ(button->m_color, qmt_draw::RGB(1, 2, 3));
     EXPECT_EQ(notified, 1);
+    EXPECT_EQ(button->grab().toImage().pixelColor(10, 12), QColor(1, 2, 3)); // the swatch shows it
     button->click(); // cancelled: no change, no notification
     EXPECT_EQ(button->m_color, qmt_draw::RGB(1, 2, 3));
     EXPECT_EQ(notified, 1);

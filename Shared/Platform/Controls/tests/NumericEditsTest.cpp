@@ -56,6 +56,14 @@ TEST(IntEditRules, BlankTextAndAReversedRange)
     EXPECT_TRUE(allowed.IsBlank());
     EXPECT_EQ(allowed.GetValue(), 0);
 
+    // A new range pulls a value already shown into it; a blank edit stays blank.
+    CIntEditRules shown;
+    shown.SetWindowText(u"42");
+    shown.SetRange(1, 10);
+    EXPECT_EQ(Narrow(shown.GetWindowText()), "10");
+    allowed.SetRange(1, 10);
+    EXPECT_TRUE(allowed.IsBlank());
+
     CIntEditRules reversed;
     reversed.SetRange(5, 3);
     for (const std::int32_t value : {-100, 3, 4, 5, 6, 100})
@@ -96,13 +104,18 @@ TEST(DoubleEditRules, FormatsWithPrecisionAndSeparator)
         double value;
         char16_t separator;
         const char16_t* shown;
+        std::int32_t precision = 10;
     } cases[] = {
-        {2.5, u',', u"2,5"}, {2.5, u'.', u"2.5"}, {0.1 + 0.2, u'.', u"0.3"}, {1e12, u'.', u"1e+12"},
-        {-0.25, u',', u"-0,25"}, {3.0, u',', u"3"},
+        {2.5, u',', u"2,5"},           {2.5, u'.', u"2.5"},
+        {0.1 + 0.2, u'.', u"0.3"},     {1e12, u'.', u"1e+12"},
+        {-0.25, u',', u"-0,25"},       {3.0, u',', u"3"},
+        {2.0 / 3, u',', u"0,667", 3},  {1234.5678, u'.', u"1234.57", 6},
+        {1234.5, u',', u"1,2e+03", 2},
     };
     for (const auto& c : cases) {
         CDoubleEditRules edit;
         edit.m_decimalSeparator = c.separator;
+        edit.m_precision = c.precision;
         EXPECT_EQ(edit.SetValue(c.value), c.value);
         EXPECT_EQ(Narrow(edit.GetWindowText()), Narrow(c.shown));
     }
@@ -170,22 +183,48 @@ TEST(DurationEditRules, HoursAndMinutesTexts)
 
 TEST(DurationEditRules, ValidateRewritesAndDecimalModeReadsBothSeparators)
 {
+    // Ranged: 0 to 24 hours, as the working-time dialog sets it. Blank text
+    // is not allowed and stands for 8 hours.
     const struct
     {
         bool decimal;
+        char16_t separator;
+        bool ranged;
         const char16_t* typed;
         const char16_t* shown;
+        bool valid;
     } cases[] = {
-        {false, u"1:75", u"2:15"}, {false, u"90", u"90:00"}, {true, u"7,5", u"7,5"}, {true, u"7.5", u"7,5"},
+        {false, u',', false, u"1:75", u"2:15", true},
+        {false, u',', false, u"90", u"90:00", true},
+        {true, u',', false, u"7,5", u"7,5", true},
+        {true, u',', false, u"7.5", u"7,5", true},
+        {true, u'.', false, u"7,5", u"7.5", true}, // a comma reads as the point whatever the separator
+        {true, u'\u066B', false, u"7\u066B5", u"7\u066B5", true}, // the edit reads its own separator
+        {true, u'\u066B', false, u"7,5", u"7\u066B5", true},
+        {false, u',', true, u"30:00", u"24:00", false},
+        {true, u',', true, u"-1", u"0", false},
+        {false, u',', true, u"23:59", u"23:59", true},
+        {false, u',', true, u"", u"8:00", false},
+        {true, u',', true, u" ", u"8", false},
     };
     for (const auto& c : cases) {
         CDurationEditRules edit;
         edit.m_decimalMode = c.decimal;
-        edit.m_decimalSeparator = u',';
+        edit.m_decimalSeparator = c.separator;
+        edit.m_rangeActive = c.ranged;
+        edit.m_maximum = 24;
+        edit.m_blankValue = 8;
         edit.SetWindowText(c.typed);
-        EXPECT_TRUE(edit.Validate()) << Narrow(c.typed);
+        EXPECT_EQ(edit.Validate(), c.valid) << Narrow(c.typed);
         EXPECT_EQ(Narrow(edit.GetWindowText()), Narrow(c.shown)) << Narrow(c.typed);
     }
+    CDurationEditRules open;
+    open.m_blankAllowed = true;
+    open.m_blankValue = 8;
+    EXPECT_EQ(open.GetValue(), 0.0);
+    EXPECT_TRUE(open.Validate());
+    EXPECT_TRUE(open.IsBlank());
+
     CDurationEditRules stepped;
     stepped.m_decimalMode = false;
     stepped.SetWindowText(u"8:00");

@@ -154,6 +154,16 @@ TEST(ProgressWnd, WithoutCancelTextNoButtonsAndDestroyEnablesTheOwner)
     EXPECT_FALSE(owner.isEnabled());
     second.reset(); // destroying the object enables the owner again
     EXPECT_TRUE(owner.isEnabled());
+
+    // Destroying the window while the object lives on (the operation then
+    // reports its result over the owner) enables the owner at once.
+    CProgressWnd third(QStringLiteral("Restore"), QStringLiteral("Cancel"));
+    ASSERT_TRUE(third.Create(&owner));
+    ASSERT_TRUE(third.Show());
+    EXPECT_FALSE(owner.isEnabled());
+    third.DestroyWindow();
+    EXPECT_TRUE(owner.isEnabled());
+    EXPECT_FALSE(third.isVisible());
 }
 
 } // namespace
