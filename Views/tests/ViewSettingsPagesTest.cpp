@@ -197,6 +197,15 @@ TEST_F(ViewSettingsPagesTest, SchedulePageLeavesCustomRowsAlone)
     EXPECT_EQ(Int("ScheduleViewPredefinedEmployeeRowsSelection"), 2);
     EXPECT_FALSE(settings.Exists("ScheduleViewAdditionalEmptyRowCount", true));
     EXPECT_TRUE(Bool("ScheduleTopWndShowStatisticsWindow"));
+
+    // A custom width counts only with the custom selection; a field holds at
+    // least one entry.
+    page.Control<CIntEdit>(1203)->setText("60");
+    page.Control<CIntEdit>(1196)->setText("0");
+    Ok(page);
+    EXPECT_FALSE(settings.Exists("ScheduleWndCustomDayColumnWidth", true));
+    EXPECT_EQ(page.Control<CIntEdit>(1196)->text(), "1");
+    EXPECT_FALSE(settings.Exists("ScheduleViewFieldEntryCount", true)) << "1 is what was there";
 }
 
 TEST_F(ViewSettingsPagesTest, GeneralAndCalendarPagesWriteTheirChoices)
