@@ -89,6 +89,8 @@ TEST_F(UtilizationList, GeneratedRowsPerGroupInTreeOrderThenPerType)
     EXPECT_TRUE(list.customSelection);
     EXPECT_TRUE(list.items.empty());
     env.settings.SetUserString("StaffUtilizationListSelection", u"0");
+    // Back to the local values, so that the user's data types of the table stay out.
+    env.settings.SetBool("StaffUtilizationListGetSettingsFromDatabase", false);
 
     env.settings.SetInt("StaffUtilizationListDataTypes", 2);
     env.settings.SetBool("ScheduleBottomUtilizationListFilterUserSelectedTypes", true);
