@@ -230,8 +230,9 @@ void CViewSettingsChildRosterViewDlg::LoadSettings()
     const bool absences = ReadBool("RosterViewShowAbsences", m_itemsShown == 0 || m_itemsShown == 2);
     m_itemsShown = shifts && absences ? 0 : shifts ? 1 : 2;
     // Written together with the shifts; read so that an unchanged choice
-    // writes nothing.
-    ReadBool("RosterViewShowCustomShifts", shifts);
+    // writes nothing. Unset, it is on (the roster's default), whatever the
+    // shifts: a choice without shifts then switches it off.
+    ReadBool("RosterViewShowCustomShifts", true);
     m_hideEmptyItems = ReadBool("RosterViewHideEmptyItems", m_hideEmptyItems);
     m_employeeCustomColors = ReadBool("RosterGridEmployeeCustomColors", m_employeeCustomColors);
     m_showWorkplaces = ReadBool("RosterGridShowWorkplaces", m_showWorkplaces);

@@ -1105,8 +1105,11 @@ TEST_F(StaffSettingsPageTest, SavingWritesTheCheckedColumnsAndChangedValues)
     for (int kind = 0; kind < 35; ++kind)
         Item(page, kind)->setCheckState(kind == 5 || kind == 33 ? Qt::Checked : Qt::Unchecked);
     page.Control<CIntEdit>(1202)->setText("150");
+    page.Control<CIntEdit>(1200)->setText("5000");
     page.Control<QCheckBox>(1185)->setChecked(false);
     Ok(page);
+    EXPECT_EQ(settings.GetSetting("StaffListWndDefaultShiftTypeColumnWidth", true)->GetInt(0), 750)
+        << "the widths' maximum";
     EXPECT_EQ(
         QString::fromStdU16String(settings.GetSetting("StaffListWndSelectedColumns", true)->GetString(u"")),
         "0,5,33");

@@ -113,7 +113,7 @@ TEST(ViewRegistration, ActiveViewKind)
     ASSERT_TRUE(api.Bind(fake_host::Resolver()));
     CViewRegistry registry;
     int upper = 0, lower = 0;
-    registry.RegisterViews(&api, &upper, &lower, &FramesOf<0b0101>);
+    registry.RegisterViews(&api, &upper, &lower, &FramesOf<0b0111>);
 
     CFakeMainFrame frame;
     EXPECT_EQ(GetActiveViewKind(registry, nullptr), 0) << "before the main window exists";
@@ -127,6 +127,8 @@ TEST(ViewRegistration, ActiveViewKind)
     EXPECT_EQ(GetActiveViewKind(registry, &frame), 4);
     frame.shown = const_cast<ViewRegistration*>(&registry.GetRecord(ScheduleViewIndex));
     EXPECT_EQ(GetActiveViewKind(registry, &frame), 2);
+    frame.shown = const_cast<ViewRegistration*>(&registry.GetRecord(RosterViewIndex));
+    EXPECT_EQ(GetActiveViewKind(registry, &frame), 3);
     ViewRegistration withoutWindow{};
     frame.shown = &withoutWindow;
     EXPECT_EQ(GetActiveViewKind(registry, &frame), 0);

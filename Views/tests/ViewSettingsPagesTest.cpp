@@ -126,7 +126,10 @@ TEST_F(ViewSettingsPagesTest, RosterPageShownEntriesAndDayWidth)
         int chosenRadio;                                   // -1: unchanged
         int shiftsAfter, absencesAfter, customShiftsAfter; // -1: not set
     } cases[] = {
-        {"both off selects absences only; unchanged, absences are switched on", 0, 0, true, 2, -1, 0, 1, -1},
+        {"both off selects absences only; unchanged, absences are switched on and custom shifts off", 0, 0,
+         true, 2, -1, 0, 1, 0},
+        {"absences only with custom shifts unset; unchanged, the custom shifts are switched off", 0, 1, true,
+         2, -1, 0, 1, 0},
         {"shifts only", 1, 0, true, 1, -1, 1, 0, -1},
         {"choosing both; the custom shifts keep following the shifts' default", 1, 0, true, 1, 0, 1, 1, -1},
         {"choosing absences only switches shifts and custom shifts off", -1, -1, true, 0, 2, 0, -1, 0},
@@ -149,10 +152,12 @@ TEST_F(ViewSettingsPagesTest, RosterPageShownEntriesAndDayWidth)
         for (auto [key, expected] : {std::pair{"RosterViewShowShiftTypeShifts", c.shiftsAfter},
                                      std::pair{"RosterViewShowAbsences", c.absencesAfter},
                                      std::pair{"RosterViewShowCustomShifts", c.customShiftsAfter}}) {
+            // As the roster reads them: each is on when unset.
             if (expected < 0)
                 EXPECT_FALSE(settings.Exists(key, true)) << c.what << ": " << key;
             else
-                EXPECT_EQ(Bool(key), expected == 1) << c.what << ": " << key;
+                EXPECT_EQ(settings.GetSetting(key, true)->GetBool(true), expected == 1)
+                    << c.what << ": " << key;
         }
     }
 
@@ -192,6 +197,15 @@ TEST_F(ViewSettingsPagesTest, SchedulePageLeavesCustomRowsAlone)
     EXPECT_EQ(Int("ScheduleViewPredefinedEmployeeRowsSelection"), 2);
     EXPECT_FALSE(settings.Exists("ScheduleViewAdditionalEmptyRowCount", true));
     EXPECT_TRUE(Bool("ScheduleTopWndShowStatisticsWindow"));
+
+    // A custom width counts only with the custom selection; a field holds at
+    // least one entry.
+    page.Control<CIntEdit>(1203)->setText("60");
+    page.Control<CIntEdit>(1196)->setText("0");
+    Ok(page);
+    EXPECT_FALSE(settings.Exists("ScheduleWndCustomDayColumnWidth", true));
+    EXPECT_EQ(page.Control<CIntEdit>(1196)->text(), "1");
+    EXPECT_FALSE(settings.Exists("ScheduleViewFieldEntryCount", true)) << "1 is what was there";
 }
 
 TEST_F(ViewSettingsPagesTest, GeneralAndCalendarPagesWriteTheirChoices)

@@ -171,6 +171,11 @@ TEST_F(MonthSelectorCtrlTest, ClickSendsTheMonthToTheParentAndNothingBetweenButt
     EXPECT_EQ(control.m_currentMonth, 0);
     EXPECT_EQ(control.HitTest({-1, 5}), -1);
     EXPECT_EQ(control.HitTest({120, 5}), -1);
+    // A press beside every button (the mouse held by the control) chooses nothing.
+    QMouseEvent beside(QEvent::MouseButtonPress, QPointF(120, 5), QPointF(120, 5), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&control, &beside);
+    EXPECT_EQ(parent.clicks.size(), 1u);
 }
 
 TEST_F(MonthSelectorCtrlTest, CurrentMonthIsSunkenAndDisabledButtonsTakeTheDisabledColours)

@@ -53,6 +53,31 @@ TEST(PlanItemHelpers, ShiftsComeFirstByStartThenAbsencesByTheirTimeWindow)
     EXPECT_EQ(DayOrder(env, tuesday), (std::vector<std::u16string>{u"Z", u"A", u"E", u"A"}));
 }
 
+// A shift type that starts later on working days than on holidays: on the
+// feast of the 10th (a Wednesday) it comes before Early, on the 17th after.
+TEST(PlanItemHelpers, AShiftStartsOnAHolidayAtTheHolidaysTime)
+{
+    std::string times = "\"id\": 2, \"name\": \"Holiday cover\", \"short_name\": \"H\", \"position\": 0";
+    for (const char* day :
+         {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday", "holiday"}) {
+        const std::string d = day;
+        const bool holiday = d == "holiday";
+        times += ", \"" + d + "_part_count\": 1, \"" + d +
+                 "_start_at_0\": " + (holiday ? "\"05:00\"" : "\"10:00\"") + ", \"" + d +
+                 "_end_at_0\": " + (holiday ? "\"09:00\"" : "\"14:00\"") + ", \"" + d + "_actual_hours\": 4";
+    }
+    CFixtureSchedule schedule = PlanFixture();
+    schedule.Add("shift_type", times)
+        .FixedShift(10, 1, 1, Day(2024, 1, 10))
+        .FixedShift(11, 1, 2, Day(2024, 1, 10))
+        .FixedShift(12, 1, 1, Day(2024, 1, 17))
+        .FixedShift(13, 1, 2, Day(2024, 1, 17));
+    CPlanTestEnvironment env(schedule);
+    env.LogIn(40, 0);
+    EXPECT_EQ(DayOrder(env, Day(2024, 1, 10)), (std::vector<std::u16string>{u"H", u"E"}));
+    EXPECT_EQ(DayOrder(env, Day(2024, 1, 17)), (std::vector<std::u16string>{u"E", u"H"}));
+}
+
 TEST(PlanItemHelpers, GroupDisplayNamesAreBracketedIntersections)
 {
     CPlanTestEnvironment env(PlanFixture());
@@ -107,6 +132,25 @@ TEST(PlanItemHelpers, RowEmployeesAndItemsWithinTheEmployment)
     std::vector<qmt_data::IOvertime*> overtimes;
     EXPECT_EQ(AppendEmployeeOvertimesInRange(overtimes, env.Employee(1), Day(2024, 1, 9), Day(2024, 1, 31)),
               1u);
+}
+
+// Birch, employed again from the 20th: a ban of Ward over both his
+// employments counts once, one between them not at all, one already
+// listed is not listed again.
+TEST(PlanItemHelpers, ABanOverSeveralEmploymentsCountsOnce)
+{
+    CFixtureSchedule schedule = PlanFixture();
+    schedule.Employment(3, 2, Day(2024, 1, 20), Day(2024, 1, 31))
+        .Membership(2, 2, 2, kJan1)
+        .LeaveBan(1, 2, Day(2024, 1, 5), Day(2024, 1, 25), "Inventory")
+        .LeaveBan(2, 2, Day(2024, 1, 12), Day(2024, 1, 18), "Between")
+        .LeaveBan(3, 2, Day(2024, 1, 28), Day(2024, 1, 29), "Late");
+    CPlanTestEnvironment env(schedule);
+    env.LogIn(40, 0);
+    std::vector<qmt_data::ILeaveBan*> bans;
+    EXPECT_EQ(GetEmployeeLeaveBansInRange(bans, env.Employee(2), kJan1, Day(2024, 1, 31)), 2u);
+    EXPECT_EQ(GetEmployeeLeaveBansInRange(bans, env.Employee(2), kJan1, Day(2024, 1, 31)), 2u)
+        << "the listed bans are not listed again";
 }
 
 TEST(ScheduleDateData, RangesBansAndPeriods)

@@ -180,6 +180,17 @@ TEST_F(Roster, CellsRowCountsAndLines)
     EXPECT_NE(early.CellsOn(jan5)->at(0)->note, nullptr);
     EXPECT_TRUE(early.CellsOn(Day(2024, 1, 3))->at(0)->birthday);
 
+    // A row is as tall as its fullest day of the period asked, the last day
+    // counted, and each period keeps its own count.
+    const struct
+    {
+        std::uint32_t last;
+        unsigned lines;
+    } periods[] = {{Day(2024, 1, 7), 2u}, {Day(2024, 1, 4), 1u}, {jan5, 2u}};
+    for (const auto& period : periods)
+        EXPECT_EQ(list->GetItemRowCount(&early, kJan1, period.last), period.lines)
+            << "to day " << period.last - kJan1 + 1;
+
     // Lines over the week: Early 2, Late 1, Custom 1 (empty), Vacation 1.
     const int rows[] = {0, 0, 1, 2, 3, -1};
     for (int line = 0; line < 6; ++line)
@@ -192,6 +203,8 @@ TEST_F(Roster, CellsRowCountsAndLines)
     EXPECT_EQ(list->FindItemIndex(RosterShiftType, 2), 1);
     EXPECT_EQ(list->FindItemIndex(RosterLeaveType, 1), 3);
     EXPECT_EQ(list->FindItemIndex(RosterAbsences, 0), -1);
+    EXPECT_EQ(list->FindItemIndex(RosterShiftType, 99), -1) << "no shift type of that id";
+    EXPECT_EQ(list->FindItemIndex(RosterLeaveType, 99), -1) << "no leave type of that id";
 }
 
 TEST_F(Roster, AnonymisedAbsencesAndPermissionsOfARestrictedUser)

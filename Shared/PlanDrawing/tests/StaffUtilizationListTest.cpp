@@ -44,6 +44,8 @@ TEST_F(UtilizationList, GeneratedRowsPerGroupInTreeOrderThenPerType)
     env.settings.SetInt("StaffUtilizationListDataTypes", 2);
     list.Load(nullptr);
     EXPECT_FALSE(list.customSelection);
+    EXPECT_EQ(list.items.front()->dataTypeSeparator, u", ");
+    EXPECT_EQ(list.items.front()->groupSeparator, u" - ");
     EXPECT_EQ(Rows(),
               (std::vector<std::u16string>{u"Early - Ward", u"late - Ward", u"Night - Ward", u"Sick - Ward",
                                            u"Vacation - Ward", u"Early - Office", u"late - Office",
@@ -79,6 +81,16 @@ TEST_F(UtilizationList, GeneratedRowsPerGroupInTreeOrderThenPerType)
                                   << (c.userDataTypes != nullptr ? " user" : "")
                                   << (c.fromDatabase ? "" : " local only");
     }
+
+    // The schedule user's choice of his own rows (none stored here: no rows).
+    env.settings.SetBool("StaffUtilizationListGetSettingsFromDatabase", true);
+    env.settings.SetUserString("StaffUtilizationListSelection", u"1");
+    list.Load(nullptr);
+    EXPECT_TRUE(list.customSelection);
+    EXPECT_TRUE(list.items.empty());
+    env.settings.SetUserString("StaffUtilizationListSelection", u"0");
+    // Back to the local values, so that the user's data types of the table stay out.
+    env.settings.SetBool("StaffUtilizationListGetSettingsFromDatabase", false);
 
     env.settings.SetInt("StaffUtilizationListDataTypes", 2);
     env.settings.SetBool("ScheduleBottomUtilizationListFilterUserSelectedTypes", true);

@@ -50,6 +50,22 @@ TEST_F(TextWndTest, SettingsComeFromThePrefixAndTheFontNameFallsBackToTheScreenF
     EXPECT_EQ(bar.m_fontName, u"Liberation Serif");
 }
 
+TEST_F(TextWndTest, TheFontSizeRatioScalesTheScreenFontSize)
+{
+    host.settings->SetString("ScreenFontName", u"DejaVu Sans");
+    host.settings->SetString("ScreenFontSize", u"12");
+    host.settings->SetInt("RosterWndNotesBarFontSizeRatio", 200);
+    CTextWnd plain("RosterWndInfoBar");
+    CTextWnd large("RosterWndNotesBar");
+    plain.LoadSettings();
+    large.LoadSettings();
+    EXPECT_EQ(plain.m_fontSizeRatio, 100);
+    EXPECT_EQ(large.m_fontSizeRatio, 200);
+    plain.UpdateFont();
+    large.UpdateFont();
+    EXPECT_GT(large.m_textHeight, plain.m_textHeight * 3 / 2);
+}
+
 TEST_F(TextWndTest, RightAlignedTextEndsTheIndentLeftOfTheEdge)
 {
     CTextWnd bar("CalendarWndInfoBar");

@@ -299,6 +299,56 @@ TEST_F(TimeBarBaseTest, SimpleFormatLeavesOnlyTheDayRowsTheirLook)
     EXPECT_LT(texts[0].font.lfWeight, 700);
 }
 
+TEST_F(TimeBarBaseTest, MonthAndYearCellsTurnTheYear)
+{
+    host.strings[931] = u"Dec";
+    host.strings[920] = u"Jan";
+    // From 15 December 2024: December runs 17 days, January starts at 170.
+    for (const int kind : {kTimeBarMonth, kTimeBarMonthYear, kTimeBarYear}) {
+        CTimeBarBase bar;
+        CRecordingDC dc;
+        Prepare(bar, dc, {kind});
+        bar.Draw(dc, DateToDayNumber(12, 15, 2024), {0, 0, 400, 50});
+        const auto lines = dc.CallsOfKind(RecordedCall::Kind::Line);
+        ASSERT_EQ(lines.size(), 1u) << kind;
+        EXPECT_EQ(lines[0].from.x, 170) << kind;
+        const auto texts = Texts(dc);
+        ASSERT_EQ(texts.size(), 2u) << kind;
+        EXPECT_NE(texts[1].text.find(kind == kTimeBarMonth ? u"Jan" : u"2025"), std::u16string::npos) << kind;
+    }
+}
+
+TEST_F(TimeBarBaseTest, PerKindKeysLineColoursAndWidths)
+{
+    host.settings->SetInt("TimeBarRowRowHeightRatio5", 200);
+    host.settings->SetColor("TimeBarRowHorizontalBorderColor4", qmt_draw::RGB(1, 2, 3));
+    host.settings->SetInt("TimeBarHorizontalLineLometricWidth", 5);
+    host.settings->SetInt("TimeBarVerticalLineLometricWidth", 6);
+    CTimeBarBase bar;
+    bar.LoadSettings();
+    EXPECT_EQ(bar.m_rows[5].rowHeightRatio, 200);
+    EXPECT_EQ(bar.m_rows[5].fontHeightRatio, 100);
+    EXPECT_EQ(bar.m_rows[4].horizontalBorderColor, qmt_draw::RGB(1, 2, 3));
+    // The other kinds' borders take the default line colours.
+    for (const int kind : {2, 5, 7}) {
+        EXPECT_EQ(bar.m_rows[kind].horizontalBorderColor, qmt_draw::RGB(0, 0, 0)) << kind;
+        EXPECT_EQ(bar.m_rows[kind].verticalBorderColor, qmt_draw::RGB(192, 192, 192)) << kind;
+    }
+    // Lines one pixel wide on screens, in tenths of a millimetre in print.
+    const struct
+    {
+        int mapMode, horizontal, vertical;
+    } cases[] = {{qmt_draw::MM_TEXT, 1, 1}, {qmt_draw::MM_LOMETRIC, 5, 6}};
+    for (const auto& c : cases) {
+        CRecordingDC dc;
+        dc.SetMapMode(c.mapMode);
+        bar.UpdateFonts(dc);
+        EXPECT_EQ(bar.m_horizontalPens[4].lopnWidth, c.horizontal) << c.mapMode;
+        EXPECT_EQ(bar.m_verticalPens[4].lopnWidth, c.vertical) << c.mapMode;
+        EXPECT_EQ(bar.m_horizontalPens[4].lopnColor, qmt_draw::RGB(1, 2, 3)) << c.mapMode;
+    }
+}
+
 TEST_F(TimeBarBaseTest, EndKindFillsItsRowAndStopsTheRest)
 {
     CTimeBarBase bar;
