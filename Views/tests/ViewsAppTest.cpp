@@ -75,11 +75,24 @@ TEST_F(ViewsAppTest, SaveSettingsMarksTheKeysOfEveryWindow)
 {
     CViewsApp app;
     ASSERT_EQ(app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    // Every key by its name: a key marked under another spelling is a
+    // setting the planner loses at the next start.
+    const std::set<std::string> expected = {
+        "RosterEmployeeSelectionDlgLastSize", "RosterWndRowHeaderWidth", "ScheduleTopWndStatisticsWindowWidth",
+        "ScheduleWndRowHeaderWidth", "ScheduleWndTopHeight", "SetWorkplaceDlgLastSize",
+        "RosterViewShowShiftTypeShifts", "RosterViewShowCustomShifts", "RosterViewShowAbsences",
+        "RosterViewHideEmptyItems", "RosterGridEmployeeCustomColors", "RosterGridShowWorkplaces",
+        "RosterWndDayColumnWidthSelection", "RosterWndCustomDayColumnWidth", "ScheduleWndShowScheduleBottomWindow",
+        "ScheduleTopWndShowStatisticsWindow", "ScheduleViewPredefinedEmployeeRowsSelection",
+        "ScheduleViewAdditionalEmptyRowCount", "ScheduleViewFieldEntryCount", "ScheduleWndDayColumnWidthSelection",
+        "ScheduleWndCustomDayColumnWidth", "ViewShowNotesBar", "ViewTimeBarCalendarWeek",
+        "DataInputMessageDlgErrorLastSize", "DataInputMessageDlgQuestionLastSize", "NoteDlgLastSize",
+        "CalendarViewDayOrder", "CalendarViewFieldEntryCount", "StaffListWndSelectedColumns",
+        "StaffListWndDefaultPredefinedColumnWidth", "StaffListWndDefaultShiftTypeColumnWidth",
+        "StaffListWndDefaultLeaveTypeColumnWidth", "StaffListWndCustomColors", "StaffTitleWndPeriodStartEnd",
+        "StaffListWndPredefinedColumnWidth"};
     std::set<std::string> keys = SavedKeys(app);
-    EXPECT_EQ(keys.size(), 35u);
-    for (const char* key : {"RosterEmployeeSelectionDlgLastSize", "ScheduleWndTopHeight", "NoteDlgLastSize",
-                            "StaffTitleWndPeriodStartEnd", "CalendarViewFieldEntryCount", "StaffListWndPredefinedColumnWidth"})
-        EXPECT_EQ(keys.count(key), 1u) << key;
+    EXPECT_EQ(keys, expected);
     EXPECT_EQ(keys.count("NotesHistory"), 0u);
     m_settings.SetBool("NotesHistoryPersistent", true);
     EXPECT_EQ(SavedKeys(app).count("NotesHistory"), 1u);
