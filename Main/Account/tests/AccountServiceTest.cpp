@@ -160,38 +160,39 @@ TEST_F(AccountServiceTest, ScheduleDialogCreatesChecksAndEditsALongDescriptionWh
     Answers answers(IDYES);
     const std::u16string taken = Create(*rig, u"Taken");
 
-    CModalScript script({[&](CDialog& dialog) {
-        EXPECT_FALSE(dialog.GetDlgItem(1436)->isHidden()) << "sample data is offered when creating";
-        EXPECT_FALSE(dialog.GetDlgItem(1438)->isEnabled()) << "the server settings follow the box";
-        dialog.ClickControl(1437); // ticks it
-        EXPECT_TRUE(dialog.GetDlgItem(1438)->isEnabled());
-        dialog.ClickControl(1438);
-        EXPECT_EQ(answers.ids, std::vector<int>{11502}) << "a new server needs its password";
-        dialog.ClickControl(1437); // and back
-        answers.ids.clear();
-        SetText(dialog, 1041, "   ");
-        dialog.ClickControl(IDOK);
-        EXPECT_EQ(answers.ids, std::vector<int>{11420}) << "blanks only are no name";
-        EXPECT_TRUE(HasFocus(dialog, 1041));
+    CModalScript script(
+        {[&](CDialog& dialog) {
+             EXPECT_FALSE(dialog.GetDlgItem(1436)->isHidden()) << "sample data is offered when creating";
+             EXPECT_FALSE(dialog.GetDlgItem(1438)->isEnabled()) << "the server settings follow the box";
+             dialog.ClickControl(1437); // ticks it
+             EXPECT_TRUE(dialog.GetDlgItem(1438)->isEnabled());
+             dialog.ClickControl(1438);
+             EXPECT_EQ(answers.ids, std::vector<int>{11502}) << "a new server needs its password";
+             dialog.ClickControl(1437); // and back
+             answers.ids.clear();
+             SetText(dialog, 1041, "   ");
+             dialog.ClickControl(IDOK);
+             EXPECT_EQ(answers.ids, std::vector<int>{11420}) << "blanks only are no name";
+             EXPECT_TRUE(HasFocus(dialog, 1041));
 
-        SetText(dialog, 1041, "Taken");
-        dialog.ClickControl(IDOK);
-        EXPECT_EQ(answers.ids.back(), 11430) << "the service refused a second schedule of that name";
-        EXPECT_EQ(dialog.GetEndCode(), 0);
+             SetText(dialog, 1041, "Taken");
+             dialog.ClickControl(IDOK);
+             EXPECT_EQ(answers.ids.back(), 11430) << "the service refused a second schedule of that name";
+             EXPECT_EQ(dialog.GetEndCode(), 0);
 
-        SetText(dialog, 1041, "  Ward C  ");
-        SetText(dialog, 1016, "first\nsecond");
-        dialog.ClickControl(IDOK);
-        EXPECT_EQ(answers.ids.back(), 11461) << "the question to open it";
-        return dialog.GetEndCode();
-    },
-                         [&](CDialog& server) {
-                             SetText(server, 1445, "db.example.test");
-                             SetText(server, 1448, "planner");
-                             server.ClickControl(IDOK);
-                             EXPECT_EQ(server.GetEndCode(), 0);
-                             return IDCANCEL;
-                         }});
+             SetText(dialog, 1041, "  Ward C  ");
+             SetText(dialog, 1016, "first\nsecond");
+             dialog.ClickControl(IDOK);
+             EXPECT_EQ(answers.ids.back(), 11461) << "the question to open it";
+             return dialog.GetEndCode();
+         },
+         [&](CDialog& server) {
+             SetText(server, 1445, "db.example.test");
+             SetText(server, 1448, "planner");
+             server.ClickControl(IDOK);
+             EXPECT_EQ(server.GetEndCode(), 0);
+             return IDCANCEL;
+         }});
     CScheduleDlg create(rig->client.get(), {});
     ASSERT_EQ(create.DoModal(), IDOK);
     EXPECT_TRUE(create.m_openCreatedSchedule);
@@ -663,9 +664,10 @@ TEST_F(AccountServiceTest, ProfileSendsUnknownValuesBackAndReportsATakenAddress)
 {
     s_service->AddUser("profile@velmora.test", kPassword, "Pat");
     auto rig = LoggedIn("profile@velmora.test");
-    ASSERT_EQ(rig->client->UpdateUser(
-                  u"{\"date_format\": \"j.n.Y\",\"week_numbering_system\": \"lunar\",\"allow_collaboration\": 0}"),
-              0);
+    ASSERT_EQ(
+        rig->client->UpdateUser(
+            u"{\"date_format\": \"j.n.Y\",\"week_numbering_system\": \"lunar\",\"allow_collaboration\": 0}"),
+        0);
     Answers answers;
     CModalScript script({[&](CDialog& dialog) {
         auto* dates = dialog.Control<QComboBox>(1047);
@@ -815,8 +817,9 @@ TEST_F(AccountServiceTest, OnlyTheOwnerMakesAdminsAndNeverOfTheOwner)
 {
     auto owner = LoggedIn(kOwner);
     const std::u16string apiId = Create(*owner, u"Admins plan");
-    const std::u16string invitation = u"[{\"email\": \"" + Wide(kOther) +
-                                      u"\",\"initial_user_rights\": \"full\",\"note\": \"\",\"admin\": true}]";
+    const std::u16string invitation =
+        u"[{\"email\": \"" + Wide(kOther) +
+        u"\",\"initial_user_rights\": \"full\",\"note\": \"\",\"admin\": true}]";
     ASSERT_EQ(owner->client->AddCollaborators(apiId.c_str(), invitation.c_str()), 0);
     auto admin = LoggedIn(kOther);
     for (ClientRig* rig : {owner.get(), admin.get()})
