@@ -208,6 +208,9 @@ TEST(ProfileUpdate, BodyAndCheck)
               u"\"week_numbering_system\": \"iso8601\"}")
         << "seven keys without a new address; the name as typed";
     EXPECT_EQ(CheckProfileInput(update).stringId, 0) << "without a new address the password is not examined";
+    update.allowCollaboration = false;
+    EXPECT_NE(BuildProfileBody(update).find(u"\"allow_collaboration\": 0,"), std::u16string::npos);
+    update.allowCollaboration = true;
 
     update.newEmail = u"new@x.test";
     EXPECT_EQ(CheckProfileInput(update).stringId, 6512);

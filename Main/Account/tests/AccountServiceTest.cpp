@@ -6,11 +6,13 @@
 
 #include <AccountDialogs.h>
 #include <ApiRecords.h>
+#include <CollaboratorDlg.h>
 #include <CollaboratorsDlg.h>
 #include <ControlHelpers.h>
 #include <CustomListCtrl.h>
 #include <Dialog.h>
 #include <LoginDlg.h>
+#include <LoginHistory.h>
 #include <PasswordConfirmationDlgs.h>
 #include <ProposedFolder.h>
 #include <QCheckBox>
@@ -158,25 +160,39 @@ TEST_F(AccountServiceTest, ScheduleDialogCreatesChecksAndEditsALongDescriptionWh
     Answers answers(IDYES);
     const std::u16string taken = Create(*rig, u"Taken");
 
-    CModalScript script({[&](CDialog& dialog) {
-        EXPECT_FALSE(dialog.GetDlgItem(1436)->isHidden()) << "sample data is offered when creating";
-        EXPECT_FALSE(dialog.GetDlgItem(1438)->isEnabled()) << "the server settings follow the box";
-        SetText(dialog, 1041, "   ");
-        dialog.ClickControl(IDOK);
-        EXPECT_EQ(answers.ids, std::vector<int>{11420}) << "blanks only are no name";
-        EXPECT_TRUE(HasFocus(dialog, 1041));
+    CModalScript script(
+        {[&](CDialog& dialog) {
+             EXPECT_FALSE(dialog.GetDlgItem(1436)->isHidden()) << "sample data is offered when creating";
+             EXPECT_FALSE(dialog.GetDlgItem(1438)->isEnabled()) << "the server settings follow the box";
+             dialog.ClickControl(1437); // ticks it
+             EXPECT_TRUE(dialog.GetDlgItem(1438)->isEnabled());
+             dialog.ClickControl(1438);
+             EXPECT_EQ(answers.ids, std::vector<int>{11502}) << "a new server needs its password";
+             dialog.ClickControl(1437); // and back
+             answers.ids.clear();
+             SetText(dialog, 1041, "   ");
+             dialog.ClickControl(IDOK);
+             EXPECT_EQ(answers.ids, std::vector<int>{11420}) << "blanks only are no name";
+             EXPECT_TRUE(HasFocus(dialog, 1041));
 
-        SetText(dialog, 1041, "Taken");
-        dialog.ClickControl(IDOK);
-        EXPECT_EQ(answers.ids.back(), 11430) << "the service refused a second schedule of that name";
-        EXPECT_EQ(dialog.GetEndCode(), 0);
+             SetText(dialog, 1041, "Taken");
+             dialog.ClickControl(IDOK);
+             EXPECT_EQ(answers.ids.back(), 11430) << "the service refused a second schedule of that name";
+             EXPECT_EQ(dialog.GetEndCode(), 0);
 
-        SetText(dialog, 1041, "  Ward C  ");
-        SetText(dialog, 1016, "first\nsecond");
-        dialog.ClickControl(IDOK);
-        EXPECT_EQ(answers.ids.back(), 11461) << "the question to open it";
-        return dialog.GetEndCode();
-    }});
+             SetText(dialog, 1041, "  Ward C  ");
+             SetText(dialog, 1016, "first\nsecond");
+             dialog.ClickControl(IDOK);
+             EXPECT_EQ(answers.ids.back(), 11461) << "the question to open it";
+             return dialog.GetEndCode();
+         },
+         [&](CDialog& server) {
+             SetText(server, 1445, "db.example.test");
+             SetText(server, 1448, "planner");
+             server.ClickControl(IDOK);
+             EXPECT_EQ(server.GetEndCode(), 0);
+             return IDCANCEL;
+         }});
     CScheduleDlg create(rig->client.get(), {});
     ASSERT_EQ(create.DoModal(), IDOK);
     EXPECT_TRUE(create.m_openCreatedSchedule);
@@ -354,6 +370,21 @@ TEST_F(AccountServiceTest, SelfHostedSettingsCheckClampAndReportTheConnectionTes
     EXPECT_EQ(dialog.m_server.port, 3306) << "an emptied port is the default";
     EXPECT_EQ(dialog.m_server.password, u" pw ") << "never trimmed";
     EXPECT_EQ(dialog.m_server.address, u"127.0.0.1");
+
+    // The test of an existing schedule goes to that schedule's path: for one
+    // that is gone the service says so, and the dialog asks for another.
+    const std::u16string gone = Create(*rig, u"Gone before the test");
+    ASSERT_EQ(rig->client->DeleteSchedule(gone.c_str(), Wide(kPassword).c_str()), 0);
+    CModalScript goneScript({[&](CDialog& settings) {
+        SetText(settings, 1445, "127.0.0.1");
+        SetText(settings, 1446, "1");
+        SetText(settings, 1448, "planner");
+        SetText(settings, 1017, "pw");
+        settings.ClickControl(1442);
+        return settings.GetEndCode();
+    }});
+    CSelfHostingSettingsDlg ofGone(rig->client.get(), gone, false);
+    EXPECT_EQ(ofGone.DoModal(), 1002);
 }
 
 TEST_F(AccountServiceTest, PasswordConfirmedActionsSendOnlyAfterYesAndSucceedOnlyOnZero)
@@ -523,6 +554,37 @@ TEST_F(AccountServiceTest, LoginDialogLinksLeadToTheirPages)
     EXPECT_TRUE(dialog.LinkAddress(1).empty());
 }
 
+// A refused login keeps the dialog open and changes neither the history nor
+// the remembered box; the login that succeeds stores both as they were sent.
+TEST_F(AccountServiceTest, LoginDialogRemembersOnlyALoginThatSucceeded)
+{
+    ClientRig rig(s_service->Url(), s_service->CaFile());
+    rig.settings->SetBool("LoginDlgRememberMe", true);
+    Answers answers;
+    CModalScript script({[&](CDialog& base) {
+        auto& dialog = static_cast<CLoginDlg&>(base);
+        EXPECT_EQ(dialog.Control<QCheckBox>(1009)->isChecked(), true) << "as the last dialog login left it";
+        dialog.m_email = u" " + Wide(kOwner) + u" ";
+        dialog.m_password = u"wrong password";
+        dialog.m_remember = 0;
+        dialog.UpdateData(false);
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(dialog.GetEndCode(), 0) << "a refused login keeps the dialog open";
+        EXPECT_FALSE(rig.client->IsLoggedIn());
+        EXPECT_TRUE(qmt_account::LoadLoginEmailHistory(*rig.settings).empty());
+        EXPECT_TRUE(rig.settings->GetSetting("LoginDlgRememberMe", false)->GetBool(false));
+        SetText(dialog, 1017, QString::fromStdString(kPassword));
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CLoginDlg dialog(rig.client.get(), rig.settings.get(), {}, -1);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_TRUE(rig.client->IsLoggedIn());
+    EXPECT_FALSE(rig.client->GetLogin()->IsPersistent());
+    EXPECT_EQ(qmt_account::LoadLoginEmailHistory(*rig.settings), std::vector<std::u16string>{Wide(kOwner)});
+    EXPECT_FALSE(rig.settings->GetSetting("LoginDlgRememberMe", false)->GetBool(true)) << "the box as sent";
+}
+
 // Picking an own inactive schedule asks first; Yes activates it on the
 // service and the dialog ends with it. When the service no longer has the
 // schedule, the dialog ends with 1002 (choose a schedule again).
@@ -602,7 +664,10 @@ TEST_F(AccountServiceTest, ProfileSendsUnknownValuesBackAndReportsATakenAddress)
 {
     s_service->AddUser("profile@velmora.test", kPassword, "Pat");
     auto rig = LoggedIn("profile@velmora.test");
-    ASSERT_EQ(rig->client->UpdateUser(u"{\"date_format\": \"j.n.Y\",\"week_numbering_system\": \"lunar\"}"), 0);
+    ASSERT_EQ(
+        rig->client->UpdateUser(
+            u"{\"date_format\": \"j.n.Y\",\"week_numbering_system\": \"lunar\",\"allow_collaboration\": 0}"),
+        0);
     Answers answers;
     CModalScript script({[&](CDialog& dialog) {
         auto* dates = dialog.Control<QComboBox>(1047);
@@ -610,6 +675,7 @@ TEST_F(AccountServiceTest, ProfileSendsUnknownValuesBackAndReportsATakenAddress)
         EXPECT_EQ(dates->currentIndex(), 9) << "the profile's own format, appended";
         auto* weeks = dialog.Control<QComboBox>(1050);
         EXPECT_EQ(weeks->currentText(), "lunar");
+        EXPECT_FALSE(dialog.Control<QCheckBox>(1423)->isChecked()) << "collaboration as the account has it";
         EXPECT_TRUE(dialog.GetDlgItem(1456)->isHidden()) << "the address section starts closed";
         dialog.ClickControl(1455);
         EXPECT_FALSE(dialog.GetDlgItem(1456)->isHidden());
@@ -640,6 +706,7 @@ TEST_F(AccountServiceTest, ProfileSendsUnknownValuesBackAndReportsATakenAddress)
     EXPECT_EQ(std::u16string(user->GetWeekNumberingSystem()), u"lunar");
     EXPECT_EQ(std::u16string(user->GetTimeFormat()), u"h:i a");
     EXPECT_EQ(std::u16string(user->GetEmail()), u"profile@velmora.test");
+    EXPECT_FALSE(user->IsCollaborationAllowed()) << "kept unchanged";
 }
 
 TEST_F(AccountServiceTest, DeletedAccountIsLoggedOut)
@@ -717,6 +784,8 @@ TEST_F(AccountServiceTest, CollaboratorsInviteEditAndRemoveThroughTheService)
             EXPECT_EQ(answers.ids.back(), 6752) << "already a collaborator: nobody invited";
             EXPECT_EQ(invite.GetEndCode(), 0);
             SetText(invite, 1205, " zed@velmora.test \n\n" + QString::fromStdString(kOther) + "\n");
+            invite.Control<QRadioButton>(1060)->setChecked(true); // restricted
+            EXPECT_FALSE(invite.Control<QCheckBox>(1452)->isChecked()) << "no invitation e-mail by default";
             invite.ClickControl(IDOK);
             return invite.GetEndCode();
         },
@@ -734,6 +803,63 @@ TEST_F(AccountServiceTest, CollaboratorsInviteEditAndRemoveThroughTheService)
     for (auto* record : stored.items) {
         if (Narrow(record->GetEmail()) == kOther) {
             EXPECT_EQ(std::u16string(record->GetNote()), u"nights");
+            EXPECT_EQ(std::u16string(record->GetInitialUserRights()), u"restricted") << "the rights chosen";
+        }
+    }
+    EXPECT_FALSE(owner->settings->GetSetting("AddCollaboratorsDlgSendInvitationEmail", true)->GetBool(true))
+        << "the box as it was sent";
+}
+
+// Only the owner sets or clears the admin flag, and never on the owner's own
+// record: the box is disabled for an admin who does not own the schedule
+// and in the owner's record, so that no request carries "admin".
+TEST_F(AccountServiceTest, OnlyTheOwnerMakesAdminsAndNeverOfTheOwner)
+{
+    auto owner = LoggedIn(kOwner);
+    const std::u16string apiId = Create(*owner, u"Admins plan");
+    const std::u16string invitation =
+        u"[{\"email\": \"" + Wide(kOther) +
+        u"\",\"initial_user_rights\": \"full\",\"note\": \"\",\"admin\": true}]";
+    ASSERT_EQ(owner->client->AddCollaborators(apiId.c_str(), invitation.c_str()), 0);
+    auto admin = LoggedIn(kOther);
+    for (ClientRig* rig : {owner.get(), admin.get()})
+        ASSERT_EQ(rig->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    CollaboratorList records;
+    ASSERT_EQ(owner->client->GetCollaborators(apiId, records, true, -1), 0);
+    qmt_rest_api::IApiScheduleCollaborator* ownerRecord = nullptr;
+    qmt_rest_api::IApiScheduleCollaborator* adminRecord = nullptr;
+    for (auto* record : records.items)
+        (Narrow(record->GetEmail()) == kOwner ? ownerRecord : adminRecord) = record;
+    ASSERT_NE(ownerRecord, nullptr);
+    ASSERT_NE(adminRecord, nullptr);
+    ASSERT_TRUE(adminRecord->IsAdmin());
+
+    const struct
+    {
+        const char* what;
+        ClientRig* rig;
+        qmt_rest_api::IApiScheduleCollaborator* edited; // null: the invitation dialog
+        bool offered;
+    } cases[] = {
+        {"the owner invites", owner.get(), nullptr, true},
+        {"an admin invites", admin.get(), nullptr, false},
+        {"the owner edits an admin", owner.get(), adminRecord, true},
+        {"the owner edits the own record", owner.get(), ownerRecord, false},
+        {"an admin edits the owner's record", admin.get(), ownerRecord, false},
+        {"an admin edits the own record", admin.get(), adminRecord, false},
+    };
+    for (const auto& c : cases) {
+        CModalScript script({[&](CDialog& dialog) {
+            EXPECT_EQ(dialog.GetDlgItem(1467)->isEnabled(), c.offered) << c.what;
+            return IDCANCEL;
+        }});
+        qmt_rest_api::IApiSchedule* open = c.rig->client->GetOpenSchedule();
+        if (c.edited == nullptr) {
+            CAddCollaboratorsDlg dialog(c.rig->client.get(), c.rig->settings.get(), open);
+            EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.what;
+        } else {
+            CCollaboratorDlg dialog(c.rig->client.get(), open, c.edited);
+            EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.what;
         }
     }
 }

@@ -27,6 +27,7 @@
 #include <ScheduleBackupDlg.h>
 #include <SchedulesDlg.h>
 #include <Settings.h>
+#include <UpdatePasswordDlg.h>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -275,6 +276,46 @@ TEST(PasswordConfirmedDialogs, MissingInputIsRefusedWithTheControlToMend)
     }
 }
 
+// The new password's minimum length, read at each OK: 6 without a setting;
+// a password that is too short is refused before any request, with the
+// minimum in the message and the focus on the new password.
+TEST(PasswordUpdateDialog, ANewPasswordShorterThanTheMinimumIsRefused)
+{
+    EnsureApplication();
+    const struct
+    {
+        const char* what;
+        std::optional<int> minimum; // "SetPasswordDlgMinPasswordLength"
+        const char* password;
+        bool refused;
+        const char* shown;
+    } cases[] = {
+        {"five characters without a setting", std::nullopt, "abcde", true, "6"},
+        {"six characters without a setting", std::nullopt, "abcdef", false, ""},
+        {"three characters, minimum 4", 4, "abc", true, "4"},
+        {"an empty password, minimum 0", 0, "", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSettings settings;
+        if (c.minimum)
+            settings.SetInt("SetPasswordDlgMinPasswordLength", *c.minimum);
+        qmt_rest::test::MessageRecorder boxes;
+        CModalScript script({[&](CDialog& shown) {
+            shown.Control<QLineEdit>(1030)->setText(QString::fromUtf8(c.password));
+            shown.ClickControl(IDOK);
+            EXPECT_EQ(boxes.ids, c.refused ? std::vector<int>{6700} : std::vector<int>{});
+            if (c.refused) {
+                EXPECT_TRUE(!boxes.texts.empty() && boxes.texts.back().contains(c.shown));
+                EXPECT_EQ(shown.focusWidget(), shown.GetDlgItem(1030));
+            }
+            return IDCANCEL;
+        }});
+        CUpdatePasswordDlg dialog(nullptr, &settings);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+}
+
 ScheduleRow Row(std::int32_t id, std::u16string name, std::u16string state = u"Active",
                 std::u16string owner = u"", std::optional<LastOpened> opened = std::nullopt)
 {
@@ -429,6 +470,12 @@ TEST(SchedulesDialog, SelectionSortingAndActivation)
              EXPECT_EQ(boxes, std::vector<int>{6830});
              EXPECT_EQ(defaults, std::vector<int>{IDNO}) << "Enter answers No";
              EXPECT_EQ(dialog.GetEndCode(), 0);
+             // Yes, but the activation is not sent (no service): the dialog stays open.
+             answer = IDYES;
+             dialog.ClickControl(1);
+             EXPECT_EQ(dialog.GetEndCode(), 0) << "a failed activation opens nothing";
+             answer = IDNO;
+             boxes.clear();
 
              // Hiding inactive schedules while it is selected selects the first row.
              dialog.ToggleMenuCommand(32954);

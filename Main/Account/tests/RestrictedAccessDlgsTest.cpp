@@ -143,6 +143,7 @@ TEST_F(RestrictedAccessDialogs, PagesEditOptionsAndEntriesThatThePostCarries)
             categories->List().item(4)->setCheckState(Qt::Checked);
             dialog.Write().Control<QCheckBox>(1067)->setChecked(true);
             dialog.General().Control<QRadioButton>(1064)->setChecked(true);
+            dialog.General().Control<QRadioButton>(1067)->setChecked(true); // no master data
             // The read-only page: absences shown as the third choice, notes shown.
             dialog.ReadOnly().Control<QRadioButton>(1065)->setChecked(true);
             dialog.ReadOnly().Control<QCheckBox>(1066)->setChecked(true);
@@ -230,6 +231,7 @@ TEST_F(RestrictedAccessDialogs, PagesEditOptionsAndEntriesThatThePostCarries)
     EXPECT_EQ(permit.DoModal(), IDCANCEL);
 
     EXPECT_EQ(m_edited->GetStatisticsRestriction(), 2);
+    EXPECT_EQ(m_edited->GetEmployeeMasterDataVisibilityRestriction(), 2);
     EXPECT_EQ(m_edited->GetReadOnlyAbsencesDisplay(), 2);
     EXPECT_TRUE(m_edited->GetShowReadOnlyNotes());
     EXPECT_TRUE(m_edited->GetCreateEmployees());
@@ -241,6 +243,7 @@ TEST_F(RestrictedAccessDialogs, PagesEditOptionsAndEntriesThatThePostCarries)
              uR"("employee_access": {"c": [{"collaborator_id": 5,"employee_id": 9,"permissions": "read-only"}],"d": [22],)"
              uR"("u": [{"collaborator_id": 5,"employee_id": 7,"id": 21,"permissions": "read-and-write"}]})",
              uR"("categories": "00001000000000000001")",
+             uR"("employee_master_data_visibility_restriction": 2)",
              uR"("read_only_absences_display": 2)",
              uR"("show_read_only_notes": true)",
          })

@@ -587,6 +587,18 @@ TEST(FrameRules, TokenLoginIsRetriedWhileTheUserSaysYes)
     EXPECT_EQ(RunStartupLogin(input, settings, services), std::u16string());
     EXPECT_TRUE(settings.GetSetting("ReSaveEncryptedAutoLogin", false)->GetBool(false));
     EXPECT_EQ(dialogs, 1);
+
+    // A plain token comes before the protected one, which is then neither
+    // opened nor tried; declining to retry the plain token leaves the
+    // protected one as it is stored.
+    CSettings both;
+    both.SetString("LToken", u"plain");
+    both.SetString("EncLToken", u"sealed");
+    std::vector<std::u16string> tried;
+    services.loginWithToken = [&](const std::u16string& token) { return tried.push_back(token), 7; };
+    EXPECT_EQ(RunStartupLogin(input, both, services), std::u16string());
+    EXPECT_EQ(tried, std::vector<std::u16string>{u"plain"});
+    EXPECT_FALSE(both.GetSetting("ReSaveEncryptedAutoLogin", false)->GetBool(false));
 }
 
 } // namespace

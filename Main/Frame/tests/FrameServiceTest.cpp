@@ -454,8 +454,9 @@ TEST_F(FrameServiceTest, StartupLoginPrecedence)
         EXPECT_EQ(dialogRemember, reme);
     }
 
-    // The remember flag: "reme" 0 wins over "AutoLoginRememberMe".
-    for (int reme : {0, 1}) {
+    // The remember flag: "reme" 0 wins over "AutoLoginRememberMe", which
+    // decides without "reme".
+    for (int reme : {-1, 0, 1}) {
         auto rig = NewClient();
         rig->settings->SetBool("AutoLoginRememberMe", true);
         StartupLoginInput input = In(false, false, user, password, {}, reme);
@@ -466,9 +467,9 @@ TEST_F(FrameServiceTest, StartupLoginPrecedence)
             return rig->client->Login(e.c_str(), p.c_str(), remember);
         };
         RunStartupLogin(input, *rig->settings, services);
-        EXPECT_EQ(remembered, reme == 1);
+        EXPECT_EQ(remembered, reme != 0) << reme;
         ASSERT_TRUE(rig->client->IsLoggedIn());
-        EXPECT_EQ(rig->client->GetLogin()->IsPersistent(), reme == 1);
+        EXPECT_EQ(rig->client->GetLogin()->IsPersistent(), reme != 0) << reme;
     }
 }
 
