@@ -435,6 +435,7 @@ TEST_F(MainAppTest, ShippedPluginsBindToTheHostAndRegister)
         EXPECT_TRUE(ToQString(plugins[i]->path).endsWith(expected[i].file));
         EXPECT_EQ(std::u16string(plugins[i]->information->description), expected[i].description);
         EXPECT_EQ(std::u16string(plugins[i]->information->productName), u"Velmora 6");
+        EXPECT_EQ(std::u16string(plugins[i]->information->productVersion), u"6.0.0.0");
         EXPECT_EQ(std::u16string(plugins[i]->information->translation), u"040904B0");
         EXPECT_NE(plugins[i]->onStart, nullptr);
         EXPECT_EQ(plugins[i]->onMenuInit, nullptr) << "no plug-in of the program has a menu hook";

@@ -1123,8 +1123,9 @@ TEST_F(FrameServiceTest, TheDialogBarIsHiddenForAReadOnlyUserAndWhenTheSettingsS
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         data->Clear();
-        if (c.loaded)
+        if (c.loaded) {
             ASSERT_TRUE(data->Load(u"{}", false, nullptr, nullptr));
+        }
         data->SetCurrentUser(1, false, c.rights);
         settings->SetBool("HideDialogBar", c.hideSetting);
         settings->SetBool("ShowContextMenuAlwaysAfterSelection", c.contextMenuSetting);
