@@ -177,14 +177,11 @@ double CDurationEditRules::GetValue() const
     std::u16string trimmed;
     stk::TrimString(trimmed, text);
     if (m_decimalMode) {
-        // ',' and '.' both read as the point; so does a separator of another
-        // kind, which the edit writes itself (7.5 hours must not read back
-        // as 7 when the focus leaves).
-        if (m_decimalSeparator != u',' && m_decimalSeparator != u'.') {
-            if (const auto at = trimmed.find(m_decimalSeparator); at != std::u16string::npos)
-                trimmed[at] = u',';
-        }
-        return ReadDecimal(trimmed, u',');
+        // The edit's own separator, which it writes itself, reads as the
+        // point (7.5 hours must not read back as 7 when the focus leaves);
+        // without it ',' does, and '.' always does.
+        const bool own = trimmed.find(m_decimalSeparator) != std::u16string::npos;
+        return ReadDecimal(trimmed, own ? m_decimalSeparator : u',');
     }
     return ParseHoursMinutes(trimmed);
 }
