@@ -218,11 +218,17 @@ TEST_F(PluginListTest, HooksRunInListOrderAndAThrowingHookDoesNotStopTheOthers)
     m_host.lines.clear();
     setenv("VM_TEST_PLUGIN_THROW", "VM6V", 1);
     m_list.CallOnStart();
-    m_list.CallOnSaveSettings(&m_host.settings); // exported by none: skipped
-    m_list.CallOnToolBarInit(nullptr);           // exported by none: skipped
+    m_list.CallOnToolBarInit(nullptr); // exported by none: skipped
     EXPECT_EQ(m_host.lines, (QStringList{"VM6V:OnStart", "VM6I:OnStart", "VM6R:OnStart"}));
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains("VM6Plugin_OnStart")) << log[0].toStdString();
+
+    // Each plug-in marks its own keys when the configuration file is written.
+    m_host.lines.clear();
+    m_list.CallOnSaveSettings(&m_host.settings);
+    EXPECT_EQ(m_host.lines,
+              (QStringList{"VM6V:OnSaveSettings", "VM6I:OnSaveSettings", "VM6R:OnSaveSettings"}));
+    EXPECT_EQ(m_host.settings.GetKeysToSave().count("TestPluginMarker"), 1u);
 
     m_host.lines.clear();
     EXPECT_FALSE(m_list.DispatchKey(65, false, true, false));

@@ -105,6 +105,15 @@ VM_EXPORT int VM6Plugin_OnMenuInit(void*)
     return 1;
 }
 
+// Marks the key that the plug-in owns, as the real plug-ins mark theirs.
+VM_EXPORT int VM6Plugin_OnSaveSettings(qmt_settings::ISettings* settings)
+{
+    Record("OnSaveSettings");
+    if (settings != nullptr)
+        settings->MarkKeyToSave("TestPluginMarker");
+    return 1;
+}
+
 VM_EXPORT int VM6Plugin_OnKeyDispatch(unsigned, bool, bool, bool)
 {
     Record("OnKeyDispatch");
