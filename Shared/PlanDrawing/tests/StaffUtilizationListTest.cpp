@@ -233,7 +233,7 @@ TEST_F(StoredRows, ReadingRefusesDamagedAndStaleRows)
         uR"({"meta": {"type": "s", "group_id": 2}, "id": 3})",       // ids not an array
         uR"({"meta": {"type": "s", "group_id": 2}, "id": []})",
         uR"({"meta": {"type": "s", "group_id": 2}, "id": ["3"]})", // ids written as texts only
-        uR"({"meta": {"type": "s", "group_id": 2}, "id": [3],})", // trailing comma
+        uR"({"meta": {"type": "s", "group_id": 2}, "id": [3],})",  // trailing comma
     };
     for (const char16_t* text : refused) {
         CStaffUtilizationListItem item;

@@ -386,7 +386,8 @@ TEST_F(EmployeeLists, DisplayNamesByTemplate)
     EXPECT_EQ(FormatEmployeeName(Employee(4), kDefaultEmployeeTemplate, kDefaultEmployeeTemplate), u"Dunn");
     EXPECT_EQ(FormatEmployeeName(Employee(3), u"%{pernr} %{function} #%{id}", kDefaultEmployeeTemplate),
               u"100 nurse #3");
-    EXPECT_EQ(FormatEmployeeName(Employee(3), u"%{salutation} %{alias} <%{email}> %{custom0}/%{custom7}/%{custom1}",
+    EXPECT_EQ(FormatEmployeeName(Employee(3),
+                                 u"%{salutation} %{alias} <%{email}> %{custom0}/%{custom7}/%{custom1}",
                                  kDefaultEmployeeTemplate),
               u"Mr CC <carl@example.org> night/key/");
     // A parameter the table does not hold: "last, first" for that employee only.
