@@ -232,7 +232,8 @@ TEST_F(StoredRows, ReadingRefusesDamagedAndStaleRows)
         uR"({"meta": {"type": "l", "group_id": 2}, "id": [3]})",     // a shift type's id
         uR"({"meta": {"type": "s", "group_id": 2}, "id": 3})",       // ids not an array
         uR"({"meta": {"type": "s", "group_id": 2}, "id": []})",
-        uR"({"meta": {"type": "s", "group_id": 2}, "id": [3],})", // trailing comma
+        uR"({"meta": {"type": "s", "group_id": 2}, "id": ["3"]})", // ids written as texts only
+        uR"({"meta": {"type": "s", "group_id": 2}, "id": [3],})",  // trailing comma
     };
     for (const char16_t* text : refused) {
         CStaffUtilizationListItem item;
@@ -368,19 +369,23 @@ TEST_F(StoredRows, TheUtilisationPaneShowsTheUsersOwnRows)
                                uR"({"meta": {"name": "c", "type": "l", "group_id": 3}, "id": [2]})");
     const struct
     {
-        bool fromDatabase;
+        const char16_t* fromDatabase; // null: the switch is not stored, which means on
         std::vector<std::u16string> rows;
     } layers[] = {
-        {true, {u"late + Night - Office", u"Sick - Office"}},
-        {false, {u"late + Night - Office", u"Vacation - Ward"}},
+        {u"1", {u"late + Night - Office", u"Sick - Office"}},
+        {u"0", {u"late + Night - Office", u"Vacation - Ward"}},
+        {nullptr, {u"late + Night - Office", u"Sick - Office"}},
     };
     for (const auto& layer : layers) {
-        env.settings.SetBool("StaffUtilizationListGetSettingsFromDatabase", layer.fromDatabase);
+        if (layer.fromDatabase != nullptr)
+            env.settings.SetString("StaffUtilizationListGetSettingsFromDatabase", layer.fromDatabase);
+        else
+            env.settings.Remove("StaffUtilizationListGetSettingsFromDatabase");
         list.Load(nullptr);
         rows.clear();
         for (const auto& item : list.items)
             rows.push_back(item->GetDisplayText());
-        EXPECT_EQ(rows, layer.rows) << (layer.fromDatabase ? "user's values" : "local only");
+        EXPECT_EQ(rows, layer.rows) << "switch " << (layer.fromDatabase ? char(layer.fromDatabase[0]) : '-');
     }
 }
 

@@ -380,6 +380,7 @@ TEST_F(ParseDateTest, TextsAndFormats)
         {u"d.m.Y", u"202404031", 0}, // nine characters: all of it is the day
         {u"d.m.Y", u".5", 0},        // leading separator: an empty day
         {u"d.m.Y", u"3x.4y.2024z", april3},
+        {u"d.m.Y", u"3a1.4.2024", april3}, // only the leading digits of a piece count
         {u"d.m.Y", u"x.4.2024", 0},
         {u"d.m.Y", u"+3.+4.+2024", april3}, // a number may carry a plus sign
         {u"m/d/Y", u"4/3", april3},

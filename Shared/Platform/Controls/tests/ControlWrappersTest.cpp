@@ -87,10 +87,46 @@ TEST_F(ControlWrappers, CalendarNamesFollowTheLocalisedNamesSetting)
 TEST_F(ControlWrappers, CalendarTakesTheUsersWeek)
 {
     settings.SetInt("FirstDayOfWeekAlways", 6);
+    settings.SetInt("WeekNumberingSystemAlways", 2);
+    settings.SetString("LocaleName", u"de-DE");
     CVM6CalendarDlg dialog;
     InitCalendarRegionalSettings(dialog);
-    EXPECT_EQ(dialog.Calendar()->m_firstDayOfWeek, qmt_toolkit::GetUserFirstDayOfWeek());
-    EXPECT_EQ(dialog.Calendar()->m_weekNumbering, qmt_toolkit::GetUserWeekNumberingSystem());
+    EXPECT_EQ(dialog.Calendar()->m_firstDayOfWeek, 6);
+    EXPECT_EQ(dialog.Calendar()->m_weekNumbering, 2);
+    EXPECT_EQ(dialog.Calendar()->m_localeName, std::optional<std::string>("de-DE"));
+}
+
+// The pop-up puts the resource names in after the locale's were loaded.
+TEST_F(ControlWrappers, CalendarPopupShowsTheResourceMonthNames)
+{
+    SetApplicationControlTexts(&settings);
+    bool seen = false;
+    qmt_platform::CModalScript script({[&](CDialog& base) {
+        auto& dialog = static_cast<CVM6CalendarDlg&>(base);
+        seen = true;
+        EXPECT_EQ(dialog.Calendar()->m_monthNames[0], u"#900");
+        EXPECT_EQ(dialog.Calendar()->m_weekdayNames[6], u"Sun");
+        return qmt_platform::IDCANCEL;
+    }});
+    CVM6DateEdit edit;
+    EXPECT_FALSE(OpenCalendarPopup(edit, nullptr, nullptr));
+    EXPECT_TRUE(seen);
+}
+
+// A text the resource library holds empty leaves the control's default.
+TEST_F(ControlWrappers, AnEmptyResourceTextKeepsTheDefault)
+{
+    CTestResourceModule resources;
+    resources.strings = {{2555, u"Everything"}, {2556, u""}, {2550, u""}, {2551, u"Clear"}};
+    qmt_platform::SetCurrentResources(&resources);
+    SetApplicationControlTexts(&settings);
+    CVM6CheckListBoxCtrl list;
+    CVM6CheckBoxGroup group;
+    ControlsApp(); // the shared test resources again
+    EXPECT_EQ(list.AllButton().text(), QStringLiteral("Everything"));
+    EXPECT_EQ(list.NoneButton().text(), QStringLiteral("None"));
+    EXPECT_EQ(group.m_selectAllText, QStringLiteral("Select all"));
+    EXPECT_EQ(group.m_selectNoneText, QStringLiteral("Clear"));
 }
 
 TEST_F(ControlWrappers, DateEditTakesTheUsersFormatAndTheApplicationRange)

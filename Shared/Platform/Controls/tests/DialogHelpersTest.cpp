@@ -232,9 +232,13 @@ TEST_F(DialogHelpers, WeekdayBoxesStartAtTheFirstDayOfTheWeek)
     // Without the colour setting the holiday box is dark red.
     settings.Remove("DialogGridAbbreviatedHolidayNameTextColor");
     CCheckBoxGroup holidays;
-    ApplyDayOfWeekNames(holidays, flags, kHolidayStringId);
+    const std::uint8_t sundayOnly[8] = {0, 0, 0, 0, 0, 0, 1, 0};
+    ApplyDayOfWeekNames(holidays, sundayOnly, kHolidayStringId);
     ASSERT_EQ(holidays.m_boxes.size(), 8u);
     EXPECT_EQ(holidays.m_boxes[7].textColor, qmt_draw::RGB(128, 0, 0));
+    // The holiday box follows its own flag, not Sunday's.
+    EXPECT_TRUE(holidays.m_boxes[0].checked);
+    EXPECT_FALSE(holidays.m_boxes[7].checked);
 }
 
 TEST_F(DialogHelpers, FocusGoesToTheControlOnlyWhenNoControlHoldsIt)

@@ -3,6 +3,7 @@
 #include "ControlHelpers.h"
 #include "ControlsTestSupport.h"
 #include "Dialog.h"
+#include "ResourceLibrary.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -141,6 +142,42 @@ TEST(ColorBitmap, WithoutItsImageThePlainSwatchAndFalse)
     EXPECT_EQ(bitmap.pixelColor(10, 7), QColor(10, 20, 30));
     EXPECT_FALSE(CreateColorBitmap(bitmap, 0, 14, 0));
     EXPECT_TRUE(bitmap.isNull());
+}
+
+// The picture's box of pixels other than the colour, in an image.
+QRect PictureBox(const QImage& image, const QColor& colour)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != colour)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// With the resource library's image, the picture sits in the middle of the
+// colour.
+TEST(ColorBitmap, ThePictureIsCentredOnTheColour)
+{
+    ControlsApp();
+    qmt_platform::CResourceLibrary library;
+    std::u16string error;
+    ASSERT_TRUE(library.Load(QStringLiteral(RESOURCE_LIBRARY).toStdU16String(), &error));
+    qmt_platform::SetCurrentResources(&library);
+    const QImage picture(qmt_platform::ResourceEntryPath("bitmaps", 367, "png"));
+    ASSERT_FALSE(picture.isNull());
+    const QColor colour(10, 20, 30);
+    QImage alone(picture.size(), QImage::Format_RGB32);
+    alone.fill(colour);
+    QPainter(&alone).drawImage(0, 0, picture);
+    const QRect own = PictureBox(alone, colour);
+    ASSERT_FALSE(own.isEmpty());
+
+    QImage bitmap;
+    const QSize size = picture.size() + QSize(11, 6);
+    EXPECT_TRUE(CreateColorBitmap(bitmap, size.width(), size.height(), qmt_draw::RGB(10, 20, 30)));
+    ControlsApp(); // the shared test resources again
+    EXPECT_EQ(PictureBox(bitmap, colour), own.translated(5, 3));
 }
 
 // Rows of an image that are wholly the colour, top to bottom.

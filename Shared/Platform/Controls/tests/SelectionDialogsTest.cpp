@@ -198,6 +198,51 @@ TEST_F(SelectionDialogs, EmployeeListFirstFillingChecksTheHandedInEmployees)
     EXPECT_EQ(dialog.m_groups, (std::set<qmt_data::IGroup*>{Group(3), Group(4)}));
 }
 
+// The list shows the dialogs' employee template and follows the ticks of the
+// check tree; OK gives the groups ticked at the end. The union switch does
+// nothing while one group is chosen.
+TEST_F(SelectionDialogs, EmployeeListFollowsTheTicksAndOkGivesTheTickedGroups)
+{
+    settings.SetBool("TestMultiple", true);
+    settings.SetBool("TestUnion", true);
+    settings.SetBool("DialogEnableMultipleGroupSelection", true);
+    settings.SetString("DialogEmployeeFormat", u"%{firstname} %{lastname}");
+    using RowList = std::vector<std::pair<QString, bool>>;
+    CModalScript script({[&](CDialog& base) {
+        auto& dialog = static_cast<CGroupEmployeeSelectionDlg&>(base);
+        EXPECT_EQ(Rows(dialog, CGroupEmployeeSelectionDlg::EmployeeListId),
+                  (RowList{{"Carl Cole", false}, {"Eve Evans", false}, {"Xavier Adams", false}}));
+        // Untick B: only the members of A1 are left, every row checked.
+        auto* tree = dialog.Control<CCheckTreeCtrl>(CGroupTreeDialogBase::CheckTreeId);
+        tree->SetCheck(FindTreeItemByData(tree, Group(4)), false);
+        EXPECT_EQ(Rows(dialog, CGroupEmployeeSelectionDlg::EmployeeListId),
+                  (RowList{{"Carl Cole", true}, {"Xavier Adams", true}}));
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CGroupEmployeeSelectionDlg dialog("TestMultiple", "TestUnion");
+    dialog.m_settings = &settings;
+    dialog.m_data = &data;
+    dialog.m_groups = {Group(3), Group(4)};
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_groups, std::set<qmt_data::IGroup*>{Group(3)});
+    EXPECT_EQ(dialog.m_checkedEmployees, (std::set<qmt_data::IEmployee*>{Employee(1), Employee(3)}));
+
+    // One group: the union command is disabled and changes nothing.
+    settings.SetBool("TestMultiple", false);
+    CModalScript single({[&](CDialog& base) {
+        auto& dialog = static_cast<CGroupEmployeeSelectionDlg&>(base);
+        dialog.RunOptionsCommand(ID_GROUPSEL_UNION);
+        return IDCANCEL;
+    }});
+    CGroupEmployeeSelectionDlg one("TestMultiple", "TestUnion");
+    one.m_settings = &settings;
+    one.m_data = &data;
+    one.m_groups = {Group(3)};
+    one.DoModal();
+    EXPECT_TRUE(settings.GetSetting("TestUnion", true)->GetBool(false));
+}
+
 TEST_F(SelectionDialogs, ItemSelectionWithNothingCheckedGivesAnEmptySet)
 {
     int a = 0, b = 0;

@@ -5,6 +5,8 @@
 
 #include "ControlsTestSupport.h"
 #include "DialogSnapshot.h"
+#include "FakeSettings.h"
+#include "UserFormats.h"
 #include "WindowMessage.h"
 
 #include <QHelpEvent>
@@ -120,6 +122,7 @@ TEST_F(TreeParentDialog, PagesFillThePlaceholderAndFollowItsSize)
     dialog.OnInitDialog();
     auto* shown = new CRecordingPage(&dialog, "shown");
     auto* other = new CRecordingPage(&dialog, "other");
+    other->setEnabled(false); // a page made disabled is enabled when placed
     dialog.AddPage(shown, u"Group", u"A");
     dialog.AddPage(other, u"Group", u"B");
     dialog.FillTree(shown);
@@ -129,6 +132,7 @@ TEST_F(TreeParentDialog, PagesFillThePlaceholderAndFollowItsSize)
     ASSERT_FALSE(before.isEmpty());
     EXPECT_EQ(shown->geometry(), before);
     EXPECT_EQ(other->geometry(), before);
+    EXPECT_TRUE(other->isEnabled());
 
     dialog.resize(dialog.width() + 120, dialog.height() + 80);
     QApplication::processEvents();
@@ -137,6 +141,21 @@ TEST_F(TreeParentDialog, PagesFillThePlaceholderAndFollowItsSize)
     EXPECT_EQ(dialog.PlaceholderRect(), after);
     EXPECT_EQ(shown->geometry(), after);
     EXPECT_EQ(other->geometry(), after);
+}
+
+// The names are ordered in the configured locale: in Swedish Ä follows Z.
+TEST_F(TreeParentDialog, PagesAreOrderedInTheConfiguredLocale)
+{
+    CFakeSettings settings;
+    settings.SetString("LocaleName", u"sv-SE");
+    qmt_toolkit::SetDisplaySources({&settings, nullptr});
+    CPagesDlg dialog;
+    dialog.OnInitDialog();
+    dialog.AddPage(new CRecordingPage(&dialog, "a"), u"G", u"\u00c4rger");
+    dialog.AddPage(new CRecordingPage(&dialog, "z"), u"G", u"Zebra");
+    dialog.FillTree(nullptr);
+    qmt_toolkit::SetDisplaySources({});
+    EXPECT_EQ(Texts(*dialog.Tree()), (QStringList{"G", "Zebra", QString::fromUtf8("\u00c4rger")}));
 }
 
 // A page name the narrow tree cuts is shown whole on hover (which names are

@@ -320,6 +320,7 @@ TEST_F(EmployeeLists, ComparatorCriteria)
         {SortByPosition, true, {2, 3, 1, 5, 4}},
         {SortById, false, {5, 4, 3, 2, 1}},
         {SortNone, true, {3, 1, 5, 2, 4}}, // keeps the list's order
+        {-2, true, {1, 2, 3, 4, 5}},       // only -1 keeps it; -2 sorts by display text
     };
     for (const Case& c : cases) {
         EmployeeNameList names = Names();
@@ -348,6 +349,10 @@ TEST_F(EmployeeLists, EqualTextsFallBackToTheIdAndInvalidLocalesStillSort)
     EXPECT_EQ(Ids(names), (std::vector<std::int32_t>{1, 2, 3}));
     SortEmployeeNames(names, SortByDisplayText, false, nullptr);
     EXPECT_EQ(Ids(names), (std::vector<std::int32_t>{3, 2, 1}));
+    // By id, where the texts would give the other order.
+    EmployeeNameList byId = {{Employee(2), u"Adams"}, {Employee(1), u"Brown"}};
+    SortEmployeeNames(byId, SortById, true, nullptr);
+    EXPECT_EQ(Ids(byId), (std::vector<std::int32_t>{1, 2}));
 }
 
 TEST_F(EmployeeLists, SortComparesInTheConfiguredLocale)
@@ -363,11 +368,13 @@ TEST_F(EmployeeLists, SortComparesInTheConfiguredLocale)
 
 TEST_F(EmployeeLists, SortReadsCriterionAndDirectionFromSettings)
 {
-    settings.SetString("SortEmployeesCriteria", u"5");
+    // By position, descending: an order that neither the display texts nor
+    // the ids give.
+    settings.SetString("SortEmployeesCriteria", u"3");
     settings.SetString("SortEmployeesAsc", u"0");
     EmployeeNameList names = Names();
     SortEmployees(names, true, SortByDisplayText, true);
-    EXPECT_EQ(Ids(names), (std::vector<std::int32_t>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(Ids(names), (std::vector<std::int32_t>{4, 5, 1, 3, 2}));
     SortEmployees(names, false, SortByPosition, true); // arguments without the flag
     EXPECT_EQ(Ids(names), (std::vector<std::int32_t>{2, 3, 1, 5, 4}));
 }
@@ -379,6 +386,10 @@ TEST_F(EmployeeLists, DisplayNamesByTemplate)
     EXPECT_EQ(FormatEmployeeName(Employee(4), kDefaultEmployeeTemplate, kDefaultEmployeeTemplate), u"Dunn");
     EXPECT_EQ(FormatEmployeeName(Employee(3), u"%{pernr} %{function} #%{id}", kDefaultEmployeeTemplate),
               u"100 nurse #3");
+    EXPECT_EQ(FormatEmployeeName(Employee(3),
+                                 u"%{salutation} %{alias} <%{email}> %{custom0}/%{custom7}/%{custom1}",
+                                 kDefaultEmployeeTemplate),
+              u"Mr CC <carl@example.org> night/key/");
     // A parameter the table does not hold: "last, first" for that employee only.
     EXPECT_EQ(FormatEmployeeName(Employee(2), u"%{nickname}", kDefaultEmployeeTemplate), u"Brown, Bea");
     EXPECT_EQ(FormatEmployeeName(Employee(4), u"%{nickname}", kDefaultEmployeeTemplate), u"Dunn");

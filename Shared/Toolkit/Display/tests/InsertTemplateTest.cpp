@@ -39,6 +39,7 @@ TEST(InsertTemplate, DialogTitles)
     const char16_t* kShow = u"Shift type";
     EXPECT_EQ(FormatDataItemDialogTitle(u"%1 (%2)", kNew, kEdit, kShow, 0, true), kNew);
     EXPECT_EQ(FormatDataItemDialogTitle(u"%1", kNew, kEdit, kShow, 7, false), kEdit);
+    EXPECT_EQ(FormatDataItemDialogTitle(u"%1", kNew, kEdit, kShow, -1, false), kEdit); // only 0 is a new item
     EXPECT_EQ(FormatDataItemDialogTitle(u"%1 [%2!d!]", kNew, kEdit, kShow, 7, true), u"Shift type [7]");
     EXPECT_EQ(FormatDataItemDialogTitle(u"%1 %3 %s", kNew, kEdit, kShow, 7, true), u"Shift type %3 %s");
 }

@@ -112,6 +112,19 @@ TEST_F(SelectionState, SettingsHideRetiredAndSort)
     EXPECT_EQ(EmployeeIds(state.m_employees), (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(state.m_names[Employee(4)], u"Dunn");
     EXPECT_EQ(state.m_selectedGroupSet, (GroupSet{Group(1)}));
+
+    // By display text, where the texts are not in the schedule's order; the
+    // group set is that of this update only.
+    state.m_sortCriterion = SortByDisplayText;
+    state.m_employeeTemplateKey = "DialogEmployeeFormat";
+    settings.SetString("DialogEmployeeFormat", u"%{firstname}");
+    state.m_selectedGroups = {Group(2), Group(4)};
+    state.Update();
+    EXPECT_EQ(EmployeeIds(state.m_employees), (std::vector<std::int32_t>{2, 3, 5, 1}));
+    state.m_selectedGroups = {Group(3)};
+    state.Update();
+    EXPECT_EQ(EmployeeIds(state.m_employees), (std::vector<std::int32_t>{3, 1}));
+    EXPECT_EQ(state.m_selectedGroupSet, (GroupSet{Group(3)}));
 }
 
 TEST_F(SelectionState, EmployeeTemplateFromItsKeyWithTheDefaultAsFallback)

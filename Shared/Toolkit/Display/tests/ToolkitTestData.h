@@ -37,7 +37,8 @@ inline const char16_t* kSchedule = uR"({
   "employee": {"cu": [
     {"id": 1, "firstname": "Xavier", "lastname": "Adams", "personnel_number": "9", "function": "nurse", "position": 3},
     {"id": 2, "firstname": "Bea", "lastname": "Brown", "personnel_number": "10", "function": "Doctor", "position": 1},
-    {"id": 3, "firstname": "Carl", "lastname": "Cole", "personnel_number": "100", "function": "nurse", "position": 2},
+    {"id": 3, "firstname": "Carl", "lastname": "Cole", "personnel_number": "100", "function": "nurse", "position": 2,
+     "alias": "CC", "email": "carl@example.org", "salutation": "Mr", "custom_field_value_0": "night", "custom_field_value_7": "key"},
     {"id": 4, "firstname": "", "lastname": "Dunn", "personnel_number": "x7", "function": "", "position": 5},
     {"id": 5, "firstname": "Eve", "lastname": "Evans", "personnel_number": "11", "function": "porter", "position": 4}
   ]},

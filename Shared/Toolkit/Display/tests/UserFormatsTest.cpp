@@ -95,6 +95,15 @@ TEST_F(UserFormats, EveryPreferenceReadsItsOwnKeysAndProfileField)
     EXPECT_EQ(GetUserFirstDayOfWeek(), 6);
     EXPECT_EQ(GetUserWeekNumberingSystem(), WeekNumberingMixed);
     EXPECT_EQ(GetUserDecimalSeparator(), u".");
+    // The values kept for nobody do not count while a user is logged in.
+    settings.SetString("TimeFormatNoUser", u"H:i");
+    settings.SetString("FirstDayOfWeekNoUser", u"2");
+    settings.SetString("WeekNumberingSystemNoUser", u"1");
+    settings.SetString("DecimalSeparatorNoUser", u",");
+    EXPECT_EQ(GetUserTimeFormat(), u"h:i a");
+    EXPECT_EQ(GetUserFirstDayOfWeek(), 6);
+    EXPECT_EQ(GetUserWeekNumberingSystem(), WeekNumberingMixed);
+    EXPECT_EQ(GetUserDecimalSeparator(), u".");
     settings.SetString("TimeFormatAlways", u"H:i");
     settings.SetString("FirstDayOfWeekAlways", u"9"); // unchecked
     settings.SetString("WeekNumberingSystemAlways", u"1");
@@ -129,8 +138,11 @@ TEST_F(UserFormats, LoggedOutValuesComeFromTheNamedLocale)
     EXPECT_EQ(GetUserDecimalSeparator(), u",");
     EXPECT_EQ(GetUserFirstDayOfWeek(), 0);
     EXPECT_EQ(GetUserWeekNumberingSystem(), WeekNumberingIso8601);
-    settings.SetString("FirstDayOfWeekNoUser", u"6");
+    // A locale whose week starts on Sunday.
+    g_locale[LOCALE_IFIRSTDAYOFWEEK | LOCALE_RETURN_NUMBER] = u"6";
     EXPECT_EQ(GetUserFirstDayOfWeek(), 6);
+    settings.SetString("FirstDayOfWeekNoUser", u"2");
+    EXPECT_EQ(GetUserFirstDayOfWeek(), 2);
 }
 
 TEST_F(UserFormats, LocaleDerivationTables)
@@ -152,6 +164,7 @@ TEST_F(UserFormats, LocaleDerivationTables)
         const char16_t* expected;
     } times[] = {
         {u"HH:mm", u"AM", u"H:i"},
+        {u"'kl.' HH.mm", u"AM", u"H:i"}, // a 24-hour format that does not begin with its hour
         {u"h:mm tt", u"AM", u"h:i A"},
         {u"h:mm tt", u"am", u"h:i a"},
         {u"h:mm tt", u"\u00c4M", u"h:i a"}, // a letter outside A to Z
@@ -199,6 +212,7 @@ TEST(NumberFormatter, Table)
         {1234567.5, -10, false, u",", u"1234567,5"},
         {1e20, -6, false, u".", u"1e+20"},
         {2, 0, false, u",", u"2"},
+        {1250, 0, false, u",", u"1250"}, // no decimals is still the fixed form
         {-2.5, 1, true, u",", u"-2,5"},
         {0.5, 2, false, u" dec ", u"0 dec 50"}, // the whole separator text
         {1e300, 2, false, u".", nullptr},       // cut at 99 characters
