@@ -73,7 +73,10 @@ bool CSettingDlg::ValidateKey(const std::u16string& key)
     std::string narrow;
     bool valid = true;
     for (char16_t c : key) {
-        valid = valid && c < 0x80;
+        // Only letters, digits, "-" and "_": a blank left after a leading "-"
+        // or "+" would make the line name another key (" Foo", not "Foo").
+        valid = valid && ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+                          c == u'-' || c == u'_');
         narrow += static_cast<char>(c);
     }
     valid = valid && CSettings::IsValidKey(narrow);

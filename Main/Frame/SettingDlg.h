@@ -19,8 +19,8 @@ public:
     std::u16string m_key;
     std::u16string m_value;
 
-    // A key that the store takes (ASCII letters, digits, "-" and "_", not
-    // beginning with "-"); otherwise message 5020, the focus in the key
+    // A key that the store takes (ASCII letters, digits, "-" and "_" only,
+    // no blank, not beginning with "-"); otherwise message 5020, the focus in the key
     // field and false.
     bool ValidateKey(const std::u16string& key);
     // The key's current value, encoded as a configuration line writes it

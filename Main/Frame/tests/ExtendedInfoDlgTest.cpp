@@ -7,6 +7,7 @@
 #include <Data.h>
 #include <Dialog.h>
 #include <ExtendedInfoDlg.h>
+#include <JsonRead.h>
 #include <MasterDataTestData.h>
 #include <PlatformServices.h>
 #include <QClipboard>
@@ -82,7 +83,7 @@ protected:
         sources.modulePaths = {u"/opt/velmora/Velmora6", u"/opt/velmora/zlib.so", u"/opt/velmora/VM6V.so",
                                u"/opt/velmora/VM6Data.so", u"/opt/velmora/Anchor.so"};
         sources.log = {
-            {1700000000, u"newest\nsecond line"}, {1699999000, u"middle"}, {1699990000, u"oldest"}};
+            {1700000000, u"newest\r\nsecond line"}, {1699999000, u"middle"}, {1699990000, u"oldest"}};
     }
 
     // Runs the dialog; `inspect` gets it initialised.
@@ -205,6 +206,39 @@ TEST_F(ExtendedInfoDlgTest, ModuleSizesAndTheRoleOfTheCurrentUser)
                                                FromQString(LoadResString(stringId))}))
             << rights;
     }
+    // The owner and an administrator have their role whatever the rights say.
+    struct CRecordRest final : masterdata_test::CRecordingRest
+    {
+        qmt_rest_api::IApiSchedule* open = nullptr;
+        bool IsScheduleOpen() override { return true; }
+        qmt_rest_api::IApiSchedule* GetOpenSchedule() override { return open; }
+    } recordRest;
+    const struct
+    {
+        const char16_t* members;
+        std::int32_t userId;
+        int stringId;
+    } owners[] = {
+        {u"", 7, 858},
+        {u",\"collaborator\": {\"id\": 3,\"schedule_id\": 4,\"email\": \"a@x\",\"admin\": true,\"user\": "
+         u"{\"id\": 8,\"email\": \"a@x\"}}",
+         8, 850},
+    };
+    for (const auto& owner : owners) {
+        const qmt_rest::JsonPtr json = qmt_rest::ParseJson(
+            u"{\"id\": 4,\"api_id\": \"abc\",\"name\": \"P\",\"owner\": {\"id\": 7,\"email\": \"o@x\"}" +
+            std::u16string(owner.members) + u"}");
+        qmt_rest::CApiSchedule schedule(json.get(), owner.userId);
+        recordRest.open = &schedule;
+        qmt_data::CData data;
+        data.SetCurrentUser(7, false, qmt_data::RightsReadOnly);
+        sources.data = &data;
+        const std::vector<InfoCategory> categories = BuildInfoCategories(&settings, &recordRest, sources);
+        const InfoCategory* category = Find(categories, 9301);
+        ASSERT_NE(category, nullptr);
+        EXPECT_EQ(category->items.back().texts.back(), FromQString(LoadResString(owner.stringId)))
+            << owner.stringId;
+    }
     sources.data = nullptr;
 }
 
@@ -289,7 +323,9 @@ TEST_F(ExtendedInfoDlgTest, SecretsAreMaskedOnScreenInTheClipboardAndInTheFile)
         << "the last category is remembered";
 
     // An extra text is the last line; a file that cannot be written says so.
+    // Not remembering the category keeps the stored one.
     settings.SetString("ExtendedInfoDlgSaveExtraText", u"Ticket 4711");
+    settings.SetBool("ExtendedInfoDlgRememberLastCategory", false);
     qmt_rest::test::MessageRecorder messages;
     Run([&](CExtendedInfoDlg& dialog) {
         ASSERT_TRUE(dialog.SaveTo(path));
@@ -297,8 +333,13 @@ TEST_F(ExtendedInfoDlgTest, SecretsAreMaskedOnScreenInTheClipboardAndInTheFile)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll().endsWith("\n\nTicket 4711\n"));
         EXPECT_FALSE(dialog.SaveTo(folder.path() + QStringLiteral("/missing/x.txt")));
+        dialog.SelectCategory(0);
     });
     EXPECT_EQ(messages.ids, (std::vector<int>{9480}));
+    EXPECT_EQ(settings.GetSetting("ExtendedInfoDlgSaveLastPath", false)->GetString(u""), FromQString(path))
+        << "a failed save keeps the last path";
+    EXPECT_EQ(settings.GetSetting("ExtendedInfoDlgSelectedCategory", false)->GetString(u""),
+              FromQString(LoadResString(9306)));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <EmployeeDlg.h>
 #include <DateTimeEdits.h>
 #include <ImportDlg.h>
+#include <SettingDlg.h>
 #include <SettingSetsDlg.h>
 #include <FrameRules.h>
 #include <EmployeeDlg.h>
@@ -2456,6 +2457,31 @@ TEST_F(FrameServiceTest, DataDialogsReadStaleDataAgainFirst)
     EXPECT_TRUE(program.boxes.ids.empty()) << program.boxes.ids.front();
 }
 
+// The frame's default keys, as its table gives them (F-keys are 111 plus
+// their number, Insert 45; modifiers 2 Ctrl, 4 Shift).
+TEST_F(FrameServiceTest, DefaultShortcutsOfTheFrame)
+{
+    OfflineProgram program;
+    ASSERT_NE(program.frame, nullptr);
+    qmt_shortcuts::IShortcuts* shortcuts = program.app.GetShortcuts();
+    const struct
+    {
+        int command, modifiers, key;
+    } defaults[] = {
+        {32794, 2, 'L'}, {32951, 2, 'O'}, {32960, 2, 'S'}, {32961, 6, 'Z'}, {32979, 2, 'B'}, {32976, 6, 'B'},
+        {32925, 2, 'M'}, {32882, 0, 114}, {32923, 6, 'R'}, {32889, 2, 'F'}, {32891, 2, 114}, {32865, 0, 45},
+        {32850, 0, 117}, {32849, 0, 113}, {32848, 0, 118}, {32846, 0, 119}, {32839, 0, 122}, {32840, 0, 120},
+        {32883, 0, 116}, {32877, 2, 'A'}, {32874, 2, 115}, {32924, 0, 115}, {32876, 0, 121}, {32817, 0, 123},
+        {32885, 2, 'G'}, {32928, 6, 'E'}, {32775, 2, 120},
+    };
+    for (const auto& row : defaults) {
+        qmt_shortcuts::IShortcut* shortcut = shortcuts->FindByCommand(row.command, nullptr);
+        ASSERT_NE(shortcut, nullptr) << row.command;
+        EXPECT_EQ(shortcut->GetKey(), row.key) << row.command;
+        EXPECT_EQ(shortcut->GetModifiers(), row.modifiers) << row.command;
+    }
+}
+
 // Without a schedule: the evaluation period starts at this year's first and
 // last day and a cancelled dialog stores nothing; "NoDefaultShortcut" takes
 // a default key from its command and "Shortcut" gives it another.
@@ -2487,6 +2513,29 @@ TEST_F(FrameServiceTest, EvaluationPeriodDefaultsAndConfiguredShortcuts)
     EXPECT_EQ(end, DateToDayNumber(12, 31, year));
     EXPECT_FALSE(program.app.GetSettings()->Exists("ViewEvaluationPeriodStart", false)) << "cancelled";
     EXPECT_FALSE(program.app.GetSettings()->Exists("ViewEvaluationPeriodEnd", false));
+
+    // A configuration line: OK applies it and tells the settings' subscribers
+    // (event 13); Cancel changes nothing and tells nobody.
+    int changes = 0;
+    const qmt_app_api::AppEventCallback countChange = [](void* user) { ++*static_cast<int*>(user); };
+    program.app.GetAppEvents()->Subscribe(qmt_app_api::AppEventSettingsChanged, countChange, &changes, 0);
+    for (const int endCode : {int(qmt_platform::IDCANCEL), int(qmt_platform::IDOK)}) {
+        qmt_platform::CModalScript line({[endCode](CDialog& dialog) {
+            auto& edit = static_cast<CSettingDlg&>(dialog);
+            edit.m_key = u"LineTyped";
+            edit.m_value = u"1";
+            edit.UpdateData(false);
+            if (endCode != int(qmt_platform::IDOK))
+                return endCode;
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        }});
+        EXPECT_TRUE(program.frame->RunCommand(CommandEnterSetting));
+        EXPECT_EQ(line.Remaining(), 0u);
+        EXPECT_EQ(changes, endCode == int(qmt_platform::IDOK) ? 1 : 0) << endCode;
+        EXPECT_EQ(program.app.GetSettings()->Exists("LineTyped", false), endCode == int(qmt_platform::IDOK));
+    }
+    program.app.GetAppEvents()->Unsubscribe(qmt_app_api::AppEventSettingsChanged, countChange);
 }
 
 // The views ask the main window for the item dialogs by window message with

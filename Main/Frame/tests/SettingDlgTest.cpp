@@ -59,14 +59,18 @@ TEST(SettingDlg, LinesAndKeys)
     EXPECT_EQ(Value(settings, "Lines"), u"one\ntwo");
 
     // "+-Foo" and "--Foo" name a key that the store refuses: nothing could be
-    // stored, so the dialog must not end as if it had been.
+    // stored, so the dialog must not end as if it had been. "- Foo" would
+    // remove a key " Foo" that cannot exist and leave Foo in place.
+    settings.SetString("Foo", u"kept");
     for (const std::u16string& bad :
          {std::u16string(u"Foo Bar"), std::u16string(u"Foo=1"), std::u16string(u"K\u00e9y"),
-          std::u16string(u"+"), std::u16string(u"+-Foo"), std::u16string(u"--Foo")}) {
+          std::u16string(u"+"), std::u16string(u"+-Foo"), std::u16string(u"--Foo"), std::u16string(u"- Foo"),
+          std::u16string(u"+ Foo")}) {
         const Outcome outcome = Apply(settings, bad, u"1");
         EXPECT_EQ(outcome.endCode, IDCANCEL) << "stays open";
         EXPECT_EQ(outcome.messages, std::vector<int>{5020});
     }
+    EXPECT_EQ(Value(settings, "Foo"), u"kept");
 }
 
 TEST(SettingDlg, OkWithTheValueShownKeepsIt)

@@ -4,6 +4,8 @@
 #include "FakeSettings.h"
 #include "WindowMessage.h"
 
+#include <QStyle>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using qmt_controls::SendWindowMessage;
@@ -42,11 +44,15 @@ TEST(MainWindowControls, FittingTheHeightOnlyGrows)
     QComboBox* combo = bar.GetComboBox(600);
     combo->setGeometry(5, 0, 100, 40);
     combo->show();
+    bar.GetComboBox(601)->setGeometry(110, 0, 100, 60); // hidden: does not count
     int changes = 0;
     QObject::connect(&bar, &CDialogBarEx::heightChanged, [&] { ++changes; });
     EXPECT_EQ(SendWindowMessage(&bar, CDialogBarEx::kFitHeightMessage, 0, 0), 1);
     const int needed = bar.DefaultHeight();
-    EXPECT_GT(needed, 40);
+    // The tallest visible box, the frame, and the padding of 2 dialog units
+    // (an eighth of the font's height each) above and below.
+    const int padding = int(std::lround(2.0 * bar.fontMetrics().height() / 8.0));
+    EXPECT_EQ(needed, 40 + bar.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2 * padding);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(combo->y(), (needed - 40) / 2); // centred
     EXPECT_EQ(combo->x(), 5);
