@@ -47,6 +47,34 @@ TEST_F(TableTest, NewTableIsEmptyAndItsStyleInheritsEverything)
     EXPECT_EQ(table->GetWidth(), 0);
 }
 
+TEST_F(TableTest, PositionsReadBackEachAsItWasSet)
+{
+    // Each of the four positions is its own value, also after the margins
+    // changed in between (set and read under the same margins).
+    m_table = report.CreateTable(30, 120, 2500, 60);
+    EXPECT_EQ(m_table->GetX(), 30);
+    EXPECT_EQ(m_table->GetTop(), 120);
+    EXPECT_EQ(m_table->GetBottom(), 2500);
+    EXPECT_EQ(m_table->GetFirstPageTop(), 60);
+
+    report.SetMargins(150, 170, 110, 90);
+    const struct
+    {
+        void (ITable::*set)(int);
+        int (ITable::*get)();
+        int value;
+    } cases[] = {
+        {&ITable::SetX, &ITable::GetX, 45},
+        {&ITable::SetTop, &ITable::GetTop, 210},
+        {&ITable::SetBottom, &ITable::GetBottom, 2400},
+        {&ITable::SetFirstPageTop, &ITable::GetFirstPageTop, 75},
+    };
+    for (const auto& c : cases)
+        (m_table->*c.set)(c.value);
+    for (const auto& c : cases)
+        EXPECT_EQ((m_table->*c.get)(), c.value) << c.value;
+}
+
 TEST_F(TableTest, ColumnCountCutsOrExtendsTheWidths)
 {
     ITable* table = NewTable();

@@ -497,6 +497,34 @@ TEST(CentralDirectoryFileHeader, NewHeaderAndRoundTrip)
     EXPECT_EQ(read.ToBytes(), header.ToBytes());
 }
 
+TEST(LocalFileHeader, NewHeaderAndRoundTrip)
+{
+    // A new local header asks for version 2.0 and deflate, as the archives
+    // the backup writes do.
+    ztk::CLocalFileHeader header;
+    const Bytes fresh = header.ToBytes();
+    ASSERT_EQ(fresh.size(), 30u);
+    const Bytes expectedStart = {0x50, 0x4B, 0x03, 0x04, 20, 0, 0, 0, 8, 0};
+    EXPECT_TRUE(std::equal(expectedStart.begin(), expectedStart.end(), fresh.begin()));
+
+    // Name and extra field are kept apart when read back.
+    header.crc32 = 0x01020304;
+    header.fileName = ToBytes("chunk.json");
+    header.extraField = {7, 8, 9, 10};
+    TempFolder folder;
+    Bytes file = RandomBytes(5, 2);
+    Append(file, header.ToBytes());
+    const OpenFile open(folder.Write("local.bin", file));
+
+    ztk::CLocalFileHeader read;
+    read.Read(open.fd(), 5);
+    EXPECT_EQ(read.versionNeededToExtract, 20);
+    EXPECT_EQ(read.crc32, 0x01020304u);
+    EXPECT_EQ(read.fileName, ToBytes("chunk.json"));
+    EXPECT_EQ(read.extraField, (Bytes{7, 8, 9, 10}));
+    EXPECT_EQ(read.ToBytes(), header.ToBytes());
+}
+
 TEST(ZipRecords, DamagedHeadersRaiseTheirCodes)
 {
     ztk::CLocalFileHeader local;
