@@ -5,32 +5,23 @@
 #include "ExtendedInfoDlg.h"
 #include "FilterDlg.h"
 #include "Filters.h"
-#include "ImportDlg.h"
-#include "SavedFiltersDlg.h"
-#include "SettingSetsDlg.h"
 #include "FrameHelpers.h"
+#include "ImportDlg.h"
 #include "MainFrame.h"
+#include "SavedFiltersDlg.h"
 #include "SettingDlg.h"
+#include "SettingSetsDlg.h"
 #include "Shortcuts.h"
 #include "UndoList.h"
 
 #include <AccountDialogs.h>
-#include <OrganisationDialogs.h>
-#include <StaffDialogs.h>
-#include <StaffUtilizationListDlg.h>
-#include <EmployeeRules.h>
-#include <StaffRights.h>
 #include <CollaboratorsDlg.h>
-#include <ScheduleChangeLogDlg.h>
-#include <RestrictedAccessDlgs.h>
-#include <UserRightsDlg.h>
-#include <RestoreReaders.h>
-#include <ScheduleBackupDlg.h>
-
 #include <DayNumber.h>
+#include <EmployeeRules.h>
 #include <GroupDisplay.h>
 #include <MessageBox.h>
 #include <MessageLogger.h>
+#include <OrganisationDialogs.h>
 #include <PlatformServices.h>
 #include <QActionGroup>
 #include <QMenuBar>
@@ -40,11 +31,19 @@
 #include <ResourceImages.h>
 #include <ResourceLibrary.h>
 #include <RestAPI.h>
+#include <RestoreReaders.h>
+#include <RestrictedAccessDlgs.h>
+#include <ScheduleBackupDlg.h>
+#include <ScheduleChangeLogDlg.h>
 #include <SelectionDialogs.h>
 #include <SelectionState.h>
 #include <Settings.h>
 #include <SmallDialogs.h>
+#include <StaffDialogs.h>
+#include <StaffRights.h>
+#include <StaffUtilizationListDlg.h>
 #include <Unicode.h>
+#include <UserRightsDlg.h>
 #include <WindowMessage.h>
 #include <qmt_app_api_host.h>
 #include <qmt_data.h>
@@ -123,6 +122,7 @@ constexpr int CommandCollaboratorsStringId = 2078;
 constexpr int CommandChangeLogStringId = 2079;
 constexpr int CommandUserRightsStringId = 2080;
 constexpr int CommandDeleteOwnScheduleStringId = 815;
+constexpr int CommandPurgeScheduleStringId = 2082;
 constexpr int CommandImportStringId = 2069;
 constexpr int CommandShiftRequirementsStringId = 2066;
 constexpr int CommandWorkingTimeModelsStringId = 2067;
@@ -359,6 +359,7 @@ void CMainFrame::BuildMenus()
                           {CommandEditSchedule, CommandEditScheduleStringId},
                           {CommandTransferSchedule, CommandTransferScheduleStringId},
                           {CommandDeleteSchedule, CommandDeleteOwnScheduleStringId},
+                          {CommandPurgeSchedule, CommandPurgeScheduleStringId},
                           {CommandCollaborators, CommandCollaboratorsStringId},
                           {CommandChangeLog, CommandChangeLogStringId},
                           {CommandUserRights, CommandUserRightsStringId},
@@ -402,13 +403,10 @@ void CMainFrame::BuildToolBar()
         int command;
         int stringId;
         int image;
-    } buttons[] = {{CommandNewEmployee, ToolNewEmployeeStringId, 0},
-                   {CommandStaff, ToolStaffStringId, 1},
-                   {0, 0, -1},
-                   {CommandGroupSelection, ToolGroupsStringId, 2},
-                   {CommandFilter, ToolFilterStringId, 4},
-                   {0, 0, -1},
-                   {CommandReports, ToolReportsStringId, 3}};
+    } buttons[] = {
+        {CommandNewEmployee, ToolNewEmployeeStringId, 0}, {CommandStaff, ToolStaffStringId, 1},   {0, 0, -1},
+        {CommandGroupSelection, ToolGroupsStringId, 2},   {CommandFilter, ToolFilterStringId, 4}, {0, 0, -1},
+        {CommandReports, ToolReportsStringId, 3}};
     for (const auto& button : buttons) {
         if (button.command == 0) {
             m_toolBar->addSeparator();
@@ -427,7 +425,8 @@ void CMainFrame::BuildToolBar()
         } else {
             action = m_toolBar->addAction(LoadResString(button.stringId));
             action->setObjectName(QStringLiteral("id%1").arg(button.command));
-            connect(action, &QAction::triggered, this, [this, command = button.command] { RunCommand(command); });
+            connect(action, &QAction::triggered, this,
+                    [this, command = button.command] { RunCommand(command); });
             m_actions[button.command] = action;
         }
         action->setIcon(icon);
@@ -588,6 +587,9 @@ bool CMainFrame::RunCommand(int command)
     case CommandRestoreBackup:
         OnRestoreBackup();
         return true;
+    case CommandPurgeSchedule:
+        OnPurgeSchedule();
+        return true;
     case CommandEnterSetting: {
         CSettingDlg dialog(m_services.settings, this);
         if (dialog.DoModal() == IDOK)
@@ -698,7 +700,8 @@ bool CMainFrame::RunCommand(int command)
         } else if (!qmt_platform::OpenLink(ToQString(address), false)) {
             // No browser took it: say so, with the address to open by hand.
             m_services.messageLog->Log(u"Manual not opened: no web browser could be started for " + address);
-            MessageBoxById(NoBrowserStringId, MessageIcon::Warning, MessageButtons::Ok, this, {ToQString(address)});
+            MessageBoxById(NoBrowserStringId, MessageIcon::Warning, MessageButtons::Ok, this,
+                           {ToQString(address)});
         }
         return true;
     }
@@ -735,7 +738,8 @@ bool CMainFrame::RunCommand(int command)
         OnDataDialogResult(qmt_staff::RunAnnualLeaveStatement({m_rest, m_settings, m_services.data}, this));
         return true;
     case CommandRemainingLeaveExpiry:
-        OnDataDialogResult(qmt_staff::RunRemainingLeaveExpiration({m_rest, m_settings, m_services.data}, this));
+        OnDataDialogResult(
+            qmt_staff::RunRemainingLeaveExpiration({m_rest, m_settings, m_services.data}, this));
         return true;
     case CommandImport: {
         if (StaleRefreshEndsCommand())
@@ -757,7 +761,8 @@ bool CMainFrame::RunCommand(int command)
                 {m_rest, m_settings, m_services.data, m_services.productVersion,
                  qmt_backup_io::GetRestoreReaderContext().dataModuleVersion},
                 this);
-            if (outcome.isRequestResult ? OnRequestResult(outcome.endCode) : OnDataDialogResult(outcome.endCode))
+            if (outcome.isRequestResult ? OnRequestResult(outcome.endCode)
+                                        : OnDataDialogResult(outcome.endCode))
                 return true;
             if (!outcome.openApiId.empty())
                 OpenSchedule(outcome.openApiId);
@@ -816,7 +821,9 @@ std::intptr_t CMainFrame::OpenViewGroupDialog(std::uintptr_t group)
     qmt_data::IData* data = m_services.data;
     const std::int32_t id = qmt_staff::GroupIdOfViewMessage(group, data);
     const bool opens = id != 0 && qmt_staff::GroupDialogFromView(data, data->GetGroups()->GetByID(id)).open;
-    return OpenViewDialog(opens, [&] { return qmt_staff::RunViewGroupDialog(id, {m_rest, m_settings, data}, this); });
+    return OpenViewDialog(opens, [&] {
+        return qmt_staff::RunViewGroupDialog(id, {m_rest, m_settings, data}, this);
+    });
 }
 
 std::intptr_t CMainFrame::OpenViewEmployeeDialog(std::uintptr_t employee)
@@ -827,9 +834,11 @@ std::intptr_t CMainFrame::OpenViewEmployeeDialog(std::uintptr_t employee)
     // the data as it is then.
     qmt_data::IData* data = m_services.data;
     const std::int32_t id = qmt_staff::EmployeeIdOfViewMessage(employee, data);
-    const bool opens = id != 0 && qmt_staff::AccessToEmployeeDialog(data, data->GetEmployees()->GetByID(id)).open;
+    const bool opens =
+        id != 0 && qmt_staff::AccessToEmployeeDialog(data, data->GetEmployees()->GetByID(id)).open;
     return OpenViewDialog(opens, [&] {
-        return qmt_staff::RunViewEmployeeDialog(id, EmployeeServices({m_rest, m_settings, data}, m_undoList), this);
+        return qmt_staff::RunViewEmployeeDialog(id, EmployeeServices({m_rest, m_settings, data}, m_undoList),
+                                                this);
     });
 }
 
@@ -840,8 +849,8 @@ void CMainFrame::OpenStaffAdministration()
     const qmt_staff::EmployeeDlgServices employeeServices =
         EmployeeServices({m_rest, m_settings, m_services.data}, m_undoList);
     qmt_staff::StaffAdministrationHooks hooks;
-    hooks.openEmployee = [this, employeeServices](qmt_data::IEmployee* employee, bool createNew, bool readOnly,
-                                                  std::int32_t& newId) {
+    hooks.openEmployee = [this, employeeServices](qmt_data::IEmployee* employee, bool createNew,
+                                                  bool readOnly, std::int32_t& newId) {
         qmt_staff::CEmployeeDlg dialog(employeeServices, employee, createNew, readOnly, this);
         if (!dialog.IsUsable())
             return int(qmt_platform::IDCANCEL);
@@ -875,6 +884,7 @@ bool CMainFrame::IsHandled(int command)
     case CommandRedo:
     case CommandEnterSetting:
     case CommandRestoreBackup:
+    case CommandPurgeSchedule:
     case CommandExit:
     case CommandFilter:
     case CommandFindNext:

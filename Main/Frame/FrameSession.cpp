@@ -34,6 +34,8 @@ namespace {
 constexpr int NotLoggedInStringId = 760;
 constexpr int NoSchedulesStringId = 6820;
 constexpr int RetryTokenStringId = 750;
+constexpr int PurgeScheduleQuestionStringId = 780;
+constexpr int ScheduleWasPurgedStringId = 781;
 constexpr int NoAutoImportStringId = 3110;
 constexpr int NoNamedScheduleStringId = 3112;
 // An automatic run shows neither the login dialog nor the schedule list.
@@ -171,6 +173,25 @@ void CMainFrame::OnRestoreBackup()
     // The views show the restored data only once the schedule is read again.
     if (!OnDataDialogResult(endCode) && endCode == IDOK)
         ReopenSchedule();
+}
+
+void CMainFrame::OnPurgeSchedule()
+{
+    if (m_rest == nullptr || !m_rest->IsScheduleOpen())
+        return;
+    if (!AskYesNoDefaultNo(PurgeScheduleQuestionStringId, this))
+        return;
+    const std::u16string apiId = ScheduleApiId(m_rest);
+    int result;
+    {
+        qmt_rest::CWaitCursor wait;
+        result = m_rest->PurgeSchedule(apiId.c_str());
+    }
+    OnRequestResult(result);
+    if (result != 0)
+        return;
+    MessageBoxById(ScheduleWasPurgedStringId, MessageIcon::Information, MessageButtons::Ok, this);
+    ReopenSchedule();
 }
 
 int CMainFrame::ReopenSchedule()
@@ -364,7 +385,8 @@ void CMainFrame::EndAutomaticRunsWithoutSchedule()
     }
     if (!line.m_reportConfig.empty()) {
         NoteAutomaticRun(AutomaticRun::Report,
-                         u"Automatic report \"" + Text(m_settings, "ReportName") + u"\" not run: no schedule is open.",
+                         u"Automatic report \"" + Text(m_settings, "ReportName") +
+                             u"\" not run: no schedule is open.",
                          false);
         quit = quit || ReportCreation().QuitAfterAutomaticReport();
     }
@@ -395,7 +417,8 @@ void CMainFrame::NoteAutomaticRun(AutomaticRun run, const std::u16string& line, 
 bool CMainFrame::AutomaticRunsUnattended()
 {
     const CCommandLineInfoEx& line = *m_services.commandLine;
-    return !line.m_importConfig.empty() || (!line.m_reportConfig.empty() && !ReportCreation().OutputIsPreview());
+    return !line.m_importConfig.empty() ||
+           (!line.m_reportConfig.empty() && !ReportCreation().OutputIsPreview());
 }
 
 int CMainFrame::AutomaticRunsExitCode() const
@@ -423,13 +446,15 @@ void CMainFrame::RunAutoImport()
         TellAutomaticRunProblem(AutomaticRun::Import, 0, {ToQString(outcome.logText)});
     } else if (outcome.Succeeded() && m_rest->LastChangeStoredBefore()) {
         NoteAutomaticRun(AutomaticRun::Import,
-                         outcome.logText + u" The service had stored the same change before (sent by an earlier "
-                                           u"run) and did not store it again.",
+                         outcome.logText +
+                             u" The service had stored the same change before (sent by an earlier "
+                             u"run) and did not store it again.",
                          true);
     } else {
         // An unknown outcome is no failure of the run: its exit code of its
         // own tells the job.
-        NoteAutomaticRun(AutomaticRun::Import, outcome.logText, outcome.Succeeded() || outcome.OutcomeUnknown());
+        NoteAutomaticRun(AutomaticRun::Import, outcome.logText,
+                         outcome.Succeeded() || outcome.OutcomeUnknown());
     }
     if (outcome.HandsOnRequestResult())
         OnRequestResult(outcome.requestResult);

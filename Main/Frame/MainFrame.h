@@ -68,6 +68,9 @@ public:
     int OpenSchedule(const std::u16string& apiId);
     // Runs the restore dialog; reopens the schedule after a restore.
     void OnRestoreBackup();
+    // Asks first (No is the default); once the service purged the schedule
+    // says so and opens it again, as the other clients must.
+    void OnPurgeSchedule();
     int ReopenSchedule();
     void SelectSchedule(const std::u16string& preselect);
     void Relogin();

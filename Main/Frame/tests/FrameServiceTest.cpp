@@ -1226,6 +1226,51 @@ TEST_F(FrameServiceTest, EveryMenuGivesEachEntryALetterOfItsOwn)
     EXPECT_GE(menus.size(), 8) << "six menus, the panes' views and the sort order";
 }
 
+// Purge is only offered for a self-hosted schedule of one's own; the
+// command itself asks first with No as the default, sends nothing on No,
+// and when the service refuses shows its message and neither says the
+// schedule was purged nor opens it again.
+TEST_F(FrameServiceTest, PurgeAsksFirstAndARefusedPurgeIsNotReportedAsDone)
+{
+    const std::u16string apiId = NewSchedule(u"Purge plan");
+    ASSERT_FALSE(apiId.empty());
+    QTemporaryDir user;
+    CMainApp app(ProgramSeams(user));
+    ASSERT_TRUE(app.InitInstance(TestUserSwitches({"-sid", qmt_platform::ToQString(apiId)})));
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
+    ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+
+    std::vector<qmt_platform::MessageBoxRequest> boxes;
+    int answer = qmt_platform::IDNO;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+        boxes.push_back(request);
+        return request.buttons == qmt_platform::MessageButtons::YesNo ? answer : int(qmt_platform::IDOK);
+    });
+    EXPECT_FALSE(frame->RunCommand(CommandPurgeSchedule)) << "not self-hosted: the command is off";
+    EXPECT_TRUE(boxes.empty());
+
+    frame->OnPurgeSchedule();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].stringId, 780);
+    EXPECT_EQ(boxes[0].icon, qmt_platform::MessageIcon::Question);
+    EXPECT_EQ(boxes[0].buttons, qmt_platform::MessageButtons::YesNo);
+    EXPECT_EQ(boxes[0].defaultCode, int(qmt_platform::IDNO));
+    EXPECT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+
+    boxes.clear();
+    answer = qmt_platform::IDYES;
+    frame->OnPurgeSchedule();
+    std::vector<int> ids;
+    for (const auto& box : boxes)
+        ids.push_back(box.stringId);
+    EXPECT_EQ(ids, (std::vector<int>{780, 635})) << "the service's refusal, and no word of a purge";
+    EXPECT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+    app.GetMainWindow()->close();
+    app.ExitInstance();
+}
+
 // The manual opens at "CustomUrlManual", else at the program's own address;
 // an address that is no http or https link is not handed to the desktop.
 TEST_F(FrameServiceTest, ManualOpensOnlyWebAddresses)
