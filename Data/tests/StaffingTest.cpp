@@ -259,6 +259,52 @@ TEST(Staffing, LeaveCountsCountEachMemberOncePerDay)
     EXPECT_EQ(ward.GetAbsentCount(nullptr, 2, April(3), 0), 0u);
 }
 
+// A member busy for part of the day is free for the rest of it: together
+// with one busy at the other part, the two make one member present all day.
+TEST(Staffing, PartDayAbsencesAndHolidaysLeaveTheRestOfTheDayFree)
+{
+    struct Away
+    {
+        std::int32_t employee;
+        std::int32_t timeOfDay;
+        std::int32_t startAt;
+        std::int32_t endAt;
+    };
+    struct Case
+    {
+        int day;
+        std::vector<Away> extra;
+        std::uint32_t available;
+        const char* why;
+    };
+    const Case cases[] = {
+        {10, {{3, 2, 0, 0}}, 1, "morning off for Ash and Birch, Cedar away in the afternoon"},
+        {12,
+         {{1, 3, 600, 720}, {2, 2, 0, 0}},
+         2,
+         "Ash away 10:00 to 12:00, Birch in the afternoon, Cedar works"},
+    };
+    for (const Case& c : cases) {
+        Staffing test;
+        std::vector<IAbsence*> extra;
+        for (const Away& away : c.extra) {
+            IAbsence* absence = test.Employee(away.employee)->GetAbsences()->CreateItem();
+            absence->SetLeaveType(test.LeaveType(1));
+            absence->SetDate(April(c.day));
+            absence->SetTimeOfDay(away.timeOfDay);
+            absence->SetStartAt(away.startAt);
+            absence->SetEndAt(away.endAt);
+            absence->SetPlanType(0);
+            extra.push_back(absence);
+        }
+        EXPECT_EQ(test.Available(April(c.day), April(c.day), {}, extra),
+                  std::vector<std::uint32_t>{c.available})
+            << "April " << c.day << ": " << c.why;
+        for (IAbsence* absence : extra)
+            absence->ReleaseIfDetached();
+    }
+}
+
 TEST(Staffing, AnAbsenceWhoseEndEqualsItsStartKeepsAwayToTheEndOfTheDay)
 {
     Staffing test;
