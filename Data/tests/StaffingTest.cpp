@@ -135,6 +135,9 @@ TEST(Staffing, AvailableMembersWithHalfDaysHolidaysAndModels)
     EXPECT_EQ(test.Employees().CountAvailableStaffOf(list, 3, April(22), 0), 3u);
     EXPECT_EQ(test.Employees().CountAvailableStaffOf(list, 2, April(2), 0), 1u);
     EXPECT_EQ(test.Employees().CountAvailableStaffOf(list, 0, April(2), 0), 0u);
+    // Cedar's employment ended with April: on Wednesday 1 May only Ash counts.
+    IEmployee* may[] = {test.Employee(1), test.Employee(3)};
+    EXPECT_EQ(test.Employees().CountAvailableStaffOf(may, 2, April(31), 0), 1u);
     EXPECT_EQ(test.Employees().CountAvailableStaffOf(nullptr, 3, April(2), 0), 0u);
 }
 
@@ -151,6 +154,8 @@ TEST(Staffing, AdjustedCountsAreNeverKeptAsTheRealOnes)
     extra->SetTimeOfDay(0);
     extra->SetPlanType(0);
     EXPECT_EQ(test.Available(April(1), April(1), {}, {extra}), (std::vector<std::uint32_t>{2}));
+    // Only on its own date: the 2nd counts as without it.
+    EXPECT_EQ(test.Available(April(1), April(2), {}, {extra}), (std::vector<std::uint32_t>{2, 2}));
     // The single-day question answers the data as it stands, not the "what if".
     EXPECT_EQ(ward.GetAvailableStaffCount(April(1), 0, 0), 3u);
     EXPECT_EQ(ward.GetAvailableStaffCount(April(3), 0, 0), 2u);
@@ -180,6 +185,16 @@ TEST(Staffing, CountsAreComputedAgainAfterEveryApply)
 
 TEST(Staffing, SingleDayQueriesComputeAWindowAwayFromKnownDays)
 {
+    {
+        // The window of seven days around the 15th ends on the 19th: the
+        // 19th is kept, whatever changes behind the data's back.
+        Staffing fresh;
+        const std::uint32_t friday = fresh.Available(April(19), April(19))[0];
+        Staffing test;
+        EXPECT_EQ(test.Ward().GetAvailableStaffCount(April(15), 0, 7), 3u);
+        test.data.GetWorkingTimeModels()->GetByID(2)->SetWorkday(4, false); // Cedar no longer works Fridays
+        EXPECT_EQ(test.Ward().GetAvailableStaffCount(April(19), 0, 7), friday);
+    }
     Staffing test;
     CGroup& ward = test.Ward();
     // Kept counts are not recomputed until the next document, so a change
@@ -283,6 +298,10 @@ TEST(Staffing, PartDayAbsencesAndHolidaysLeaveTheRestOfTheDayFree)
          {{1, 3, 600, 720}, {2, 2, 0, 0}},
          2,
          "Ash away 10:00 to 12:00, Birch in the afternoon, Cedar works"},
+        {12,
+         {{1, 1, 0, 0}, {1, 3, 60, 120}, {2, 3, 120, 0}},
+         1,
+         "Ash away in the morning and 1:00 to 2:00, Birch from 2:00: neither from 2:00 to noon"},
     };
     for (const Case& c : cases) {
         Staffing test;
