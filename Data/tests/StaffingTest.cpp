@@ -272,6 +272,10 @@ TEST(Staffing, LeaveCountsCountEachMemberOncePerDay)
     EXPECT_EQ(ward.GetAbsentCount(both, 1, April(3), 0), 1u);
     EXPECT_EQ(ward.GetAbsentCount(both, 1, April(4), 0), 1u);
     EXPECT_EQ(ward.GetAbsentCount(nullptr, 2, April(3), 0), 0u);
+    // An absence after Cedar's employment ended makes no absent member.
+    ASSERT_TRUE(test.Apply(u"{\"absence\": {\"cu\": [{\"id\": 30, \"employee_id\": 3, \"leave_type_id\": 1,"
+                           u" \"date\": \"2024-05-01\", \"time_of_day\": 0, \"plan_type\": 0}]}}"));
+    EXPECT_EQ(ward.GetAbsentCount(both, 1, April(31), 0), 0u);
 }
 
 // A member busy for part of the day is free for the rest of it: together
