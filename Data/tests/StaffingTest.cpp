@@ -69,6 +69,7 @@ TEST(Staffing, RequirementOfADayFromWeekdayHolidayAndSpecialPeriods)
     std::uint32_t daily[3] = {};
     EXPECT_EQ(ward.GetDailyRequirements(daily, April(1), April(3)), 4u);
     EXPECT_EQ(std::vector<std::uint32_t>(daily, daily + 3), (std::vector<std::uint32_t>{2, 1, 4}));
+    EXPECT_EQ(ward.GetDailyRequirements(daily, April(1), April(2)), 2u); // the largest, not the last
     // Requirements of parent groups are not asked; a reversed or open range
     // fills nothing.
     EXPECT_EQ(test.Group(1)->GetRequirementOn(April(1)), 0u);
