@@ -29,6 +29,12 @@ TEST(Access, NewAccessAndItsJson)
     access->ReleaseIfDetached();
     EXPECT_EQ(Narrow(t.GroupAccesses().GetByID(401)->ToJSONString()),
               "{\"collaborator_id\": 7,\"group_id\": 3,\"id\": 401,\"permissions\": \"read-only\"}");
+    // A copy carries every field, the level (read-only, not the new default) too.
+    IGroupAccess* copy = t.GroupAccesses().CreateItem();
+    copy->CopyFrom(t.GroupAccesses().GetByID(401));
+    EXPECT_EQ(Narrow(copy->ToJSONString()),
+              "{\"collaborator_id\": 7,\"group_id\": 3,\"id\": 401,\"permissions\": \"read-only\"}");
+    copy->ReleaseIfDetached();
 }
 
 struct PermissionCase

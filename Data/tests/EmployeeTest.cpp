@@ -67,7 +67,8 @@ TEST(Employee, FieldsCustomFieldsAndCopy)
     TestData t;
     t.Load(u"{\"employee\": {\"cu\": [{\"id\": 3, \"custom_field_name_7\": \"Shoe size\", "
            u"\"custom_field_value_7\":"
-           u" \"44\", \"color_name_fg\": \"0000FF\", \"personnel_number\": \"P-1\", \"bold_text\": true}]}}");
+           u" \"44\", \"color_name_fg\": \"0000FF\", \"personnel_number\": \"P-1\", \"bold_text\": true,"
+           u" \"birthday\": \"1980-07-08\"}]}}");
     CEmployee* source = t.Employee(3);
     EXPECT_EQ(Narrow(source->GetCustomFieldName(7)), "Shoe size");
     EXPECT_EQ(source->GetColorNameFg(), 0xFF0000u);

@@ -170,6 +170,25 @@ TEST(GroupTree, SiblingNamesCompareInTheIteratorsLocale)
 #endif
 }
 
+// A copy carries every field of the group's text: the source differs from a
+// new group in each.
+TEST(GroupTree, CopyCarriesEveryField)
+{
+    TestData t;
+    t.Load(
+        u"{\"group\": {\"cu\": [{\"id\": 1}, {\"id\": 2, \"parent_group_id\": 1, \"position\": 3,"
+        u" \"name\": \"Ward\", \"short_name\": \"W\", \"description\": \"East\", \"bold_text\": true,"
+        u" \"color_name_fg\": \"010203\", \"color_name_bk\": \"040506\", \"color_schedule_fg\": \"070809\","
+        u" \"color_schedule_bk\": \"0A0B0C\", \"monday_requirement\": 1, \"tuesday_requirement\": 2,"
+        u" \"wednesday_requirement\": 3, \"thursday_requirement\": 4, \"friday_requirement\": 5,"
+        u" \"saturday_requirement\": 6, \"sunday_requirement\": 7, \"holiday_requirement\": 8}]}}");
+    const std::u16string expected = t.Group(2)->ToJSONString();
+    IGroup* copy = t.Groups().CreateItem();
+    copy->CopyFrom(t.Group(2));
+    EXPECT_EQ(std::u16string(copy->ToJSONString()), expected);
+    copy->ReleaseIfDetached();
+}
+
 TEST(GroupTree, GroupJsonForms)
 {
     Tree t;

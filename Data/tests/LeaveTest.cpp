@@ -258,6 +258,31 @@ TEST(EmployeeLeave, LeaveTakenWithinEmployment)
     EXPECT_DOUBLE_EQ(employee->GetLeaveTakenInDays(vacation, from, Day(2024, 1, 30), 0), 2.0);
 }
 
+// The views ask for their figures while they are told of a change: the kept
+// answers must already be gone then.
+TEST(EmployeeLeave, ListenersOfAnUpdateSeeTheNewFigures)
+{
+    HoursAndLeave test;
+    struct Seen
+    {
+        CEmployee* employee;
+        ILeaveType* vacation;
+        std::vector<double> hours;
+    } seen{test.Employee(2), test.LeaveType(1), {}};
+    const std::uint32_t from = Day(2024, 1, 1), to = Day(2024, 1, 31);
+    EXPECT_DOUBLE_EQ(seen.employee->GetLeaveTakenInHours(seen.vacation, from, to, 0), 12.0);
+    test.data.AddListener(
+        [](void* context, std::int32_t) {
+            auto* s = static_cast<Seen*>(context);
+            s->hours.push_back(
+                s->employee->GetLeaveTakenInHours(s->vacation, Day(2024, 1, 1), Day(2024, 1, 31), 0));
+        },
+        &seen);
+    ASSERT_TRUE(
+        test.Apply(u"{\"absence\": {\"cu\": [{\"id\": 12, \"employee_id\": 2, \"time_of_day\": 0}]}}"));
+    EXPECT_EQ(seen.hours, (std::vector<double>{16.0}));
+}
+
 TEST(EmployeeLeave, EntitlementsAndConversion)
 {
     HoursAndLeave test;

@@ -69,6 +69,7 @@ TEST(Staffing, RequirementOfADayFromWeekdayHolidayAndSpecialPeriods)
     std::uint32_t daily[3] = {};
     EXPECT_EQ(ward.GetDailyRequirements(daily, April(1), April(3)), 4u);
     EXPECT_EQ(std::vector<std::uint32_t>(daily, daily + 3), (std::vector<std::uint32_t>{2, 1, 4}));
+    EXPECT_EQ(ward.GetDailyRequirements(daily, April(1), April(2)), 2u); // the largest, not the last
     // Requirements of parent groups are not asked; a reversed or open range
     // fills nothing.
     EXPECT_EQ(test.Group(1)->GetRequirementOn(April(1)), 0u);
@@ -135,6 +136,9 @@ TEST(Staffing, AvailableMembersWithHalfDaysHolidaysAndModels)
     EXPECT_EQ(test.Employees().CountAvailableStaffOf(list, 3, April(22), 0), 3u);
     EXPECT_EQ(test.Employees().CountAvailableStaffOf(list, 2, April(2), 0), 1u);
     EXPECT_EQ(test.Employees().CountAvailableStaffOf(list, 0, April(2), 0), 0u);
+    // Cedar's employment ended with April: on Wednesday 1 May only Ash counts.
+    IEmployee* may[] = {test.Employee(1), test.Employee(3)};
+    EXPECT_EQ(test.Employees().CountAvailableStaffOf(may, 2, April(31), 0), 1u);
     EXPECT_EQ(test.Employees().CountAvailableStaffOf(nullptr, 3, April(2), 0), 0u);
 }
 
@@ -151,6 +155,8 @@ TEST(Staffing, AdjustedCountsAreNeverKeptAsTheRealOnes)
     extra->SetTimeOfDay(0);
     extra->SetPlanType(0);
     EXPECT_EQ(test.Available(April(1), April(1), {}, {extra}), (std::vector<std::uint32_t>{2}));
+    // Only on its own date: the 2nd counts as without it.
+    EXPECT_EQ(test.Available(April(1), April(2), {}, {extra}), (std::vector<std::uint32_t>{2, 2}));
     // The single-day question answers the data as it stands, not the "what if".
     EXPECT_EQ(ward.GetAvailableStaffCount(April(1), 0, 0), 3u);
     EXPECT_EQ(ward.GetAvailableStaffCount(April(3), 0, 0), 2u);
@@ -180,6 +186,16 @@ TEST(Staffing, CountsAreComputedAgainAfterEveryApply)
 
 TEST(Staffing, SingleDayQueriesComputeAWindowAwayFromKnownDays)
 {
+    {
+        // The window of seven days around the 15th ends on the 19th: the
+        // 19th is kept, whatever changes behind the data's back.
+        Staffing fresh;
+        const std::uint32_t friday = fresh.Available(April(19), April(19))[0];
+        Staffing test;
+        EXPECT_EQ(test.Ward().GetAvailableStaffCount(April(15), 0, 7), 3u);
+        test.data.GetWorkingTimeModels()->GetByID(2)->SetWorkday(4, false); // Cedar no longer works Fridays
+        EXPECT_EQ(test.Ward().GetAvailableStaffCount(April(19), 0, 7), friday);
+    }
     Staffing test;
     CGroup& ward = test.Ward();
     // Kept counts are not recomputed until the next document, so a change
@@ -257,6 +273,60 @@ TEST(Staffing, LeaveCountsCountEachMemberOncePerDay)
     EXPECT_EQ(ward.GetAbsentCount(both, 1, April(3), 0), 1u);
     EXPECT_EQ(ward.GetAbsentCount(both, 1, April(4), 0), 1u);
     EXPECT_EQ(ward.GetAbsentCount(nullptr, 2, April(3), 0), 0u);
+    // An absence after Cedar's employment ended makes no absent member.
+    ASSERT_TRUE(test.Apply(u"{\"absence\": {\"cu\": [{\"id\": 30, \"employee_id\": 3, \"leave_type_id\": 1,"
+                           u" \"date\": \"2024-05-01\", \"time_of_day\": 0, \"plan_type\": 0}]}}"));
+    EXPECT_EQ(ward.GetAbsentCount(both, 1, April(31), 0), 0u);
+}
+
+// A member busy for part of the day is free for the rest of it: together
+// with one busy at the other part, the two make one member present all day.
+TEST(Staffing, PartDayAbsencesAndHolidaysLeaveTheRestOfTheDayFree)
+{
+    struct Away
+    {
+        std::int32_t employee;
+        std::int32_t timeOfDay;
+        std::int32_t startAt;
+        std::int32_t endAt;
+    };
+    struct Case
+    {
+        int day;
+        std::vector<Away> extra;
+        std::uint32_t available;
+        const char* why;
+    };
+    const Case cases[] = {
+        {10, {{3, 2, 0, 0}}, 1, "morning off for Ash and Birch, Cedar away in the afternoon"},
+        {12,
+         {{1, 3, 600, 720}, {2, 2, 0, 0}},
+         2,
+         "Ash away 10:00 to 12:00, Birch in the afternoon, Cedar works"},
+        {12,
+         {{1, 1, 0, 0}, {1, 3, 60, 120}, {2, 3, 120, 0}},
+         1,
+         "Ash away in the morning and 1:00 to 2:00, Birch from 2:00: neither from 2:00 to noon"},
+    };
+    for (const Case& c : cases) {
+        Staffing test;
+        std::vector<IAbsence*> extra;
+        for (const Away& away : c.extra) {
+            IAbsence* absence = test.Employee(away.employee)->GetAbsences()->CreateItem();
+            absence->SetLeaveType(test.LeaveType(1));
+            absence->SetDate(April(c.day));
+            absence->SetTimeOfDay(away.timeOfDay);
+            absence->SetStartAt(away.startAt);
+            absence->SetEndAt(away.endAt);
+            absence->SetPlanType(0);
+            extra.push_back(absence);
+        }
+        EXPECT_EQ(test.Available(April(c.day), April(c.day), {}, extra),
+                  std::vector<std::uint32_t>{c.available})
+            << "April " << c.day << ": " << c.why;
+        for (IAbsence* absence : extra)
+            absence->ReleaseIfDetached();
+    }
 }
 
 TEST(Staffing, AnAbsenceWhoseEndEqualsItsStartKeepsAwayToTheEndOfTheDay)

@@ -53,7 +53,8 @@ TEST(TransactionLog, CreatedItemsThatReferToANewMasterAreDependants)
     EXPECT_EQ(std::vector<std::int32_t>(ids, ids + 2), (std::vector<std::int32_t>{401, 402}));
     EXPECT_EQ(log->GetCreatedIDCount(u"workplace", false), 0); // not marked
     EXPECT_EQ(log->GetFirstCreatedID(u"employee"), 40);
-    EXPECT_EQ(log->GetFirstCreatedID(nullptr), 401); // "absence" is the first key
+    EXPECT_EQ(log->GetFirstCreatedID(u"absence"), 401); // the first of two
+    EXPECT_EQ(log->GetFirstCreatedID(nullptr), 401);    // "absence" is the first key
     EXPECT_EQ(log->GetFirstCreatedID(u"Employee"), -1);
 
     std::vector<char16_t> buffer(32);

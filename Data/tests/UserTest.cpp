@@ -91,6 +91,29 @@ TEST(UserPermit, ReadsRightsAndCategories)
     EXPECT_EQ(permits->FindByCollaboratorID(99), nullptr);
 }
 
+// A copy carries every setting: the source differs from a new permit in each.
+TEST(UserPermit, CopyCarriesEverySetting)
+{
+    CData data;
+    ASSERT_TRUE(data.Load(
+        u"{\"user_specification\": {\"cu\": [{\"id\": 5, \"categories\": \"10000000000000000001\","
+        u" \"collaborator_id\": 9, \"create_employees\": true, \"create_reports\": false,"
+        u" \"delete_employees\": true, \"description\": \"Planner\","
+        u" \"employee_master_data_visibility_restriction\": 2, \"open_group_window_restriction\": 3,"
+        u" \"open_settings_window\": false, \"open_staff_administration_window\": false,"
+        u" \"read_only_absences_display\": 4, \"rights\": \"read-only\", \"schedule_custom_shifts\": false,"
+        u" \"schedule_overtimes\": false, \"show_read_only_notes\": false, \"staff_table_minimized\": true,"
+        u" \"statistics_restriction\": 5, \"update_employee_master_data\": false}]}}",
+        true, nullptr, nullptr));
+    IUserPermit* source = data.GetUserPermits()->GetByID(5);
+    ASSERT_NE(source, nullptr);
+    const std::u16string expected = source->ToJSONString();
+    IUserPermit* copy = data.GetUserPermits()->CreateItem();
+    copy->CopyFrom(source);
+    EXPECT_EQ(std::u16string(copy->ToJSONString()), expected);
+    copy->ReleaseIfDetached();
+}
+
 TEST(UserPermit, RestrictedUserIsReadOnlyEverywhereWithoutAccessEntries)
 {
     CData data;
