@@ -65,9 +65,8 @@ CFixtureSchedule Schedule()
         .Add("shift_cycle_element",
              R"("id": 1, "shift_cycle_id": 1, "position": 0, "shift_type_id": 2, "workplace_id": 9)")
         .Add("shift_cycle_assignment", R"("id": 1, "employee_id": 10, "shift_cycle_id": 1, "start": )" +
-                                           CFixtureSchedule::Date(kFirst + 8) +
-                                           R"(, "end": )" + CFixtureSchedule::Date(kFirst + 8) +
-                                           R"(, "start_offset": 0)");
+                                           CFixtureSchedule::Date(kFirst + 8) + R"(, "end": )" +
+                                           CFixtureSchedule::Date(kFirst + 8) + R"(, "start_offset": 0)");
     return s;
 }
 
