@@ -130,6 +130,21 @@ TEST(Registries, ViewWithANameTakenInItsPaneIsRefused)
     EXPECT_EQ(registries.GetViews(false).size(), 1u);
 }
 
+// A settings page is listed once per registration, in the order registered:
+// a record registered twice gives two pages.
+TEST(Registries, SettingSetsAreListedAsOftenAsRegistered)
+{
+    CRegistries registries;
+    SettingSetRegistration first{}, second{};
+    for (SettingSetRegistration* record : {&first, &second, &first}) {
+        EXPECT_EQ(registries.RegisterViewSettingSet(record), 1);
+        EXPECT_EQ(registries.RegisterReportsSettingSet(record), 1);
+    }
+    const std::vector<SettingSetRegistration*> expected = {&first, &second, &first};
+    EXPECT_EQ(registries.GetViewSettingSets(), expected);
+    EXPECT_EQ(registries.GetReportsSettingSets(), expected);
+}
+
 TEST(Registries, RollBackRemovesWhatCameAfterTheMark)
 {
     CRegistries registries;

@@ -193,6 +193,21 @@ TEST_F(FilterDlgRulesTest, AFilterWithoutRestrictionsIsConfirmed)
     EXPECT_EQ(service.questions, 2) << "asked nothing";
 }
 
+// Removing the restrictions clears the name only while the filter is to be
+// saved: applied without saving, the name is not the user's to lose.
+TEST_F(FilterDlgRulesTest, RemovingTheRestrictionsClearsTheNameOnlyWhenSaving)
+{
+    CFilter& active = store->GetActive();
+    active.CopyFrom(*store->FindByID(11));
+    for (const bool save : {false, true}) {
+        CFilterEditor editor(*store, &active, FromMainWindow());
+        editor.save = save;
+        editor.RemoveRestrictions();
+        EXPECT_EQ(editor.shiftRule, 0);
+        EXPECT_EQ(editor.name, save ? u"" : active.GetName()) << save;
+    }
+}
+
 TEST_F(FilterDlgRulesTest, SavingChecksTheNameAndTheLength)
 {
     struct Case
@@ -207,6 +222,9 @@ TEST_F(FilterDlgRulesTest, SavingChecksTheNameAndTheLength)
         {u"other", 0, FilterDlgOutcome::FocusNothing},  // letter case counts
         {u"Theirs", 0, FilterDlgOutcome::FocusNothing}, // another user's name is free
         {std::u16string(1990, u'x'), TextFilterTooLong, FilterDlgOutcome::FocusOK},
+        // The text around the name is 39 characters: 1961 make the 2000 allowed.
+        {std::u16string(1961, u'x'), 0, FilterDlgOutcome::FocusNothing},
+        {std::u16string(1962, u'x'), TextFilterTooLong, FilterDlgOutcome::FocusOK},
         // 995 emoji are 1990 units but 995 characters: the text fits.
         {[] {
              std::u16string text;

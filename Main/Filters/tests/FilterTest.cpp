@@ -28,10 +28,11 @@ namespace {
 
 const std::uint32_t kFirst = Day(2026, 3, 2); // a Monday
 
-// Seven days of one employee, one item a day:
+// Nine days of one employee, one item a day:
 //   0 Early without workplace     1 Early at Ward A     2 Late at Ward B
 //   3 custom shift, no workplace  4 custom shift at Ward A
 //   5 absence Holiday              6 absence Sick
+//   7 modified Early, no workplace 8 Late of a shift cycle at Ward B
 // Positions follow the ids, so "Alpha" (6) comes after "Early" (1) in a
 // description: the position counts before the name.
 CFixtureSchedule Schedule()
@@ -47,6 +48,9 @@ CFixtureSchedule Schedule()
         .ShiftType(6, "Alpha", "X", 480, 960, 8)
         .Workplace(7, "Ward A", "A")
         .Workplace(9, "Ward B", "B")
+        // Two workplaces of one position: their names decide, letter case aside.
+        .Add("workplace", R"("id": 11, "name": "ward c", "short_name": "c", "position": 5)")
+        .Add("workplace", R"("id": 12, "name": "Ward D", "short_name": "D", "position": 5)")
         .LeaveType(3, "Holiday", "H")
         .LeaveType(4, "Sick", "S")
         .FixedShift(100, 10, 1, kFirst)
@@ -55,7 +59,14 @@ CFixtureSchedule Schedule()
         .CustomShift(103, 10, kFirst + 3, "Training", "T", 480, 960, 8)
         .CustomShift(104, 10, kFirst + 4, "Visit", "V", 480, 960, 8, 0, "\"workplace_id\": 7")
         .Absence(105, 10, 3, kFirst + 5)
-        .Absence(106, 10, 4, kFirst + 6);
+        .Absence(106, 10, 4, kFirst + 6)
+        .ModifiedShift(107, 10, 1, kFirst + 7, 360, 720, 6)
+        .Add("shift_cycle", R"("id": 1, "name": "Daily", "length": 1, "unit": 0)")
+        .Add("shift_cycle_element",
+             R"("id": 1, "shift_cycle_id": 1, "position": 0, "shift_type_id": 2, "workplace_id": 9)")
+        .Add("shift_cycle_assignment", R"("id": 1, "employee_id": 10, "shift_cycle_id": 1, "start": )" +
+                                           CFixtureSchedule::Date(kFirst + 8) + R"(, "end": )" +
+                                           CFixtureSchedule::Date(kFirst + 8) + R"(, "start_offset": 0)");
     return s;
 }
 
@@ -98,17 +109,17 @@ protected:
     qmt_data::IWorkplace* Workplace(int id) { return env.data.GetWorkplaces()->GetByID(id); }
     qmt_data::ILeaveType* LeaveType(int id) { return env.data.GetLeaveTypes()->GetByID(id); }
 
-    // "h" for each of the seven days whose item the filter hides, "." else.
+    // "h" for each of the nine days whose item the filter hides, "." else.
     std::string Hidden(CFilter& filter, bool restrictAbsences = false)
     {
         qmt_data::IEmployee* employee = env.Employee(10);
         std::vector<qmt_data::IScheduleItem*> items(
-            employee->GetScheduleItemCount(kFirst, kFirst + 6, 0, 31));
-        items.resize(employee->GetScheduleItems(items.data(), kFirst, kFirst + 6, 0, 31));
-        std::string marks(7, '?');
+            employee->GetScheduleItemCount(kFirst, kFirst + 8, 0, 31));
+        items.resize(employee->GetScheduleItems(items.data(), kFirst, kFirst + 8, 0, 31));
+        std::string marks(9, '?');
         for (qmt_data::IScheduleItem* item : items) {
             const std::uint32_t day = item->GetDate() - kFirst;
-            if (day < 7)
+            if (day < 9)
                 marks[day] = filter.TestItem(item, restrictAbsences) ? 'h' : '.';
             item->Release();
         }
@@ -130,29 +141,30 @@ TEST_F(FilterTest, TheRulesHideTheItemsTheyName)
         int shift, workplace, absence;
         std::vector<int> shiftTypes, workplaces, leaveTypes;
         bool restrictAbsences;
-        const char* hidden; // days 0 to 6, see Schedule()
+        const char* hidden; // days 0 to 8, see Schedule()
     };
     const Case cases[] = {
-        {"no restriction", 0, 0, 0, {}, {}, {}, false, "......."},
-        {"every shift", 1, 0, 0, {}, {}, {}, false, "hhhhh.."},
-        {"shifts of a shift type", 2, 0, 0, {}, {}, {}, false, "hhh...."},
-        {"custom shifts", 3, 0, 0, {}, {}, {}, false, "...hh.."},
-        {"listed shift types", 4, 0, 0, {1}, {}, {}, false, "..hhh.."},
-        {"listed, empty list hides every shift", 4, 0, 0, {}, {}, {}, false, "hhhhh.."},
-        {"the list does not count under rule 0", 0, 0, 0, {2}, {}, {}, false, "......."},
-        {"unknown shift rule shows shift types", 9, 0, 0, {}, {}, {}, false, "...hh.."},
-        {"shifts without workplace", 0, 1, 0, {}, {}, {}, false, "h..h..."},
-        {"shifts with workplace", 0, 2, 0, {}, {}, {}, false, ".hh.h.."},
-        {"listed workplaces", 0, 3, 0, {}, {7}, {}, false, "h.hh..."},
-        {"listed workplaces, empty list", 0, 3, 0, {}, {}, {}, false, "hhhhh.."},
-        {"unknown workplace rule reads the list", 0, 8, 0, {}, {9}, {}, false, "hh.hh.."},
-        {"workplace rule hides what the shift rule shows", 2, 1, 0, {}, {}, {}, false, "hhhh..."},
-        {"every absence", 0, 0, 1, {}, {}, {}, false, ".....hh"},
-        {"listed leave types", 0, 0, 2, {}, {}, {3}, false, "......h"},
-        {"listed leave types, restricted absences", 0, 0, 2, {}, {}, {3}, true, ".....hh"},
-        {"no absence rule ignores the flag", 0, 0, 0, {}, {}, {3}, true, "......."},
-        {"unknown absence rule reads the list", 0, 0, 5, {}, {}, {4}, false, ".....h."},
-        {"all three together", 4, 3, 2, {1, 2}, {7}, {4}, false, "h.hhhh."},
+        {"no restriction", 0, 0, 0, {}, {}, {}, false, "........."},
+        {"every shift", 1, 0, 0, {}, {}, {}, false, "hhhhh..hh"},
+        {"shifts of a shift type", 2, 0, 0, {}, {}, {}, false, "hhh....hh"},
+        {"custom shifts", 3, 0, 0, {}, {}, {}, false, "...hh...."},
+        {"listed shift types", 4, 0, 0, {1}, {}, {}, false, "..hhh...h"},
+        {"listed, empty list hides every shift", 4, 0, 0, {}, {}, {}, false, "hhhhh..hh"},
+        {"the list does not count under rule 0", 0, 0, 0, {2}, {}, {}, false, "........."},
+        {"unknown shift rule shows shift types", 9, 0, 0, {}, {}, {}, false, "...hh...."},
+        {"shifts without workplace", 0, 1, 0, {}, {}, {}, false, "h..h...h."},
+        {"shifts with workplace", 0, 2, 0, {}, {}, {}, false, ".hh.h...h"},
+        {"listed workplaces", 0, 3, 0, {}, {7}, {}, false, "h.hh...hh"},
+        {"listed workplaces, empty list", 0, 3, 0, {}, {}, {}, false, "hhhhh..hh"},
+        {"unknown workplace rule reads the list", 0, 8, 0, {}, {9}, {}, false, "hh.hh..h."},
+        {"workplace rule hides what the shift rule shows", 2, 1, 0, {}, {}, {}, false, "hhhh...hh"},
+        {"listed shift types and workplaces", 4, 3, 0, {1, 2}, {9}, {}, false, "hh.hh..h."},
+        {"every absence", 0, 0, 1, {}, {}, {}, false, ".....hh.."},
+        {"listed leave types", 0, 0, 2, {}, {}, {3}, false, "......h.."},
+        {"listed leave types, restricted absences", 0, 0, 2, {}, {}, {3}, true, ".....hh.."},
+        {"no absence rule ignores the flag", 0, 0, 0, {}, {}, {3}, true, "........."},
+        {"unknown absence rule reads the list", 0, 0, 5, {}, {}, {4}, false, ".....h..."},
+        {"all three together", 4, 3, 2, {1, 2}, {7}, {4}, false, "h.hhhh.hh"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CFilter> filter =
@@ -217,6 +229,7 @@ TEST_F(FilterTest, TheDescriptionTellsEachRuleInOrder)
         // Display-list order, not list order; repeats count once.
         {4, 0, 0, {6, 2, 1, 6}, {}, {}, u"Early, Late, Alpha"},
         {0, 3, 2, {}, {9, 7}, {4, 3}, u"Ward A, Ward B, Holiday, Sick"},
+        {0, 3, 0, {}, {12, 11}, {}, u"ward c, Ward D"},
         // Lists that their rules do not read add nothing.
         {2, 1, 0, {1}, {7}, {3}, u"S1222, S1231"},
         // Unknown values add no phrase but are restrictions.
@@ -250,6 +263,29 @@ TEST_F(FilterTest, EqualityComparesRulesSetsAndNames)
     EXPECT_FALSE(a->Equals(*b, false)) << "names compare with their letter case";
     b->SetOvertimeRule(1);
     EXPECT_FALSE(a->Equals(*b, true));
+
+    // The workplace and the leave-type lists count as sets while their
+    // rules read them, and not otherwise.
+    struct ListCase
+    {
+        int workplace, absence;
+        std::vector<int> workplacesA, workplacesB, leaveTypesA, leaveTypesB;
+        bool equal;
+    };
+    const ListCase lists[] = {
+        {3, 0, {7, 9}, {9, 7, 9}, {}, {}, true}, // order and repeats aside
+        {3, 0, {7, 9}, {7}, {}, {}, false},      // another set of workplaces
+        {2, 0, {7, 9}, {7}, {}, {}, true},       // a list the rule does not read
+        {0, 2, {}, {}, {3, 4}, {4, 3}, true},    // order aside
+        {0, 2, {}, {}, {3, 4}, {3}, false},      // another set of leave types
+        {0, 1, {}, {}, {3, 4}, {3}, true},       // a list the rule does not read
+    };
+    for (const ListCase& c : lists) {
+        auto x = Make(0, c.workplace, c.absence, {}, c.workplacesA, c.leaveTypesA);
+        auto y = Make(0, c.workplace, c.absence, {}, c.workplacesB, c.leaveTypesB);
+        EXPECT_EQ(x->Equals(*y, false), c.equal) << c.workplace << " " << c.absence;
+        EXPECT_EQ(y->Equals(*x, false), c.equal) << c.workplace << " " << c.absence;
+    }
 }
 
 TEST_F(FilterTest, TheJsonTextIsWrittenExactly)
@@ -265,6 +301,7 @@ TEST_F(FilterTest, TheJsonTextIsWrittenExactly)
         {0, 0, 0, 0, {}, {}, {}, u"", u"{}"},
         {0, 0, 0, 0, {1}, {7}, {3}, u"", u"{}"},
         {1, 0, 0, 0, {1, 2}, {}, {}, u"", u"{\"s\": {\"rule\": 1}}"},
+        {0, 2, 1, 0, {}, {7}, {3}, u"", u"{\"a\": {\"rule\": 1},\"w\": {\"rule\": 2}}"},
         {4, 0, 0, 0, {2, 1}, {}, {}, u"", u"{\"s\": {\"id\": [2, 1],\"rule\": 4}}"},
         {4, 0, 0, 0, {}, {}, {}, u"", u"{\"s\": {\"rule\": 4}}"},
         {4, 3, 2, 1, {1}, {7, 9}, {3}, u"Mix",
@@ -395,8 +432,10 @@ TEST_F(FilterTest, CopyResetAndRefreshFollowTheData)
     EXPECT_EQ(filter->GetName(), u"Mine") << "an unsaved filter keeps its name";
     EXPECT_EQ(filter->GetShiftRule(), 4);
 
+    filter->SetOvertimeRule(1);
     filter->Reset();
     EXPECT_FALSE(filter->HasRestrictions());
+    EXPECT_EQ(filter->GetOvertimeRule(), 0);
     EXPECT_TRUE(filter->GetShiftTypes().empty());
     EXPECT_TRUE(filter->GetWorkplaces().empty());
     EXPECT_EQ(filter->GetName(), u"");

@@ -104,6 +104,13 @@ TEST(HostSettingsPageRules, EveryPageWritesItsDefaultsInTheirStoredForm)
                   {"AnonymizedAbsenceBackgroundColor", "#FFFFFF"},
                   {"AnonymizedAbsenceBoldText", "0"}},
                  "misc");
+    GroupsPageValues().Save(&settings);
+    ExpectStored(settings,
+                 {{"ViewGroupEmployees", "0"},
+                  {"ViewGroupCellEnableDataInput", "-"}, // written only with the group rows on
+                  {"DialogEnableMultipleGroupSelection", "0"},
+                  {"DialogExpandGroupTree", "1"}},
+                 "groups");
     EmployeesPageValues().Save(&settings);
     ExpectStored(settings,
                  {{"HideRetiredEmployees", "0"},
@@ -149,6 +156,52 @@ TEST(HostSettingsPageRules, EveryPageWritesItsDefaultsInTheirStoredForm)
         settings,
         {{"ReportSchedulePrinterLegendRowCount", "4"}, {"ReportCalendarPrinterLegendColumnCount", "4"}},
         "plans");
+}
+
+// The keys that only tune the pages: read once when a page opens, with
+// their defaults when the store has none.
+TEST(HostSettingsPageRules, TuningKeysAreReadWithTheirDefaults)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CSettings&)> store;
+        SizeLimits fontSizes;
+        bool trueTypeOnly;
+        int nameLength, shortNameLength;
+    };
+    const Case cases[] = {
+        {"defaults", [](CSettings&) {}, {6.0, 10000.0, 0.5}, false, 100, 100},
+        {"stored",
+         [](CSettings& s) {
+             s.SetDouble("ViewSettingsChildFontsDlgMinFontSize", 7.5);
+             s.SetDouble("ViewSettingsChildFontsDlgMaxFontSize", 72.0);
+             s.SetDouble("ViewSettingsChildFontsDlgFontSizeSpinStep", 1.5);
+             s.SetBool("ViewSettingsChildFontsDlgTrueTypeFontsOnly", true);
+             s.SetInt("ViewSettingsChildMiscDlgAnoNameMaxLength", 40);
+             s.SetInt("ViewSettingsChildMiscDlgAnoShortNameMaxLength", 3);
+         },
+         {7.5, 72.0, 1.5},
+         true,
+         40,
+         3},
+    };
+    for (const Case& c : cases) {
+        CSettings settings;
+        c.store(settings);
+        const SizeLimits limits = FontsPageValues::FontSizeLimits(&settings);
+        EXPECT_EQ(limits.minimum, c.fontSizes.minimum) << c.what;
+        EXPECT_EQ(limits.maximum, c.fontSizes.maximum) << c.what;
+        EXPECT_EQ(limits.step, c.fontSizes.step) << c.what;
+        EXPECT_EQ(FontsPageValues::TrueTypeFontsOnly(&settings), c.trueTypeOnly) << c.what;
+        EXPECT_EQ(MiscPageValues::NameMaxLength(&settings), c.nameLength) << c.what;
+        EXPECT_EQ(MiscPageValues::ShortNameMaxLength(&settings), c.shortNameLength) << c.what;
+    }
+    // A size below the smallest is raised to it, one above the largest lowered.
+    const SizeLimits limits = FontsPageValues::FontSizeLimits(nullptr);
+    EXPECT_EQ(limits.Clamp(2.0), 6.0);
+    EXPECT_EQ(limits.Clamp(20000.0), 10000.0);
+    EXPECT_EQ(limits.Clamp(9.5), 9.5);
 }
 
 TEST(HostSettingsPageRules, KeysThatAPageLeavesAlone)

@@ -7,10 +7,10 @@
 
 #include <QString>
 #include <Settings.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <iterator>
+#include <set>
 #include <vector>
 
 using namespace vm_filters;
@@ -54,6 +54,7 @@ TEST(ReportsDlgRules, ControlsFollowTheReportAndTheOutputKind)
 {
     const ReportRegistration printOnly = Report(u"P", true, false, false);
     const ReportRegistration exportOnly = Report(u"E", false, true, false);
+    const ReportRegistration htmlOnly = Report(u"H", false, false, true);
     struct Case
     {
         const ReportRegistration* report;
@@ -67,6 +68,9 @@ TEST(ReportsDlgRules, ControlsFollowTheReportAndTheOutputKind)
         {&printOnly, 2, TextCreateHtml, false, false, false},
         {&exportOnly, 0, TextCreatePrint, true, true, false}, // shown, but the report cannot print
         {&exportOnly, 1, TextCreateExport, false, false, true},
+        {&exportOnly, 2, TextCreateHtml, false, false, false},
+        {&htmlOnly, 2, TextCreateHtml, false, false, true},
+        {&htmlOnly, 1, TextCreateExport, false, false, false},
         {&exportOnly, 5, TextCreatePrint, false, false, true}, // an unknown kind: any report
         {nullptr, 0, TextCreatePrint, true, false, false},
         {nullptr, 5, TextCreatePrint, false, false, false},
@@ -225,6 +229,7 @@ TEST(ReportsDlgRules, ReportsThatNeedEmployees)
     const Case cases[] = {
         {true, false, 0, 5, RunRefusal::NoEmployeeSelected},
         {true, false, 0, 0, RunRefusal::NoEmployeesInSchedule},
+        {true, false, 0, 1, RunRefusal::NoEmployeeSelected},
         {true, false, 1, 5, RunRefusal::None},
         {true, true, 0, 5, RunRefusal::None},
         {false, false, 0, 0, RunRefusal::None},
@@ -254,6 +259,17 @@ TEST(ReportsDlgRules, TheViewSelectionIsCopied)
     CloneViewStaffSelection(&settings);
     EXPECT_FALSE(settings.Exists("ReportsSelectedGroupsByName", true))
         << "without a view selection by name the ids decide";
+}
+
+// The dialog's keys that go to the configuration file, and only those.
+TEST(ReportsDlgRules, TheKeysMarkedForTheConfigurationFile)
+{
+    CSettings settings;
+    settings.ClearKeysToSave();
+    MarkReportsDlgSettingsToSave(&settings);
+    EXPECT_EQ(settings.GetKeysToSave(),
+              (std::set<std::string>{"ReportsOutput", "ReportsDlgLastExportDirectory",
+                                     "ReportsDlgLastHtmlDirectory", "ReportsExportFormat"}));
 }
 
 TEST(ReportsDlgRules, TheStoredChoice)

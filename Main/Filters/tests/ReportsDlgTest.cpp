@@ -3,6 +3,8 @@
 // kind, the output kind the page asks for, and the whole way from the
 // dialog's Print through report creation to a PDF checked with pdftotext.
 
+#include "ReportsDlg.h"
+
 #include "Filters.h"
 #include "PdfTools.h"
 #include "PluginHost.h"
@@ -11,33 +13,32 @@
 #include "ProgramResources.h"
 #include "ReportCreation.h"
 #include "ReportPrinting.h"
-#include "ReportsDlg.h"
 #include "SaveDialogScript.h"
 
 #include <AppEvents.h>
 #include <Dialog.h>
+#include <FilterDlg.h>
+#include <MessageBox.h>
 #include <PlanTestKit.h>
 #include <QAbstractButton>
-#include <QFile>
-#include <QMessageBox>
-#include <QLabel>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <Settings.h>
-#include <FilterDlg.h>
-#include <MessageBox.h>
 #include <SelectionDialogs.h>
+#include <Settings.h>
 #include <UserFormats.h>
 #include <WindowMessage.h>
-#include <QDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <qmt_data_employees.h>
 #include <qmt_data_groups.h>
-
-#include <cstdlib>
-#include <memory>
 
 using namespace vm_filters;
 using plan_test::CFixtureSchedule;
@@ -167,6 +168,82 @@ TEST_F(ReportsDlgTest, TheTestReportsPageAndItsButtons)
     EXPECT_EQ(m_host.settings.GetSetting("ReportsOutput", true)->GetInt(-1), qmt_app_api::ReportOutputPrint);
     EXPECT_FALSE(m_host.settings.GetSetting("ReportsPrintOutputToPrinter", true)->GetBool(true))
         << "Create with print is a preview";
+}
+
+// Create stores the page's settings and the choice only when the page agrees
+// (message 6076): a page that refuses keeps the dialog open with nothing
+// stored, one that agrees saves what the user typed.
+TEST_F(ReportsDlgTest, CreateStoresThePageAndTheChoiceOnlyWhenThePageAgrees)
+{
+    // A filter on the page that answers its may-run question.
+    class CRefusal final : public QObject
+    {
+    public:
+        bool refuse = true;
+        int asked = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != qmt_controls::CWindowMessageEvent::EventType())
+                return false;
+            auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
+            if (message->message != page_message::MayRun || !refuse)
+                return false;
+            ++asked;
+            *reinterpret_cast<bool*>(message->wParam) = false;
+            message->result = 1;
+            message->accept();
+            return true;
+        }
+    } refusal;
+    m_host.settings.SetString("ReportName", u"VM6ReportTestLines");
+    m_host.settings.SetInt("ReportsOutput", qmt_app_api::ReportOutputPrint);
+    std::unique_ptr<CReportsDlg> dialog = Dialog();
+    qmt_platform::CModalScript script({[&](CDialog& shown) {
+        auto& reports = static_cast<CReportsDlg&>(shown);
+        QWidget* page = reports.CurrentPage();
+        auto* lines = page != nullptr ? page->findChild<QLineEdit*>("id1001") : nullptr;
+        EXPECT_NE(lines, nullptr);
+        if (lines == nullptr)
+            return 2;
+        lines->setText(QStringLiteral("gamma"));
+        page->installEventFilter(&refusal);
+        reports.ClickControl(CReportsDlg::CreateId);
+        EXPECT_EQ(refusal.asked, 1);
+        EXPECT_EQ(reports.GetEndCode(), 0) << "the refusal keeps the dialog open";
+        EXPECT_EQ(std::u16string(m_host.settings.GetSetting("ReportTestLinesLines", true)->GetString(u"")),
+                  u"alpha;beta")
+            << "nothing is saved";
+        EXPECT_FALSE(m_host.settings.Exists("ReportsPrintOutputToPrinter", true));
+        refusal.refuse = false;
+        reports.ClickControl(CReportsDlg::CreateId);
+        return reports.GetEndCode();
+    }});
+    ASSERT_EQ(dialog->DoModal(), qmt_platform::IDOK);
+    EXPECT_EQ(std::u16string(m_host.settings.GetSetting("ReportTestLinesLines", true)->GetString(u"")),
+              u"gamma")
+        << "the page saved what was typed";
+    EXPECT_TRUE(m_host.settings.Exists("ReportsPrintOutputToPrinter", true));
+}
+
+// The view's group selection reaches the reports only where the setting asks
+// for it; otherwise the reports keep their own, employees left out included.
+TEST_F(ReportsDlgTest, TheViewsSelectionIsCopiedOnlyWhenAskedFor)
+{
+    m_host.settings.SetString("ViewSelectedGroupsByID", u"1");
+    m_host.settings.SetString("ReportsSelectedGroupsByID", u"2");
+    m_host.settings.SetString("ReportsNotSelectedEmployeesByID", u"12");
+    for (const bool copy : {false, true}) {
+        if (copy)
+            m_host.settings.SetBool("ReportsDlgCloneViewStaffSelection", true);
+        std::unique_ptr<CReportsDlg> dialog = Dialog();
+        qmt_platform::CModalScript script({[](CDialog&) { return int(qmt_platform::IDCANCEL); }});
+        dialog->DoModal();
+        EXPECT_EQ(
+            std::u16string(m_host.settings.GetSetting("ReportsSelectedGroupsByID", true)->GetString(u"")),
+            copy ? u"1" : u"2")
+            << copy;
+        EXPECT_EQ(m_host.settings.Exists("ReportsNotSelectedEmployeesByID", true), !copy) << copy;
+    }
 }
 
 // The page's two filter requests: picking a saved filter without any says so
