@@ -1190,15 +1190,18 @@ TEST_F(RestPipelineTest, LastOpenedTimesAreReadAndWrittenBack)
 
 TEST_F(RestPipelineTest, DataDocumentNotificationIsShownOnceAfterTheLoad)
 {
-    server.server().Post("/v1/schedules/abc/data", [](const httplib::Request&, httplib::Response& res) {
-        res.set_header("QMT-Status", "success");
-        res.set_header("QMT-JSON-Sorted", "01");
-        res.set_content(
-            R"({"timestamps": {"adb": "1:1", "sdb": "1:2"}, "user": {"id": 7, "email": "a@b.test"},)"
-            R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b"}},)"
-            R"( "notification": {"message": {"en": "Welcome"}}})",
-            "application/json");
-    });
+    std::string notification = R"({"message": {"en": "Welcome"}})";
+    server.server().Post(
+        "/v1/schedules/abc/data", [&notification](const httplib::Request&, httplib::Response& res) {
+            res.set_header("QMT-Status", "success");
+            res.set_header("QMT-JSON-Sorted", "01");
+            res.set_content(
+                R"({"timestamps": {"adb": "1:1", "sdb": "1:2"}, "user": {"id": 7, "email": "a@b.test"},)"
+                R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b"}},)"
+                R"( "notification": )" +
+                    notification + "}",
+                "application/json");
+        });
     Start();
     LogIn();
     MessageRecorder messages;
@@ -1213,6 +1216,18 @@ TEST_F(RestPipelineTest, DataDocumentNotificationIsShownOnceAfterTheLoad)
     const auto seen = server.Seen();
     EXPECT_EQ(seen.back().body,
               R"({"update_query": {"admin": true,"rights": "full","tsadb": "1:1","tssdb": "1:2"}})");
+
+    // A notification that cannot be read is dropped: the document is applied.
+    for (const char* unreadable :
+         {R"({"type": "info"})", R"({"message": {"en": ""}})", R"({"message": 5})"}) {
+        SCOPED_TRACE(unreadable);
+        notification = unreadable;
+        messages.texts.clear();
+        messages.ids.clear();
+        EXPECT_EQ(rig->client->RefreshScheduleData(), 0);
+        EXPECT_TRUE(messages.texts.empty());
+        EXPECT_TRUE(messages.ids.empty());
+    }
 }
 
 // Only the header value "1" says that a data document lists its members in
@@ -1542,25 +1557,32 @@ TEST_F(RestPipelineTest, RightsOfTheOpenScheduleReachTheDataModuleAndTheUpdateQu
          R"("rights": "restricted",)"},
         {"the owner without an entry", "7", "", "", -1, 0, R"({"admin": true,"rights": "full",)"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        document =
-            R"({"employee": {"cu": [{"id": 1, "lastname": "A", "position": 1},)"
-            R"( {"id": 2, "lastname": "B", "position": 2}, {"id": 3, "lastname": "C", "position": 3}]},)"
-            R"( "timestamps": {"adb": "A", "sdb": "B"}, "user": {"id": 7, "email": "a@b.test", "name": ")" +
-            std::string(c.name) +
-            R"("}, "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": )" + c.owner +
-            R"(, "email": "o@b.test"})" + c.collaborator + "}" + c.access + "}";
-        ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
-        EXPECT_EQ(rig->data->GetCurrentCollaboratorID(), c.collaboratorId);
-        EXPECT_EQ(rig->data->IsCurrentUserFull(), c.rights == 0);
-        EXPECT_EQ(rig->data->IsCurrentUserReadOnlyRights(), c.rights == 1);
-        EXPECT_EQ(rig->data->IsCurrentUserRestricted(), c.rights == 2);
-        EXPECT_EQ(Narrow(rig->client->GetUser()->GetName()), c.name) << "the document's user record";
-        ASSERT_EQ(rig->client->RefreshScheduleData(), 0);
-        EXPECT_EQ(server.Seen().back().body,
-                  R"({"update_query": )" + std::string(c.query) + R"("tsadb": "A","tssdb": "B"}})");
-    }
+    // Each case reached by an open, then each by a refresh of the schedule
+    // open with the case before: the record of every answer is the open one.
+    for (const bool byRefresh : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (byRefresh ? ", by a refresh" : ", by an open"));
+            document =
+                R"({"employee": {"cu": [{"id": 1, "lastname": "A", "position": 1},)"
+                R"( {"id": 2, "lastname": "B", "position": 2}, {"id": 3, "lastname": "C", "position": 3}]},)"
+                R"( "timestamps": {"adb": "A", "sdb": "B"}, "user": {"id": 7, "email": "a@b.test", "name": ")" +
+                std::string(c.name) + R"("}, "schedule": {"id": 4, "api_id": "abc", "name": ")" +
+                std::string(c.name) + R"(", "owner": {"id": )" + c.owner + R"(, "email": "o@b.test"})" +
+                c.collaborator + "}" + c.access + "}";
+            if (byRefresh)
+                ASSERT_EQ(rig->client->RefreshScheduleData(), 0);
+            else
+                ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+            EXPECT_EQ(Narrow(rig->client->GetOpenSchedule()->GetName()), c.name) << "the answer's record";
+            EXPECT_EQ(rig->data->GetCurrentCollaboratorID(), c.collaboratorId);
+            EXPECT_EQ(rig->data->IsCurrentUserFull(), c.rights == 0);
+            EXPECT_EQ(rig->data->IsCurrentUserReadOnlyRights(), c.rights == 1);
+            EXPECT_EQ(rig->data->IsCurrentUserRestricted(), c.rights == 2);
+            EXPECT_EQ(Narrow(rig->client->GetUser()->GetName()), c.name) << "the document's user record";
+            ASSERT_EQ(rig->client->RefreshScheduleData(), 0);
+            EXPECT_EQ(server.Seen().back().body,
+                      R"({"update_query": )" + std::string(c.query) + R"("tsadb": "A","tssdb": "B"}})");
+        }
 }
 
 TEST_F(RestPipelineTest, ChangeLogNeverWritesMoreThanTheLimit)
