@@ -115,8 +115,14 @@ TEST_F(RestPipelineTest, CollaboratorRequestsOnTheWire)
     const auto answer = [records](const httplib::Request& req, httplib::Response& res) {
         res.set_header("QMT-Status", "success");
         const bool single = req.path != "/v1/schedules/abc/collaborators";
-        res.set_content(single ? R"({"data": {"id": 5, "schedule_id": 4, "email": "old@b.test", "note": "N"}})"
-                               : R"({"data": )" + records + "}",
+        // With the current user the list comes with the user's record.
+        const std::string list = req.has_param("rcu")
+                                     ? R"({"collaborators": )" + records +
+                                           R"(, "user": {"id": 7, "email": "a@b.test", "name": "Listed"}})"
+                                     : records;
+        res.set_content(single
+                            ? R"({"data": {"id": 5, "schedule_id": 4, "email": "old@b.test", "note": "N"}})"
+                            : R"({"data": )" + list + "}",
                         "application/json");
     };
     server.server().Get("/v1/schedules/abc/collaborators", answer);
@@ -137,24 +143,35 @@ TEST_F(RestPipelineTest, CollaboratorRequestsOnTheWire)
     };
     qmt_rest_api::IApiScheduleCollaborator* updated = nullptr;
     CollaboratorList listed;
+    CollaboratorList withUser;
     const Case cases[] = {
-        {"list, unregistered only", [&] { return client.GetCollaborators(u"abc", listed, false, 0); }, "GET", "",
-         "/v1/schedules/abc/collaborators?ureg=1&", ""},
-        {"list, registered only", [&] { CollaboratorList l; return client.GetCollaborators(u"abc", l, false, 1); },
+        {"list, unregistered only", [&] { return client.GetCollaborators(u"abc", listed, false, 0); }, "GET",
+         "", "/v1/schedules/abc/collaborators?ureg=1&", ""},
+        {"list, registered only",
+         [&] {
+             CollaboratorList l;
+             return client.GetCollaborators(u"abc", l, false, 1);
+         },
          "GET", "", "/v1/schedules/abc/collaborators?reg=1&", ""},
-        {"list, all", [&] { CollaboratorList l; return client.GetCollaborators(u"abc", l, false, -1); }, "GET", "",
-         "/v1/schedules/abc/collaborators?rok=1", ""},
+        {"list, all",
+         [&] {
+             CollaboratorList l;
+             return client.GetCollaborators(u"abc", l, false, -1);
+         },
+         "GET", "", "/v1/schedules/abc/collaborators?rok=1", ""},
+        {"list with the current user", [&] { return client.GetCollaborators(u"abc", withUser, true, -1); },
+         "GET", "", "/v1/schedules/abc/collaborators?rcu=1&rok=1", ""},
         {"invite", [&] { return client.AddCollaborators(u"abc", uR"([{"email": "c@b.test"}])"); }, "POST", "",
          "/v1/schedules/abc/collaborators?rok=1", R"([{"email": "c@b.test"}])"},
         {"update one",
-         [&] { return client.UpdateCollaborator(u"abc", 5, uR"({"admin": false, "note": "x"})", &updated); }, "POST",
-         "PUT", "/v1/schedules/abc/collaborators/5?rok=1", R"({"admin": false, "note": "x"})"},
+         [&] { return client.UpdateCollaborator(u"abc", 5, uR"({"admin": false, "note": "x"})", &updated); },
+         "POST", "PUT", "/v1/schedules/abc/collaborators/5?rok=1", R"({"admin": false, "note": "x"})"},
         {"update all", [&] { return client.UpdateCollaborators(u"abc", uR"([{"id": 5}])"); }, "POST", "PUT",
          "/v1/schedules/abc/collaborators?rok=1", R"([{"id": 5}])"},
         {"remove from the list", [&] { return client.DeleteCollaborator(u"abc", 5, u""); }, "POST", "DELETE",
          "/v1/schedules/abc/collaborators?rok=1", R"({"id": [5]})"},
-        {"leave with a password", [&] { return client.DeleteCollaborator(u"abc", 5, u"p\"w"); }, "POST", "DELETE",
-         "/v1/schedules/abc/collaborators/5?rok=1", R"({"authentication": "p\"w"})"},
+        {"leave with a password", [&] { return client.DeleteCollaborator(u"abc", 5, u"p\"w"); }, "POST",
+         "DELETE", "/v1/schedules/abc/collaborators/5?rok=1", R"({"authentication": "p\"w"})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +203,10 @@ TEST_F(RestPipelineTest, CollaboratorRequestsOnTheWire)
     ASSERT_NE(updated, nullptr);
     EXPECT_EQ(std::u16string(updated->GetNote()), u"N");
     updated->Release();
+    // The list with the current user: the same records, and the logged-in
+    // user's record read again from the answer.
+    EXPECT_EQ(withUser.items.size(), 2u);
+    EXPECT_EQ(std::u16string(rig->client->GetUser()->GetName()), u"Listed");
 }
 
 // Every account and schedule request as it goes out: method, override,
@@ -1654,6 +1675,8 @@ TEST_F(RestPipelineTest, ChangeLogPagesAndTheirTotals)
         {"no records", R"({"total_record_count": 3})", 5, 99, 0},
         {"records that are no array", R"({"records": {}, "total_record_count": 3})", 5, 99, 0},
         {"data that is no object", R"([])", 5, 99, 0},
+        {"an entry that is no object after a good one", R"({"records": [{"change_log_id": 1}, 2]})", 5, 99,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
