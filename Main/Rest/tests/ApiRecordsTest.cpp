@@ -184,6 +184,13 @@ TEST(ApiRecords, UserRecordKeepsWhatAnAnswerLacks)
     EXPECT_EQ(user.GetDecimalSeparator(), u'.');
     EXPECT_EQ(user.GetFirstDayOfWeek(), 1);
     EXPECT_EQ(std::u16string(user.GetName()), u"A");
+    // Only a text of exactly one character is a separator.
+    for (const char16_t* kept : {u"{\"decimal_separator\": \",.\"}", u"{\"decimal_separator\": \"\"}",
+                                 u"{\"decimal_separator\": 44}"}) {
+        JsonPtr json = ParseJson(kept);
+        ASSERT_TRUE(user.FromJSON(json.get()));
+        EXPECT_EQ(user.GetDecimalSeparator(), u'.');
+    }
     for (const char16_t* bad : {u"{\"email\": \"\"}", u"{\"id\": -5}", u"[]"}) {
         JsonPtr json = ParseJson(bad);
         EXPECT_FALSE(user.FromJSON(json.get()));
