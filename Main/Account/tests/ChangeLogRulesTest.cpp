@@ -99,6 +99,23 @@ TEST(ChangeLogRules, PagingThroughAKnownTotal)
     paging.offset = 100;
     EXPECT_EQ(ChangeLogPageRange(paging), std::make_pair(std::size_t(100), std::size_t(200)));
     EXPECT_FALSE(paging.NextPage().load); // already loaded
+
+    // Next is offered while a page starts inside the log: a page that ends
+    // exactly at the total is the last one.
+    const struct
+    {
+        std::int32_t offset;
+        std::int32_t total;
+        bool forward;
+    } edges[] = {{100, 300, true}, {200, 300, false}, {199, 300, true}, {0, 100, false}, {0, 101, true}};
+    for (const auto& e : edges) {
+        SCOPED_TRACE(std::to_string(e.offset) + " of " + std::to_string(e.total));
+        ChangeLogPaging last;
+        last.offset = e.offset;
+        last.total = e.total;
+        last.loaded = std::size_t(e.total);
+        EXPECT_EQ(last.CanGoForward(), e.forward);
+    }
 }
 
 TEST(ChangeLogRules, PagingWithoutATotalAndBeforeTheFirstPage)

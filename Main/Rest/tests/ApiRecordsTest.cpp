@@ -95,6 +95,18 @@ TEST(ApiRecords, CollaboratorsAreReadLenientlyAndRefusedWhenIncomplete)
         EXPECT_EQ(collaborator.HasUser(), c.userId >= 0);
         EXPECT_EQ(std::u16string(collaborator.GetEmail()), c.email);
         EXPECT_EQ(collaborator.IsAdmin(), c.admin);
+        // The logged-in user is the entry's attached user, never a user whose
+        // id happens to be the entry's own.
+        EXPECT_FALSE(collaborator.IsUser(nullptr));
+        for (const std::int32_t userId : {c.userId, c.id}) {
+            if (userId < 0)
+                continue;
+            const std::string text = "{\"id\": " + std::to_string(userId) + ",\"email\": \"me@x\"}";
+            const JsonPtr self = ParseJson(std::u16string(text.begin(), text.end()));
+            CApiUser user;
+            ASSERT_TRUE(user.FromJSON(self.get()));
+            EXPECT_EQ(collaborator.IsUser(&user), userId == c.userId) << "user " << userId;
+        }
     }
     const char16_t* refused[] = {
         u"{\"id\": -3,\"schedule_id\": 4,\"email\": \"c@x\"}",
@@ -172,6 +184,13 @@ TEST(ApiRecords, UserRecordKeepsWhatAnAnswerLacks)
     EXPECT_EQ(user.GetDecimalSeparator(), u'.');
     EXPECT_EQ(user.GetFirstDayOfWeek(), 1);
     EXPECT_EQ(std::u16string(user.GetName()), u"A");
+    // Only a text of exactly one character is a separator.
+    for (const char16_t* kept : {u"{\"decimal_separator\": \",.\"}", u"{\"decimal_separator\": \"\"}",
+                                 u"{\"decimal_separator\": 44}"}) {
+        JsonPtr json = ParseJson(kept);
+        ASSERT_TRUE(user.FromJSON(json.get()));
+        EXPECT_EQ(user.GetDecimalSeparator(), u'.');
+    }
     for (const char16_t* bad : {u"{\"email\": \"\"}", u"{\"id\": -5}", u"[]"}) {
         JsonPtr json = ParseJson(bad);
         EXPECT_FALSE(user.FromJSON(json.get()));

@@ -115,8 +115,14 @@ TEST_F(RestPipelineTest, CollaboratorRequestsOnTheWire)
     const auto answer = [records](const httplib::Request& req, httplib::Response& res) {
         res.set_header("QMT-Status", "success");
         const bool single = req.path != "/v1/schedules/abc/collaborators";
-        res.set_content(single ? R"({"data": {"id": 5, "schedule_id": 4, "email": "old@b.test", "note": "N"}})"
-                               : R"({"data": )" + records + "}",
+        // With the current user the list comes with the user's record.
+        const std::string list = req.has_param("rcu")
+                                     ? R"({"collaborators": )" + records +
+                                           R"(, "user": {"id": 7, "email": "a@b.test", "name": "Listed"}})"
+                                     : records;
+        res.set_content(single
+                            ? R"({"data": {"id": 5, "schedule_id": 4, "email": "old@b.test", "note": "N"}})"
+                            : R"({"data": )" + list + "}",
                         "application/json");
     };
     server.server().Get("/v1/schedules/abc/collaborators", answer);
@@ -137,24 +143,35 @@ TEST_F(RestPipelineTest, CollaboratorRequestsOnTheWire)
     };
     qmt_rest_api::IApiScheduleCollaborator* updated = nullptr;
     CollaboratorList listed;
+    CollaboratorList withUser;
     const Case cases[] = {
-        {"list, unregistered only", [&] { return client.GetCollaborators(u"abc", listed, false, 0); }, "GET", "",
-         "/v1/schedules/abc/collaborators?ureg=1&", ""},
-        {"list, registered only", [&] { CollaboratorList l; return client.GetCollaborators(u"abc", l, false, 1); },
+        {"list, unregistered only", [&] { return client.GetCollaborators(u"abc", listed, false, 0); }, "GET",
+         "", "/v1/schedules/abc/collaborators?ureg=1&", ""},
+        {"list, registered only",
+         [&] {
+             CollaboratorList l;
+             return client.GetCollaborators(u"abc", l, false, 1);
+         },
          "GET", "", "/v1/schedules/abc/collaborators?reg=1&", ""},
-        {"list, all", [&] { CollaboratorList l; return client.GetCollaborators(u"abc", l, false, -1); }, "GET", "",
-         "/v1/schedules/abc/collaborators?rok=1", ""},
+        {"list, all",
+         [&] {
+             CollaboratorList l;
+             return client.GetCollaborators(u"abc", l, false, -1);
+         },
+         "GET", "", "/v1/schedules/abc/collaborators?rok=1", ""},
+        {"list with the current user", [&] { return client.GetCollaborators(u"abc", withUser, true, -1); },
+         "GET", "", "/v1/schedules/abc/collaborators?rcu=1&rok=1", ""},
         {"invite", [&] { return client.AddCollaborators(u"abc", uR"([{"email": "c@b.test"}])"); }, "POST", "",
          "/v1/schedules/abc/collaborators?rok=1", R"([{"email": "c@b.test"}])"},
         {"update one",
-         [&] { return client.UpdateCollaborator(u"abc", 5, uR"({"admin": false, "note": "x"})", &updated); }, "POST",
-         "PUT", "/v1/schedules/abc/collaborators/5?rok=1", R"({"admin": false, "note": "x"})"},
+         [&] { return client.UpdateCollaborator(u"abc", 5, uR"({"admin": false, "note": "x"})", &updated); },
+         "POST", "PUT", "/v1/schedules/abc/collaborators/5?rok=1", R"({"admin": false, "note": "x"})"},
         {"update all", [&] { return client.UpdateCollaborators(u"abc", uR"([{"id": 5}])"); }, "POST", "PUT",
          "/v1/schedules/abc/collaborators?rok=1", R"([{"id": 5}])"},
         {"remove from the list", [&] { return client.DeleteCollaborator(u"abc", 5, u""); }, "POST", "DELETE",
          "/v1/schedules/abc/collaborators?rok=1", R"({"id": [5]})"},
-        {"leave with a password", [&] { return client.DeleteCollaborator(u"abc", 5, u"p\"w"); }, "POST", "DELETE",
-         "/v1/schedules/abc/collaborators/5?rok=1", R"({"authentication": "p\"w"})"},
+        {"leave with a password", [&] { return client.DeleteCollaborator(u"abc", 5, u"p\"w"); }, "POST",
+         "DELETE", "/v1/schedules/abc/collaborators/5?rok=1", R"({"authentication": "p\"w"})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +203,10 @@ TEST_F(RestPipelineTest, CollaboratorRequestsOnTheWire)
     ASSERT_NE(updated, nullptr);
     EXPECT_EQ(std::u16string(updated->GetNote()), u"N");
     updated->Release();
+    // The list with the current user: the same records, and the logged-in
+    // user's record read again from the answer.
+    EXPECT_EQ(withUser.items.size(), 2u);
+    EXPECT_EQ(std::u16string(rig->client->GetUser()->GetName()), u"Listed");
 }
 
 // Every account and schedule request as it goes out: method, override,
@@ -247,6 +268,9 @@ TEST_F(RestPipelineTest, AccountAndScheduleRequestsOnTheWire)
         {"delete with an empty password", [](CRestAPI& c) { return c.DeleteSchedule(u"abc", u""); },
          R"({"data": null})", "POST", "DELETE", "/v1/schedules/abc?rok=1&lang=en", "Bearer " + oldToken,
          R"({"authentication": ""})", true},
+        {"delete with the password typed", [](CRestAPI& c) { return c.DeleteSchedule(u"abc", u"p\"w"); },
+         R"({"data": null})", "POST", "DELETE", "/v1/schedules/abc?rok=1&lang=en", "Bearer " + oldToken,
+         R"({"authentication": "p\"w"})", true},
         {"purge", [](CRestAPI& c) { return c.PurgeSchedule(u"abc"); }, R"({"data": null})", "POST", "PUT",
          "/v1/schedules/abc/purge?rok=1&lang=en", "Bearer " + oldToken, "", true},
         {"transfer without keeping the owner",
@@ -1190,15 +1214,18 @@ TEST_F(RestPipelineTest, LastOpenedTimesAreReadAndWrittenBack)
 
 TEST_F(RestPipelineTest, DataDocumentNotificationIsShownOnceAfterTheLoad)
 {
-    server.server().Post("/v1/schedules/abc/data", [](const httplib::Request&, httplib::Response& res) {
-        res.set_header("QMT-Status", "success");
-        res.set_header("QMT-JSON-Sorted", "01");
-        res.set_content(
-            R"({"timestamps": {"adb": "1:1", "sdb": "1:2"}, "user": {"id": 7, "email": "a@b.test"},)"
-            R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b"}},)"
-            R"( "notification": {"message": {"en": "Welcome"}}})",
-            "application/json");
-    });
+    std::string notification = R"({"message": {"en": "Welcome"}})";
+    server.server().Post(
+        "/v1/schedules/abc/data", [&notification](const httplib::Request&, httplib::Response& res) {
+            res.set_header("QMT-Status", "success");
+            res.set_header("QMT-JSON-Sorted", "01");
+            res.set_content(
+                R"({"timestamps": {"adb": "1:1", "sdb": "1:2"}, "user": {"id": 7, "email": "a@b.test"},)"
+                R"( "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b"}},)"
+                R"( "notification": )" +
+                    notification + "}",
+                "application/json");
+        });
     Start();
     LogIn();
     MessageRecorder messages;
@@ -1213,6 +1240,18 @@ TEST_F(RestPipelineTest, DataDocumentNotificationIsShownOnceAfterTheLoad)
     const auto seen = server.Seen();
     EXPECT_EQ(seen.back().body,
               R"({"update_query": {"admin": true,"rights": "full","tsadb": "1:1","tssdb": "1:2"}})");
+
+    // A notification that cannot be read is dropped: the document is applied.
+    for (const char* unreadable :
+         {R"({"type": "info"})", R"({"message": {"en": ""}})", R"({"message": 5})"}) {
+        SCOPED_TRACE(unreadable);
+        notification = unreadable;
+        messages.texts.clear();
+        messages.ids.clear();
+        EXPECT_EQ(rig->client->RefreshScheduleData(), 0);
+        EXPECT_TRUE(messages.texts.empty());
+        EXPECT_TRUE(messages.ids.empty());
+    }
 }
 
 // Only the header value "1" says that a data document lists its members in
@@ -1542,25 +1581,32 @@ TEST_F(RestPipelineTest, RightsOfTheOpenScheduleReachTheDataModuleAndTheUpdateQu
          R"("rights": "restricted",)"},
         {"the owner without an entry", "7", "", "", -1, 0, R"({"admin": true,"rights": "full",)"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        document =
-            R"({"employee": {"cu": [{"id": 1, "lastname": "A", "position": 1},)"
-            R"( {"id": 2, "lastname": "B", "position": 2}, {"id": 3, "lastname": "C", "position": 3}]},)"
-            R"( "timestamps": {"adb": "A", "sdb": "B"}, "user": {"id": 7, "email": "a@b.test", "name": ")" +
-            std::string(c.name) +
-            R"("}, "schedule": {"id": 4, "api_id": "abc", "name": "P", "owner": {"id": )" + c.owner +
-            R"(, "email": "o@b.test"})" + c.collaborator + "}" + c.access + "}";
-        ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
-        EXPECT_EQ(rig->data->GetCurrentCollaboratorID(), c.collaboratorId);
-        EXPECT_EQ(rig->data->IsCurrentUserFull(), c.rights == 0);
-        EXPECT_EQ(rig->data->IsCurrentUserReadOnlyRights(), c.rights == 1);
-        EXPECT_EQ(rig->data->IsCurrentUserRestricted(), c.rights == 2);
-        EXPECT_EQ(Narrow(rig->client->GetUser()->GetName()), c.name) << "the document's user record";
-        ASSERT_EQ(rig->client->RefreshScheduleData(), 0);
-        EXPECT_EQ(server.Seen().back().body,
-                  R"({"update_query": )" + std::string(c.query) + R"("tsadb": "A","tssdb": "B"}})");
-    }
+    // Each case reached by an open, then each by a refresh of the schedule
+    // open with the case before: the record of every answer is the open one.
+    for (const bool byRefresh : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (byRefresh ? ", by a refresh" : ", by an open"));
+            document =
+                R"({"employee": {"cu": [{"id": 1, "lastname": "A", "position": 1},)"
+                R"( {"id": 2, "lastname": "B", "position": 2}, {"id": 3, "lastname": "C", "position": 3}]},)"
+                R"( "timestamps": {"adb": "A", "sdb": "B"}, "user": {"id": 7, "email": "a@b.test", "name": ")" +
+                std::string(c.name) + R"("}, "schedule": {"id": 4, "api_id": "abc", "name": ")" +
+                std::string(c.name) + R"(", "owner": {"id": )" + c.owner + R"(, "email": "o@b.test"})" +
+                c.collaborator + "}" + c.access + "}";
+            if (byRefresh)
+                ASSERT_EQ(rig->client->RefreshScheduleData(), 0);
+            else
+                ASSERT_EQ(rig->client->OpenSchedule(u"abc", u"", -1), 0);
+            EXPECT_EQ(Narrow(rig->client->GetOpenSchedule()->GetName()), c.name) << "the answer's record";
+            EXPECT_EQ(rig->data->GetCurrentCollaboratorID(), c.collaboratorId);
+            EXPECT_EQ(rig->data->IsCurrentUserFull(), c.rights == 0);
+            EXPECT_EQ(rig->data->IsCurrentUserReadOnlyRights(), c.rights == 1);
+            EXPECT_EQ(rig->data->IsCurrentUserRestricted(), c.rights == 2);
+            EXPECT_EQ(Narrow(rig->client->GetUser()->GetName()), c.name) << "the document's user record";
+            ASSERT_EQ(rig->client->RefreshScheduleData(), 0);
+            EXPECT_EQ(server.Seen().back().body,
+                      R"({"update_query": )" + std::string(c.query) + R"("tsadb": "A","tssdb": "B"}})");
+        }
 }
 
 TEST_F(RestPipelineTest, ChangeLogNeverWritesMoreThanTheLimit)
@@ -1632,6 +1678,8 @@ TEST_F(RestPipelineTest, ChangeLogPagesAndTheirTotals)
         {"no records", R"({"total_record_count": 3})", 5, 99, 0},
         {"records that are no array", R"({"records": {}, "total_record_count": 3})", 5, 99, 0},
         {"data that is no object", R"([])", 5, 99, 0},
+        {"an entry that is no object after a good one", R"({"records": [{"change_log_id": 1}, 2]})", 5, 99,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
