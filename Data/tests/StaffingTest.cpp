@@ -277,6 +277,16 @@ TEST(Staffing, LeaveCountsCountEachMemberOncePerDay)
     ASSERT_TRUE(test.Apply(u"{\"absence\": {\"cu\": [{\"id\": 30, \"employee_id\": 3, \"leave_type_id\": 1,"
                            u" \"date\": \"2024-05-01\", \"time_of_day\": 0, \"plan_type\": 0}]}}"));
     EXPECT_EQ(ward.GetAbsentCount(both, 1, April(31), 0), 0u);
+
+    // Birch's absence after his membership ended (the 20th) is no absence
+    // of the group, also when the range asked for holds his member days.
+    std::vector<std::uint32_t> before(10, 99);
+    ward.GetLeaveCounts(before.data(), vacation, April(16), April(25), 0);
+    ASSERT_TRUE(test.Apply(u"{\"absence\": {\"cu\": [{\"id\": 131, \"employee_id\": 2, \"leave_type_id\": 1,"
+                           u" \"date\": \"2024-04-24\", \"time_of_day\": 0, \"plan_type\": 0}]}}"));
+    std::vector<std::uint32_t> after(10, 99);
+    ward.GetLeaveCounts(after.data(), vacation, April(16), April(25), 0);
+    EXPECT_EQ(after, before);
 }
 
 // A member busy for part of the day is free for the rest of it: together
