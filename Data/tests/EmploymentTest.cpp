@@ -188,4 +188,25 @@ TEST(Employment, UpdatesReopenAndResortPeriods)
     fresh->ReleaseIfDetached();
 }
 
+// An update that moves a period later puts it at its new place in the order
+// (the first start is the first period's), and a copy carries every field.
+TEST(Employment, APeriodMovedLaterTakesItsNewPlaceAndACopyCarriesEveryField)
+{
+    TestData t;
+    t.Load(Document({{u"2024-01-01", u"2024-01-31"}, {u"2024-03-01", u"2024-03-31"}}));
+    IEmploymentPeriods* periods = t.Employee(1)->GetEmploymentPeriods();
+    ASSERT_TRUE(t.Apply(u"{\"employment_period\": {\"cu\": [{\"id\": 1, \"employee_id\": 1, "
+                        u"\"start\": \"2024-05-01\", \"end\": \"2024-05-31\", \"description\": \"x\"}]}}"));
+    EXPECT_EQ(periods->GetAt(0)->GetID(), 2);
+    EXPECT_EQ(periods->GetAt(1)->GetID(), 1);
+    EXPECT_EQ(periods->GetFirstStart(), Day(2024, 3, 1));
+
+    IEmploymentPeriod* copy = periods->CreateItem();
+    copy->CopyFrom(periods->GetByID(1));
+    EXPECT_EQ(entity_test::Narrow(copy->ToJSONString()),
+              "{\"description\": \"x\",\"employee_id\": 1,\"end\": \"2024-05-31\",\"id\": 1,"
+              "\"start\": \"2024-05-01\"}");
+    copy->ReleaseIfDetached();
+}
+
 } // namespace

@@ -120,10 +120,14 @@ TEST(Absence, HoursDaysAndChargedHours)
         {"not charged", 4, monday, 0, 0, 0, 8, 1, 0},
         {"six-hour model, charge hours", 3, Day(2026, 1, 5), 1, 0, 0, 3, 0.5, 3.9},
         {"six-hour model, range", 1, Day(2026, 1, 5), 3, 480, 720, 4, 4.0 / 6.0, 4},
+        {"charge hours, a day without model hours", 3, sunday, 3, 480, 720, 4, 0, 0},
     };
     HoursAndLeave test;
     // Charge hours that a type charged nothing must leave alone.
     test.LeaveType(4)->SetChargeHours(7.8);
+    // Training counted on every day, so that its Sunday has hours of its own
+    // but no daily hours of the model to divide them by.
+    test.LeaveType(3)->SetCountAll(true);
     IAbsences* absences = test.Employee(1)->GetAbsences();
     for (const AbsenceCase& c : cases) {
         IAbsence* absence = absences->CreateItem();

@@ -69,6 +69,7 @@ TEST(PlanEntries, FixedShiftsByPlanTypeAndDateWithValidity)
     EXPECT_EQ(counts[fixed->GetByID(3)->GetShiftType()], 1u);
 
     EXPECT_TRUE(Contains(Narrow(fixed->GetByID(2)->ToJSONString()), "\"workplace_id\": null"));
+    EXPECT_TRUE(Contains(Narrow(fixed->GetByID(1)->ToJSONString()), "\"workplace_id\": 1"));
     EXPECT_EQ(fixed->GetByID(1)->GetWorkplace()->GetID(), 1);
     // Employment: Birch is employed from the 8th on.
     EXPECT_EQ(test.Employee(2)->GetFixedShifts()->GetCountInEmployment(0, 0, 0), 1u);
@@ -88,6 +89,10 @@ TEST(PlanEntries, ModifiedAndCustomShiftsKeepTheirPartsAndHours)
     EXPECT_EQ(night->GetEndAt(5), 0) << "a part index beyond the three parts";
     // Monday: Night gives 8 hours; the modified shift counts 7.
     EXPECT_DOUBLE_EQ(night->GetActualHoursDifference(), -1.0);
+    // Its hours are read with their fraction.
+    ASSERT_TRUE(test.Apply(u"{\"modified_shift\": {\"cu\": [{\"id\": 1, \"employee_id\": 1, "
+                           u"\"actual_hours\": 7.25}]}}"));
+    EXPECT_DOUBLE_EQ(night->GetActualHoursDifference(), -0.75);
     // On the holiday Early has no part: the difference is all of its hours.
     IModifiedShift* holiday = ash->GetModifiedShifts()->GetByID(2);
     EXPECT_DOUBLE_EQ(holiday->GetActualHoursDifference(), 4.0);
@@ -104,7 +109,7 @@ TEST(PlanEntries, ModifiedAndCustomShiftsKeepTheirPartsAndHours)
     // A part beyond the count is neither read nor written.
     EXPECT_EQ(holiday->GetStartAt(1), 0);
     EXPECT_FALSE(Contains(Narrow(holiday->ToJSONString()), "start_at_1"));
-    EXPECT_DOUBLE_EQ(ash->ModifiedShifts().SumActualHours(0, 0, 0), 11.0);
+    EXPECT_DOUBLE_EQ(ash->ModifiedShifts().SumActualHours(0, 0, 0), 11.25);
 
     ICustomShift* fair = ash->GetCustomShifts()->GetByID(1);
     ASSERT_NE(fair, nullptr);
@@ -291,6 +296,7 @@ TEST(PlanEntries, ACopyCarriesEveryFieldOfTheEntry)
     IShiftTypeRestriction* restriction = restrictions->CreateItem();
     restriction->CopyFrom(restrictions->GetByID(1)); // code 2
     restriction->SetWeekday(5);
+    EXPECT_TRUE(Contains(Narrow(restriction->ToJSONString()), "\"weekday\": 5"));
     IShiftTypeRestriction* restrictionCopy = restrictions->CreateItem();
     restrictionCopy->CopyFrom(restriction);
     EXPECT_EQ(Narrow(restrictionCopy->ToJSONString()), Narrow(restriction->ToJSONString()));

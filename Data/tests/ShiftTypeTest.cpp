@@ -167,6 +167,9 @@ TEST(ShiftType, CopyFromCarriesEveryFieldOfEachKindOfType)
         const auto [copy, original] = entry.copyAndOriginal();
         EXPECT_EQ(Narrow(copy.c_str()), Narrow(original.c_str())) << entry.kind;
     }
+    // Each day's hours come from the day's own member.
+    EXPECT_DOUBLE_EQ(data.GetWorkingTimeModels()->GetByID(9)->GetDayHours(5), 3.0);
+    EXPECT_DOUBLE_EQ(data.GetWorkingTimeModels()->GetByID(9)->GetDayHours(6), 2.5);
 }
 
 TEST(ShiftType, DeletingOneKeepsTheOrderOfTheOthers)

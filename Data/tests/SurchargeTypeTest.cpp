@@ -35,7 +35,8 @@ const char16_t* const kSurchargeDocument =
     u"{\"id\": 8, \"name\": \"Afternoon\", \"start_at\": \"12:00\", \"end_at\": \"18:00\", \"holiday_rule\": "
     u"1},"
     u"{\"id\": 9, \"name\": \"Other\", \"start_at\": \"06:00\", \"end_at\": \"18:00\", \"holiday_rule\": "
-    u"3}]}}";
+    u"3},"
+    u"{\"id\": 10, \"name\": \"Round\", \"start_at\": \"06:00\", \"end_at\": \"06:00\"}]}}";
 
 using Pieces = std::vector<std::pair<int, int>>;
 
@@ -55,7 +56,7 @@ TEST(SurchargeType, WindowsByRuleHolidayHalfAndStretch)
     entity_test::TestData test;
     test.Load(kSurchargeDocument);
     ISurchargeTypes* types = test.data.GetSurchargeTypes();
-    ASSERT_EQ(types->GetCount(), 9);
+    ASSERT_EQ(types->GetCount(), 10);
     const struct
     {
         std::int32_t type;
@@ -102,6 +103,10 @@ TEST(SurchargeType, WindowsByRuleHolidayHalfAndStretch)
         {1, Day(2024, 1, 2), 600, 1320, false, {}},
         {1, Day(2024, 1, 2), 360, 600, false, {}},
         {2, Day(2024, 1, 5), 400, 500, false, {{400, 500}}},
+        // A window that starts where it ends covers the whole day, also when
+        // that is not midnight.
+        {10, Day(2024, 1, 2), 0, 0, false, {{0, 0}}},
+        {10, Day(2024, 1, 2), 300, 400, false, {{300, 400}}},
     };
     for (const auto& entry : cases)
         EXPECT_EQ(Intervals(types->GetByID(entry.type), entry.date, entry.from, entry.to, entry.ignoreHalf),

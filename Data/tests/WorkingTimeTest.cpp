@@ -356,6 +356,26 @@ TEST(IndividualWorkingTimes, OfTwoItemsOfOneDateTheLargerIdIsInForce)
     EXPECT_EQ(late.Items()->GetWorkingTimeModelAt(Day(2024, 9, 1)), late.Model(1));
 }
 
+// An update that moves an item later puts it at its new place in the chain,
+// and a copy carries its model, date and description.
+TEST(IndividualWorkingTimes, AnItemMovedLaterTakesItsNewPlaceAndACopyCarriesItsModel)
+{
+    Chain chain;
+    ASSERT_TRUE(chain.Apply(u"{\"individual_working_time\": {\"cu\": [{\"id\": 1, \"employee_id\": 1, "
+                            u"\"date\": \"2024-10-01\", \"description\": \"later\"}]}}"));
+    IIndividualWorkingTimes* items = chain.Items();
+    EXPECT_EQ(items->GetAt(0)->GetID(), 2);
+    EXPECT_EQ(items->GetByID(2)->GetEnd(), Day(2024, 9, 30));
+    EXPECT_EQ(items->GetWorkingTimeModelAt(Day(2024, 8, 1)), chain.Model(2));
+    EXPECT_EQ(items->GetWorkingTimeModelAt(Day(2024, 10, 1)), chain.Model(1));
+
+    IIndividualWorkingTime* copy = items->CreateItem();
+    copy->CopyFrom(items->GetByID(1));
+    EXPECT_EQ(copy->GetWorkingTimeModel(), chain.Model(1));
+    EXPECT_EQ(Narrow(copy->ToJSONString()), Narrow(items->GetByID(1)->ToJSONString()));
+    copy->ReleaseIfDetached();
+}
+
 TEST(IndividualWorkingTimes, UnknownModelFailsAndAMissingOneIsWrittenAsZero)
 {
     Chain chain;
