@@ -1,14 +1,13 @@
 // The restore dialog: what a loaded file shows, the messages of files that
 // cannot be restored, the confirmation, and a restore into a real service.
 
+#include "RestoreDriver.h"
 #include "ServiceSchedules.h"
 #include "ZipFixture.h"
-#include "RestoreDriver.h"
 
 #include <ApiRecords.h>
 #include <BackupWriter.h>
 #include <Clock.h>
-#include <QtDateFormat.h>
 #include <DayNumber.h>
 #include <Dialog.h>
 #include <EnterAnswer.h>
@@ -17,6 +16,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QtDateFormat.h>
 #include <RestTestSupport.h>
 #include <RestoreBackupDlg.h>
 #include <RestoreBackupRules.h>
@@ -69,6 +69,12 @@ struct Answers
 // Runs the dialog with one scripted step; the end code.
 int RunScripted(CRestoreBackupDlg& dialog, const std::function<void(CRestoreBackupDlg&)>& step)
 {
+    // A restore error the test does not wait for fails it, instead of
+    // leaving a task dialog open that nobody answers.
+    if (dialog.showRestoreError.target<void (*)(int, const QString&, const QString&)>() != nullptr)
+        dialog.showRestoreError = [](int stringId, const QString&, const QString& reason) {
+            ADD_FAILURE() << "the restore failed: message " << stringId << " " << reason.toStdString();
+        };
     CModalScript script({[&](CDialog& shown) {
         step(static_cast<CRestoreBackupDlg&>(shown));
         return shown.GetEndCode() != 0 ? shown.GetEndCode() : IDCANCEL;
@@ -143,8 +149,8 @@ TEST_F(RestoreBackupDlgTest, FilesThatCannotBeRestoredSayWhy)
     const Case cases[] = {
         {"missing file", "", 6485, "No such file or directory"},
         {"not a backup", "plain text", 6481, ""},
-        {"damaged description", BuildArchive({{"1.json", kRestoreChunk}, {"velmora.json", Description(1), 8, 7u}}),
-         6486, "CRC"},
+        {"damaged description",
+         BuildArchive({{"1.json", kRestoreChunk}, {"velmora.json", Description(1), 8, 7u}}), 6486, "CRC"},
         {"backup cut short", good.substr(0, good.size() - 30), 6486, "cut short"},
         {"needs a newer program",
          BuildArchive({{"1.json", kRestoreChunk},
@@ -183,7 +189,9 @@ TEST_F(RestoreBackupDlgTest, SkipFlagEnablesTheDateAndNoChangesNothing)
     rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("good.zip").c_str());
     CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
     std::vector<int> errors; // a restore tried without a schedule fails
-    dialog.showRestoreError = [&](int stringId, const QString&, const QString&) { errors.push_back(stringId); };
+    dialog.showRestoreError = [&](int stringId, const QString&, const QString&) {
+        errors.push_back(stringId);
+    };
     const int end = RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
         for (int id : {CRestoreBackupDlg::kMinimumDateEdit, CRestoreBackupDlg::kMinimumDateLabel,
                        CRestoreBackupDlg::kCalendarButton})
@@ -261,7 +269,9 @@ TEST_F(RestoreBackupDlgTest, RestoreRunsAndEndsWithOk)
     CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
     // A restore that fails says so here, not in a window that nobody closes.
     std::vector<int> errors;
-    dialog.showRestoreError = [&](int stringId, const QString&, const QString&) { errors.push_back(stringId); };
+    dialog.showRestoreError = [&](int stringId, const QString&, const QString&) {
+        errors.push_back(stringId);
+    };
     Answers answers;
     const int end = RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
         EXPECT_EQ(Text(shown, CRestoreBackupDlg::kNoteText), "Made by the test");
@@ -300,7 +310,8 @@ TEST_F(RestoreBackupDlgTest, FailedRestoreShowsTheErrorAndStaysOpen)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(folder.File("damaged.zip"), c.bytes);
-        rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("damaged.zip").c_str());
+        rig->settings->SetString("RestoreBackupDlgInitBackupFilePath",
+                                 folder.WideFile("damaged.zip").c_str());
         CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
         std::vector<int> errors;
         QStringList reasons;
@@ -329,19 +340,23 @@ TEST_F(RestoreBackupDlgTest, RestoreThatLeftSomethingOutSaysWhat)
               0);
     const std::u16string target = CreateAndOpen(u"Partial target", false);
     // A data entry past the description's count is not restored.
-    WriteBytes(folder.File("partial.zip"),
-               BuildArchive({{"1.json", kRestoreChunk},
-                             {"2.json", R"({"workplace": {"c": [{"id": 2,"name": "Ward 2"},{"id": 3,"name": "Ward 3"}]}})"},
-                             {"velmora.json", Description(1)}}));
+    WriteBytes(
+        folder.File("partial.zip"),
+        BuildArchive(
+            {{"1.json", kRestoreChunk},
+             {"2.json", R"({"workplace": {"c": [{"id": 2,"name": "Ward 2"},{"id": 3,"name": "Ward 3"}]}})"},
+             {"velmora.json", Description(1)}}));
     rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("partial.zip").c_str());
     rig->settings->SetBool("RestoreBackupDlgShowSuccessMessage", false);
     CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
     Answers answers;
-    const int end = RunScripted(dialog, [&](CRestoreBackupDlg& shown) { EXPECT_TRUE(shown.ClickControl(IDOK)); });
+    const int end =
+        RunScripted(dialog, [&](CRestoreBackupDlg& shown) { EXPECT_TRUE(shown.ClickControl(IDOK)); });
     EXPECT_EQ(end, IDOK) << "the restore took place";
     ASSERT_EQ(answers.ids, (std::vector<int>{6455, 6472})) << "told although success messages are off";
-    EXPECT_TRUE(answers.texts[1].contains("The data entry 2.json lies beyond the 1 data entries that the backup "
-                                          "description counts; its 2 items were not restored."))
+    EXPECT_TRUE(
+        answers.texts[1].contains("The data entry 2.json lies beyond the 1 data entries that the backup "
+                                  "description counts; its 2 items were not restored."))
         << answers.texts[1].toStdString();
     EXPECT_TRUE(rig->LogContains(u"left out: The data entry 2.json"));
     ASSERT_EQ(rig->client->OpenSchedule(target.c_str(), u"", -1), 0);
@@ -358,7 +373,8 @@ TEST(RestoreBackupRules, MessagesAndEndCodes)
                                             {12, 6484}, {5, 6483}, {9, 6483}};
     for (auto [result, message] : restores)
         EXPECT_EQ(RestoreFailureMessage(result), message) << result;
-    const std::pair<int, int> reasoned[] = {{6480, 6485}, {6482, 6486}, {6483, 6487}, {6484, 6488}, {6481, 6481}};
+    const std::pair<int, int> reasoned[] = {
+        {6480, 6485}, {6482, 6486}, {6483, 6487}, {6484, 6488}, {6481, 6481}};
     for (auto [message, withReason] : reasoned)
         EXPECT_EQ(MessageWithReason(message), withReason) << message;
     const std::pair<int, int> ends[] = {{1, 1001}, {2, 1002}, {3, 1003}, {5, 0}, {0, 0}};
