@@ -29,6 +29,21 @@ protected:
         CToolkitFixture::SetUp();
     }
 
+    // Several groups may be chosen; the union switch as given.
+    void AllowSeveralGroups(bool unionOfGroups)
+    {
+        settings.SetBool("TestMultiple", true);
+        settings.SetBool("TestUnion", unionOfGroups);
+        settings.SetBool("DialogEnableMultipleGroupSelection", true);
+    }
+    // The employee dialog on the test data with groups A1 and B chosen.
+    void ChooseA1AndB(CGroupEmployeeSelectionDlg& dialog)
+    {
+        dialog.m_settings = &settings;
+        dialog.m_data = &data;
+        dialog.m_groups = {Group(3), Group(4)};
+    }
+
     static bool Shown(CDialog& dialog, int id)
     {
         QWidget* control = dialog.GetDlgItem(id);
@@ -66,8 +81,7 @@ TEST_F(SelectionDialogs, GroupDialogStartsInTheModeOfItsInput)
         {"single only with two groups", true, true, {3, 4}, false, false},
         {"enabled, key off", false, true, {3}, true, false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         settings.SetBool("DialogEnableMultipleGroupSelection", c.enableSetting);
         CModalScript script({[&](CDialog& dialog) {
@@ -134,9 +148,7 @@ TEST_F(SelectionDialogs, GroupDialogOptionsAndOk)
 
 TEST_F(SelectionDialogs, EmployeeListChecksHandedInRowsFirstThenEveryRow)
 {
-    settings.SetBool("TestMultiple", true);
-    settings.SetBool("TestUnion", false);
-    settings.SetBool("DialogEnableMultipleGroupSelection", true);
+    AllowSeveralGroups(false);
     CModalScript script({[&](CDialog& base) {
         auto& dialog = static_cast<CGroupEmployeeSelectionDlg&>(base);
         SaveDialogSnapshot(dialog, CGroupEmployeeSelectionDlg::TemplateId);
@@ -162,9 +174,7 @@ TEST_F(SelectionDialogs, EmployeeListChecksHandedInRowsFirstThenEveryRow)
         return dialog.GetEndCode();
     }});
     CGroupEmployeeSelectionDlg dialog("TestMultiple", "TestUnion");
-    dialog.m_settings = &settings;
-    dialog.m_data = &data;
-    dialog.m_groups = {Group(3), Group(4)};
+    ChooseA1AndB(dialog);
     dialog.m_checkedEmployees = {Employee(1)};
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.m_uncheckedEmployees.size(), 1u);
@@ -176,9 +186,7 @@ TEST_F(SelectionDialogs, EmployeeListChecksHandedInRowsFirstThenEveryRow)
 // parts the rows into the checked and the unchecked ones.
 TEST_F(SelectionDialogs, EmployeeListFirstFillingChecksTheHandedInEmployees)
 {
-    settings.SetBool("TestMultiple", true);
-    settings.SetBool("TestUnion", true);
-    settings.SetBool("DialogEnableMultipleGroupSelection", true);
+    AllowSeveralGroups(true);
     CModalScript script({[&](CDialog& dialog) {
         // With union the members of A1 or B: Adams, Cole, Evans.
         EXPECT_EQ(Rows(dialog, CGroupEmployeeSelectionDlg::EmployeeListId),
@@ -188,9 +196,7 @@ TEST_F(SelectionDialogs, EmployeeListFirstFillingChecksTheHandedInEmployees)
         return dialog.GetEndCode();
     }});
     CGroupEmployeeSelectionDlg dialog("TestMultiple", "TestUnion");
-    dialog.m_settings = &settings;
-    dialog.m_data = &data;
-    dialog.m_groups = {Group(3), Group(4)};
+    ChooseA1AndB(dialog);
     dialog.m_checkedEmployees = {Employee(3), Employee(2)}; // Brown is not listed
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.m_checkedEmployees, std::set<qmt_data::IEmployee*>{Employee(3)});
@@ -203,9 +209,7 @@ TEST_F(SelectionDialogs, EmployeeListFirstFillingChecksTheHandedInEmployees)
 // nothing while one group is chosen.
 TEST_F(SelectionDialogs, EmployeeListFollowsTheTicksAndOkGivesTheTickedGroups)
 {
-    settings.SetBool("TestMultiple", true);
-    settings.SetBool("TestUnion", true);
-    settings.SetBool("DialogEnableMultipleGroupSelection", true);
+    AllowSeveralGroups(true);
     settings.SetString("DialogEmployeeFormat", u"%{firstname} %{lastname}");
     using RowList = std::vector<std::pair<QString, bool>>;
     CModalScript script({[&](CDialog& base) {
@@ -221,9 +225,7 @@ TEST_F(SelectionDialogs, EmployeeListFollowsTheTicksAndOkGivesTheTickedGroups)
         return dialog.GetEndCode();
     }});
     CGroupEmployeeSelectionDlg dialog("TestMultiple", "TestUnion");
-    dialog.m_settings = &settings;
-    dialog.m_data = &data;
-    dialog.m_groups = {Group(3), Group(4)};
+    ChooseA1AndB(dialog);
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.m_groups, std::set<qmt_data::IGroup*>{Group(3)});
     EXPECT_EQ(dialog.m_checkedEmployees, (std::set<qmt_data::IEmployee*>{Employee(1), Employee(3)}));
@@ -291,8 +293,7 @@ TEST_F(SelectionDialogs, SavedFilterPreselectsTheRowOfItsIdAndOkTakesTheSelected
         int row; // in name order: "early staff", "Night", "Weekend"
         int chosen;
     } cases[] = {{7, 1, 7}, {5, 2, 5}, {4, 0, 4}, {-1, 0, 4}};
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         CModalScript script({[&](CDialog& dialog) {
             EXPECT_EQ(dialog.Control<QListWidget>(CSavedFilterSelectionDlg::ListId)->currentRow(), c.row);
             dialog.ClickControl(IDOK);
