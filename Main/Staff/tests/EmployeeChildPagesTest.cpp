@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 using namespace qmt_staff;
 using qmt_platform::CModalScript;
@@ -169,6 +170,63 @@ TEST_F(EmployeeChildPagesTest, BookingValuesFollowThePrecisionAndTheSeparator)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatBookingValue(c.value, c.precision, c.separator), c.text) << c.value << " " << c.precision;
+}
+
+// Bookings of one day with one value are ordered by their descriptions,
+// letter case ignored.
+TEST_F(EmployeeChildPagesTest, BookingsOfOneDayAndValueOrderByDescriptionIgnoringCase)
+{
+    qmt_data::IBookings* bookings = Employee(1)->GetBookings();
+    const struct
+    {
+        const char16_t* first;
+        const char16_t* second;
+        bool firstBefore;
+    } cases[] = {
+        {u"a", u"B", true}, {u"B", u"a", false}, {u"Zeta", u"alpha", false}, {u"alpha", u"ALPHA", false},
+    };
+    for (const auto& c : cases) {
+        qmt_data::IBooking* a = bookings->CreateItem();
+        qmt_data::IBooking* b = bookings->CreateItem();
+        for (auto [booking, description] : {std::pair{a, c.first}, std::pair{b, c.second}}) {
+            booking->SetDate(DateToDayNumber(1, 1, 2026));
+            booking->SetValue(3);
+            booking->SetDescription(description);
+        }
+        EXPECT_EQ(BookingLess(a, b, u"en-US"), c.firstBefore)
+            << masterdata_test::Narrow(c.first) << " " << masterdata_test::Narrow(c.second);
+        a->ReleaseIfDetached();
+        b->ReleaseIfDetached();
+    }
+}
+
+// The value column follows "EmployeeChildBookingsDlgValueFormatPrecision":
+// decimals, or significant digits when negative.
+TEST_F(EmployeeChildPagesTest, TheBookingsPageShowsValuesWithTheConfiguredPrecision)
+{
+    const struct
+    {
+        std::optional<int> precision; // none: the default
+        std::string text;             // of booking 14, 1.5 hours
+    } cases[] = {{std::nullopt, "1.50"}, {0, "2"}, {3, "1.500"}, {-3, "1.5"}};
+    for (const auto& c : cases) {
+        CFakeSettings own;
+        if (c.precision)
+            own.SetInt("EmployeeChildBookingsDlgValueFormatPrecision", *c.precision);
+        std::vector<std::string> values;
+        CModalScript script({[&](CDialog& dialog) {
+            auto* page = dynamic_cast<CEmployeeChildBookingsDlg*>(
+                static_cast<CEmployeeDlg&>(dialog).Page(PageActualHoursBookings));
+            if (page != nullptr)
+                values = Column(*page, 2);
+            dialog.ClickControl(qmt_platform::IDCANCEL);
+            return dialog.GetEndCode();
+        }});
+        CEmployeeDlg dialog({{&rest, &own, &data}, {}}, Employee(1), false, false);
+        dialog.DoModal();
+        ASSERT_GE(values.size(), 2u);
+        EXPECT_EQ(values[1], c.text) << "all bookings, the second by date";
+    }
 }
 
 // The employee's working times as a page holds them (working copies).

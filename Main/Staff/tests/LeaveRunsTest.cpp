@@ -174,3 +174,44 @@ TEST(LeaveRuns, OnlyResultZeroIsASuccess)
         EXPECT_EQ(reaction.endCode, c.endCode) << c.result;
     }
 }
+
+// The leave a run counts is that of the plan (plan type 0) only, and the
+// expiry counts the leave of its date itself.
+TEST(LeaveRuns, TheRunsCountThePlansLeaveUpToAndOnTheirDay)
+{
+    const struct
+    {
+        const char* what;
+        const char16_t* absences; // Ada's, besides her two days of February 2027
+        double expired;           // her remainder of 2027 after an expiry on 31 March 2027
+        double carried;           // into 2027 by the statement of 2026, the same entitlement repeated
+    } cases[] = {
+        {"nothing more", u"[]", 2, 35},
+        {"a day on the expiry date", uR"([{"id": 80, "employee_id": 1, "leave_type_id": 1, "date": "2027-03-31", "plan_type": 0}])", 3, 35},
+        {"a day after the expiry date", uR"([{"id": 80, "employee_id": 1, "leave_type_id": 1, "date": "2027-04-01", "plan_type": 0}])", 2, 35},
+        {"a day of another plan on the expiry date", uR"([{"id": 80, "employee_id": 1, "leave_type_id": 1, "date": "2027-03-31", "plan_type": 1}])", 2, 35},
+        {"a day of the statement's year", uR"([{"id": 80, "employee_id": 1, "leave_type_id": 1, "date": "2026-12-31", "plan_type": 0}])", 2, 34},
+        {"a day of another plan in the statement's year", uR"([{"id": 80, "employee_id": 1, "leave_type_id": 1, "date": "2026-12-31", "plan_type": 1}])", 2, 35},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStaffData t;
+        qmt_data::ITransactionLog* log = t.data.Apply(
+            (u"{\"absence\": {\"cu\": " + std::u16string(c.absences) + u"}}").c_str(), false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr);
+        log->Release();
+        const auto remainderOf61 = [](const qmt_rest::CScheduleDataChanges::ItemMap& map) -> double {
+            for (const auto& [key, items] : map)
+                for (qmt_data::IItem* item : items)
+                    if (item->GetID() == 61)
+                        return static_cast<qmt_data::ILeaveEntitlement*>(item)->GetRemainingFromPreviousYear();
+            return -1;
+        };
+        qmt_rest::CScheduleDataChanges expiry(true);
+        CollectExpiredRemainingLeave(&t.data, Everyone(t), DateToDayNumber(3, 31, 2027), expiry);
+        EXPECT_DOUBLE_EQ(remainderOf61(expiry.updated), c.expired);
+        qmt_rest::CScheduleDataChanges statement(true);
+        CollectNextYearEntitlements(&t.data, Everyone(t), 2026, true, statement);
+        EXPECT_DOUBLE_EQ(remainderOf61(statement.updated), c.carried);
+    }
+}

@@ -276,6 +276,14 @@ TEST_F(MembershipDlgsTest, AReadOnlyGroupCanBeViewedButNotChanged)
 {
     staff_test::CStaffData restricted(7, false);
     ASSERT_TRUE(restricted.loaded);
+    std::vector<bool> changeable; // Add and OK of each membership dialog, in the order opened
+    const auto periodsChangeable = [&changeable] {
+        return [&changeable](CDialog& membership) {
+            changeable.push_back(Enabled(membership, CMembershipDlg::AddId) &&
+                                 Enabled(membership, qmt_platform::IDOK));
+            return int(qmt_platform::IDCANCEL);
+        };
+    };
     qmt_data::IEmployee* own = restricted.data.GetEmployees()->CreateItem();
     std::vector<qmt_data::IMembership*> working;
     for (int group : {3, 2}) {
@@ -296,14 +304,18 @@ TEST_F(MembershipDlgsTest, AReadOnlyGroupCanBeViewedButNotChanged)
             EXPECT_EQ(Enabled(dialog, CMembershipsDlg::AddId), c.add) << c.group;
             EXPECT_EQ(Enabled(dialog, CMembershipsDlg::EditId), c.edit) << c.group;
             EXPECT_EQ(Enabled(dialog, CMembershipsDlg::RemoveId), c.remove) << c.group;
+            // The periods of a group the user may only read open read-only.
+            if (c.edit)
+                dialog.ClickControl(CMembershipsDlg::EditId);
         }
         organisation_test::SaveScreenshot(dialog, "MembershipsDlg");
         return int(qmt_platform::IDCANCEL);
-    }});
+    }, periodsChangeable(), periodsChangeable()});
     {
         CMembershipsDlg dialog({&restricted.rest, &settings, &restricted.data}, own, false, std::move(working));
         dialog.DoModal();
     }
+    EXPECT_EQ(changeable, (std::vector<bool>{false, true})) << "Ward B read-only, Ward A writable";
     own->ReleaseIfDetached();
 }
 
@@ -377,6 +389,110 @@ TEST_F(MembershipDlgsTest, ARateOtherThan100ShowsTheRateAndAnEditKeepsIt)
     EXPECT_EQ(dialog.Memberships()[1]->GetRate(), 75);
     EXPECT_EQ(dialog.Memberships()[1]->GetStart(), Day(2025, 1, 1));
     EXPECT_EQ(dialog.Memberships()[1]->GetEnd(), 0u);
+}
+
+// Remove takes every membership of the selected group, asking nothing, and
+// keeps the others in their order.
+TEST_F(MembershipDlgsTest, RemoveTakesEveryMembershipOfTheGroup)
+{
+    const struct
+    {
+        int removed;
+        std::vector<int> groupsLeft;
+    } cases[] = {{2, {5, 3}}, {5, {2, 2, 3}}};
+    for (const auto& c : cases) {
+        std::vector<qmt_data::IMembership*> working{
+            Membership(2, Day(2024, 1, 1), Day(2024, 12, 31), 100, false), Membership(5, 0, 0, 100, false),
+            Membership(2, Day(2025, 1, 1), 0, 100, false), Membership(3, 0, 0, 100, false)};
+        messages.boxes.clear();
+        std::vector<int> left;
+        CModalScript script({[&](CDialog& dialog) {
+            auto& memberships = static_cast<CMembershipsDlg&>(dialog);
+            Select(memberships, memberships.ItemOf(staff.Group(c.removed)));
+            dialog.ClickControl(CMembershipsDlg::RemoveId);
+            for (qmt_data::IMembership* membership : memberships.Memberships())
+                left.push_back(membership->GetGroup()->GetID());
+            return int(qmt_platform::IDCANCEL);
+        }});
+        CMembershipsDlg dialog(Plain(), scratch, false, std::move(working));
+        dialog.DoModal();
+        EXPECT_EQ(left, c.groupsLeft) << c.removed;
+        EXPECT_TRUE(messages.boxes.empty());
+    }
+}
+
+// "DialogShowMembershipRate" off and every rate 100: the period dialog has
+// no rate controls and a new period keeps the rate 100; on, the rate shows.
+TEST_F(MembershipDlgsTest, ANewPeriodKeepsRate100WhereNoRateIsShown)
+{
+    const struct
+    {
+        bool showRate;
+        bool emptyRate; // the rate edit emptied before OK
+        int columns;
+    } cases[] = {{false, false, 3}, {true, false, 4}, {true, true, 4}};
+    for (const auto& c : cases) {
+        settings.SetBool("DialogShowMembershipRate", c.showRate);
+        bool rateVisible = !c.showRate;
+        CModalScript script({
+            [&](CDialog& dialog) {
+                auto& membership = static_cast<CMembershipDlg&>(dialog);
+                EXPECT_EQ(membership.List()->GetColumnCount(), c.columns) << c.showRate;
+                dialog.ClickControl(CMembershipDlg::AddId);
+                dialog.ClickControl(qmt_platform::IDOK);
+                return dialog.GetEndCode();
+            },
+            [&](CDialog& period) {
+                rateVisible = period.Control<QWidget>(CMembershipPeriodDlg::RateId)->isVisibleTo(&period);
+                if (c.emptyRate) {
+                    // An emptied rate counts as 100: the edit shows it, the
+                    // next OK takes it.
+                    period.Control<CIntEdit>(CMembershipPeriodDlg::RateId)->setText("");
+                    period.ClickControl(qmt_platform::IDOK);
+                    EXPECT_EQ(period.Control<CIntEdit>(CMembershipPeriodDlg::RateId)->text(), "100");
+                }
+                if (period.GetEndCode() != qmt_platform::IDOK)
+                    period.ClickControl(qmt_platform::IDOK);
+                return period.GetEndCode();
+            },
+        });
+        CMembershipDlg dialog(staff.Group(2), false, &settings, scratch, u"Ward A",
+                              {Membership(2, 0, Day(2023, 12, 31), 100, false)});
+        ASSERT_EQ(dialog.DoModal(), qmt_platform::IDOK);
+        EXPECT_EQ(rateVisible, c.showRate);
+        ASSERT_EQ(dialog.Memberships().size(), 2u);
+        for (qmt_data::IMembership* membership : dialog.Memberships())
+            EXPECT_EQ(membership->GetRate(), 100) << c.showRate;
+    }
+}
+
+// After Remove the row that took the removed row's place is selected, or
+// the new last row.
+TEST_F(MembershipDlgsTest, RemoveSelectsTheRowTakingThePlaceOfTheRemovedOne)
+{
+    const struct
+    {
+        int removedRow;
+        DayNumber selectedStart; // 0: nothing selected
+    } cases[] = {{1, Day(2024, 1, 1)}, {2, Day(2023, 1, 1)}, {0, Day(2023, 1, 1)}};
+    for (const auto& c : cases) {
+        DayNumber selected = 0;
+        CModalScript script({[&](CDialog& dialog) {
+            auto& membership = static_cast<CMembershipDlg&>(dialog);
+            membership.List()->SelectItemByData(membership.List()->GetItemData(c.removedRow));
+            dialog.ClickControl(CMembershipDlg::RemoveId);
+            const int row = membership.List()->GetSelectedIndex();
+            if (row >= 0)
+                selected = static_cast<qmt_data::IMembership*>(membership.List()->GetItemData(row))->GetStart();
+            return int(qmt_platform::IDCANCEL);
+        }});
+        CMembershipDlg dialog(staff.Group(2), false, &settings, scratch, u"Ward A",
+                              {Membership(2, Day(2022, 1, 1), Day(2022, 12, 31), 100, false),
+                               Membership(2, Day(2023, 1, 1), Day(2023, 12, 31), 100, false),
+                               Membership(2, Day(2024, 1, 1), 0, 100, false)});
+        dialog.DoModal();
+        EXPECT_EQ(selected, c.selectedStart) << "removed row " << c.removedRow;
+    }
 }
 
 } // namespace
