@@ -13,7 +13,9 @@
 #include <CustomListCtrl.h>
 #include <NumericEdits.h>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <ResourceLibrary.h>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <qmt_data_employees.h>
 #include <string>
@@ -492,6 +494,66 @@ TEST_F(MembershipDlgsTest, RemoveSelectsTheRowTakingThePlaceOfTheRemovedOne)
                                Membership(2, Day(2024, 1, 1), 0, 100, false)});
         dialog.DoModal();
         EXPECT_EQ(selected, c.selectedStart) << "removed row " << c.removedRow;
+    }
+}
+
+// A group whose periods all ended before today shows the inactive text
+// ("InactiveGroupFormat", default "(%1)"), on the page and in the
+// memberships dialog; a period ending today still holds.
+TEST_F(MembershipDlgsTest, AGroupWhosePeriodsEndedBeforeTodayShowsTheInactiveText)
+{
+    const struct
+    {
+        int endFromToday;
+        const char16_t* format; // null: the default
+        std::string text;
+    } cases[] = {{-1, nullptr, "(Ward A)"}, {0, nullptr, "Ward A"}, {-1, u"%1 - ended", "Ward A - ended"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CFakeSettings own;
+        if (c.format != nullptr)
+            own.SetString("InactiveGroupFormat", c.format);
+        const DayNumber end = GetToday() + c.endFromToday;
+        std::uint32_t month = 0, day = 0, year = 0;
+        DayNumberToDate(end, month, day, year);
+        char date[16];
+        std::snprintf(date, sizeof date, "%04u-%02u-%02u", year, month, day);
+        const std::string update = R"({"membership": {"cu": [{"id": 20, "employee_id": 1, "group_id": 2,
+                                       "start": "2020-01-01", "end": ")" + std::string(date) + R"("}]}})";
+        qmt_data::ITransactionLog* log =
+            staff.data.Apply(std::u16string(update.begin(), update.end()).c_str(), false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr);
+        log->Release();
+
+        std::string onPage, inDialog;
+        CModalScript script({
+            [&](CDialog& dialog) {
+                auto* page = dynamic_cast<CEmployeeChildMembershipsDlg*>(
+                    static_cast<CEmployeeDlg&>(dialog).Page(PageMemberships));
+                auto* tree = page != nullptr ? page->Control<QTreeWidget>(CEmployeeChildMembershipsDlg::TreeId) : nullptr;
+                if (tree != nullptr)
+                    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
+                        if ((*it)->data(0, Qt::UserRole + 1).value<void*>() == static_cast<void*>(staff.Group(2)))
+                            onPage = (*it)->text(0).toStdString();
+                return int(qmt_platform::IDCANCEL);
+            },
+            [&](CDialog& dialog) {
+                QTreeWidgetItem* item = static_cast<CMembershipsDlg&>(dialog).ItemOf(staff.Group(2));
+                inDialog = item != nullptr ? item->text(0).toStdString() : std::string();
+                return int(qmt_platform::IDCANCEL);
+            },
+        });
+        {
+            CEmployeeDlg dialog({{&staff.rest, &own, &staff.data}, {}}, staff.Employee(1), false, false);
+            dialog.DoModal();
+        }
+        {
+            CMembershipsDlg dialog({&staff.rest, &own, &staff.data}, scratch, false,
+                                   {Membership(2, Day(2020, 1, 1), end, 100, false)});
+            dialog.DoModal();
+        }
+        EXPECT_EQ(onPage, c.text);
+        EXPECT_EQ(inDialog, c.text);
     }
 }
 

@@ -560,53 +560,55 @@ TEST_F(StaffDialogs, ThePageListShowsEveryPageNameWhole)
 
 } // namespace
 
+namespace {
+
+// A leave run over Ward A on 31 March 2027 whose question is answered Yes:
+// `opened` looks at the dialog as it opens, then OK runs it.
+// Its keys: `own` and the dialog's two switches, both on.
+template <typename Dialog>
+setting_kinds::Case LeaveRunCase(std::string what, const std::string& dialogName, setting_kinds::Row own,
+                                 organisation_test::CAnsweredBoxes& messages,
+                                 std::function<void(Dialog&)> opened)
+{
+    std::vector<setting_kinds::Row> rows{own,
+                                         {dialogName + "Confirm", setting_kinds::Kind::Flag, u"1"},
+                                         {dialogName + "ShowSuccess", setting_kinds::Kind::Flag, u"1"}};
+    return {what, std::move(rows), [what, &messages, opened](qmt_settings::ISettings* store) {
+                CStaffData t;
+                messages.boxes.clear();
+                messages.answer = IDYES;
+                CModalScript script({[&](CDialog& dialog) {
+                    opened(static_cast<Dialog&>(dialog));
+                    dialog.ClickControl(IDOK);
+                    return dialog.GetEndCode();
+                }});
+                Dialog dialog({&t.rest, store, &t.data}, t.Group(2), DateToDayNumber(3, 31, 2027));
+                EXPECT_EQ(dialog.DoModal(), IDOK) << what;
+                EXPECT_EQ(t.rest.posts.size(), 1u) << what;
+            }};
+}
+
+} // namespace
+
 // The two runs read their settings as the kind they keep them in, and keep
 // what they ran with: the expiry its date, the statement the choice of its
 // check box (here off).
 TEST_F(StaffDialogs, TheLeaveRunsKeepTheirSettingsAsTheyReadThem)
 {
     using setting_kinds::Kind;
-    const auto run = [this](const std::function<int(CDialog&)>& step, const std::function<void(CStaffData&, qmt_masterdata::MasterDataServices)>& open) {
-        return [this, step, open](qmt_settings::ISettings* store) {
-            CStaffData t;
-            messages.boxes.clear();
-            messages.answer = IDYES;
-            CModalScript script({step});
-            open(t, {&t.rest, store, &t.data});
-            EXPECT_EQ(t.rest.posts.size(), 1u);
-        };
-    };
     setting_kinds::ExpectCasesReadBackAsWritten<CSettings>({
-        {"expiry",
-         {{"RemainingLeaveEntitlementExpirationDlgDate", Kind::Date, u"20270115"},
-          {"RemainingLeaveEntitlementExpirationDlgConfirm", Kind::Flag, u"1"},
-          {"RemainingLeaveEntitlementExpirationDlgShowSuccess", Kind::Flag, u"1"}},
-         run(
-             [](CDialog& dialog) {
-                 EXPECT_EQ(static_cast<CRemainingLeaveEntitlementExpirationDlg&>(dialog).m_date,
-                           DateToDayNumber(1, 15, 2027))
-                     << "the stored date, not today";
-                 dialog.ClickControl(IDOK);
-                 return dialog.GetEndCode();
-             },
-             [](CStaffData& t, qmt_masterdata::MasterDataServices services) {
-                 CRemainingLeaveEntitlementExpirationDlg dialog(services, t.Group(2), DateToDayNumber(3, 31, 2027));
-                 EXPECT_EQ(dialog.DoModal(), IDOK);
-             })},
-        {"statement",
-         {{"AnnualLeaveStatementDlgSameEntitlementsNextYear", Kind::Flag, u"0"},
-          {"AnnualLeaveStatementDlgConfirm", Kind::Flag, u"1"},
-          {"AnnualLeaveStatementDlgShowSuccess", Kind::Flag, u"1"}},
-         run(
-             [](CDialog& dialog) {
-                 auto* same = dialog.Control<QAbstractButton>(CAnnualLeaveStatementDlg::SameEntitlementsId);
-                 EXPECT_TRUE(same != nullptr && !same->isChecked()) << "the stored choice";
-                 dialog.ClickControl(IDOK);
-                 return dialog.GetEndCode();
-             },
-             [](CStaffData& t, qmt_masterdata::MasterDataServices services) {
-                 CAnnualLeaveStatementDlg dialog(services, t.Group(2), DateToDayNumber(3, 31, 2027));
-                 EXPECT_EQ(dialog.DoModal(), IDOK);
-             })},
+        LeaveRunCase<CRemainingLeaveEntitlementExpirationDlg>(
+            "expiry", "RemainingLeaveEntitlementExpirationDlg",
+            {"RemainingLeaveEntitlementExpirationDlgDate", Kind::Date, u"20270115"}, messages,
+            [](CRemainingLeaveEntitlementExpirationDlg& dialog) {
+                EXPECT_EQ(dialog.m_date, DateToDayNumber(1, 15, 2027)) << "the stored date, not today";
+            }),
+        LeaveRunCase<CAnnualLeaveStatementDlg>(
+            "statement", "AnnualLeaveStatementDlg",
+            {"AnnualLeaveStatementDlgSameEntitlementsNextYear", Kind::Flag, u"0"}, messages,
+            [](CAnnualLeaveStatementDlg& dialog) {
+                auto* same = dialog.Control<QAbstractButton>(CAnnualLeaveStatementDlg::SameEntitlementsId);
+                EXPECT_TRUE(same != nullptr && !same->isChecked()) << "the stored choice";
+            }),
     });
 }
