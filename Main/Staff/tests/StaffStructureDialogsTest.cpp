@@ -13,6 +13,7 @@
 #include <DialogHelpers.h>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <RequestResults.h>
 #include <ResourceLibrary.h>
 #include <gtest/gtest.h>
 #include <qmt_data_groups.h>
@@ -225,4 +226,69 @@ TEST_F(StaffStructureDialogs, ARenamedGroupIsShownByItsNewName)
     dialog.DoModal();
     ASSERT_EQ(t.rest.posts.size(), 1u);
     EXPECT_EQ(shown, "Early");
+}
+
+namespace {
+
+// A client that applies an answer to the data and hands out its transaction
+// log, also with a failed result (a log beside a failure must not be read);
+// it keeps the logs, as the undo list would, and releases them at the end.
+class CAnsweringRest : public masterdata_test::CRecordingRest
+{
+public:
+    ~CAnsweringRest() override
+    {
+        for (qmt_data::ITransactionLog* log : m_logs)
+            log->Release();
+    }
+    int PostScheduleData(const char16_t* changes, const char16_t* description,
+                         qmt_data::ITransactionLog** log) override
+    {
+        posts.push_back({masterdata_test::Compact(changes), description == nullptr ? u"" : description});
+        qmt_data::ITransactionLog* applied =
+            data != nullptr ? data->Apply(created.c_str(), false, nullptr, nullptr) : nullptr;
+        if (applied != nullptr)
+            m_logs.push_back(applied);
+        if (log != nullptr)
+            *log = applied;
+        return result;
+    }
+    qmt_data::IData* data = nullptr;
+    std::u16string created;
+
+private:
+    std::vector<qmt_data::ITransactionLog*> m_logs;
+};
+
+} // namespace
+
+// The id of a new group comes from the transaction log of the answer, and
+// only when the service accepted the group.
+TEST_F(StaffStructureDialogs, ANewGroupsIdComesFromAnAcceptedAnswerOnly)
+{
+    const struct
+    {
+        int result;
+        std::int32_t newId;
+    } cases[] = {{0, 12}, {qmt_results::kDuplicate, -1}};
+    for (const auto& c : cases) {
+        CStaffData t;
+        CAnsweringRest rest;
+        rest.data = &t.data;
+        rest.result = c.result;
+        // The service marks what the request itself created.
+        rest.created =
+            uR"({"group": {"cu": [{"id": 12, "name": "Late", "position": 8, "parent_group_id": 2,
+                                   "user_request": 1}]}})";
+        messages.answer = IDNO; // not back to the dialog after a refusal
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.Control<QLineEdit>(1041)->setText("Late");
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        }});
+        CGroupDlg dialog({&rest, &settings, &t.data}, t.Group(2), nullptr, true, false);
+        dialog.DoModal();
+        EXPECT_EQ(rest.posts.size(), 1u);
+        EXPECT_EQ(dialog.GetNewGroupID(), c.newId) << c.result;
+    }
 }
