@@ -4,6 +4,7 @@
 // restricted user's deletion, and the tree after a rename.
 
 #include "GroupDlg.h"
+#include "GroupEditor.h"
 #include "OrganisationTestSupport.h"
 #include "StaffAdministrationDlg.h"
 #include "StaffTestData.h"
@@ -290,5 +291,18 @@ TEST_F(StaffStructureDialogs, ANewGroupsIdComesFromAnAcceptedAnswerOnly)
         dialog.DoModal();
         EXPECT_EQ(rest.posts.size(), 1u);
         EXPECT_EQ(dialog.GetNewGroupID(), c.newId) << c.result;
+
+        // The save alone gives the same answer to whoever else calls it.
+        CStaffData direct;
+        CAnsweringRest directRest;
+        directRest.data = &direct.data;
+        directRest.result = c.result;
+        directRest.created = rest.created;
+        const CGroupEditor editor(&direct.data, direct.Group(2), nullptr, true);
+        GroupFields fields;
+        fields.name = u"Late";
+        std::int32_t id = 0;
+        EXPECT_EQ(editor.Save(&directRest, fields, u"Create", u"Change", nullptr, id), c.result);
+        EXPECT_EQ(id, c.newId) << c.result;
     }
 }
