@@ -10,6 +10,7 @@
 #include "MoveGroupDlg.h"
 #include "OrganisationTestSupport.h"
 #include "StaffAdministrationDlg.h"
+#include "StaffDialogTestSupport.h"
 #include "StaffTestData.h"
 
 #include <CheckControls.h>
@@ -39,24 +40,13 @@ using staff_test::CStaffData;
 
 namespace {
 
-class StaffDialogs : public ::testing::Test
+class StaffDialogs : public staff_test::CStaffDialogTest
 {
-protected:
-    void SetUp() override { ASSERT_TRUE(organisation_test::UseProgramResources()); }
-    qmt_masterdata::MasterDataServices Services(CStaffData& t) { return {&t.rest, &settings, &t.data}; }
-
-    CFakeSettings settings;
-    CAnsweredBoxes messages;
 };
 
-// Makes the tree item of the group the current one.
 void SelectGroup(CDialog& dialog, int treeId, qmt_data::IGroup* group)
 {
-    auto* tree = dialog.Control<QTreeWidget>(treeId);
-    ASSERT_NE(tree, nullptr);
-    QTreeWidgetItem* item = FindTreeItemByData(tree, group);
-    ASSERT_NE(item, nullptr);
-    tree->setCurrentItem(item);
+    staff_test::SelectTreeGroup(dialog, treeId, group);
 }
 
 } // namespace

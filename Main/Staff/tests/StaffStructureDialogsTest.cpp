@@ -5,9 +5,8 @@
 
 #include "GroupDlg.h"
 #include "GroupEditor.h"
-#include "OrganisationTestSupport.h"
 #include "StaffAdministrationDlg.h"
-#include "StaffTestData.h"
+#include "StaffDialogTestSupport.h"
 
 #include <CheckControls.h>
 #include <CustomListCtrl.h>
@@ -21,28 +20,17 @@
 
 using namespace qmt_staff;
 using namespace qmt_platform;
-using organisation_test::CAnsweredBoxes;
 using staff_test::CStaffData;
 
 namespace {
 
-class StaffStructureDialogs : public ::testing::Test
+class StaffStructureDialogs : public staff_test::CStaffDialogTest
 {
-protected:
-    void SetUp() override { ASSERT_TRUE(organisation_test::UseProgramResources()); }
-    qmt_masterdata::MasterDataServices Services(CStaffData& t) { return {&t.rest, &settings, &t.data}; }
-
-    CFakeSettings settings;
-    CAnsweredBoxes messages;
 };
 
 void SelectTreeGroup(CDialog& dialog, qmt_data::IGroup* group)
 {
-    auto* tree = dialog.Control<QTreeWidget>(CStaffAdministrationDlg::TreeId);
-    ASSERT_NE(tree, nullptr);
-    QTreeWidgetItem* item = FindTreeItemByData(tree, group);
-    ASSERT_NE(item, nullptr);
-    tree->setCurrentItem(item);
+    staff_test::SelectTreeGroup(dialog, CStaffAdministrationDlg::TreeId, group);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "FakeSettings.h"
 #include "OrganisationTestSupport.h"
+#include "StaffDialogTestSupport.h"
 #include "StaffTestData.h"
 
 #include <CheckControls.h>
@@ -24,23 +25,13 @@ namespace {
 using ListDlg = CStaffUtilizationListDlg;
 using RowDlg = CStaffUtilizationListItemDlg;
 
-class StaffUtilizationListDialogs : public ::testing::Test
+class StaffUtilizationListDialogs : public staff_test::CStaffDialogTest
 {
-protected:
-    void SetUp() override { ASSERT_TRUE(organisation_test::UseProgramResources()); }
-    qmt_masterdata::MasterDataServices Services(CStaffData& t) { return {&t.rest, &settings, &t.data}; }
-
-    CFakeSettings settings;
-    CAnsweredBoxes messages;
 };
 
 void SelectGroup(CDialog& dialog, qmt_data::IGroup* group)
 {
-    auto* tree = dialog.Control<QTreeWidget>(RowDlg::GroupTreeId);
-    ASSERT_NE(tree, nullptr);
-    QTreeWidgetItem* item = FindTreeItemByData(tree, group);
-    ASSERT_NE(item, nullptr);
-    tree->setCurrentItem(item);
+    staff_test::SelectTreeGroup(dialog, RowDlg::GroupTreeId, group);
 }
 
 QStringList Texts(const QListWidget& list)
