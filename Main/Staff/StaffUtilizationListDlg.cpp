@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QTreeWidget>
 #include <QtText.h>
+#include <PlanServices.h>
 #include <ResourceLibrary.h>
 #include <SortedLists.h>
 #include <SplitButtonEx.h>
@@ -221,7 +222,7 @@ bool CStaffUtilizationListDlg::OnInitDialog()
     const StaffUtilizationListChoice choice = ReadStaffUtilizationListChoice(m_services.settings, m_fromDatabase);
     m_selection = choice.selection;
     m_dataTypes = choice.dataTypes;
-    qmt_plan::LoadStaffUtilizationListItems(m_rows);
+    LoadStoredRows();
     m_showRequirement = choice.showShiftRequirement ? 1 : 0;
     m_showMaxRequirement = choice.showMaxShiftRequirement ? 1 : 0;
     m_showUnderOverStaffing = choice.showUnderOverStaffing ? 1 : 0;
@@ -237,6 +238,21 @@ bool CStaffUtilizationListDlg::OnInitDialog()
     }
     FillList(nullptr);
     return true;
+}
+
+void CStaffUtilizationListDlg::LoadStoredRows()
+{
+    // The rows' loader reads the schedule and the settings through the plan
+    // library's services, which nothing in the main program installs: lend
+    // it this dialog's for the load, or the stored rows would not be listed
+    // and the next OK would store an empty list over them.
+    const qmt_plan::PlanServices previous = qmt_plan::GetPlanServices();
+    qmt_plan::PlanServices lent = previous;
+    lent.data = m_services.data;
+    lent.settings = m_services.settings;
+    qmt_plan::SetPlanServices(lent);
+    qmt_plan::LoadStaffUtilizationListItems(m_rows);
+    qmt_plan::SetPlanServices(previous);
 }
 
 void CStaffUtilizationListDlg::DoDataExchange(CDataExchange& dx)

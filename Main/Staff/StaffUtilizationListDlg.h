@@ -104,6 +104,7 @@ protected:
     void done(int code) override;
 
 private:
+    void LoadStoredRows();
     void FillList(const qmt_plan::CStaffUtilizationListItem* select);
     void UpdateControls();
     int SelectedIndex() const;

@@ -66,6 +66,7 @@ TEST(GroupRules, ADeletionThatWouldRepeatASiblingNameIsFound)
     EXPECT_EQ(NameClashOnDeletion(t.Group(4)), u"");
     t.Group(5)->SetName(u"Night");
     EXPECT_EQ(NameClashOnDeletion(t.Group(4)), u"Night") << "the child meets a sibling of its new parent";
+    EXPECT_EQ(NameClashOnDeletion(t.Group(2)), u"Night") << "Ward A's two children of one name would meet";
     EXPECT_EQ(NameClashOnDeletion(t.Group(1)), u"") << "the root is never deleted";
 }
 

@@ -10,11 +10,13 @@
 #include "MoveGroupDlg.h"
 #include "OrganisationTestSupport.h"
 #include "StaffAdministrationDlg.h"
+#include "StaffDialogTestSupport.h"
 #include "StaffTestData.h"
 
 #include <CheckControls.h>
 #include <ControlHelpers.h>
 #include <CustomListCtrl.h>
+#include <DateTimeEdits.h>
 #include <DialogHelpers.h>
 #include <ImageTextComboBox.h>
 #include <QAbstractButton>
@@ -40,24 +42,13 @@ using staff_test::CStaffData;
 
 namespace {
 
-class StaffDialogs : public ::testing::Test
+class StaffDialogs : public staff_test::CStaffDialogTest
 {
-protected:
-    void SetUp() override { ASSERT_TRUE(organisation_test::UseProgramResources()); }
-    qmt_masterdata::MasterDataServices Services(CStaffData& t) { return {&t.rest, &settings, &t.data}; }
-
-    CFakeSettings settings;
-    CAnsweredBoxes messages;
 };
 
-// Makes the tree item of the group the current one.
 void SelectGroup(CDialog& dialog, int treeId, qmt_data::IGroup* group)
 {
-    auto* tree = dialog.Control<QTreeWidget>(treeId);
-    ASSERT_NE(tree, nullptr);
-    QTreeWidgetItem* item = FindTreeItemByData(tree, group);
-    ASSERT_NE(item, nullptr);
-    tree->setCurrentItem(item);
+    staff_test::SelectTreeGroup(dialog, treeId, group);
 }
 
 } // namespace
@@ -70,6 +61,7 @@ TEST_F(StaffDialogs, TheMoveDialogRefusesTheGroupsOwnSubtreeAndPostsAMoveElsewhe
         std::vector<int> messages;
         int endCode;
         std::size_t posts;
+        int result = 0; // the service's answer to the move
     } cases[] = {
         {4, {CMoveGroupDlg::OwnSubtreeStringId}, 0, 0}, // itself: the dialog stays open
         {6, {CMoveGroupDlg::OwnSubtreeStringId}, 0, 0}, // its child
@@ -77,9 +69,12 @@ TEST_F(StaffDialogs, TheMoveDialogRefusesTheGroupsOwnSubtreeAndPostsAMoveElsewhe
         {2, {}, IDOK, 0},                               // its parent already: nothing to post
         {5, {}, IDOK, 1},
         {1, {}, IDOK, 1},
+        {5, {CMoveGroupDlg::RefusedStringId}, 1000, 1, 4}, // refused: the caller reloads the schedule
+        {5, {}, 0, 1, 5},                                   // failed and reported: stays open
     };
     for (const auto& c : cases) {
         CStaffData t;
+        t.rest.result = c.result;
         messages.boxes.clear();
         CModalScript script({[&](CDialog& dialog) {
             EXPECT_EQ(dialog.Control<QLineEdit>(CMoveGroupDlg::GroupTextId)->text(), "Night (Ward A)");
@@ -454,6 +449,72 @@ TEST_F(StaffDialogs, TheGroupPagesListTheirItemsInOrderAndPostOnlyWhatChanged)
          {[](CDialog& period) {
              EXPECT_EQ(period.Control<QLineEdit>(CSpecialPeriodDlg::NameId)->text(), "Audit");
              period.Control<CColorPickerButton>(CSpecialPeriodDlg::ColourId)->m_color = 0x00FF00;
+             period.ClickControl(IDOK);
+             return period.GetEndCode();
+         }}},
+        {"a special period's end changed",
+         [](CGroupDlg& dialog) {
+             auto& page = dialog.SpecialPeriodsPage();
+             page.SelectItem(page.List()->GetItemData(0));
+             page.ClickControl(CChildListPage::EditId);
+         },
+         {u"\"special_period\":{\"u\":[{", u"2025-04-15"}, {u"leave_ban", u"\"c\""},
+         {[](CDialog& period) {
+             period.Control<CDateEdit>(CSpecialPeriodDlg::EndId)->SetDate(DateToDayNumber(4, 15, 2025));
+             period.ClickControl(IDOK);
+             return period.GetEndCode();
+         }}},
+        {"a leave ban's filter changed",
+         [](CGroupDlg& dialog) {
+             auto& page = dialog.LeaveBansPage();
+             page.SelectItem(page.List()->GetItemData(0)); // Christmas, filter 1
+             page.ClickControl(CChildListPage::EditId);
+         },
+         {u"\"leave_ban\":{\"u\":[{", u"\"filter\":0"}, {u"special_period", u"\"c\""},
+         {[](CDialog& ban) {
+             ban.ClickControl(CLeaveBanDlg::FilterId); // the first button of the group
+             ban.ClickControl(IDOK);
+             return ban.GetEndCode();
+         }}},
+        {"a leave ban copied with Ctrl and a double click",
+         [](CGroupDlg& dialog) {
+             auto& page = dialog.LeaveBansPage();
+             page.SelectItem(page.List()->GetItemData(0));
+             page.OnDoubleClick(true);
+             EXPECT_EQ(page.List()->GetItemCount(), 4);
+             EXPECT_EQ(page.List()->GetItemText(0, 3), "Christmas");
+             EXPECT_EQ(page.List()->GetItemText(1, 3), "Christmas");
+         },
+         {u"\"leave_ban\":{\"c\":[{", u"Christmas"}, {u"special_period", u"\"d\"", u"\"leave_ban\":{\"u\""},
+         {[](CDialog& ban) {
+             EXPECT_EQ(ban.Control<QLineEdit>(CLeaveBanDlg::DescriptionId)->text(), "Christmas");
+             ban.ClickControl(IDOK);
+             return ban.GetEndCode();
+         }}},
+        {"a new leave ban of the same start is ordered by its end before its text",
+         [](CGroupDlg& dialog) {
+             auto& page = dialog.LeaveBansPage();
+             page.ClickControl(CChildListPage::AddId);
+             const QStringList expected = {"Christmas", "zeta", "Audit", "summer"};
+             for (int row = 0; row < expected.size(); ++row)
+                 EXPECT_EQ(page.List()->GetItemText(row, 3), expected[row]) << row;
+         },
+         {u"\"leave_ban\":{\"c\":[{", u"zeta"}, {u"special_period", u"\"d\""},
+         {[](CDialog& ban) {
+             ban.Control<CDateEdit>(CLeaveBanDlg::StartId)->SetDate(DateToDayNumber(7, 1, 2025));
+             ban.Control<CDateEdit>(CLeaveBanDlg::EndId)->SetDate(DateToDayNumber(7, 15, 2025));
+             ban.Control<QLineEdit>(CLeaveBanDlg::DescriptionId)->setText("zeta");
+             ban.ClickControl(IDOK);
+             return ban.GetEndCode();
+         }}},
+        {"a new special period takes its name and the default colour",
+         [](CGroupDlg& dialog) {
+             auto& page = dialog.SpecialPeriodsPage();
+             page.ClickControl(CChildListPage::AddId);
+         },
+         {u"\"special_period\":{\"c\":[{", u"\"name\":\"Fair\"", u"\"color\":\"FFE8E0\""}, {u"leave_ban"},
+         {[](CDialog& period) {
+             period.Control<QLineEdit>(CSpecialPeriodDlg::NameId)->setText("Fair");
              period.ClickControl(IDOK);
              return period.GetEndCode();
          }}},

@@ -2,6 +2,7 @@
 
 #include "FakeSettings.h"
 #include "OrganisationTestSupport.h"
+#include "StaffDialogTestSupport.h"
 #include "StaffTestData.h"
 
 #include <CheckControls.h>
@@ -24,23 +25,13 @@ namespace {
 using ListDlg = CStaffUtilizationListDlg;
 using RowDlg = CStaffUtilizationListItemDlg;
 
-class StaffUtilizationListDialogs : public ::testing::Test
+class StaffUtilizationListDialogs : public staff_test::CStaffDialogTest
 {
-protected:
-    void SetUp() override { ASSERT_TRUE(organisation_test::UseProgramResources()); }
-    qmt_masterdata::MasterDataServices Services(CStaffData& t) { return {&t.rest, &settings, &t.data}; }
-
-    CFakeSettings settings;
-    CAnsweredBoxes messages;
 };
 
 void SelectGroup(CDialog& dialog, qmt_data::IGroup* group)
 {
-    auto* tree = dialog.Control<QTreeWidget>(RowDlg::GroupTreeId);
-    ASSERT_NE(tree, nullptr);
-    QTreeWidgetItem* item = FindTreeItemByData(tree, group);
-    ASSERT_NE(item, nullptr);
-    tree->setCurrentItem(item);
+    staff_test::SelectTreeGroup(dialog, RowDlg::GroupTreeId, group);
 }
 
 QStringList Texts(const QListWidget& list)
@@ -173,5 +164,120 @@ TEST_F(StaffUtilizationListDialogs, OnlyASuccessfulPostOrTheLocalStoreEndsTheDia
             EXPECT_EQ(local.GetSetting("StaffUtilizationListDataTypes", true)->GetInt(-1), 2);
             EXPECT_EQ(local.GetSetting("CustomStaffUtilizationListItemCount", true)->GetInt(-1), 0);
         }
+    }
+}
+
+namespace {
+
+// Rows stored as the list keeps them: named A, B and C, of Ward A's holiday.
+std::u16string StoredRow(const char16_t* name, const char16_t* ids = u"1")
+{
+    return std::u16string(u"{\"id\": [") + ids + u"],\"meta\": {\"group_id\": 2,\"name\": \"" + name +
+           u"\",\"type\": \"l\"}}";
+}
+
+void StoreRows(CFakeSettings& local, const std::vector<std::u16string>& rows)
+{
+    local.SetBool("StaffUtilizationListGetSettingsFromDatabase", false);
+    local.SetInt("StaffUtilizationListSelection", 1);
+    local.SetInt("CustomStaffUtilizationListItemCount", int(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        local.SetString(("CustomStaffUtilizationListItem_" + std::to_string(i)).c_str(), rows[i].c_str());
+}
+
+} // namespace
+
+// The stored rows are what the dialog opens with, in their order; Remove
+// selects the row that took the removed one's place (or the new last), and
+// OK stores what is left, each row in its stored form.
+TEST_F(StaffUtilizationListDialogs, StoredRowsAreListedRemovedInPlaceAndStoredAgain)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<const char16_t*> stored;
+        int remove; // -1: none
+        QStringList listed;
+        int selected;
+    } cases[] = {
+        {"nothing removed", {u"A", u"B", u"C"}, -1, {"A", "B", "C"}, 0},
+        {"the middle row", {u"A", u"B", u"C"}, 1, {"A", "C"}, 1},
+        {"the last row", {u"A", u"B", u"C"}, 2, {"A", "B"}, 1},
+        {"the first row", {u"A", u"B", u"C"}, 0, {"B", "C"}, 0},
+        {"the only row", {u"A"}, 0, {}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStaffData t;
+        CFakeSettings local;
+        std::vector<std::u16string> rows;
+        for (const char16_t* name : c.stored)
+            rows.push_back(StoredRow(name));
+        StoreRows(local, rows);
+        CModalScript script({[&](CDialog& dialog) {
+            auto* list = dialog.Control<QListWidget>(ListDlg::RowListId);
+            EXPECT_EQ(Texts(*list).size(), qsizetype(c.stored.size())) << "the stored rows are listed";
+            if (c.remove >= 0 && c.remove < list->count()) {
+                list->setCurrentRow(c.remove);
+                dialog.ClickControl(ListDlg::RemoveId);
+            }
+            EXPECT_EQ(Texts(*list), c.listed);
+            EXPECT_EQ(list->currentRow(), c.selected);
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        }});
+        ListDlg dialog({&t.rest, &local, &t.data});
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        ASSERT_EQ(local.GetSetting("CustomStaffUtilizationListItemCount", true)->GetInt(-1), int(c.listed.size()));
+        for (int i = 0; i < int(c.listed.size()); ++i) {
+            const std::string key = "CustomStaffUtilizationListItem_" + std::to_string(i);
+            EXPECT_EQ(std::u16string(local.GetSetting(key.c_str(), true)->GetString(u"")),
+                      StoredRow(reinterpret_cast<const char16_t*>(c.listed[i].utf16())))
+                << key;
+        }
+    }
+}
+
+// A row that already holds a hidden type lists the hidden types (checked
+// where the row holds them); the list of a new row leaves them out.
+TEST_F(StaffUtilizationListDialogs, HiddenTypesAreListedOnlyForARowHoldingOne)
+{
+    const struct
+    {
+        const char* what;
+        const char16_t* ids;
+        QStringList listed;
+        QStringList checked;
+    } cases[] = {
+        {"a row of a visible type", u"2", {"Holiday", "Sick"}, {"Sick"}},
+        {"a row holding the hidden Training", u"1, 3", {"Holiday", "Sick", "Training"}, {"Holiday", "Training"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStaffData t;
+        CFakeSettings local;
+        StoreRows(local, {StoredRow(u"R", c.ids)});
+        QStringList listed;
+        QStringList checked;
+        CModalScript script({[&](CDialog& dialog) {
+                                 dialog.ClickControl(ListDlg::EditId);
+                                 return int(IDCANCEL);
+                             },
+                             [&](CDialog& row) {
+                                 auto* types = row.Control<CCheckListBoxCtrl>(RowDlg::TypeListId);
+                                 EXPECT_NE(types, nullptr);
+                                 if (types == nullptr)
+                                     return int(IDCANCEL);
+                                 listed = Texts(types->List());
+                                 for (int i = 0; i < types->List().count(); ++i) {
+                                     if (types->List().item(i)->checkState() == Qt::Checked)
+                                         checked << types->List().item(i)->text();
+                                 }
+                                 return int(IDCANCEL);
+                             }});
+        ListDlg dialog({&t.rest, &local, &t.data});
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(checked, c.checked);
     }
 }
