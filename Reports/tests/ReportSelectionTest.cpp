@@ -6,6 +6,7 @@
 #include <PlanTestKit.h>
 #include <ReportBase.h>
 #include <ReportSelection.h>
+#include <ResourceLibrary.h>
 #include <Settings.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -262,6 +263,19 @@ TEST(ReportSelection, LeaveBalanceCountsFromTheFirstOfJanuary)
     EXPECT_DOUBLE_EQ(GetLeaveEntitlementBalance(adams, nullptr, Day(2024, 1, 1), 0).balance, 0);
 }
 
+namespace {
+
+// Caption strings of the tests' own: "Groups: %s" whatever the id.
+class CCaptionTexts final : public qmt_app_api::IResourceModule
+{
+public:
+    const char16_t* GetString(int) override { return u"Groups: %s"; }
+    const char16_t* GetRoot() override { return u":"; }
+    int Reserved() override { return 0; }
+};
+
+} // namespace
+
 TEST(ReportSelection, GroupNamesInTreeOrderWithSeparatorsAndBrackets)
 {
     struct Case
@@ -291,6 +305,13 @@ TEST(ReportSelection, GroupNamesInTreeOrderWithSeparatorsAndBrackets)
             << "case " << (&c - cases);
         if (c.unionMode) {
             EXPECT_EQ(f.Report()->FormatGroupsCaption(groups, 0), c.expected) << "case " << (&c - cases);
+            // A caption string puts the names into its one "%s".
+            CCaptionTexts captions;
+            qmt_app_api::IResourceModule* resources = qmt_platform::CurrentResources();
+            qmt_platform::SetCurrentResources(&captions);
+            EXPECT_EQ(f.Report()->FormatGroupsCaption(groups, 51000), u"Groups: " + std::u16string(c.expected))
+                << "case " << (&c - cases);
+            qmt_platform::SetCurrentResources(resources);
         }
     }
 }
