@@ -145,17 +145,32 @@ namespace {
 const std::string kFairLook =
     "\"color_bk\": \"FF0000\", \"color_text\": \"000000\", \"color_bar\": \"0000FF\", \"bold_text\": false";
 
+// Employee 1 "Adams" in group 1 "All", employed from 1 March 2024.
+CFixtureSchedule AdamsFromMarch()
+{
+    CFixtureSchedule schedule;
+    schedule.Group(1, "All").Employee(1, "Adams", "Ann").Employment(1, 1, Day(2024, 3, 1)).Membership(1, 1, 1);
+    return schedule;
+}
+
+// Employee 1's days from `first` to `last` in group 1.
+qmt_plan::CEmployeeScheduleDateData::Records AdamsDays(CPlanTestEnvironment& environment, std::uint32_t first,
+                                                       std::uint32_t last)
+{
+    qmt_plan::CEmployeeScheduleDateData::Records days;
+    qmt_plan::CEmployeeScheduleDateData::CreateRange(days, environment.Employee(1), first, last, nullptr, 0,
+                                                     {environment.Group(1)}, true, qmt_plan::kKindEverything, false,
+                                                     false);
+    return days;
+}
+
 // Two custom shifts of one day, the second as the case describes it; how
 // many legend items they give.
 std::size_t CustomShiftItems(const std::string& secondShortName, const std::string& secondLook, int shiftItemFormat,
                              bool collectMode, int mode)
 {
-    CFixtureSchedule schedule;
-    schedule.Group(1, "All")
-        .Employee(1, "Adams", "Ann")
-        .Employment(1, 1, Day(2024, 3, 1))
-        .Membership(1, 1, 1)
-        .CustomShift(1, 1, Day(2024, 3, 5), "Fair", "F", 480, 600, 2, 0, kFairLook)
+    CFixtureSchedule schedule = AdamsFromMarch();
+    schedule.CustomShift(1, 1, Day(2024, 3, 5), "Fair", "F", 480, 600, 2, 0, kFairLook)
         .CustomShift(2, 1, Day(2024, 3, 5), "Fair", secondShortName, 600, 720, 2, 0, secondLook);
     CPlanTestEnvironment environment(schedule);
     environment.LogIn(1, 0);
@@ -163,11 +178,7 @@ std::size_t CustomShiftItems(const std::string& secondShortName, const std::stri
     creator.LoadSettings();
     creator.shiftItemFormat = shiftItemFormat;
     CReportPlanLegend legend(mode, creator, -1, &environment.settings);
-    qmt_plan::CEmployeeScheduleDateData::Records days;
-    qmt_plan::CEmployeeScheduleDateData::CreateRange(days, environment.Employee(1), Day(2024, 3, 5), Day(2024, 3, 5),
-                                                     nullptr, 0, {environment.Group(1)}, true,
-                                                     qmt_plan::kKindEverything, false, false);
-    for (const auto& day : days)
+    for (const auto& day : AdamsDays(environment, Day(2024, 3, 5), Day(2024, 3, 5)))
         legend.CollectItems(*day, collectMode);
     std::vector<const CReportPlanLegendItem*> items;
     legend.GetItems(items);
@@ -228,12 +239,8 @@ TEST(ReportPlanLegend, CustomShiftsMergeOnlyWhenTheyLookAlike)
 // for each name and colour.
 TEST(ReportPlanLegend, CellStatesAndSpecialPeriodsInTheirOrder)
 {
-    CFixtureSchedule schedule;
-    schedule.Group(1, "All")
-        .Employee(1, "Adams", "Ann")
-        .Employment(1, 1, Day(2024, 3, 1))
-        .Membership(1, 1, 1)
-        .LeaveBan(1, 1, Day(2024, 3, 5), Day(2024, 3, 5))
+    CFixtureSchedule schedule = AdamsFromMarch();
+    schedule.LeaveBan(1, 1, Day(2024, 3, 5), Day(2024, 3, 5))
         .SpecialPeriod(1, 1, Day(2024, 3, 4), Day(2024, 3, 4), "Zulu", 0x0000FF)
         .SpecialPeriod(2, 1, Day(2024, 3, 6), Day(2024, 3, 6), "Zulu", 0x00FF00)
         .SpecialPeriod(3, 1, Day(2024, 3, 6), Day(2024, 3, 6), "Alpha", 0x00FF00);
@@ -255,10 +262,7 @@ TEST(ReportPlanLegend, CellStatesAndSpecialPeriodsInTheirOrder)
         creator.LoadSettings();
         creator.formatNoGroupMembership = c.formatNoMembership;
         CReportPlanLegend legend(c.mode, creator, -1, &environment.settings);
-        qmt_plan::CEmployeeScheduleDateData::Records days;
-        qmt_plan::CEmployeeScheduleDateData::CreateRange(days, environment.Employee(1), Day(2024, 3, 4),
-                                                         Day(2024, 3, 6), nullptr, 0, {environment.Group(1)}, true,
-                                                         qmt_plan::kKindEverything, false, false);
+        qmt_plan::CEmployeeScheduleDateData::Records days = AdamsDays(environment, Day(2024, 3, 4), Day(2024, 3, 6));
         ASSERT_EQ(days.size(), 3u);
         days[0]->member = false;
         for (const auto& day : days)
@@ -290,12 +294,8 @@ TEST(ReportPlanLegend, CellStatesAndSpecialPeriodsInTheirOrder)
 // items were built leaves them as they are.
 TEST(ReportPlanLegend, TypeSamplesInTheirOwnColoursAndFormats)
 {
-    CFixtureSchedule schedule;
-    schedule.Group(1, "All")
-        .Employee(1, "Adams", "Ann")
-        .Employment(1, 1, Day(2024, 3, 1))
-        .Membership(1, 1, 1)
-        .ShiftType(1, "Early", "E", 360, 840, 8,
+    CFixtureSchedule schedule = AdamsFromMarch();
+    schedule.ShiftType(1, "Early", "E", 360, 840, 8,
                    "\"color_bk\": \"FFFF00\", \"color_text\": \"112233\", \"color_bar\": \"445566\"")
         .LeaveType(1, "Vacation", "V", "\"color_bk\": \"00FFFF\", \"color_text\": \"778899\"")
         .FixedShift(1, 1, 1, Day(2024, 3, 4))
@@ -310,10 +310,7 @@ TEST(ReportPlanLegend, TypeSamplesInTheirOwnColoursAndFormats)
     creator.shiftItemFormat = 2;
     creator.absenceFormat = 0;
     CReportPlanLegend legend(0, creator, -1, &environment.settings);
-    qmt_plan::CEmployeeScheduleDateData::Records days;
-    qmt_plan::CEmployeeScheduleDateData::CreateRange(days, environment.Employee(1), Day(2024, 3, 4), Day(2024, 3, 6),
-                                                     nullptr, 0, {environment.Group(1)}, true,
-                                                     qmt_plan::kKindEverything, false, false);
+    qmt_plan::CEmployeeScheduleDateData::Records days = AdamsDays(environment, Day(2024, 3, 4), Day(2024, 3, 6));
     ASSERT_EQ(days.size(), 3u);
     legend.CollectItems(*days[0], false);
     legend.CollectItems(*days[1], false);

@@ -196,7 +196,7 @@ TEST(ReportSelection, StaffListWithAPeriodKeepsOnlyThoseEmployed)
     qmt_toolkit::CSelectionState all(&environment.data, &environment.settings);
     EXPECT_EQ(LoadReportStaffList(all, 0, 0, ""), 2u);
     qmt_toolkit::CSelectionState halfRange(&environment.data, &environment.settings);
-    EXPECT_EQ(LoadReportStaffList(halfRange, Day(2024, 1, 1), 0, ""), 2u) << "one day alone makes no range";
+    EXPECT_EQ(LoadReportStaffList(halfRange, 0, Day(2024, 12, 31), ""), 2u) << "one day alone makes no range";
     qmt_toolkit::CSelectionState in2024(&environment.data, &environment.settings);
     EXPECT_EQ(LoadReportStaffList(in2024, Day(2024, 1, 1), Day(2024, 12, 31), ""), 1u);
     EXPECT_EQ(in2024.m_employeeTemplateKey, "ReportsEmployeeDisplayNameFormat");
