@@ -6,6 +6,7 @@
 #include <PlanTestKit.h>
 #include <ReportBase.h>
 #include <ReportSelection.h>
+#include <ResourceLibrary.h>
 #include <Settings.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -131,6 +132,46 @@ TEST(ReportSelection, GroupsByNameOrId)
     }
 }
 
+// A name that several groups of the tree share selects the last of them in
+// the collection; a group outside the tree (its parent is gone) is never
+// selected, by its name or by its id.
+TEST(ReportSelection, SharedNamesAndGroupsOutsideTheTree)
+{
+    CFixtureSchedule schedule;
+    schedule.Group(1, "All").Group(2, "Ward", 1, 1).Group(3, "Ward", 1, 2).Group(6, "Loose", 99).Group(7, "Ward", 99);
+    struct Case
+    {
+        const char16_t* names; // null: the key does not exist
+        const char16_t* ids;
+        std::set<std::int32_t> expected;
+    };
+    const Case cases[] = {
+        {u"Ward", u"", {3}},      // the later of the two in the tree; 7 is outside
+        {u"Loose", u"", {1}},     // outside the tree: the root stands in
+        {nullptr, u"6", {1}},
+        {nullptr, u"7,2", {2}},
+    };
+    for (const Case& c : cases) {
+        CPlanTestEnvironment environment(schedule);
+        ASSERT_TRUE(environment.Loaded());
+        ASSERT_FALSE(environment.Group(6)->IsInTree()) << "the fixture's loose group";
+        if (c.names)
+            environment.settings.SetString("ReportsSelectedGroupsByName", c.names);
+        environment.settings.SetString("ReportsSelectedGroupsByID", c.ids);
+        ReportHost host;
+        host.settings = &environment.settings;
+        host.data = &environment.data;
+        CReportBase report("ReportTest", qmt_app_api::ReportOutputPrint, host);
+        std::vector<qmt_data::IGroup*> groups;
+        bool unionMode = true;
+        report.GetSelectedGroups(groups, unionMode);
+        std::set<std::int32_t> ids;
+        for (qmt_data::IGroup* group : groups)
+            ids.insert(group->GetID());
+        EXPECT_EQ(ids, c.expected) << "case " << (&c - cases);
+    }
+}
+
 TEST(ReportSelection, EmployeesOfTheGroupsLessThoseTakenOut)
 {
     SelectionFixture f;
@@ -154,6 +195,8 @@ TEST(ReportSelection, StaffListWithAPeriodKeepsOnlyThoseEmployed)
     environment.settings.SetString("ReportsSelectedGroupsByID", u"2");
     qmt_toolkit::CSelectionState all(&environment.data, &environment.settings);
     EXPECT_EQ(LoadReportStaffList(all, 0, 0, ""), 2u);
+    qmt_toolkit::CSelectionState halfRange(&environment.data, &environment.settings);
+    EXPECT_EQ(LoadReportStaffList(halfRange, 0, Day(2024, 12, 31), ""), 2u) << "one day alone makes no range";
     qmt_toolkit::CSelectionState in2024(&environment.data, &environment.settings);
     EXPECT_EQ(LoadReportStaffList(in2024, Day(2024, 1, 1), Day(2024, 12, 31), ""), 1u);
     EXPECT_EQ(in2024.m_employeeTemplateKey, "ReportsEmployeeDisplayNameFormat");
@@ -262,6 +305,19 @@ TEST(ReportSelection, LeaveBalanceCountsFromTheFirstOfJanuary)
     EXPECT_DOUBLE_EQ(GetLeaveEntitlementBalance(adams, nullptr, Day(2024, 1, 1), 0).balance, 0);
 }
 
+namespace {
+
+// Caption strings of the tests' own: "Groups: %s" whatever the id.
+class CCaptionTexts final : public qmt_app_api::IResourceModule
+{
+public:
+    const char16_t* GetString(int) override { return u"Groups: %s"; }
+    const char16_t* GetRoot() override { return u":"; }
+    int Reserved() override { return 0; }
+};
+
+} // namespace
+
 TEST(ReportSelection, GroupNamesInTreeOrderWithSeparatorsAndBrackets)
 {
     struct Case
@@ -291,6 +347,13 @@ TEST(ReportSelection, GroupNamesInTreeOrderWithSeparatorsAndBrackets)
             << "case " << (&c - cases);
         if (c.unionMode) {
             EXPECT_EQ(f.Report()->FormatGroupsCaption(groups, 0), c.expected) << "case " << (&c - cases);
+            // A caption string puts the names into its one "%s".
+            CCaptionTexts captions;
+            qmt_app_api::IResourceModule* resources = qmt_platform::CurrentResources();
+            qmt_platform::SetCurrentResources(&captions);
+            EXPECT_EQ(f.Report()->FormatGroupsCaption(groups, 51000), u"Groups: " + std::u16string(c.expected))
+                << "case " << (&c - cases);
+            qmt_platform::SetCurrentResources(resources);
         }
     }
 }

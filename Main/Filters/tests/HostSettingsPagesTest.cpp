@@ -21,6 +21,7 @@
 #include <Settings.h>
 #include <SmallDialogs.h>
 #include <functional>
+#include <LocaleInfo.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -230,6 +231,11 @@ TEST(HostSettingsPageRules, KeysThatAPageLeavesAlone)
     plans.Save(&settings);
     EXPECT_EQ(Stored(settings, "ReportSchedulePrinterLegendRowCount"), "9");
     EXPECT_EQ(Stored(settings, "ReportCalendarPrinterLegendRowCount"), "3");
+    // The same for the calendar legend.
+    plans.calendar.showAllItems = true;
+    plans.calendar.rowCount = 6;
+    plans.Save(&settings);
+    EXPECT_EQ(Stored(settings, "ReportCalendarPrinterLegendRowCount"), "3");
 }
 
 TEST(HostSettingsPageRules, ExportListsOfferWhatTheyHoldAndKeepAnyOtherValue)
@@ -310,6 +316,16 @@ TEST(HostSettingsPageRules, MarginsConvertBetweenUnitsAndRoundHalvesAwayFromZero
                                                {2.005, 201}, {0.0, 0},      {1e12, 2147483647}};
     for (const auto& [value, hundredths] : rounding)
         EXPECT_EQ(PageSetupPageValues::Hundredths(value), hundredths) << value;
+
+    // The display unit: the stored switch, else the user's locale (the test
+    // program runs under en_US, which measures in inches).
+    ASSERT_EQ(qmt_locale_detail::GetLocaleInfoFor("", LOCALE_IMEASURE), u"1");
+    for (const int stored : {-1, 0, 1}) {
+        CSettings settings;
+        if (stored >= 0)
+            settings.SetBool("DialogMetricSystem", stored == 1);
+        EXPECT_EQ(PageSetupPageValues::MetricDisplay(&settings), stored == 1) << "stored " << stored;
+    }
 }
 
 TEST(HostSettingsPageRules, TheWeekdayListStartsAtTheUsersFirstDayAndSelectsSunday)
@@ -683,6 +699,12 @@ TEST_F(HostSettingsPagesTest, ReportPagesCorrectTheirEditsAndAskForTheirOwnTexts
              EXPECT_FALSE(setup->GetDlgItem(1318)->isEnabled());
              EXPECT_TRUE(setup->GetDlgItem(1323)->isEnabled());
              setup->Control<CDoubleEdit>(1302)->setText("0.125");
+             // Minimal margins: the four margins and their labels off, and on again.
+             setup->Control<QAbstractButton>(1297)->click();
+             for (int id : {1298, 1300, 1302, 1304, 1306, 1309})
+                 EXPECT_FALSE(setup->GetDlgItem(id)->isEnabled()) << id;
+             setup->Control<QAbstractButton>(1297)->click();
+             EXPECT_TRUE(setup->GetDlgItem(1302)->isEnabled());
 
              plans->Control<CIntEdit>(1294)->setText("0");
              plans->Control<CIntEdit>(1299)->setText("0");

@@ -9,6 +9,7 @@
 #include <FakeSettings.h>
 #include <EnterAnswer.h>
 #include <MessageBox.h>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -172,18 +173,30 @@ TEST_F(ImportDlgTest, OnlyAnImportTheServiceAcceptedEndsTheDialog)
 // An import may replace and delete data: No and Enter alike run nothing.
 TEST_F(ImportDlgTest, DeclinedQuestionRunsNothingAndADropGoesToThePage)
 {
-    settings.SetBool("ImportDlgConfirmImport", true);
-    for (const int answer : {int(qmt_platform::IDNO), qmt_platform::kPressEnter}) {
+    // Asked when the switch says so, and when nothing is configured.
+    for (const int answer : {int(qmt_platform::IDNO), qmt_platform::kPressEnter, -1}) {
+        if (answer == -1)
+            settings.Remove("ImportDlgConfirmImport");
+        else
+            settings.SetBool("ImportDlgConfirmImport", true);
         NamesImport::runs = 0;
         NamesImport::droppedFile.clear();
         qmt_platform::CScopedMessageBoxHook hook([answer](const qmt_platform::MessageBoxRequest& request) {
-            return qmt_platform::AnswerAs(answer, request);
+            return qmt_platform::AnswerAs(answer == -1 ? int(qmt_platform::IDNO) : answer, request);
         });
         qmt_platform::CModalScript script({[&](CDialog& dialog) {
             auto& import = static_cast<CImportDlg&>(dialog);
             import.DropFiles({u"/data/first.csv", u"/data/second.csv", u"/data/third.csv"});
             dialog.ClickControl(qmt_platform::IDOK);
             EXPECT_EQ(dialog.GetEndCode(), 0) << answer;
+            // The folder item: no page, so no template and no import.
+            auto* tree = dialog.Control<QTreeWidget>(CTreeParentDialog::TreeId);
+            QTreeWidgetItem* page = tree->currentItem();
+            tree->setCurrentItem(tree->topLevelItem(0));
+            EXPECT_FALSE(dialog.GetDlgItem(CImportDlg::TemplateButtonId)->isEnabled()) << answer;
+            EXPECT_FALSE(dialog.GetDlgItem(qmt_platform::IDOK)->isEnabled()) << answer;
+            tree->setCurrentItem(page);
+            EXPECT_TRUE(dialog.GetDlgItem(CImportDlg::TemplateButtonId)->isEnabled()) << answer;
             dialog.ClickControl(qmt_platform::IDCANCEL);
             return dialog.GetEndCode();
         }});
@@ -196,21 +209,62 @@ TEST_F(ImportDlgTest, DeclinedQuestionRunsNothingAndADropGoesToThePage)
     }
 }
 
+// The template file in the configured delimiter and code page; a file that
+// cannot be written is told with its path.
 TEST_F(ImportDlgTest, TheTemplateFileHoldsThePagesColumns)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const std::u16string path = (folder.path() + "/names.txt").toStdU16String();
-    settings.SetString("ImportFileDelimiter", u";");
-    qmt_platform::CModalScript script({[&](CDialog& dialog) {
-        EXPECT_TRUE(static_cast<CImportDlg&>(dialog).WriteTemplate(path));
-        return int(qmt_platform::IDCANCEL);
-    }});
-    CImportDlg dialog(Pointers(), &settings);
-    dialog.DoModal();
-    QFile file(QString::fromStdU16String(path));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().toStdString(), "Last name;First name;Personnel number\n");
+    const auto utf16 = [](const std::string& text) {
+        std::string bytes = "\xFF\xFE";
+        for (char c : text)
+            bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    struct Case
+    {
+        const char* what;
+        const char16_t* delimiter;
+        int codePage; // 0: not configured
+        const char* file;
+        std::string bytes; // empty: not written
+    };
+    const Case cases[] = {
+        {"semicolons in UTF-8", u";", 0, "names.txt", "Last name;First name;Personnel number\n"},
+        {"UTF-16", u",", 1200, "names.txt", utf16("Last name,First name,Personnel number\n")},
+        {"a folder that is not there", u";", 0, "missing/names.txt", ""},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath(QString::fromLatin1(c.file));
+        settings.SetString("ImportFileDelimiter", c.delimiter);
+        if (c.codePage != 0)
+            settings.SetInt("ImportTemplateFileCodepage", c.codePage);
+        else
+            settings.Remove("ImportTemplateFileCodepage");
+        std::vector<QString> messages;
+        qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+            messages.push_back(QString::number(request.stringId) + " " + request.text);
+            return static_cast<int>(qmt_platform::IDOK);
+        });
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            EXPECT_EQ(static_cast<CImportDlg&>(dialog).WriteTemplate(path.toStdU16String()), !c.bytes.empty())
+                << c.what;
+            return int(qmt_platform::IDCANCEL);
+        }});
+        CImportDlg dialog(Pointers(), &settings);
+        dialog.DoModal();
+        QFile file(path);
+        if (c.bytes.empty()) {
+            EXPECT_FALSE(file.exists()) << c.what;
+            ASSERT_EQ(messages.size(), 1u) << c.what;
+            EXPECT_TRUE(messages[0].startsWith(QString::number(TextTemplateNotWritten) + " ")) << c.what;
+            EXPECT_TRUE(messages[0].contains(path)) << c.what << ": the message names the file";
+            continue;
+        }
+        EXPECT_TRUE(messages.empty()) << c.what;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
+        EXPECT_EQ(file.readAll().toStdString(), c.bytes) << c.what;
+    }
 }
 
 // The template's save dialog through Qt's own dialog: the proposed name
@@ -240,6 +294,9 @@ TEST_F(ImportDlgTest, TheTemplateAsksBeforeReplacingTheFileWithItsExtension)
         dialog.DoModal();
         EXPECT_EQ(files.shownName, QStringLiteral("Names")) << replace;
         EXPECT_EQ(files.questions, 1) << replace;
+        EXPECT_EQ(QString::fromStdU16String(settings.GetSetting("ImportLastDirectory", false)->GetString(u"")),
+                  QDir(folder.path()).absolutePath())
+            << "the folder of the file chosen, not the file";
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll().toStdString(),

@@ -50,14 +50,15 @@ public:
     std::vector<int> fired;
 };
 
-// A print function of the tests' own: one page per line, "Line <n>" on it.
-FillPrintDocument Lines(int count, int result = 0)
+// A print function of the tests' own: one page per line, "Line <n>" on it,
+// from line `first` on.
+FillPrintDocument Lines(int count, int result = 0, int first = 1)
 {
-    return [count, result](qmt_print_lib::IReport* document, qmt_draw::IDeviceContext* dc,
-                           qmt_draw::IDeviceContext* attributeDc) {
+    return [count, result, first](qmt_print_lib::IReport* document, qmt_draw::IDeviceContext* dc,
+                                  qmt_draw::IDeviceContext* attributeDc) {
         document->BeginDC(dc, attributeDc);
         const int font = document->AddFont(u"DejaVu Sans", -50, 400, false, false, false);
-        for (int i = 1; i <= count; ++i) {
+        for (int i = first; i < first + count; ++i) {
             qmt_print_lib::IPage* page = document->AddPage();
             const std::string text = "Line " + std::to_string(i);
             page->Add(document->CreateTextLine(std::u16string(text.begin(), text.end()).c_str(), 100,
@@ -323,6 +324,8 @@ TEST(PrintPreview, OnlyTheShownPageIsDrawnAndTheBarFollows)
             dialog.ClickControl(CPrintPreviewDlg::LastPageId);
             (void)window.grab();
             EXPECT_EQ(text->text(), "300/300");
+            EXPECT_FALSE(dialog.GetDlgItem(CPrintPreviewDlg::LastPageId)->isEnabled()) << "on the last page";
+            EXPECT_TRUE(dialog.GetDlgItem(CPrintPreviewDlg::FirstPageId)->isEnabled());
             EXPECT_EQ(window.PagesDrawn(), 2);
 
             QWheelEvent back(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, 240), Qt::NoButton,
@@ -345,6 +348,34 @@ TEST(PrintPreview, OnlyTheShownPageIsDrawnAndTheBarFollows)
     EXPECT_EQ(events.fired, (std::vector<int>{qmt_app_api::AppEventReportOutputBegins,
                                               qmt_app_api::AppEventReportOutputEnded}))
         << "the preview's end closes the bracket";
+}
+
+// The window shows the page it names: each page of a document, shown, is
+// the one-page document of that page's line, shown; and the pages differ.
+TEST(PrintPreview, TheWindowShowsThePageItNames)
+{
+    ProgramResources();
+    const auto shown = [](CPreviewDocument& document, int page) {
+        CPrintPreviewWnd window(document, A4());
+        window.resize(300, 420);
+        for (int i = 1; i < page; ++i)
+            window.State().Next();
+        window.StateChanged();
+        QImage image(300, 420, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        window.render(&image);
+        return image;
+    };
+    int result = -1;
+    std::unique_ptr<CPreviewDocument> document = ComposeForPreview(A4(), Lines(3), nullptr, result);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->PageCount(), 3);
+    for (int page = 1; page <= 3; ++page) {
+        std::unique_ptr<CPreviewDocument> single = ComposeForPreview(A4(), Lines(1, 0, page), nullptr, result);
+        ASSERT_NE(single, nullptr);
+        EXPECT_TRUE(shown(*document, page) == shown(*single, 1)) << "page " << page;
+    }
+    EXPECT_FALSE(shown(*document, 1) == shown(*document, 2)) << "the pages are told apart";
 }
 
 // The bar shows the library's 32 x 32 icons in place of its words, which
