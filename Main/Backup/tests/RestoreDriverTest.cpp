@@ -9,6 +9,9 @@
 #include "RestoreDriver.h"
 #include "TestBackupReader.h"
 
+#include <FileToolkit.h>
+#include <ZipException.h>
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -273,6 +276,11 @@ TEST_F(RestoreDriverTest, OutcomesBeforeAnyRequest)
         EXPECT_EQ(rig->client->RunRestore(reader, nullptr, nullptr, nullptr), admin ? 0 : 4);
         EXPECT_EQ(RestoreRequests().size() - before, admin ? 3u : 0u) << "start, one slice and finish";
     }
+    // A reader without a file gets 4 before any request, also from an administrator.
+    CTestBackupReader nameless(u"", 8);
+    const std::size_t before = RestoreRequests().size();
+    EXPECT_EQ(rig->client->RunRestore(nameless, nullptr, nullptr, nullptr), 4);
+    EXPECT_EQ(RestoreRequests().size(), before);
 }
 
 // A request of the restore that the service refuses ends the restore with
@@ -307,10 +315,13 @@ TEST_F(RestoreDriverTest, AFailedRequestIsLoggedWithTheFileTheOutcomeAndTheDescr
     }
 }
 
-// An exception the driver does not know, and a reader's detail text after
-// the description.
+// What a reader raises while reading decides the outcome and the message
+// logged: an exception the driver does not know, each code of the readers'
+// exception with the detail text after the description, and the errors of
+// the file and zip toolkits.
 TEST_F(RestoreDriverTest, UnknownExceptionsAndDetailTextsAreLoggedAsDescribed)
 {
+    using qmt_backup::CRestoreBackupException;
     struct CThrowingReader : qmt_backup::CRestoreBackupBase
     {
         using CRestoreBackupBase::CRestoreBackupBase;
@@ -321,25 +332,45 @@ TEST_F(RestoreDriverTest, UnknownExceptionsAndDetailTextsAreLoggedAsDescribed)
         std::int32_t GetScheduleId() override { return -1; }
         void Read() override
         {
-            if (what == 0)
+            switch (what) {
+            case 0:
                 throw 42;
-            if (what == 1)
+            case 1:
                 throw std::runtime_error("bad");
-            throw qmt_backup::CRestoreBackupException(qmt_backup::CRestoreBackupException::DamagedFile,
-                                                      u"entry 3");
+            case 2:
+                throw CRestoreBackupException(CRestoreBackupException::DamagedFile, u"entry 3");
+            case 3:
+                throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
+            case 4:
+                throw CRestoreBackupException(CRestoreBackupException::NewerDataModule, u"");
+            case 5:
+                throw CRestoreBackupException(CRestoreBackupException::RuntimeError, u"no collection");
+            case 6:
+                throw ftk::CFileTkException(ftk::CFileTkException::ReadFailed, EIO);
+            default:
+                throw ztk::CZipException(ztk::kZipTruncated);
+            }
         }
     };
     const std::u16string path = Backup({R"({"group": {"c": []}})"});
+    const std::u16string fileError =
+        ftk::CFileTkException(ftk::CFileTkException::ReadFailed, EIO).GetErrorDescription();
+    const std::u16string zipError = Wide(ztk::CZipException(ztk::kZipTruncated).what());
     const struct
     {
         int what;
         int outcome;
-        const char16_t* message;
-        const char16_t* reason; // for the planner's message
+        std::u16string message;
+        std::u16string reason; // for the planner's message
     } cases[] = {
         {0, 1, u"Unknown error", u""},
         {1, 1, u"Unknown error", u""},
         {2, 11, u"Error in backup file. - entry 3", u"entry 3"},
+        {3, 9, u"File is not a backup file for the application or this application version.", u""},
+        {4, 12, u"Unknown error.", u""},
+        {5, 1, u"Runtime error. - no collection", u"no collection"},
+        {6, 7, fileError, fileError},
+        {7, 8, zipError, zipError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
