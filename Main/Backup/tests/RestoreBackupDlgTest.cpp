@@ -25,6 +25,7 @@
 #include <Time.h>
 #include <Unicode.h>
 #include <UserFormats.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,7 +89,9 @@ int RunScripted(CRestoreBackupDlg& dialog, const std::function<void(CRestoreBack
 struct ScriptedRestore
 {
     static inline std::int32_t minimumDateSeen = -1;
+    // The result the upload's request gives (0: the upload runs), or kCancel.
     static inline int uploadResult = 0;
+    static constexpr int kCancel = -1;
 };
 
 class CScriptedReader final : public qmt_backup::CRestoreBackupBase
@@ -112,6 +115,8 @@ public:
     void Read() override { m_inner->Read(); }
     void Upload(std::int32_t restoreId) override
     {
+        if (ScriptedRestore::uploadResult == ScriptedRestore::kCancel)
+            throw qmt_backup::CRestoreBackupException(qmt_backup::CRestoreBackupException::CancelledByUser, u"");
         if (ScriptedRestore::uploadResult != 0) {
             lastResult = ScriptedRestore::uploadResult;
             throw qmt_backup::CRestoreBackupException(qmt_backup::CRestoreBackupException::ServerCallFailed, u"");
@@ -280,24 +285,37 @@ TEST_F(RestoreBackupDlgTest, BrowseRemembersTheFolder)
     CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
     PlatformServices services = Services();
     std::vector<QString> started;
+    // The files chosen one after the other: one that is no backup (its
+    // folder is not remembered), then a backup twice.
+    std::filesystem::create_directories(folder.Path() + "/other");
+    WriteBytes(folder.Path() + "/other/plain.txt", "plain text");
+    std::vector<std::string> chosen = {folder.Path() + "/other/plain.txt", folder.File("good.zip"),
+                                       folder.File("good.zip")};
     services.chooseFile = [&](const FileChooserRequest& request) {
         EXPECT_EQ(request.title, "Open backup");
         started.push_back(request.folder);
-        return QString::fromStdString(folder.File("good.zip"));
+        const std::string next = chosen.front();
+        chosen.erase(chosen.begin());
+        return QString::fromStdString(next);
     };
     CScopedServices scoped(services);
     // A remembered folder that is gone is not offered: the chooser starts
     // in the one proposal for file dialogs, an existing folder.
-    rig->settings->SetString("LastBackupDirectory",
-                             qmt_unicode_lib::Utf8ToWide(folder.Path() + "/gone/").c_str());
+    const std::u16string gone = qmt_unicode_lib::Utf8ToWide(folder.Path() + "/gone/");
+    rig->settings->SetString("LastBackupDirectory", gone.c_str());
+    Answers answers;
     RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
+        EXPECT_TRUE(shown.ClickControl(CRestoreBackupDlg::kBrowseButton));
+        EXPECT_EQ(answers.ids, std::vector<int>{6481});
+        EXPECT_EQ(std::u16string(rig->settings->GetSetting("LastBackupDirectory", false)->GetString(u"")), gone)
+            << "a file that did not load leaves the folder as it was";
         EXPECT_TRUE(shown.ClickControl(CRestoreBackupDlg::kBrowseButton));
         EXPECT_TRUE(shown.ClickControl(CRestoreBackupDlg::kBrowseButton));
     });
     EXPECT_EQ(std::u16string(rig->settings->GetSetting("LastBackupDirectory", false)->GetString(u"")),
               qmt_unicode_lib::Utf8ToWide(folder.Path() + "/"));
-    EXPECT_EQ(started,
-              (std::vector<QString>{ProposedFolder(QString()), QString::fromStdString(folder.Path() + "/")}));
+    EXPECT_EQ(started, (std::vector<QString>{ProposedFolder(QString()), ProposedFolder(QString()),
+                                             QString::fromStdString(folder.Path() + "/")}));
 }
 
 TEST_F(RestoreBackupDlgTest, RestoreRunsAndEndsWithOk)
@@ -466,7 +484,8 @@ TEST_F(RestoreBackupDlgTest, SkipFlagGivesTheMinimumDateAndIsKept)
 // A restore whose upload the service refuses shows its error, and the
 // refused request's result decides the end: a lost login, a missing
 // schedule or one to reopen end the dialog with their codes for the host;
-// any other result keeps it open.
+// any other result keeps it open. A cancelled restore says so and keeps the
+// dialog open, without an error.
 TEST_F(RestoreBackupDlgTest, RefusedRequestEndsTheDialogByItsResult)
 {
     ASSERT_EQ(rig->client->Login(qmt_unicode_lib::Utf8ToWide(kRestoreOwner).c_str(),
@@ -474,20 +493,33 @@ TEST_F(RestoreBackupDlgTest, RefusedRequestEndsTheDialogByItsResult)
               0);
     rig->client->restoreReaders = MakeScriptedReader;
     rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("good.zip").c_str());
-    const std::pair<int, int> cases[] = {{1, 1001}, {2, 1002}, {3, 1003}, {5, 0}};
-    for (const auto& [result, endCode] : cases) {
-        SCOPED_TRACE(result);
-        CreateAndOpen(u"Refusing target " + qmt_unicode_lib::Utf8ToWide(std::to_string(result)), false);
-        ScriptedRestore::uploadResult = result;
+    const struct
+    {
+        int upload; // the upload's request result, or a cancel
+        int endCode;
+        std::vector<int> errors;   // messages of the error task dialog
+        std::vector<int> messages; // message boxes: the confirmation and what follows
+    } cases[] = {
+        {1, 1001, {6483}, {6455}},
+        {2, 1002, {6483}, {6455}},
+        {3, 1003, {6483}, {6455}},
+        {5, 0, {6483}, {6455}},
+        {ScriptedRestore::kCancel, 0, {}, {6455, 6471}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.upload);
+        CreateAndOpen(u"Refusing target " + qmt_unicode_lib::Utf8ToWide(std::to_string(c.upload)), false);
+        ScriptedRestore::uploadResult = c.upload;
         CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
         std::vector<int> errors;
         dialog.showRestoreError = [&](int stringId, const QString&, const QString&) { errors.push_back(stringId); };
         Answers answers;
         RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
             EXPECT_TRUE(shown.ClickControl(IDOK));
-            EXPECT_EQ(shown.GetEndCode(), endCode);
+            EXPECT_EQ(shown.GetEndCode(), c.endCode);
         });
-        EXPECT_EQ(errors, std::vector<int>{6483});
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(answers.ids, c.messages);
     }
     ScriptedRestore::uploadResult = 0;
 }

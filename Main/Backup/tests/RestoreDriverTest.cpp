@@ -386,6 +386,76 @@ TEST_F(RestoreDriverTest, UnknownExceptionsAndDetailTextsAreLoggedAsDescribed)
     EXPECT_TRUE(RestoreRequests().empty());
 }
 
+// What a reader raises while reading the description decides the
+// detection: a file of another kind (or a zip or unknown error) goes on to
+// the next format and ends as no backup; a backup that needs a newer data
+// module, a damaged backup, a reader's run-time error and a file that
+// cannot be read end it, the last three with a log line.
+TEST_F(RestoreDriverTest, DetectionByWhatTheReaderRaises)
+{
+    using qmt_backup::CRestoreBackupException;
+    static int raise = 0;
+    struct CRaisingReader : qmt_backup::CRestoreBackupBase
+    {
+        using CRestoreBackupBase::CRestoreBackupBase;
+        void GetInfo(std::uint32_t&, std::int32_t&, std::u16string&) override
+        {
+            switch (raise) {
+            case 0:
+                throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
+            case 1:
+                throw CRestoreBackupException(CRestoreBackupException::NewerDataModule, u"");
+            case 2:
+                throw CRestoreBackupException(CRestoreBackupException::DamagedFile, u"entry 3");
+            case 3:
+                throw CRestoreBackupException(CRestoreBackupException::RuntimeError, u"no collection");
+            case 4:
+                throw ftk::CFileTkException(ftk::CFileTkException::ReadFailed, EIO);
+            case 5:
+                throw ztk::CZipException(ztk::kZipTruncated);
+            default:
+                throw 42;
+            }
+        }
+        void Open() override {}
+        void Upload(std::int32_t) override {}
+        std::int32_t GetScheduleId() override { return -1; }
+    };
+    rig->client->restoreReaders = [](const std::u16string& path,
+                                     std::int32_t type) -> std::unique_ptr<qmt_backup::CRestoreBackupBase> {
+        return std::make_unique<CRaisingReader>(path, type);
+    };
+    const std::u16string path = Backup({R"({"group": {"c": []}})"});
+    const struct
+    {
+        int raise;
+        int result;
+        std::u16string logged; // the start of the log line; empty: none
+    } cases[] = {
+        {0, 9, u""},
+        {1, 12, u""},
+        {2, 11, u"The backup file \"" + path + u"\" is damaged - Error: entry 3"},
+        {3, 7, u"Runtime error for reading backup file \"" + path + u"\" - Error: no collection"},
+        {4, 7, u"Read file error for file \"" + path + u"\""},
+        {5, 9, u""},
+        {6, 9, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raise);
+        raise = c.raise;
+        rig->log.clear();
+        std::int32_t type = 0;
+        std::uint32_t date = 0;
+        std::int32_t minutes = 0;
+        std::u16string note;
+        EXPECT_EQ(rig->client->ReadBackupFileInfo(path, type, date, minutes, note), c.result);
+        if (!c.logged.empty()) {
+            EXPECT_TRUE(rig->LogContains(c.logged));
+        }
+    }
+    EXPECT_TRUE(RestoreRequests().empty());
+}
+
 // What a reader left out is logged, a line each, and handed to the caller;
 // the texts kept are bounded, the count is not.
 TEST_F(RestoreDriverTest, WhatTheReaderLeftOutIsLoggedAndReported)

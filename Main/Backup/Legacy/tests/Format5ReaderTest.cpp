@@ -52,6 +52,15 @@ std::string Utf16With(const std::string& from, const std::string& to)
     return bytes;
 }
 
+// The document with one text replaced, read whole with the minimum date.
+std::unique_ptr<qmt_backup::CRestoreBackupBase> ReadChanged(Rig& rig, const std::string& from, const std::string& to)
+{
+    auto reader = rig.Reader(WriteTempFile("changed.bak", Utf16With(from, to)), 6);
+    reader->minimumDate = static_cast<std::int32_t>(kMinimumDate);
+    reader->Read();
+    return reader;
+}
+
 legacy_test::Failure ReadFailure(const std::string& path, std::int32_t type = 6)
 {
     Rig rig;
@@ -319,9 +328,8 @@ TEST(Format5Reader, LenientValuesAreKeptAsReadAndNamed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
         Rig rig;
-        auto reader = rig.Reader(WriteTempFile("lenient.bak", Utf16With(c.from, c.to)), 6);
-        reader->minimumDate = static_cast<std::int32_t>(kMinimumDate);
-        ASSERT_NO_THROW(reader->Read());
+        std::unique_ptr<qmt_backup::CRestoreBackupBase> reader;
+        ASSERT_NO_THROW(reader = ReadChanged(rig, c.from, c.to));
         std::vector<std::u16string> expected = kFixtureLeftOut;
         if (c.leftOut)
             expected.push_back(c.leftOut);
@@ -423,9 +431,8 @@ TEST(Format5Reader, ChangedRecordsGiveTheirItems)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);
         Rig rig;
-        auto reader = rig.Reader(WriteTempFile("changed5.bak", Utf16With(c.from, c.to)), 6);
-        reader->minimumDate = static_cast<std::int32_t>(kMinimumDate);
-        ASSERT_NO_THROW(reader->Read());
+        std::unique_ptr<qmt_backup::CRestoreBackupBase> reader;
+        ASSERT_NO_THROW(reader = ReadChanged(rig, c.from, c.to));
         const auto items = ItemsOf(*reader, c.key);
         EXPECT_EQ(std::any_of(items.begin(), items.end(),
                               [&](const std::string& item) { return item.find(c.part) != std::string::npos; }),
