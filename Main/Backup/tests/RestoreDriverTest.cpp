@@ -24,6 +24,56 @@ using namespace qmt_rest::test;
 
 namespace {
 
+// Raises one failure a reader may meet, by number: 0 an exception the
+// driver does not know, 1 a standard exception, 2 to 5 the readers'
+// exception (damaged, not a backup, a newer data module, a run-time error),
+// 6 a file error, 7 a zip error.
+[[noreturn]] void RaiseFailure(int what)
+{
+    using qmt_backup::CRestoreBackupException;
+    switch (what) {
+    case 1:
+        throw std::runtime_error("bad");
+    case 2:
+        throw CRestoreBackupException(CRestoreBackupException::DamagedFile, u"entry 3");
+    case 3:
+        throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
+    case 4:
+        throw CRestoreBackupException(CRestoreBackupException::NewerDataModule, u"");
+    case 5:
+        throw CRestoreBackupException(CRestoreBackupException::RuntimeError, u"no collection");
+    case 6:
+        throw ftk::CFileTkException(ftk::CFileTkException::ReadFailed, EIO);
+    case 7:
+        throw ztk::CZipException(ztk::kZipTruncated);
+    default:
+        throw 42;
+    }
+}
+
+// A reader that raises a failure (RaiseFailure's number; -1 none) while
+// reading the description or the file.
+struct CFailingReader : qmt_backup::CRestoreBackupBase
+{
+    using CRestoreBackupBase::CRestoreBackupBase;
+    // For the readers that the client's factory makes.
+    static inline int s_infoFailure = -1;
+    int readFailure = -1;
+    void GetInfo(std::uint32_t&, std::int32_t&, std::u16string&) override
+    {
+        if (s_infoFailure >= 0)
+            RaiseFailure(s_infoFailure);
+    }
+    void Open() override {}
+    void Read() override
+    {
+        if (readFailure >= 0)
+            RaiseFailure(readFailure);
+    }
+    void Upload(std::int32_t) override {}
+    std::int32_t GetScheduleId() override { return -1; }
+};
+
 // A restore fixture: a login, an open schedule of the caller's own (two
 // schedules of another owner to open, "shared" with the caller as a plain
 // collaborator, "administered" as an administrator) and the three restore
@@ -321,37 +371,6 @@ TEST_F(RestoreDriverTest, AFailedRequestIsLoggedWithTheFileTheOutcomeAndTheDescr
 // the file and zip toolkits.
 TEST_F(RestoreDriverTest, UnknownExceptionsAndDetailTextsAreLoggedAsDescribed)
 {
-    using qmt_backup::CRestoreBackupException;
-    struct CThrowingReader : qmt_backup::CRestoreBackupBase
-    {
-        using CRestoreBackupBase::CRestoreBackupBase;
-        int what = 0;
-        void GetInfo(std::uint32_t&, std::int32_t&, std::u16string&) override {}
-        void Open() override {}
-        void Upload(std::int32_t) override {}
-        std::int32_t GetScheduleId() override { return -1; }
-        void Read() override
-        {
-            switch (what) {
-            case 0:
-                throw 42;
-            case 1:
-                throw std::runtime_error("bad");
-            case 2:
-                throw CRestoreBackupException(CRestoreBackupException::DamagedFile, u"entry 3");
-            case 3:
-                throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
-            case 4:
-                throw CRestoreBackupException(CRestoreBackupException::NewerDataModule, u"");
-            case 5:
-                throw CRestoreBackupException(CRestoreBackupException::RuntimeError, u"no collection");
-            case 6:
-                throw ftk::CFileTkException(ftk::CFileTkException::ReadFailed, EIO);
-            default:
-                throw ztk::CZipException(ztk::kZipTruncated);
-            }
-        }
-    };
     const std::u16string path = Backup({R"({"group": {"c": []}})"});
     const std::u16string fileError =
         ftk::CFileTkException(ftk::CFileTkException::ReadFailed, EIO).GetErrorDescription();
@@ -374,8 +393,8 @@ TEST_F(RestoreDriverTest, UnknownExceptionsAndDetailTextsAreLoggedAsDescribed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CThrowingReader reader(path, 8);
-        reader.what = c.what;
+        CFailingReader reader(path, 8);
+        reader.readFailure = c.what;
         rig->log.clear();
         qmt_backup_io::RestoreReport report;
         EXPECT_EQ(qmt_backup_io::RunRestore(*rig->client, reader, nullptr, nullptr, nullptr, &report), c.outcome);
@@ -393,37 +412,9 @@ TEST_F(RestoreDriverTest, UnknownExceptionsAndDetailTextsAreLoggedAsDescribed)
 // cannot be read end it, the last three with a log line.
 TEST_F(RestoreDriverTest, DetectionByWhatTheReaderRaises)
 {
-    using qmt_backup::CRestoreBackupException;
-    static int raise = 0;
-    struct CRaisingReader : qmt_backup::CRestoreBackupBase
-    {
-        using CRestoreBackupBase::CRestoreBackupBase;
-        void GetInfo(std::uint32_t&, std::int32_t&, std::u16string&) override
-        {
-            switch (raise) {
-            case 0:
-                throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
-            case 1:
-                throw CRestoreBackupException(CRestoreBackupException::NewerDataModule, u"");
-            case 2:
-                throw CRestoreBackupException(CRestoreBackupException::DamagedFile, u"entry 3");
-            case 3:
-                throw CRestoreBackupException(CRestoreBackupException::RuntimeError, u"no collection");
-            case 4:
-                throw ftk::CFileTkException(ftk::CFileTkException::ReadFailed, EIO);
-            case 5:
-                throw ztk::CZipException(ztk::kZipTruncated);
-            default:
-                throw 42;
-            }
-        }
-        void Open() override {}
-        void Upload(std::int32_t) override {}
-        std::int32_t GetScheduleId() override { return -1; }
-    };
     rig->client->restoreReaders = [](const std::u16string& path,
                                      std::int32_t type) -> std::unique_ptr<qmt_backup::CRestoreBackupBase> {
-        return std::make_unique<CRaisingReader>(path, type);
+        return std::make_unique<CFailingReader>(path, type);
     };
     const std::u16string path = Backup({R"({"group": {"c": []}})"});
     const struct
@@ -432,17 +423,18 @@ TEST_F(RestoreDriverTest, DetectionByWhatTheReaderRaises)
         int result;
         std::u16string logged; // the start of the log line; empty: none
     } cases[] = {
-        {0, 9, u""},
-        {1, 12, u""},
+        {3, 9, u""},
+        {4, 12, u""},
         {2, 11, u"The backup file \"" + path + u"\" is damaged - Error: entry 3"},
-        {3, 7, u"Runtime error for reading backup file \"" + path + u"\" - Error: no collection"},
-        {4, 7, u"Read file error for file \"" + path + u"\""},
-        {5, 9, u""},
-        {6, 9, u""},
+        {5, 7, u"Runtime error for reading backup file \"" + path + u"\" - Error: no collection"},
+        {6, 7, u"Read file error for file \"" + path + u"\""},
+        {7, 9, u""},
+        {0, 9, u""},
+        {1, 9, u""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.raise);
-        raise = c.raise;
+        CFailingReader::s_infoFailure = c.raise;
         rig->log.clear();
         std::int32_t type = 0;
         std::uint32_t date = 0;
@@ -453,6 +445,7 @@ TEST_F(RestoreDriverTest, DetectionByWhatTheReaderRaises)
             EXPECT_TRUE(rig->LogContains(c.logged));
         }
     }
+    CFailingReader::s_infoFailure = -1;
     EXPECT_TRUE(RestoreRequests().empty());
 }
 
