@@ -25,6 +25,7 @@
 #include <Time.h>
 #include <Unicode.h>
 #include <UserFormats.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +81,59 @@ int RunScripted(CRestoreBackupDlg& dialog, const std::function<void(CRestoreBack
         return shown.GetEndCode() != 0 ? shown.GetEndCode() : IDCANCEL;
     }});
     return dialog.DoModal();
+}
+
+// A reader of the current format that writes down the minimum date the
+// restore hands it and can refuse its upload with a request's result, as
+// the service does when the login is lost during a restore.
+struct ScriptedRestore
+{
+    static inline std::int32_t minimumDateSeen = -1;
+    // The result the upload's request gives (0: the upload runs), or kCancel.
+    static inline int uploadResult = 0;
+    static constexpr int kCancel = -1;
+};
+
+class CScriptedReader final : public qmt_backup::CRestoreBackupBase
+{
+public:
+    CScriptedReader(const std::u16string& path, std::int32_t type)
+        : CRestoreBackupBase(path, type), m_inner(qmt_backup_io::CreateRestoreBackup(path, type))
+    {
+    }
+    void GetInfo(std::uint32_t& date, std::int32_t& minutes, std::u16string& note) override
+    {
+        m_inner->GetInfo(date, minutes, note);
+        type = m_inner->type;
+    }
+    void Open() override
+    {
+        ScriptedRestore::minimumDateSeen = minimumDate;
+        m_inner->minimumDate = minimumDate;
+        m_inner->Open();
+    }
+    void Read() override { m_inner->Read(); }
+    void Upload(std::int32_t restoreId) override
+    {
+        if (ScriptedRestore::uploadResult == ScriptedRestore::kCancel)
+            throw qmt_backup::CRestoreBackupException(qmt_backup::CRestoreBackupException::CancelledByUser, u"");
+        if (ScriptedRestore::uploadResult != 0) {
+            lastResult = ScriptedRestore::uploadResult;
+            throw qmt_backup::CRestoreBackupException(qmt_backup::CRestoreBackupException::ServerCallFailed, u"");
+        }
+        m_inner->rest = rest;
+        m_inner->Upload(restoreId);
+        lastResult = m_inner->lastResult;
+    }
+    std::int32_t GetScheduleId() override { return m_inner->GetScheduleId(); }
+
+private:
+    std::unique_ptr<qmt_backup::CRestoreBackupBase> m_inner;
+};
+
+std::unique_ptr<qmt_backup::CRestoreBackupBase> MakeScriptedReader(const std::u16string& path, std::int32_t type)
+{
+    return type == 8 ? std::make_unique<CScriptedReader>(path, type) : nullptr;
 }
 
 class RestoreBackupDlgTest : public ::testing::Test
@@ -231,24 +285,37 @@ TEST_F(RestoreBackupDlgTest, BrowseRemembersTheFolder)
     CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
     PlatformServices services = Services();
     std::vector<QString> started;
+    // The files chosen one after the other: one that is no backup (its
+    // folder is not remembered), then a backup twice.
+    std::filesystem::create_directories(folder.Path() + "/other");
+    WriteBytes(folder.Path() + "/other/plain.txt", "plain text");
+    std::vector<std::string> chosen = {folder.Path() + "/other/plain.txt", folder.File("good.zip"),
+                                       folder.File("good.zip")};
     services.chooseFile = [&](const FileChooserRequest& request) {
         EXPECT_EQ(request.title, "Open backup");
         started.push_back(request.folder);
-        return QString::fromStdString(folder.File("good.zip"));
+        const std::string next = chosen.front();
+        chosen.erase(chosen.begin());
+        return QString::fromStdString(next);
     };
     CScopedServices scoped(services);
     // A remembered folder that is gone is not offered: the chooser starts
     // in the one proposal for file dialogs, an existing folder.
-    rig->settings->SetString("LastBackupDirectory",
-                             qmt_unicode_lib::Utf8ToWide(folder.Path() + "/gone/").c_str());
+    const std::u16string gone = qmt_unicode_lib::Utf8ToWide(folder.Path() + "/gone/");
+    rig->settings->SetString("LastBackupDirectory", gone.c_str());
+    Answers answers;
     RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
+        EXPECT_TRUE(shown.ClickControl(CRestoreBackupDlg::kBrowseButton));
+        EXPECT_EQ(answers.ids, std::vector<int>{6481});
+        EXPECT_EQ(std::u16string(rig->settings->GetSetting("LastBackupDirectory", false)->GetString(u"")), gone)
+            << "a file that did not load leaves the folder as it was";
         EXPECT_TRUE(shown.ClickControl(CRestoreBackupDlg::kBrowseButton));
         EXPECT_TRUE(shown.ClickControl(CRestoreBackupDlg::kBrowseButton));
     });
     EXPECT_EQ(std::u16string(rig->settings->GetSetting("LastBackupDirectory", false)->GetString(u"")),
               qmt_unicode_lib::Utf8ToWide(folder.Path() + "/"));
-    EXPECT_EQ(started,
-              (std::vector<QString>{ProposedFolder(QString()), QString::fromStdString(folder.Path() + "/")}));
+    EXPECT_EQ(started, (std::vector<QString>{ProposedFolder(QString()), ProposedFolder(QString()),
+                                             QString::fromStdString(folder.Path() + "/")}));
 }
 
 TEST_F(RestoreBackupDlgTest, RestoreRunsAndEndsWithOk)
@@ -361,6 +428,100 @@ TEST_F(RestoreBackupDlgTest, RestoreThatLeftSomethingOutSaysWhat)
     EXPECT_TRUE(rig->LogContains(u"left out: The data entry 2.json"));
     ASSERT_EQ(rig->client->OpenSchedule(target.c_str(), u"", -1), 0);
     EXPECT_EQ(rig->data->GetWorkplaces()->GetCount(), 1);
+}
+
+// The skip flag decides the minimum date the restore gets: the date shown
+// when the flag is set (kept for the next time with the flag), none (1)
+// when it is cleared, which keeps the date stored before. The dialog opens
+// with the flag and the date kept.
+TEST_F(RestoreBackupDlgTest, SkipFlagGivesTheMinimumDateAndIsKept)
+{
+    ASSERT_EQ(rig->client->Login(qmt_unicode_lib::Utf8ToWide(kRestoreOwner).c_str(),
+                                 qmt_unicode_lib::Utf8ToWide(kRestorePassword).c_str(), false),
+              0);
+    rig->client->restoreReaders = MakeScriptedReader;
+    ScriptedRestore::uploadResult = 0;
+    const DayNumber kept = DateToDayNumber(5, 5, 2023);
+    const DayNumber chosen = DateToDayNumber(3, 1, 2024);
+    const struct
+    {
+        bool keptSkip;
+        bool skip;
+        std::int32_t minimumDate; // as the restore gets it
+        DayNumber storedDate;
+    } cases[] = {
+        {false, true, static_cast<std::int32_t>(chosen), chosen},
+        {true, false, 1, kept},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skip ? "skipping" : "not skipping");
+        CreateAndOpen(c.skip ? u"Skip target" : u"Whole target", false);
+        rig->settings->SetBool("RestoreBackupDlgSkipData", c.keptSkip);
+        rig->settings->SetDate("RestoreBackupDlgMinDate", static_cast<std::int32_t>(kept));
+        rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("good.zip").c_str());
+        ScriptedRestore::minimumDateSeen = -1;
+        CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
+        Answers answers;
+        const int end = RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
+            auto* check = shown.Control<QAbstractButton>(CRestoreBackupDlg::kSkipDataCheck);
+            auto* edit = shown.Control<QDateEdit>(CRestoreBackupDlg::kMinimumDateEdit);
+            ASSERT_TRUE(check && edit);
+            EXPECT_EQ(check->isChecked(), c.keptSkip) << "the flag kept";
+            EXPECT_EQ(edit->date(), QDate::fromJulianDay(kept)) << "the date kept";
+            check->setChecked(c.skip);
+            shown.RouteCommand(CRestoreBackupDlg::kSkipDataCheck, BN_CLICKED);
+            edit->setDate(QDate::fromJulianDay(chosen));
+            EXPECT_TRUE(shown.ClickControl(IDOK));
+        });
+        EXPECT_EQ(end, IDOK);
+        EXPECT_EQ(ScriptedRestore::minimumDateSeen, c.minimumDate);
+        EXPECT_EQ(rig->settings->GetSetting("RestoreBackupDlgSkipData", true)->GetBool(!c.skip), c.skip);
+        EXPECT_EQ(rig->settings->GetSetting("RestoreBackupDlgMinDate", true)->GetDate(0),
+                  static_cast<std::int32_t>(c.storedDate));
+    }
+}
+
+// A restore whose upload the service refuses shows its error, and the
+// refused request's result decides the end: a lost login, a missing
+// schedule or one to reopen end the dialog with their codes for the host;
+// any other result keeps it open. A cancelled restore says so and keeps the
+// dialog open, without an error.
+TEST_F(RestoreBackupDlgTest, RefusedRequestEndsTheDialogByItsResult)
+{
+    ASSERT_EQ(rig->client->Login(qmt_unicode_lib::Utf8ToWide(kRestoreOwner).c_str(),
+                                 qmt_unicode_lib::Utf8ToWide(kRestorePassword).c_str(), false),
+              0);
+    rig->client->restoreReaders = MakeScriptedReader;
+    rig->settings->SetString("RestoreBackupDlgInitBackupFilePath", folder.WideFile("good.zip").c_str());
+    const struct
+    {
+        int upload; // the upload's request result, or a cancel
+        int endCode;
+        std::vector<int> errors;   // messages of the error task dialog
+        std::vector<int> messages; // message boxes: the confirmation and what follows
+    } cases[] = {
+        {1, 1001, {6483}, {6455}},
+        {2, 1002, {6483}, {6455}},
+        {3, 1003, {6483}, {6455}},
+        {5, 0, {6483}, {6455}},
+        {ScriptedRestore::kCancel, 0, {}, {6455, 6471}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.upload);
+        CreateAndOpen(u"Refusing target " + qmt_unicode_lib::Utf8ToWide(std::to_string(c.upload)), false);
+        ScriptedRestore::uploadResult = c.upload;
+        CRestoreBackupDlg dialog(rig->settings.get(), rig->client.get());
+        std::vector<int> errors;
+        dialog.showRestoreError = [&](int stringId, const QString&, const QString&) { errors.push_back(stringId); };
+        Answers answers;
+        RunScripted(dialog, [&](CRestoreBackupDlg& shown) {
+            EXPECT_TRUE(shown.ClickControl(IDOK));
+            EXPECT_EQ(shown.GetEndCode(), c.endCode);
+        });
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(answers.ids, c.messages);
+    }
+    ScriptedRestore::uploadResult = 0;
 }
 
 TEST(RestoreBackupRules, MessagesAndEndCodes)

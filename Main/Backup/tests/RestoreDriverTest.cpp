@@ -9,6 +9,9 @@
 #include "RestoreDriver.h"
 #include "TestBackupReader.h"
 
+#include <FileToolkit.h>
+#include <ZipException.h>
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,6 +23,56 @@ using namespace qmt_rest;
 using namespace qmt_rest::test;
 
 namespace {
+
+// Raises one failure a reader may meet, by number: 0 an exception the
+// driver does not know, 1 a standard exception, 2 to 5 the readers'
+// exception (damaged, not a backup, a newer data module, a run-time error),
+// 6 a file error, 7 a zip error.
+[[noreturn]] void RaiseFailure(int what)
+{
+    using qmt_backup::CRestoreBackupException;
+    switch (what) {
+    case 1:
+        throw std::runtime_error("bad");
+    case 2:
+        throw CRestoreBackupException(CRestoreBackupException::DamagedFile, u"entry 3");
+    case 3:
+        throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
+    case 4:
+        throw CRestoreBackupException(CRestoreBackupException::NewerDataModule, u"");
+    case 5:
+        throw CRestoreBackupException(CRestoreBackupException::RuntimeError, u"no collection");
+    case 6:
+        throw ftk::CFileTkException(ftk::CFileTkException::ReadFailed, EIO);
+    case 7:
+        throw ztk::CZipException(ztk::kZipTruncated);
+    default:
+        throw 42;
+    }
+}
+
+// A reader that raises a failure (RaiseFailure's number; -1 none) while
+// reading the description or the file.
+struct CFailingReader : qmt_backup::CRestoreBackupBase
+{
+    using CRestoreBackupBase::CRestoreBackupBase;
+    // For the readers that the client's factory makes.
+    static inline int s_infoFailure = -1;
+    int readFailure = -1;
+    void GetInfo(std::uint32_t&, std::int32_t&, std::u16string&) override
+    {
+        if (s_infoFailure >= 0)
+            RaiseFailure(s_infoFailure);
+    }
+    void Open() override {}
+    void Read() override
+    {
+        if (readFailure >= 0)
+            RaiseFailure(readFailure);
+    }
+    void Upload(std::int32_t) override {}
+    std::int32_t GetScheduleId() override { return -1; }
+};
 
 // A restore fixture: a login, an open schedule of the caller's own (two
 // schedules of another owner to open, "shared" with the caller as a plain
@@ -273,6 +326,11 @@ TEST_F(RestoreDriverTest, OutcomesBeforeAnyRequest)
         EXPECT_EQ(rig->client->RunRestore(reader, nullptr, nullptr, nullptr), admin ? 0 : 4);
         EXPECT_EQ(RestoreRequests().size() - before, admin ? 3u : 0u) << "start, one slice and finish";
     }
+    // A reader without a file gets 4 before any request, also from an administrator.
+    CTestBackupReader nameless(u"", 8);
+    const std::size_t before = RestoreRequests().size();
+    EXPECT_EQ(rig->client->RunRestore(nameless, nullptr, nullptr, nullptr), 4);
+    EXPECT_EQ(RestoreRequests().size(), before);
 }
 
 // A request of the restore that the service refuses ends the restore with
@@ -307,44 +365,36 @@ TEST_F(RestoreDriverTest, AFailedRequestIsLoggedWithTheFileTheOutcomeAndTheDescr
     }
 }
 
-// An exception the driver does not know, and a reader's detail text after
-// the description.
+// What a reader raises while reading decides the outcome and the message
+// logged: an exception the driver does not know, each code of the readers'
+// exception with the detail text after the description, and the errors of
+// the file and zip toolkits.
 TEST_F(RestoreDriverTest, UnknownExceptionsAndDetailTextsAreLoggedAsDescribed)
 {
-    struct CThrowingReader : qmt_backup::CRestoreBackupBase
-    {
-        using CRestoreBackupBase::CRestoreBackupBase;
-        int what = 0;
-        void GetInfo(std::uint32_t&, std::int32_t&, std::u16string&) override {}
-        void Open() override {}
-        void Upload(std::int32_t) override {}
-        std::int32_t GetScheduleId() override { return -1; }
-        void Read() override
-        {
-            if (what == 0)
-                throw 42;
-            if (what == 1)
-                throw std::runtime_error("bad");
-            throw qmt_backup::CRestoreBackupException(qmt_backup::CRestoreBackupException::DamagedFile,
-                                                      u"entry 3");
-        }
-    };
     const std::u16string path = Backup({R"({"group": {"c": []}})"});
+    const std::u16string fileError =
+        ftk::CFileTkException(ftk::CFileTkException::ReadFailed, EIO).GetErrorDescription();
+    const std::u16string zipError = Wide(ztk::CZipException(ztk::kZipTruncated).what());
     const struct
     {
         int what;
         int outcome;
-        const char16_t* message;
-        const char16_t* reason; // for the planner's message
+        std::u16string message;
+        std::u16string reason; // for the planner's message
     } cases[] = {
         {0, 1, u"Unknown error", u""},
         {1, 1, u"Unknown error", u""},
         {2, 11, u"Error in backup file. - entry 3", u"entry 3"},
+        {3, 9, u"File is not a backup file for the application or this application version.", u""},
+        {4, 12, u"Unknown error.", u""},
+        {5, 1, u"Runtime error. - no collection", u"no collection"},
+        {6, 7, fileError, fileError},
+        {7, 8, zipError, zipError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CThrowingReader reader(path, 8);
-        reader.what = c.what;
+        CFailingReader reader(path, 8);
+        reader.readFailure = c.what;
         rig->log.clear();
         qmt_backup_io::RestoreReport report;
         EXPECT_EQ(qmt_backup_io::RunRestore(*rig->client, reader, nullptr, nullptr, nullptr, &report), c.outcome);
@@ -352,6 +402,50 @@ TEST_F(RestoreDriverTest, UnknownExceptionsAndDetailTextsAreLoggedAsDescribed)
                                      Wide(std::to_string(c.outcome)) + u" - Error message: " + c.message));
         EXPECT_EQ(report.reason, c.reason);
     }
+    EXPECT_TRUE(RestoreRequests().empty());
+}
+
+// What a reader raises while reading the description decides the
+// detection: a file of another kind (or a zip or unknown error) goes on to
+// the next format and ends as no backup; a backup that needs a newer data
+// module, a damaged backup, a reader's run-time error and a file that
+// cannot be read end it, the last three with a log line.
+TEST_F(RestoreDriverTest, DetectionByWhatTheReaderRaises)
+{
+    rig->client->restoreReaders = [](const std::u16string& path,
+                                     std::int32_t type) -> std::unique_ptr<qmt_backup::CRestoreBackupBase> {
+        return std::make_unique<CFailingReader>(path, type);
+    };
+    const std::u16string path = Backup({R"({"group": {"c": []}})"});
+    const struct
+    {
+        int raise;
+        int result;
+        std::u16string logged; // the start of the log line; empty: none
+    } cases[] = {
+        {3, 9, u""},
+        {4, 12, u""},
+        {2, 11, u"The backup file \"" + path + u"\" is damaged - Error: entry 3"},
+        {5, 7, u"Runtime error for reading backup file \"" + path + u"\" - Error: no collection"},
+        {6, 7, u"Read file error for file \"" + path + u"\""},
+        {7, 9, u""},
+        {0, 9, u""},
+        {1, 9, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raise);
+        CFailingReader::s_infoFailure = c.raise;
+        rig->log.clear();
+        std::int32_t type = 0;
+        std::uint32_t date = 0;
+        std::int32_t minutes = 0;
+        std::u16string note;
+        EXPECT_EQ(rig->client->ReadBackupFileInfo(path, type, date, minutes, note), c.result);
+        if (!c.logged.empty()) {
+            EXPECT_TRUE(rig->LogContains(c.logged));
+        }
+    }
+    CFailingReader::s_infoFailure = -1;
     EXPECT_TRUE(RestoreRequests().empty());
 }
 

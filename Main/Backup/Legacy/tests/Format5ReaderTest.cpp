@@ -52,6 +52,15 @@ std::string Utf16With(const std::string& from, const std::string& to)
     return bytes;
 }
 
+// The document with one text replaced, read whole with the minimum date.
+std::unique_ptr<qmt_backup::CRestoreBackupBase> ReadChanged(Rig& rig, const std::string& from, const std::string& to)
+{
+    auto reader = rig.Reader(WriteTempFile("changed.bak", Utf16With(from, to)), 6);
+    reader->minimumDate = static_cast<std::int32_t>(kMinimumDate);
+    reader->Read();
+    return reader;
+}
+
 legacy_test::Failure ReadFailure(const std::string& path, std::int32_t type = 6)
 {
     Rig rig;
@@ -233,6 +242,11 @@ TEST(Format5Reader, RecordRulesGiveTheirMessages)
         {"<WorkingDays>1 1 1 1 1 0 0 0</WorkingDays>", "<WorkingDays>1 1</WorkingDays>",
          u"Invalid workday count for employee."},
         {"<Period>07:00-15:00</Period>", "<Period></Period>", u"Invalid part count for custom shift."},
+        {"<Period>07:00-15:00</Period>", "<Period>01:00-02:00;03:00-04:00;05:00-06:00;07:00-08:00</Period>",
+         u"Invalid part count for custom shift."},
+        // Any shift type id but 0 makes a modified shift.
+        {"<SS><D>2014-03-04</D><SID>5</SID>", "<SS><D>2014-03-04</D><SID>1</SID>",
+         u"Invalid shift type ID for modified (custom) shift."},
         {"<GroupID>13</GroupID>", "<GroupID>14</GroupID>", u"Invalid group ID for membership."},
         {"<LID>9</LID>", "<LID>8</LID>", u"Invalid leave type ID for absence."},
         {"<CycleID>3</CycleID>", "<CycleID>4</CycleID>",
@@ -314,9 +328,8 @@ TEST(Format5Reader, LenientValuesAreKeptAsReadAndNamed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
         Rig rig;
-        auto reader = rig.Reader(WriteTempFile("lenient.bak", Utf16With(c.from, c.to)), 6);
-        reader->minimumDate = static_cast<std::int32_t>(kMinimumDate);
-        ASSERT_NO_THROW(reader->Read());
+        std::unique_ptr<qmt_backup::CRestoreBackupBase> reader;
+        ASSERT_NO_THROW(reader = ReadChanged(rig, c.from, c.to));
         std::vector<std::u16string> expected = kFixtureLeftOut;
         if (c.leftOut)
             expected.push_back(c.leftOut);
@@ -350,6 +363,82 @@ TEST(Format5Reader, ValueConversions)
     EXPECT_EQ(R::ToDate(u"20140302"), DateToDayNumber(3, 2, 2014));
     EXPECT_EQ(R::Split(u"", u' '), std::vector<std::u16string>{});
     EXPECT_EQ(R::Split(u"a  b ", u' '), (std::vector<std::u16string>{u"a", u"", u"b"}));
+}
+
+// Values of the group and employee records changed, and whether an item of
+// the kind then holds a part: the codes the products wrote for sex and
+// calculation base, the periods of leave bans and special weekday
+// requirements (whatever the minimum date), and the requirements per
+// workplace, which are not restored.
+TEST(Format5Reader, ChangedRecordsGiveTheirItems)
+{
+    const struct
+    {
+        const char* from;
+        const char* to;
+        const char* key;
+        const char* part;
+        bool present;
+    } cases[] = {
+        {"<Sex>0</Sex>", "<Sex>1</Sex>", "employee", "\"sex\": 2,", true},
+        {"<Sex>0</Sex>", "<Sex>2</Sex>", "employee", "\"sex\": 0,", true},
+        {"<Sex>0</Sex>", "<Sex>5</Sex>", "employee", "\"sex\": 0,", true},
+        {"<CalculationBase>1</CalculationBase>", "<CalculationBase>0</CalculationBase>", "working_time_model",
+         "\"basic_type\": 1,", true},
+        {"<CalculationBase>1</CalculationBase>", "<CalculationBase>2</CalculationBase>", "working_time_model",
+         "\"basic_type\": 4,", true},
+        {"<CalculationBase>1</CalculationBase>", "<CalculationBase>2</CalculationBase>", "working_time_model",
+         "\"monthly_hours\": 167,", true},
+        {"<CalculationBase>1</CalculationBase>\n      <HoursDaily>7.7</HoursDaily>\n      "
+         "<HoursWeekly>38.5</HoursWeekly>\n      <HoursMonthly>167</HoursMonthly>\n      "
+         "<HoursTotal>0</HoursTotal>",
+         "<CalculationBase>3</CalculationBase>\n      <HoursDaily>7.7</HoursDaily>\n      "
+         "<HoursWeekly>38.5</HoursWeekly>\n      <HoursMonthly>167</HoursMonthly>\n      "
+         "<HoursTotal>1200</HoursTotal>",
+         "working_time_model", "\"total_hours\": 1200,", true},
+        {"<CalculationBase>1</CalculationBase>", "<CalculationBase>7</CalculationBase>", "working_time_model",
+         "\"basic_type\": 0,", true},
+        {"<End>2014-12-31</End><Description>Busy season</Description><Restriction>0</Restriction>",
+         "<End>2014-12-31</End><Description>Busy season</Description><Restriction>6</Restriction>", "leave_ban",
+         "\"filter\": 6,", true},
+        // Dated before the minimum date (2014-03-01): kept.
+        {"<Holidayban><Start>2014-12-15</Start><End>2014-12-31</End>",
+         "<Holidayban><Start>2014-01-15</Start><End>2014-01-31</End>", "leave_ban", "\"end\": \"2014-01-31\"",
+         true},
+        // Without an end: dropped.
+        {"<Holidayban><Start>2014-12-15</Start><End>2014-12-31</End>",
+         "<Holidayban><Start>2014-12-15</Start><End></End>", "leave_ban", "\"start\": \"2014-12-15\"", false},
+        {"<Demand>3 3 3 3 3 2 2 0</Demand>", "<Demand>3 3 3 3 3 2 2 7</Demand>", "special_weekday_requirement",
+         "\"holiday_requirement\": 7,", true},
+        // A fixed shift without a date is dropped before its shift type is looked up.
+        {"<MS><D>2014-02-03</D><SID>5</SID></MS>", "<MS><D></D><SID>77</SID></MS>", "fixed_shift",
+         "\"date\": \"2014-03-03\"", true},
+        // Dated shifts, overtimes and absences before the minimum date are dropped.
+        {"<SS><D>2014-03-04</D><SID>5</SID>", "<SS><D>2014-02-04</D><SID>5</SID>", "modified_shift",
+         "\"date\": \"2014-02-04\"", false},
+        {"<SS><D>2014-03-06</D><N>Fair</N>", "<SS><D>2014-02-06</D><N>Fair</N>", "custom_shift",
+         "\"name\": \"Fair\"", false},
+        {"<Ov><D>2014-03-15</D>", "<Ov><D>2014-02-15</D>", "overtime", "\"date\": \"2014-02-15\"", false},
+        {"<A><D>2014-03-20</D>", "<A><D>2014-02-20</D>", "absence", "\"date\": \"2014-02-20\"", false},
+        {"<CT>255</CT>", "<CT>255</CT><CBar>65280</CBar>", "custom_shift", "\"color_bar\": \"00FF00\"", true},
+        {"<Entrance>0</Entrance>", "<Entrance>3</Entrance>", "shift_cycle_assignment", "\"start_offset\": 3",
+         true},
+        {"<End>720</End></A>", "<End>720</End><Type>1</Type></A>", "absence", "\"plan_type\": 1", true},
+        {"<SD><SID>5</SID><D>2014-05-01</D><Min>3</Min></SD>",
+         "<SD><SID>5</SID><WID>1</WID><D>2014-05-01</D><Min>3</Min></SD>", "special_shift_requirement",
+         "\"date\": \"2014-05-01\"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        Rig rig;
+        std::unique_ptr<qmt_backup::CRestoreBackupBase> reader;
+        ASSERT_NO_THROW(reader = ReadChanged(rig, c.from, c.to));
+        const auto items = ItemsOf(*reader, c.key);
+        EXPECT_EQ(std::any_of(items.begin(), items.end(),
+                              [&](const std::string& item) { return item.find(c.part) != std::string::npos; }),
+                  c.present)
+            << c.part;
+    }
 }
 
 // A header read looks at the description only: malformed lists after it do

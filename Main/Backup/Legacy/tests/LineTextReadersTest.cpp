@@ -8,6 +8,7 @@
 #include <LineTextStream.h>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 using legacy_test::FailureOf;
@@ -139,6 +140,7 @@ TEST(Format2Reader, DamagedLinesGiveTheirErrors)
         {3, "31.02.2010", CRestoreBackupException::DamagedFile, "Invalid date: 31.02.2010"},
         {3, "31. Februar 2010", CRestoreBackupException::DamagedFile, "Invalid date: 31. Februa..."},
         {23, "", CRestoreBackupException::DamagedFile, "Invalid empty date."},
+        {23, "31.02.2011", CRestoreBackupException::DamagedFile, "Invalid date: 31.02.2011"},
         {22, "17", CRestoreBackupException::DamagedFile, "Unknown holiday name ID: 17"},
         {271, "Backup-Last-Line ", CRestoreBackupException::DamagedFile, "Invalid last line."},
         {38, "2", CRestoreBackupException::DamagedFile, nullptr},       // a truth value of 2
@@ -147,6 +149,42 @@ TEST(Format2Reader, DamagedLinesGiveTheirErrors)
         {240, "02.02.2311", CRestoreBackupException::DamagedFile, "Date range too long in backup file."},
     };
     ExpectLineErrors("format2.bak", 1, cases);
+}
+
+// Values of the format 2 fixture changed, and a part of the first item of a
+// kind that the read then gives.
+TEST(Format2Reader, ChangedLinesGiveTheirItems)
+{
+    const struct
+    {
+        const char* name;
+        std::map<std::size_t, std::string> lines;
+        const char* key;
+        const char* part;
+    } cases[] = {
+        // The second name record of an id replaces the first.
+        {"a holiday name id given twice", {{14, "1"}, {27, "1"}}, "holiday", "\"name\": \"Christmas Day\""},
+        {"an employment period without a start", {{116, ""}}, "employment_period", "\"start\": null"},
+        // Without a workday from Monday to Sunday a day has no hours; the
+        // holiday flag (still set) never counts.
+        {"an employee without workdays",
+         {{121, "0"}, {122, "0"}, {123, "0"}, {124, "0"}, {125, "0"}},
+         "working_time_model",
+         "\"daily_hours\": 0,"},
+        {"a special weekday requirement on holidays", {{202, "5"}}, "special_weekday_requirement",
+         "\"holiday_requirement\": 5,"},
+        {"a leave ban's filter", {{222, "3"}}, "leave_ban", "\"filter\": 3,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        auto reader = rig.Reader(WriteTempFile("changed2.bak", WithLines("format2.bak", c.lines)), 1);
+        reader->minimumDate = static_cast<std::int32_t>(DateToDayNumber(2, 1, 2011));
+        reader->Read();
+        const auto items = ItemsOf(*reader, c.key);
+        ASSERT_FALSE(items.empty());
+        EXPECT_NE(items[0].find(c.part), std::string::npos) << items[0];
+    }
 }
 
 TEST(LineTextReaders, TruncatedFilesAreDamaged)
