@@ -590,6 +590,147 @@ TEST_F(ImportEngineTest, HeaderHandling)
     }
 }
 
+// A mapping entry past the end of a row gives that row an empty cell; the
+// other rows still read the field, and no row reads a neighbouring one.
+TEST_F(ImportEngineTest, AMappingPastARowsEndGivesThatRowAnEmptyCell)
+{
+    struct Case
+    {
+        const char16_t* mapping;
+        std::vector<ImportRow> file;
+        std::vector<std::pair<std::u16string, std::u16string>> added; // Number and Name cells
+    };
+    const Case cases[] = {
+        {u"1,3", {{u"1", u"Anna", u"x"}, {u"2", u"Ben"}}, {{u"1", u"x"}, {u"2", u""}}},
+        {u"1,2", {{u"1"}, {u"2", u"Ben"}}, {{u"1", u""}, {u"2", u"Ben"}}},
+        // The second row lacks its number: the run refuses the file.
+        {u"3,1", {{u"Anna", u"", u"7"}, {u"Ben", u"8"}}, {}},
+    };
+    for (const Case& c : cases) {
+        m_services.readRows = [&](const std::u16string&, char16_t, char16_t, std::vector<ImportRow>& rows) {
+            rows = c.file;
+            return true;
+        };
+        m_settings.SetBool("ImportTestNamesColumnHeader", false);
+        m_settings.SetString("ImportTestNamesMapping", c.mapping);
+        CTestNamesImport kind(false, m_services);
+        int request = 0;
+        Messages([&] { kind.RunImport(u"names", &request); });
+        std::vector<std::pair<std::u16string, std::u16string>> added;
+        for (const auto& cells : kind.added)
+            added.emplace_back(cells.at(CTestNamesImport::Number), cells.at(CTestNamesImport::Name));
+        EXPECT_EQ(added, c.added) << qmt_unicode_lib::WideToUtf8(c.mapping, false);
+    }
+}
+
+// Which messages a run shows follows its flags: errors and warnings both by
+// "ImportShowErrorMessages", the success by "ImportShowSuccess"; an
+// automatic run by its own keys, each unset one taking the interactive value.
+TEST_F(ImportEngineTest, TheMessagesOfARunFollowItsFlags)
+{
+    CTestResourceModule& resources = EnsureDialogTestApplication();
+    resources.strings[45200] = u"The import is finished: %1 rows were imported.";
+    resources.strings[45202] = u"Row %1 held bad bytes.";
+    using Flags = std::vector<std::pair<const char*, bool>>;
+    struct Case
+    {
+        const char* what;
+        bool automatic;
+        Flags flags;
+        std::vector<int> imported; // the boxes of an import whose second row held bad bytes
+        std::vector<int> missing;  // the boxes of a file that is not there
+    };
+    const Case cases[] = {
+        {"interactive, every flag unset", false, {}, {45200, 45202}, {45001}},
+        {"interactive, no error messages", false, {{"ImportShowErrorMessages", false}}, {45200}, {}},
+        {"interactive, no success", false, {{"ImportShowSuccess", false}}, {45202}, {45001}},
+        {"interactive, the automatic keys off",
+         false,
+         {{"ImportAutoShowErrorMessages", false}, {"ImportAutoShowWarnings", false}, {"ImportAutoShowSuccess", false}},
+         {45200, 45202},
+         {45001}},
+        {"automatic, every flag unset", true, {}, {45200, 45202}, {45001}},
+        {"automatic, no error messages", true, {{"ImportShowErrorMessages", false}}, {45200}, {}},
+        {"automatic, its errors off", true, {{"ImportAutoShowErrorMessages", false}}, {45200, 45202}, {}},
+        {"automatic, its errors on",
+         true,
+         {{"ImportShowErrorMessages", false}, {"ImportAutoShowErrorMessages", true}},
+         {45200},
+         {45001}},
+        {"automatic, its warnings off", true, {{"ImportAutoShowWarnings", false}}, {45200}, {45001}},
+        {"automatic, no success", true, {{"ImportShowSuccess", false}}, {45202}, {45001}},
+        {"automatic, its success on",
+         true,
+         {{"ImportShowSuccess", false}, {"ImportAutoShowSuccess", true}},
+         {45200, 45202},
+         {45001}},
+    };
+    for (const Case& c : cases) {
+        for (const bool missing : {false, true}) {
+            CSettings settings;
+            settings.SetString("ImportTestNamesPath", missing ? u"data/none.txt" : u"data/names.txt");
+            settings.SetBool("ImportTestNamesColumnHeader", true);
+            settings.SetString("ImportTestNamesMapping", u"1,2");
+            for (const auto& [key, value] : c.flags)
+                settings.SetBool(key, value);
+            ImportServices services = m_services;
+            services.settings = &settings;
+            services.readFile = [](const std::u16string&, char16_t, char16_t, ImportFileRows& file) {
+                file.rows = {{u"Number", u"Name"}, {u"1", u"An\uFFFDna"}, {u"2", u"Ben"}};
+                file.replacedRows = {1};
+                return true;
+            };
+            RecordedBoxes boxes;
+            CTestNamesImport kind(c.automatic, services);
+            int request = 0;
+            kind.RunImport(u"names", &request);
+            EXPECT_EQ(boxes.ids, missing ? c.missing : c.imported) << c.what << (missing ? ", missing file" : "");
+        }
+    }
+    for (int id : {45200, 45202})
+        resources.strings.erase(id);
+}
+
+// The delimiter and the quotation character are the first characters of
+// their settings; an empty setting keeps the default.
+TEST_F(ImportEngineTest, TheReaderGetsTheFirstCharacterOfTheDelimiterAndQuotationSettings)
+{
+    struct Case
+    {
+        const char16_t* delimiter; // null: unset
+        const char16_t* quotation;
+        char16_t readDelimiter;
+        char16_t readQuotation;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, u'\t', u'"'},
+        {u";", u"'", u';', u'\''},
+        {u"\\t", u"", u'\\', u'"'}, // a backslash and t: the backslash, not a TAB
+        {u",;", u"'\"", u',', u'\''},
+        {u"", nullptr, u'\t', u'"'},
+    };
+    for (const Case& c : cases) {
+        CSettings settings;
+        settings.SetString("ImportTestNamesPath", u"data/names.txt");
+        if (c.delimiter != nullptr)
+            settings.SetString("ImportFileDelimiter", c.delimiter);
+        if (c.quotation != nullptr)
+            settings.SetString("ImportFileQuotationCharacter", c.quotation);
+        ImportServices services = m_services;
+        services.settings = &settings;
+        std::vector<std::pair<char16_t, char16_t>> read;
+        services.readRows = [&](const std::u16string&, char16_t delimiter, char16_t quotation,
+                                std::vector<ImportRow>&) {
+            read.emplace_back(delimiter, quotation);
+            return true;
+        };
+        CTestNamesImport kind(false, services);
+        kind.CheckImport(true);
+        EXPECT_EQ(read, (std::vector<std::pair<char16_t, char16_t>>{{c.readDelimiter, c.readQuotation}}))
+            << qmt_unicode_lib::WideToUtf8(c.delimiter != nullptr ? c.delimiter : u"(unset)", false);
+    }
+}
+
 TEST(ImportCells, NumbersMustBeCompleteAndFinite)
 {
     struct Case

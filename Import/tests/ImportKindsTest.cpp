@@ -1,10 +1,13 @@
 // The kinds over a schedule held in memory, with the change document
 // captured instead of posted: the dates people write in every kind with a
-// date, the personnel numbers an unattended employees import refuses, and
-// entitlements kept in hours.
+// date, the personnel numbers an unattended employees import refuses,
+// entitlements kept in hours, the lengths, parents and positions of new
+// groups, the employees a note may be written to, and the rights each
+// kind asks for.
 
 #include "Bookings/ImportBookings.h"
 #include "Employees/ImportEmployees.h"
+#include "Groups/ImportGroups.h"
 #include "Holidays/ImportHolidays.h"
 #include "LeaveEntitlements/ImportLeaveEntitlements.h"
 #include "ScheduleAbsences/ImportScheduleAbsences.h"
@@ -14,6 +17,7 @@
 #include <Clock.h>
 #include <Data.h>
 #include <DayNumber.h>
+#include <Employee.h>
 #include <EmployeeLists.h>
 #include <MessageBox.h>
 #include <RestTestSupport.h>
@@ -232,6 +236,101 @@ TEST_F(ImportKindsTest, NewEmployeesArePlacedAfterTheLargestPosition)
     EXPECT_NE(posted.find(u"\"position\": 7"), std::u16string::npos) << Narrow(posted);
 }
 
+// Groups below the groups of the schedule: names and abbreviations of up to
+// 100 characters (a surrogate pair counting once), a parent found by its
+// name before another group's abbreviation, and positions that follow the
+// largest one, which is not the last listed group's.
+TEST_F(ImportKindsTest, GroupsCheckTheirLengthsParentsAndPositions)
+{
+    qmt_data::ITransactionLog* log = m_data.Apply(
+        uR"({"group": {"cu": [{"id": 10, "name": "All", "position": 1},
+            {"id": 11, "name": "Staff", "short_name": "ST", "parent_group_id": 10, "position": 3},
+            {"id": 12, "name": "Other", "short_name": "OT", "parent_group_id": 10, "position": 7},
+            {"id": 13, "name": "Night", "short_name": "Staff", "parent_group_id": 12, "position": 5}]}})",
+        false, nullptr, nullptr);
+    ASSERT_TRUE(log);
+    log->Release();
+    Configure("Groups", u"1,2,3");
+    const std::u16string longest(100, u'n');
+    const std::u16string tooLong(101, u'n');
+    const std::u16string longestWithPair = std::u16string(99, u'n') + u"\U0001F642";
+    struct Case
+    {
+        const char* what;
+        std::vector<ImportRow> rows;
+        std::vector<std::pair<int, int>> errors; // row and message
+    };
+    const Case cases[] = {
+        {"names and abbreviations of 100 characters",
+         {{longest, u"", u"Staff"}, {longestWithPair, u"", u"Staff"}, {u"Ward", longest, u"OT"},
+          {u"Ward", longestWithPair, u"Staff"}},
+         {}},
+        {"a name of 101 characters", {{tooLong, u"", u"Staff"}}, {{0, ImportTooLongStringId}}},
+        {"an abbreviation of 101 characters", {{u"Ward", tooLong, u"Staff"}}, {{0, ImportTooLongStringId}}},
+        {"an abbreviation of 100 characters and a pair", {{u"Ward", longest + u"\U0001F642", u"Staff"}},
+         {{0, ImportTooLongStringId}}},
+    };
+    for (const Case& c : cases) {
+        CImportGroups import(true, Services(c.rows));
+        EXPECT_EQ(import.CheckImport(true), c.errors.empty() ? ImportSucceeded : ImportCheckFailed) << c.what;
+        std::vector<std::pair<int, int>> errors;
+        for (const ImportError& error : import.GetErrors())
+            errors.emplace_back(error.row, error.messageId);
+        EXPECT_EQ(errors, c.errors) << c.what;
+    }
+
+    // "Staff" is a name and Night's abbreviation: the group of that name is
+    // the parent. The new groups follow Other's position 7, though Night
+    // (5) is listed last.
+    CImportGroups import(true, Services({{u"Ward A", u"WA", u"Staff"}, {u"Ward B", u"", u"OT"},
+                                         {u"Ward C", u"", u"Staff"}}));
+    int request = 0;
+    ASSERT_EQ(import.RunImport(u"groups", &request), ImportSucceeded);
+    ASSERT_EQ(m_posts.size(), 1u);
+    const std::u16string& posted = m_posts[0];
+    for (const char16_t* expected : {u"\"position\": 8", u"\"position\": 9", u"\"position\": 10",
+                                     u"\"parent_group_id\": 11", u"\"parent_group_id\": 12"})
+        EXPECT_NE(posted.find(expected), std::u16string::npos) << Narrow(expected) << " in " << Narrow(posted);
+    for (const char16_t* unexpected : {u"\"position\": 6", u"\"parent_group_id\": 13"})
+        EXPECT_EQ(posted.find(unexpected), std::u16string::npos) << Narrow(unexpected) << " in " << Narrow(posted);
+}
+
+// A note is written only to an employee the user may change: one he may
+// only read or not see at all is refused with its own message, as is a
+// number that no employee holds.
+TEST_F(ImportKindsTest, NotesAreWrittenOnlyToEmployeesTheUserMayChange)
+{
+    Configure("ScheduleNotes", u"1,2,3");
+    qmt_data::CEmployee* berg = nullptr;
+    for (std::int32_t i = 0; qmt_data::IEmployee* employee = m_data.GetEmployees()->GetAt(i); ++i)
+        if (std::u16string_view(employee->GetPersonnelNumber()) == u"B2")
+            berg = static_cast<qmt_data::CEmployee*>(employee);
+    ASSERT_NE(berg, nullptr);
+    struct Case
+    {
+        const char* what;
+        std::int32_t accessLevel; // Berg's
+        const char16_t* number;
+        std::vector<int> errors;
+    };
+    const Case cases[] = {
+        {"read and write", 2, u"B2", {}},
+        {"read only", 1, u"B2", {ImportNoWriteAccessStringId}},
+        {"no access", 0, u"B2", {ImportNoWriteAccessStringId}},
+        {"a number no employee holds", 2, u"Z9", {ImportEmployeeUnknownStringId}},
+    };
+    for (const Case& c : cases) {
+        berg->SetAccessLevel(c.accessLevel);
+        CImportScheduleNotes import(true, Services({{c.number, u"20270301", u"Dentist"}}));
+        EXPECT_EQ(import.CheckImport(true), c.errors.empty() ? ImportSucceeded : ImportCheckFailed) << c.what;
+        std::vector<int> errors;
+        for (const ImportError& error : import.GetErrors())
+            errors.push_back(error.messageId);
+        EXPECT_EQ(errors, c.errors) << c.what;
+    }
+    berg->SetAccessLevel(2);
+}
+
 TEST_F(ImportKindsTest, EntitlementsKeptInHoursAreConvertedToDays)
 {
     Configure("LeaveEntitlements", u"1,2,3,4,5");
@@ -398,10 +497,11 @@ TEST_F(ImportKindsTest, HoursAndDaysOfLeaveTakeTheModelOfTheirOwnYear)
     }
 }
 
-TEST_F(ImportKindsTest, HolidaysAreImportedWithFullRightsOnly)
+TEST_F(ImportKindsTest, EachKindIsImportedOnlyWithItsRights)
 {
-    // A restricted user who may change Abel: the bookings of Abel may be
-    // imported, holidays (which every employee shares) may not.
+    // A restricted user who may change Abel: the bookings and notes of Abel
+    // may be imported, holidays and groups (which every employee shares) may
+    // not.
     qmt_data::ITransactionLog* log = m_data.Apply(
         uR"({"employee_access": {"cu": [{"id": 1, "collaborator_id": 1, "employee_id": 1,
                                          "permissions": "read-and-write"}]}})",
@@ -415,6 +515,12 @@ TEST_F(ImportKindsTest, HolidaysAreImportedWithFullRightsOnly)
     const Create bookings = [](ImportServices services) {
         return std::make_unique<CImportTargetHoursBookings>(true, std::move(services));
     };
+    const Create groups = [](ImportServices services) {
+        return std::make_unique<CImportGroups>(true, std::move(services));
+    };
+    const Create notes = [](ImportServices services) {
+        return std::make_unique<CImportScheduleNotes>(true, std::move(services));
+    };
     struct Case
     {
         const char* label;
@@ -427,9 +533,18 @@ TEST_F(ImportKindsTest, HolidaysAreImportedWithFullRightsOnly)
         {"holidays, read-only rights", holidays, qmt_data::RightsReadOnly, false},
         {"bookings, restricted rights", bookings, qmt_data::RightsRestricted, true},
         {"bookings, read-only rights", bookings, qmt_data::RightsReadOnly, false},
+        // Groups are the organisation's: full rights only. Notes are an
+        // employee's: any right to write.
+        {"groups, full rights", groups, qmt_data::RightsFull, true},
+        {"groups, restricted rights", groups, qmt_data::RightsRestricted, false},
+        {"groups, read-only rights", groups, qmt_data::RightsReadOnly, false},
+        {"notes, restricted rights", notes, qmt_data::RightsRestricted, true},
+        {"notes, read-only rights", notes, qmt_data::RightsReadOnly, false},
     };
     Configure("Holidays", u"1,2");
     Configure("TargetHoursBookings", u"1,2,3,4");
+    Configure("Groups", u"1,2,3");
+    Configure("ScheduleNotes", u"1,2,3");
     for (const Case& c : cases) {
         m_data.SetCurrentUser(1, false, c.rights);
         auto import = c.create(Services({ImportRow{u"A1", u"2026-12-25", u"1", u""}}));
