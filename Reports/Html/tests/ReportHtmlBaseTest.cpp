@@ -41,6 +41,17 @@ public:
     int Run() override { return 0; }
 };
 
+// The code WriteFiles ends with: 0 when it writes every file.
+int WriteFilesCode(CReportHtmlBase& html)
+{
+    try {
+        html.WriteFiles();
+    } catch (const CReportsException& e) {
+        return e.GetCode();
+    }
+    return 0;
+}
+
 class HtmlBase : public ::testing::Test
 {
 protected:
@@ -318,12 +329,7 @@ TEST_F(HtmlBase, FailuresAreReportedAndKeepOlderFiles)
     {
         CTestHtml html(settings, resources);
         html.m_outputFiles[u"x"] = u"page";
-        try {
-            html.WriteFiles();
-            FAIL();
-        } catch (const CReportsException& e) {
-            EXPECT_EQ(e.GetCode(), 6);
-        }
+        EXPECT_EQ(WriteFilesCode(html), 6);
     }
     if (::geteuid() != 0) {
         // A folder without write permission: the older page stays whole.
@@ -332,12 +338,7 @@ TEST_F(HtmlBase, FailuresAreReportedAndKeepOlderFiles)
         settings.SetString("ReportsHtmlPath", PathOf("page.html").c_str());
         CTestHtml html(settings, resources);
         html.m_outputFiles[html.GetHtmlPath()] = u"newer";
-        try {
-            html.WriteFiles();
-            FAIL();
-        } catch (const CReportsException& e) {
-            EXPECT_EQ(e.GetCode(), 5);
-        }
+        EXPECT_EQ(WriteFilesCode(html), 5);
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
         EXPECT_EQ(Read("page.html"), "older");
     }
@@ -348,12 +349,7 @@ TEST_F(HtmlBase, FailuresAreReportedAndKeepOlderFiles)
         CTestHtml html(settings, resources);
         html.m_outputFiles[PathOf("missing/page-1.html")] = u"lost";
         html.m_outputFiles[html.GetHtmlPath()] = u"kept";
-        try {
-            html.WriteFiles();
-            FAIL();
-        } catch (const CReportsException& e) {
-            EXPECT_EQ(e.GetCode(), 5);
-        }
+        EXPECT_EQ(WriteFilesCode(html), 5);
         EXPECT_EQ(Read("page.html"), "kept");
     }
     {
@@ -365,12 +361,7 @@ TEST_F(HtmlBase, FailuresAreReportedAndKeepOlderFiles)
         local.SetInt("ReportsHtmlMetaCodepage", 4711);
         CTestHtml html(local, resources);
         html.m_outputFiles[html.GetHtmlPath()] = u"newer";
-        try {
-            html.WriteFiles();
-            FAIL();
-        } catch (const CReportsException& e) {
-            EXPECT_EQ(e.GetCode(), 3);
-        }
+        EXPECT_EQ(WriteFilesCode(html), 3);
         EXPECT_EQ(Read("coded.html"), "older");
     }
     {
@@ -380,12 +371,7 @@ TEST_F(HtmlBase, FailuresAreReportedAndKeepOlderFiles)
         CTestHtml html(settings, resources);
         html.m_outputFiles[html.GetHtmlPath()] = u"with image";
         html.NoteImageNotWritten();
-        try {
-            html.WriteFiles();
-            FAIL();
-        } catch (const CReportsException& e) {
-            EXPECT_EQ(e.GetCode(), 5);
-        }
+        EXPECT_EQ(WriteFilesCode(html), 5);
         EXPECT_EQ(Read("page.html"), "with image");
     }
 }
@@ -441,12 +427,7 @@ TEST_F(HtmlBase, APageWrittenAsItIsMadeHoldsAPartOfItsText)
         CHtmlPageWriter writer(html, html.GetHtmlPath(), u"Lost");
         writer.Write(u"<p>lost</p>\n");
         writer.Finish();
-        try {
-            html.WriteFiles();
-            FAIL();
-        } catch (const CReportsException& e) {
-            EXPECT_EQ(e.GetCode(), 5);
-        }
+        EXPECT_EQ(WriteFilesCode(html), 5);
     }
 }
 
