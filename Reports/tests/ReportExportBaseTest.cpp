@@ -324,6 +324,33 @@ TEST_F(ExportBaseTest, AnEmptyPathAnswersSixAfterAllRowsWereBuilt)
     }
 }
 
+// The column count reports use to fill a row across the full width: the
+// widest row so far, the row being made included; xlsx: the highest column.
+TEST_F(ExportBaseTest, TheColumnCountIsTheWidestRowSoFar)
+{
+    const struct
+    {
+        const char* name;
+        int format;
+    } cases[] = {{"tab-separated text", 1}, {"CSV", 2}, {"xlsx", 4}};
+    for (const auto& c : cases) {
+        m_settings.SetInt("ReportsExportFormat", c.format);
+        std::vector<int> seen;
+        EXPECT_EQ(Run([&](CTestExport& e) {
+                      seen.push_back(e.GetColumnCount());
+                      for (int cells : {2, 3, 1}) {
+                          e.NewRow();
+                          for (int i = 0; i < cells; ++i)
+                              e.AddCell(u"x");
+                          seen.push_back(e.GetColumnCount());
+                      }
+                  }),
+                  0)
+            << c.name;
+        EXPECT_EQ(seen, (std::vector<int>{0, 2, 3, 3})) << c.name;
+    }
+}
+
 TEST_F(ExportBaseTest, CsvWithTheDefaults)
 {
     m_settings.SetInt("ReportsExportFormat", 2);

@@ -154,6 +154,17 @@ std::u16string FullTableWritten(bool pretty)
     return Written(table, pretty, {0, 1, 0, 1});
 }
 
+// Spans of two: each written, the other one left out where it is 1.
+std::u16string SpansOfTwo(bool pretty)
+{
+    CHtmlTable table;
+    CHtmlTableRow* row = table.body.AddRow();
+    row->AddCell(u"a")->colspan = 2;
+    row->AddCell(u"b")->rowspan = 2;
+    row->AddCell(u"c");
+    return table.ToString(pretty);
+}
+
 constexpr const char* kFullTablePlain =
     "<table>\n<thead>\n<tr>\n<th>Name</th>\n<th>Hours</th>\n</tr>\n</thead>\n"
     "<tbody>\n<tr>\n<td>Ann</td>\n<td colspan=\"3\" rowspan=\"2\">8</td>\n</tr>\n<tr>\n</tr>\n</tbody>\n"
@@ -183,6 +194,11 @@ const RenderCase kRenderCases[] = {
     {"table without rows written", EmptyTableWritten, "<table class=\"data\">\n</table>",
      "<table class=\"data\">\n</table>"},
     {"table with head, body and foot", FullTable, kFullTablePlain, kFullTablePretty},
+    {"cells spanning two columns or two rows", SpansOfTwo,
+     "<table>\n<tbody>\n<tr>\n<td colspan=\"2\">a</td>\n<td rowspan=\"2\">b</td>\n<td>c</td>\n</tr>\n</tbody>\n"
+     "</table>",
+     "<table>\n\t<tbody>\n\t\t<tr>\n\t\t\t<td colspan=\"2\">a</td>\n\t\t\t<td rowspan=\"2\">b</td>\n"
+     "\t\t\t<td>c</td>\n\t\t</tr>\n\t</tbody>\n</table>"},
     {"table with head, body and foot written a batch of rows at a time", FullTableWritten, kFullTablePlain,
      kFullTablePretty},
 };

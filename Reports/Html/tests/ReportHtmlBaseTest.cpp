@@ -8,12 +8,15 @@
 #include "PeriodListSample.h"
 #include "ReportEntry.h"
 
+#include <Clock.h>
+#include <DayNumber.h>
 #include <FileToolkit.h>
 #include <PlanTestKit.h>
 #include <Settings.h>
 #include <Unicode.h>
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -37,6 +40,17 @@ public:
     }
     int Run() override { return 0; }
 };
+
+// The code WriteFiles ends with: 0 when it writes every file.
+int WriteFilesCode(CReportHtmlBase& html)
+{
+    try {
+        html.WriteFiles();
+    } catch (const CReportsException& e) {
+        return e.GetCode();
+    }
+    return 0;
+}
 
 class HtmlBase : public ::testing::Test
 {
@@ -124,6 +138,98 @@ TEST_F(HtmlBase, HostileTextsAreEscapedWherePageTextIsMade)
     EXPECT_NE(employee.find("1&amp;2"), std::string::npos);
 }
 
+// Pieces of the page frame as their settings and arguments say: the footer's
+// date and time in their places, the extra text hidden by its setting, the
+// caption rows with the classes of their lines.
+TEST_F(HtmlBase, FramePiecesFollowTheirSettings)
+{
+    qmt_clock::CScopedTimeZone zone("UTC");
+    qmt_clock::CFixedClock clock(2024, 5, 3, 14, 30);
+    const struct
+    {
+        const char* name;
+        std::function<void(CSettings&)> store;
+        std::function<std::u16string(CTestHtml&)> make;
+        std::function<std::u16string(CTestHtml&)> expected;
+    } cases[] = {
+        {"footer: date as the first insert, time as the second",
+         [](CSettings& s) { s.SetString("ReportsHtmlFormatFooterText", u"Made %1 at %2\nby the ward"); },
+         [](CTestHtml& h) { return h.FormatFooter(); },
+         [](CTestHtml& h) {
+             return u"<div id = \"footer\">\nMade " + FormatDate(h.GetToday(), h.GetDateFormat().c_str()) + u" at " +
+                    h.GetNow().Format(h.GetTimeFormat().c_str()) + u"<br>\nby the ward\n</div>\n";
+         }},
+        {"extra text shown by default", [](CSettings&) {}, [](CTestHtml& h) { return h.FormatExtraText(u"Note"); },
+         [](CTestHtml&) { return std::u16string(u"<div id = \"extratext\">\nNote\n</div>\n"); }},
+        {"extra text hidden by its setting", [](CSettings& s) { s.SetBool("ReportsHtmlShowExtraText", false); },
+         [](CTestHtml& h) { return h.FormatExtraText(u"Note"); }, [](CTestHtml&) { return std::u16string(); }},
+        {"caption rows with the classes of their lines", [](CSettings&) {},
+         [](CTestHtml& h) {
+             return h.FormatCaptionTable({{u"Group:", u"Ward"}, {u"Filter:", u"none"}, {u"Period:", u"May"}},
+                                         {{1, u"unhighlighted"}});
+         },
+         [](CTestHtml&) {
+             return std::u16string(u"<table class=\"caption\">\n<tbody>\n<tr>\n<td>Group:</td>\n<td>Ward</td>\n</tr>\n"
+                                   u"<tr class=\"unhighlighted\">\n<td>Filter:</td>\n<td>none</td>\n</tr>\n"
+                                   u"<tr>\n<td>Period:</td>\n<td>May</td>\n</tr>\n</tbody>\n</table>");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSettings local;
+        c.store(local);
+        CTestHtml html(local, resources);
+        EXPECT_EQ(Narrow(c.make(html)), Narrow(c.expected(html)));
+    }
+}
+
+// The staff link table: left out for fewer than two employees; otherwise a
+// heading, the table and a link per employee numbered from 1 (an anchor of
+// this page or a page of its own), and the summary row linking one further.
+TEST_F(HtmlBase, StaffLinkTableOnlyForTwoOrMoreEmployees)
+{
+    CSampleList sample;
+    ASSERT_TRUE(sample.loaded);
+    settings.SetString("ReportsHtmlPath", PathOf("staff.html").c_str());
+    const struct
+    {
+        const char* name;
+        int staff;
+        bool sameFile;
+        bool summaryRow;
+        std::vector<std::string> present; // empty: no table at all
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"nobody", 0, true, true, {}, {}},
+        {"one employee", 1, true, true, {}, {}},
+        {"two in this page with the summary row",
+         2,
+         true,
+         true,
+         {"<h2>\nStaff\n</h2>\n<table class=\"staff\">", "<th>Last name</th>", "<a href=\"#id1\">",
+          "<a href=\"#id2\">", "<td colspan=\"3\"><a href=\"#id3\">Total</a></td>"},
+         {"#id0", "#id4"}},
+        {"three on pages of their own without the summary row",
+         3,
+         false,
+         false,
+         {"<a href=\"staff-1.html\">", "<a href=\"staff-2.html\">", "<a href=\"staff-3.html\">"},
+         {"staff-0.html", "staff-4.html", "colspan", "Total"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestHtml html(settings, resources);
+        const std::vector<qmt_data::IEmployee*> staff(sample.employees.begin(), sample.employees.begin() + c.staff);
+        const std::string text = Narrow(html.FormatStaffCaption(staff, c.sameFile, c.summaryRow));
+        EXPECT_EQ(text.empty(), c.present.empty()) << text;
+        EXPECT_EQ(html.m_usedStyleSheets.empty(), c.present.empty());
+        for (const std::string& part : c.present)
+            EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+        for (const std::string& part : c.absent)
+            EXPECT_EQ(text.find(part), std::string::npos) << part << "\n" << text;
+    }
+}
+
 TEST_F(HtmlBase, FooterFormatNamingAMissingInsertEndsTheRun)
 {
     settings.SetString("ReportsHtmlFormatFooterText", u"%1 %3 %s");
@@ -185,6 +291,13 @@ TEST_F(HtmlBase, DataTableAlignmentsAndSpanningRow)
     EXPECT_NE(text.find("<td style=\"text-align: center;\">2</td>"), std::string::npos);
     EXPECT_NE(text.find("<td style=\"text-align: right;\">3</td>"), std::string::npos);
     EXPECT_EQ(html.AddSpanningRow(table.head)->Cells().front().colspan, 3);
+    // The first row's spans make the width, not its number of cells.
+    htk::CHtmlTable spanned;
+    htk::CHtmlTableRow* first = spanned.head.AddRow();
+    first->AddCell(u"x")->colspan = 2;
+    first->AddCell(u"y");
+    first->AddCell(u"z")->colspan = 3;
+    EXPECT_EQ(html.AddSpanningRow(spanned.head)->Cells().front().colspan, 6);
     htk::CHtmlTable empty;
     EXPECT_EQ(html.AddSpanningRow(empty.body)->Cells().front().colspan, 0);
 }
@@ -216,12 +329,7 @@ TEST_F(HtmlBase, FailuresAreReportedAndKeepOlderFiles)
     {
         CTestHtml html(settings, resources);
         html.m_outputFiles[u"x"] = u"page";
-        try {
-            html.WriteFiles();
-            FAIL();
-        } catch (const CReportsException& e) {
-            EXPECT_EQ(e.GetCode(), 6);
-        }
+        EXPECT_EQ(WriteFilesCode(html), 6);
     }
     if (::geteuid() != 0) {
         // A folder without write permission: the older page stays whole.
@@ -230,12 +338,7 @@ TEST_F(HtmlBase, FailuresAreReportedAndKeepOlderFiles)
         settings.SetString("ReportsHtmlPath", PathOf("page.html").c_str());
         CTestHtml html(settings, resources);
         html.m_outputFiles[html.GetHtmlPath()] = u"newer";
-        try {
-            html.WriteFiles();
-            FAIL();
-        } catch (const CReportsException& e) {
-            EXPECT_EQ(e.GetCode(), 5);
-        }
+        EXPECT_EQ(WriteFilesCode(html), 5);
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
         EXPECT_EQ(Read("page.html"), "older");
     }
@@ -246,13 +349,20 @@ TEST_F(HtmlBase, FailuresAreReportedAndKeepOlderFiles)
         CTestHtml html(settings, resources);
         html.m_outputFiles[PathOf("missing/page-1.html")] = u"lost";
         html.m_outputFiles[html.GetHtmlPath()] = u"kept";
-        try {
-            html.WriteFiles();
-            FAIL();
-        } catch (const CReportsException& e) {
-            EXPECT_EQ(e.GetCode(), 5);
-        }
+        EXPECT_EQ(WriteFilesCode(html), 5);
         EXPECT_EQ(Read("page.html"), "kept");
+    }
+    {
+        // A code page that cannot hold the page: the run ends with 3 and the
+        // older page stays.
+        ftk::WriteFileBytes(PathOf("coded.html"), "older");
+        CSettings local;
+        local.SetString("ReportsHtmlPath", PathOf("coded.html").c_str());
+        local.SetInt("ReportsHtmlMetaCodepage", 4711);
+        CTestHtml html(local, resources);
+        html.m_outputFiles[html.GetHtmlPath()] = u"newer";
+        EXPECT_EQ(WriteFilesCode(html), 3);
+        EXPECT_EQ(Read("coded.html"), "older");
     }
     {
         // An image that could not be saved: the page is still written, then
@@ -261,12 +371,7 @@ TEST_F(HtmlBase, FailuresAreReportedAndKeepOlderFiles)
         CTestHtml html(settings, resources);
         html.m_outputFiles[html.GetHtmlPath()] = u"with image";
         html.NoteImageNotWritten();
-        try {
-            html.WriteFiles();
-            FAIL();
-        } catch (const CReportsException& e) {
-            EXPECT_EQ(e.GetCode(), 5);
-        }
+        EXPECT_EQ(WriteFilesCode(html), 5);
         EXPECT_EQ(Read("page.html"), "with image");
     }
 }
@@ -322,12 +427,7 @@ TEST_F(HtmlBase, APageWrittenAsItIsMadeHoldsAPartOfItsText)
         CHtmlPageWriter writer(html, html.GetHtmlPath(), u"Lost");
         writer.Write(u"<p>lost</p>\n");
         writer.Finish();
-        try {
-            html.WriteFiles();
-            FAIL();
-        } catch (const CReportsException& e) {
-            EXPECT_EQ(e.GetCode(), 5);
-        }
+        EXPECT_EQ(WriteFilesCode(html), 5);
     }
 }
 

@@ -126,6 +126,54 @@ TEST_F(HtmlLegend, EntriesBeyondTheSizeLimitShowTheText)
     EXPECT_EQ(QImage(QString::fromStdString((folder / "r-legend.png").string())).width(), 80);
 }
 
+// The entries per row as stored: below 1 one entry a row; the entries fill
+// the columns from the top, the gaps at the end of the columns.
+TEST_F(HtmlLegend, RowsFollowTheStoredEntriesPerRow)
+{
+    const auto entry = [](int k, const std::string& text = "N/A") {
+        return "<td style=\"text-align: center;\">" + text + "</td>\n<td>Shift " + std::to_string(k) + "</td>\n";
+    };
+    const std::string gap = "<td></td>\n<td></td>\n";
+    const auto row = [](const std::string& cells) { return "<tr>\n" + cells + "</tr>\n"; };
+    const struct
+    {
+        const char* name;
+        int perRow;                 // INT_MIN: not stored
+        const char16_t* notAvailable; // the stored text of an entry without image; null: not stored
+        std::string body;
+    } cases[] = {
+        {"not stored: four", std::numeric_limits<int>::min(), nullptr, row(entry(0) + entry(1) + entry(2) + gap)},
+        {"zero: one", 0, nullptr, row(entry(0)) + row(entry(1)) + row(entry(2))},
+        {"negative: one", -3, nullptr, row(entry(0)) + row(entry(1)) + row(entry(2))},
+        {"two, with the stored text of an entry without image", 2, u"none <yet>",
+         row(entry(0, "none &lt;yet&gt;") + entry(2, "none &lt;yet&gt;")) + row(entry(1, "none &lt;yet&gt;") + gap)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSettings local;
+        local.SetInt("ReportPlanHtmlLegendImageMaxSize", 0); // no images: every entry shows the text
+        if (c.perRow != std::numeric_limits<int>::min())
+            local.SetInt("ReportPlanHtmlLegendTableItemCountPerRow", c.perRow);
+        if (c.notAvailable)
+            local.SetString("ReportPlanHtmlLegendItemImageNotAvailableText", c.notAvailable);
+        CTestPlanHtml html(local, resources);
+        const std::string text = NarrowHtml(html.FormatLegend(Entries(3), u"DejaVu Sans", 20, 40, PathOf("r.html"), false));
+        EXPECT_NE(text.find("<table class=\"legend\">\n<tbody>\n" + c.body + "</tbody>\n</table>"), std::string::npos)
+            << text;
+    }
+}
+
+// The strip's name: the page's stem, the stored suffix and the extension.
+TEST_F(HtmlLegend, TheStripIsNamedByTheStoredSuffix)
+{
+    settings.SetString("ReportPlanHtmlLegendImageFilenameSuffix", u"_key");
+    CTestPlanHtml html(settings, resources);
+    const std::string text = NarrowHtml(html.FormatLegend(Entries(2), u"DejaVu Sans", 20, 40, PathOf("plan.html"), false));
+    EXPECT_NE(text.find("url(&apos;plan_key.png&apos;)"), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::exists(folder / "plan_key.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "plan-legend.png"));
+}
+
 TEST_F(HtmlLegend, HostileNamesAndFileNamesStayInTheirPlace)
 {
     CTestPlanHtml html(settings, resources);

@@ -129,18 +129,28 @@ protected:
 TEST_F(PrintBase, BodyFrameFollowsHeaderAndFooter)
 {
     // A font's height is its character height and its external leading.
+    // Lines of width 0 (the footer's bottom line by default) take no room.
     const struct
     {
         bool header;
         bool footer;
         int leading;
-    } cases[] = {{true, true, 0}, {false, true, 0}, {true, false, 0}, {false, false, 0}, {true, true, 7}};
+        int headerLines = 6; // both header lines
+        int footerTopLine = 3;
+        int footerBottomLine = 0;
+    } cases[] = {{true, true, 0}, {false, true, 0}, {true, false, 0}, {false, false, 0}, {true, true, 7},
+                 {true, true, 0, 0, 0, 0}, {true, true, 0, 4, 5, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "header " << c.header << ", footer " << c.footer << ", leading "
-                                        << c.leading);
+                                        << c.leading << ", lines " << c.headerLines << " " << c.footerTopLine
+                                        << " " << c.footerBottomLine);
         CSettings local;
         local.SetBool("ReportsPrintShowHeader", c.header);
         local.SetBool("ReportsPrintShowFooter", c.footer);
+        local.SetInt("ReportsPrintHeaderTopLineWidth", c.headerLines);
+        local.SetInt("ReportsPrintHeaderBottomLineWidth", c.headerLines);
+        local.SetInt("ReportsPrintFooterTopLineWidth", c.footerTopLine);
+        local.SetInt("ReportsPrintFooterBottomLineWidth", c.footerBottomLine);
         CReport doc;
         qmt_draw::CRecordingDC context;
         context.FixedMetrics().externalLeading = c.leading;
@@ -150,8 +160,9 @@ TEST_F(PrintBase, BodyFrameFollowsHeaderAndFooter)
         const int height = print.GetPrintableHeight();
         const int headerFont = c.header ? doc.GetFontHeight(print.Resources().headerFont) : 0;
         const int footerFont = c.footer ? doc.GetFontHeight(print.Resources().footerFont) : 0;
-        EXPECT_EQ(print.GetBodyTop(), c.header ? 6 + 50 + 6 + headerFont : 0);
-        EXPECT_EQ(print.GetBodyBottom(), c.footer ? height - (3 + 20 + 0 + footerFont) : height);
+        EXPECT_EQ(print.GetBodyTop(), c.header ? c.headerLines + 50 + c.headerLines + headerFont : 0);
+        EXPECT_EQ(print.GetBodyBottom(),
+                  c.footer ? height - (c.footerTopLine + 20 + c.footerBottomLine + footerFont) : height);
         if (c.header) {
             EXPECT_GT(headerFont, 0);
         }
@@ -1204,6 +1215,46 @@ TEST_F(PrintBase, ExtraTextBlockKeepsItsMarginsAndPadding)
         EXPECT_EQ(drawn.Y(texts.front().rect.top), expected.top);
         EXPECT_EQ(drawn.X(texts.front().rect.right), expected.right);
     }
+}
+
+// The height of the extra-text block: the measured text with the top and
+// bottom margins of its mode and the top and bottom padding (the frame's
+// padding where there is a frame), over a block without any.
+TEST_F(PrintBase, ExtraTextHeightCountsItsMarginsAndPadding)
+{
+    const auto height = [this](bool onEachPage, bool border,
+                                const std::vector<std::pair<const char*, const char16_t*>>& texts) {
+        CSettings local;
+        local.SetBool("ReportsPrintShowHeader", false);
+        local.SetBool("ReportsPrintShowFooter", false);
+        local.SetBool("ReportsPrintExtraTextBorder", border);
+        for (const auto& [key, text] : texts)
+            local.SetString(key, text);
+        CReport doc;
+        CTestContentsPrint print(local, resources);
+        print.extraText = u"Signed.";
+        print.extraOnEachPage = onEachPage;
+        EXPECT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        return print.GetExtraTextHeight();
+    };
+    const int bare = height(false, false, {{"ReportsPrintExtraTextAppendixMargin", u"0,0,0,0"}});
+    ASSERT_GT(bare, 0);
+    const struct
+    {
+        const char* name;
+        bool onEachPage, border;
+        std::vector<std::pair<const char*, const char16_t*>> texts;
+        int added;
+    } cases[] = {
+        {"appendix margins by default", false, false, {}, 50 + 5},
+        {"on-each-page margins by default", true, false, {}, 20 + 5},
+        {"appendix margins and padding", false, false,
+         {{"ReportsPrintExtraTextAppendixMargin", u"0,30,0,12"}, {"ReportsPrintExtraTextPadding", u"7,8,9,10"}},
+         30 + 12 + 8 + 10},
+        {"framed: the frame's padding", false, true, {{"ReportsPrintExtraTextPadding", u"7,8,9,10"}}, 50 + 5 + 10 + 10},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(height(c.onEachPage, c.border, c.texts), bare + c.added) << c.name;
 }
 
 // Every font, pen and brush of a run follows its own settings: face, size

@@ -155,6 +155,16 @@ TEST(ICalendar, EventLines)
          "BEGIN:VEVENT\r\nDTSTART:20240503T080000\r\nDTEND:20240503T163000\r\n" + stamp},
         {"TimedWithoutEnd", [](CICalEvent& e) { e.SetStart(Day(2024, 5, 3), 22, 5); },
          "BEGIN:VEVENT\r\nDTSTART:20240503T220500\r\n" + stamp},
+        {"TimedFromTimesOfDay",
+         [](CICalEvent& e) {
+             qmt_date_time::TTime start;
+             start.minutes = 7 * 60 + 45;
+             qmt_date_time::TTime end;
+             end.minutes = 23 * 60 + 59;
+             e.SetStart(Day(2024, 5, 3), start);
+             e.SetEnd(Day(2024, 5, 4), end);
+         },
+         "BEGIN:VEVENT\r\nDTSTART:20240503T074500\r\nDTEND:20240504T235900\r\n" + stamp},
     };
     for (const Case& c : cases) {
         CICalEvent event;

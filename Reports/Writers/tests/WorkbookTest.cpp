@@ -301,6 +301,30 @@ TEST(Workbook, SheetNamesAreMadeValid)
         << part;
 }
 
+// The four fixed cell formats, in the order of their style indexes: the
+// general format, two decimals, the short date and hours with minutes.
+TEST(Workbook, TheStyleTableHoldsTheFourCellFormatsInOrder)
+{
+    const struct
+    {
+        StyleIndex style;
+        const char* format;
+    } cases[] = {
+        {StyleGeneral, "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"},
+        {StyleNumber, "<xf numFmtId=\"2\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"},
+        {StyleDate, "<xf numFmtId=\"14\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"},
+        {StyleTime, "<xf numFmtId=\"20\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"},
+    };
+    std::string expected = "<cellXfs count=\"4\">";
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.style, &c - cases) << c.format;
+        expected += c.format;
+    }
+    expected += "</cellXfs>";
+    const std::string part = CWorkbook::BuildStylesPart();
+    EXPECT_NE(part.find(expected), std::string::npos) << part;
+}
+
 TEST(Workbook, XmlWriterClosesWhatIsOpenAndRefusesStrayAttributes)
 {
     CXmlMemoryWriter xml(false);
