@@ -163,8 +163,10 @@ PickerImages StartPickerImages(QComboBox* picker, qmt_settings::ISettings* setti
         std::max(images.textHeight * IntSetting(settings, "ImageTextComboBoxMinImageHeightRatio", 100) / 100,
                  bitmap.height()));
     QImage free;
-    const auto background =
-        qmt_draw::COLORREF(IntSetting(settings, "ImageTextComboBoxScaledImageBkColor", 0xFFFFFF));
+    // A colour setting: "#RRGGBB", "r, g, b" or a number, as the store reads colours.
+    const qmt_draw::COLORREF background =
+        settings != nullptr ? settings->GetSetting("ImageTextComboBoxScaledImageBkColor", true)->GetColor(0xFFFFFF)
+                            : 0xFFFFFF;
     qmt_controls::CreateColorBitmap(free, images.size.width(), images.size.height(), background);
     images.free = images.combo->AddImage(free);
     images.font = qmt_controls::ToLogFont(images.combo->font());

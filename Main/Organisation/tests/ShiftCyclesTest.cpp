@@ -6,6 +6,7 @@
 #include "ShiftCycleDlg.h"
 
 #include <CheckControls.h>
+#include <algorithm>
 #include <DateTimeEdits.h>
 #include <QTreeWidget>
 
@@ -13,6 +14,8 @@
 #include <ImageTextComboBox.h>
 #include <NumericEdits.h>
 #include <QComboBox>
+#include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QListWidget>
 #include <ResourceLibrary.h>
@@ -409,6 +412,7 @@ TEST_F(ShiftCycles, AssigningCreatesOneAssignmentPerTickedEmployee)
         ++created;
     EXPECT_EQ(created, 2u) << "both employees, offset 5 held to 3, stored from 0: " << Narrow(json);
     EXPECT_NE(json.find(u"\"shift_cycle_id\":3"), std::u16string::npos) << Narrow(json);
+    EXPECT_NE(json.find(u"\"start\":\"2025-03-01\""), std::u16string::npos) << "the start as typed: " << Narrow(json);
 }
 
 
@@ -442,6 +446,192 @@ TEST_F(ShiftCycles, ARestrictedUserIsOfferedOnlyTheEmployeesHeMayChange)
     ASSERT_TRUE(dialog.HasTemplate());
     dialog.DoModal();
     EXPECT_EQ(offered, std::vector<std::int32_t>{1});
+}
+
+// A week's hours take each element's hours of its own weekday; painting a
+// daily cycle stops at its last day, whatever cells the drag covered.
+TEST_F(ShiftCycles, WeekHoursTakeEachWeekdaysOwnHoursAndPaintingStopsAtTheLastDay)
+{
+    qmt_data::IShiftType* varying = data.GetShiftTypes()->CreateItem();
+    for (int day = 0; day < 7; ++day) {
+        varying->SetPartCount(day, 1);
+        varying->SetActualHours(day, day + 1); // Monday 1 ... Sunday 7
+    }
+    CycleElements week{{0, {varying, nullptr}}, {4, {varying, nullptr}}, {13, {varying, nullptr}}};
+    EXPECT_EQ(WeekHours(week, 2), (std::vector<double>{1 + 5, 7})) << "Monday and Friday; Sunday of week 2";
+    struct Case
+    {
+        const char* what;
+        bool weekly;
+        int days;
+        std::vector<std::pair<int, int>> cells;
+        std::vector<int> painted;
+    };
+    const Case cases[] = {
+        {"a daily cycle of 10 days: the last row ends on day 10", false, 10, {{1, 1}, {1, 3}, {1, 4}, {1, 7}}, {7, 9}},
+        {"a daily cycle paints every day, the weekend too", false, 7, {{0, 6}, {0, 7}}, {5, 6}},
+        {"a weekly cycle paints its weekend only where the shift type is valid", true, 7, {{0, 6}}, {5}},
+    };
+    for (const Case& c : cases) {
+        CycleElements elements;
+        PaintCells(elements, c.cells, varying, c.weekly, c.days);
+        std::vector<int> painted;
+        for (const auto& [position, element] : elements)
+            painted.push_back(position);
+        EXPECT_EQ(painted, c.painted) << c.what;
+    }
+    varying->ReleaseIfDetached();
+}
+
+// A copy is a new cycle with elements of its own: the original's elements
+// are neither changed nor deleted. The unit and an emptied length are saved
+// as the dialog shows them.
+TEST_F(ShiftCycles, TheDialogSavesACopysOwnElementsTheUnitAndAnEmptiedLength)
+{
+    struct Case
+    {
+        const char* what;
+        bool copy;
+        const char* length; // typed into the length edit; null: left alone
+        int unit;           // chosen in the unit list
+        std::vector<const char16_t*> sent, notSent;
+    };
+    const Case cases[] = {
+        {"a copy", true, nullptr, kUnitWeeks,
+         {u"\"shift_cycle\":{\"c\":[", u"\"shift_cycle_element\":{\"c\":[", u"\"position\":7"},
+         {u"\"u\":[", u"\"d\":[", u"\"id\":10", u"\"id\":11", u"\"id\":12"}},
+        {"days in place of weeks", false, nullptr, kUnitDays,
+         {u"\"unit\":0", u"\"length\":2", u"\"d\":[12]"}, {u"\"unit\":1"}},
+        {"an emptied length counts as 1", false, "", kUnitWeeks, {u"\"length\":1", u"\"d\":[12]"}, {u"\"length\":2"}},
+    };
+    for (const Case& c : cases) {
+        rest.posts.clear();
+        std::size_t rows = 0;
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.Control<QComboBox>(CShiftCycleDlg::UnitId)->setCurrentIndex(c.unit);
+            dialog.RouteCommand(CShiftCycleDlg::UnitId, CBN_SELCHANGE);
+            if (c.length != nullptr) {
+                dialog.Control<CIntEdit>(CShiftCycleDlg::LengthId)->setText(c.length);
+                dialog.RouteCommand(CShiftCycleDlg::LengthId, EN_CHANGE);
+            }
+            rows = dialog.Control<CGridCtrl>(CShiftCycleDlg::GridId)->m_bodyRows.size();
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        }});
+        CShiftCycleDlg dialog(Services(), WeekA(), c.copy, false);
+        EXPECT_EQ(dialog.DoModal(), IDOK) << c.what;
+        EXPECT_EQ(rows, c.length != nullptr || c.unit == kUnitDays ? 1u : 2u) << c.what;
+        ASSERT_EQ(rest.posts.size(), 1u) << c.what;
+        const std::u16string& json = rest.posts[0].changes;
+        for (const char16_t* part : c.sent)
+            EXPECT_NE(json.find(part), std::u16string::npos) << c.what << ": " << Narrow(part) << " in " << Narrow(json);
+        for (const char16_t* part : c.notSent)
+            EXPECT_EQ(json.find(part), std::u16string::npos) << c.what << ": " << Narrow(part) << " in " << Narrow(json);
+    }
+}
+
+// A user with restricted rights is offered only the cycles whose shift types
+// all lie in his categories (Office, of Week A, is in category 2; Week B has
+// no elements).
+TEST_F(ShiftCycles, ARestrictedUserIsOfferedOnlyTheCyclesOfHisCategories)
+{
+    qmt_data::ITransactionLog* log = data.Apply(
+        uR"({"shift_type": {"cu": [{"id": 1, "name": "Office", "short_name": "O", "position": 1, "category": 2}]}})",
+        false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr) << Narrow(data.GetLastErrorMessage());
+    log->Release();
+    struct Case
+    {
+        qmt_data::UserRights rights;
+        const char16_t* categories;
+        std::vector<std::int32_t> offered;
+    };
+    const Case cases[] = {
+        {qmt_data::RightsFull, nullptr, {1, 2}},
+        {qmt_data::RightsRestricted, u"01", {1, 2}},
+        {qmt_data::RightsRestricted, u"1", {2}},
+    };
+    for (const Case& c : cases) {
+        if (c.categories != nullptr) {
+            const std::u16string permit = std::u16string(uR"({"user_specification": {"cu": [{"id": 90, )"
+                                                         uR"("collaborator_id": 1, "rights": "restricted", )"
+                                                         uR"("categories": ")") +
+                                          c.categories + u"\"}]}}";
+            qmt_data::ITransactionLog* applied = data.Apply(permit.c_str(), false, nullptr, nullptr);
+            ASSERT_NE(applied, nullptr) << Narrow(data.GetLastErrorMessage());
+            applied->Release();
+        }
+        data.SetCurrentUser(1, c.rights == qmt_data::RightsFull, c.rights);
+        std::vector<std::int32_t> offered;
+        for (qmt_data::IShiftCycle* cycle : AssignableCycles(&data, WeekA(), u"%1", nullptr))
+            offered.push_back(cycle->GetID());
+        EXPECT_EQ(offered, c.offered) << (c.categories != nullptr ? Narrow(c.categories) : "full rights");
+    }
+}
+
+// The employees of the group are offered without those who have left when
+// the settings hide them (Bo was employed in 2020 only, Ada still is).
+TEST_F(ShiftCycles, TheAssignmentsDialogHidesRetiredEmployeesWhenTheSettingsSaySo)
+{
+    qmt_data::ITransactionLog* log = data.Apply(
+        uR"({"employment_period": {"cu": [{"id": 51, "employee_id": 1, "start": "2024-01-01", "end": null}]}})", false,
+        nullptr, nullptr);
+    ASSERT_NE(log, nullptr) << Narrow(data.GetLastErrorMessage());
+    log->Release();
+    for (const auto& [hide, expected] : {std::pair{false, std::vector<std::int32_t>{1, 2}},
+                                         std::pair{true, std::vector<std::int32_t>{1}}}) {
+        settings.SetBool("HideRetiredEmployees", hide);
+        std::vector<std::int32_t> offered;
+        CModalScript script({[&](CDialog& dialog) {
+            auto* box = dialog.Control<CCheckListBoxCtrl>(CShiftCycleAssignmentsDlg::EmployeesId);
+            box->CheckAll();
+            std::vector<void*> ticked;
+            box->GetCheckedItemData(ticked);
+            for (void* employee : ticked)
+                offered.push_back(static_cast<qmt_data::IEmployee*>(employee)->GetID());
+            return int(IDCANCEL);
+        }});
+        CShiftCycleAssignmentsDlg dialog(Services(), WeekA());
+        dialog.DoModal();
+        std::sort(offered.begin(), offered.end());
+        EXPECT_EQ(offered, expected) << hide;
+    }
+}
+
+// The free entry's image shows the background colour of the settings, written
+// as a colour ("#RRGGBB") or as a number; white without the key.
+TEST_F(ShiftCycles, TheFreeEntrysImageTakesItsBackgroundFromTheSettings)
+{
+    settings.SetInt("ImageTextComboBoxMinImageWidthRatio", 400); // wider than the bitmap: its edges show the colour
+    const char* key = "ImageTextComboBoxScaledImageBkColor";
+    struct Case
+    {
+        const char16_t* value;
+        QColor colour;
+    };
+    for (const Case& c : {Case{nullptr, QColor(255, 255, 255)}, Case{u"#FF0000", QColor(255, 0, 0)},
+                          Case{u"65280", QColor(0, 255, 0)}}) {
+        if (c.value != nullptr)
+            settings.SetString(key, c.value);
+        else
+            settings.Remove(key);
+        QColor shown;
+        CModalScript script({[&](CDialog& dialog) {
+            auto* picker = dialog.Control<CImageTextComboBox>(CShiftCycleDlg::PickerId);
+            if (picker == nullptr)
+                return int(IDCANCEL);
+            QImage canvas(300, picker->GetItemHeight(), QImage::Format_RGB32);
+            canvas.fill(Qt::black);
+            QPainter painter(&canvas);
+            picker->DrawItem(painter, canvas.rect(), 0, false, false, false);
+            painter.end();
+            shown = canvas.pixelColor(picker->m_leftMargin + 1, canvas.height() / 2);
+            return int(IDCANCEL);
+        }});
+        CShiftCycleDlg dialog(Services(), WeekA(), false, false);
+        dialog.DoModal();
+        EXPECT_EQ(shown, c.colour) << (c.value != nullptr ? Narrow(c.value) : "no setting");
+    }
 }
 
 } // namespace
