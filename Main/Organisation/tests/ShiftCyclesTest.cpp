@@ -302,6 +302,8 @@ TEST_F(ShiftCycles, TheListWarnsAboutAnAssignedCycle)
 // Assignments needs a selected cycle and is never offered to read-only
 // rights; full rights may assign any cycle, restricted rights a cycle whose
 // shift types lie in their categories (Office, of Week A, is in category 2).
+// The assignments dialog offers restricted rights only those cycles (Week B
+// has no elements).
 TEST_F(ShiftCycles, AssignmentsFollowTheSelectionAndTheRights)
 {
     qmt_data::ITransactionLog* log = data.Apply(
@@ -315,12 +317,13 @@ TEST_F(ShiftCycles, AssignmentsFollowTheSelectionAndTheRights)
         const char16_t* categories; // of the restricted user
         bool selected;
         bool enabled;
+        std::vector<std::int32_t> offered; // by the assignments dialog
     } cases[] = {
-        {qmt_data::RightsFull, nullptr, true, true},
-        {qmt_data::RightsFull, nullptr, false, false},
-        {qmt_data::RightsReadOnly, nullptr, true, false},
-        {qmt_data::RightsRestricted, u"01", true, true},
-        {qmt_data::RightsRestricted, u"1", true, false},
+        {qmt_data::RightsFull, nullptr, true, true, {1, 2}},
+        {qmt_data::RightsFull, nullptr, false, false, {1, 2}},
+        {qmt_data::RightsReadOnly, nullptr, true, false, {1, 2}},
+        {qmt_data::RightsRestricted, u"01", true, true, {1, 2}},
+        {qmt_data::RightsRestricted, u"1", true, false, {2}},
     };
     for (const auto& c : cases) {
         if (c.categories != nullptr) {
@@ -334,6 +337,10 @@ TEST_F(ShiftCycles, AssignmentsFollowTheSelectionAndTheRights)
         }
         data.SetCurrentUser(1, c.rights == qmt_data::RightsFull, c.rights);
         ASSERT_EQ(data.GetCurrentUser()->IsRestricted(), c.rights == qmt_data::RightsRestricted);
+        std::vector<std::int32_t> offered;
+        for (qmt_data::IShiftCycle* cycle : AssignableCycles(&data, WeekA(), u"%1", nullptr))
+            offered.push_back(cycle->GetID());
+        EXPECT_EQ(offered, c.offered) << c.rights << ' ' << (c.categories != nullptr ? Narrow(c.categories) : "");
         CModalScript script({[&](CDialog& dialog) {
             auto* list = dialog.Control<QListWidget>(1019);
             list->setCurrentRow(c.selected ? 0 : -1);
@@ -527,45 +534,6 @@ TEST_F(ShiftCycles, TheDialogSavesACopysOwnElementsTheUnitAndAnEmptiedLength)
             EXPECT_NE(json.find(part), std::u16string::npos) << c.what << ": " << Narrow(part) << " in " << Narrow(json);
         for (const char16_t* part : c.notSent)
             EXPECT_EQ(json.find(part), std::u16string::npos) << c.what << ": " << Narrow(part) << " in " << Narrow(json);
-    }
-}
-
-// A user with restricted rights is offered only the cycles whose shift types
-// all lie in his categories (Office, of Week A, is in category 2; Week B has
-// no elements).
-TEST_F(ShiftCycles, ARestrictedUserIsOfferedOnlyTheCyclesOfHisCategories)
-{
-    qmt_data::ITransactionLog* log = data.Apply(
-        uR"({"shift_type": {"cu": [{"id": 1, "name": "Office", "short_name": "O", "position": 1, "category": 2}]}})",
-        false, nullptr, nullptr);
-    ASSERT_NE(log, nullptr) << Narrow(data.GetLastErrorMessage());
-    log->Release();
-    struct Case
-    {
-        qmt_data::UserRights rights;
-        const char16_t* categories;
-        std::vector<std::int32_t> offered;
-    };
-    const Case cases[] = {
-        {qmt_data::RightsFull, nullptr, {1, 2}},
-        {qmt_data::RightsRestricted, u"01", {1, 2}},
-        {qmt_data::RightsRestricted, u"1", {2}},
-    };
-    for (const Case& c : cases) {
-        if (c.categories != nullptr) {
-            const std::u16string permit = std::u16string(uR"({"user_specification": {"cu": [{"id": 90, )"
-                                                         uR"("collaborator_id": 1, "rights": "restricted", )"
-                                                         uR"("categories": ")") +
-                                          c.categories + u"\"}]}}";
-            qmt_data::ITransactionLog* applied = data.Apply(permit.c_str(), false, nullptr, nullptr);
-            ASSERT_NE(applied, nullptr) << Narrow(data.GetLastErrorMessage());
-            applied->Release();
-        }
-        data.SetCurrentUser(1, c.rights == qmt_data::RightsFull, c.rights);
-        std::vector<std::int32_t> offered;
-        for (qmt_data::IShiftCycle* cycle : AssignableCycles(&data, WeekA(), u"%1", nullptr))
-            offered.push_back(cycle->GetID());
-        EXPECT_EQ(offered, c.offered) << (c.categories != nullptr ? Narrow(c.categories) : "full rights");
     }
 }
 
