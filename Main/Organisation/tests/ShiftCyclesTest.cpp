@@ -96,6 +96,26 @@ protected:
     qmt_data::IShiftType* Office() { return data.GetShiftTypes()->GetByID(1); }
     qmt_data::IShiftType* Any() { return data.GetShiftTypes()->GetByID(2); }
     qmt_data::IShiftCycle* WeekA() { return data.GetShiftCycles()->GetByID(1); }
+    // The ids of the employees the assignments dialog opened for the cycle
+    // lists, in ascending order.
+    std::vector<std::int32_t> OfferedEmployees(qmt_data::IShiftCycle* cycle)
+    {
+        std::vector<std::int32_t> offered;
+        CModalScript script({[&](CDialog& dialog) {
+            auto* box = dialog.Control<CCheckListBoxCtrl>(CShiftCycleAssignmentsDlg::EmployeesId);
+            box->CheckAll();
+            std::vector<void*> ticked;
+            box->GetCheckedItemData(ticked);
+            for (void* employee : ticked)
+                offered.push_back(static_cast<qmt_data::IEmployee*>(employee)->GetID());
+            return int(IDCANCEL);
+        }});
+        CShiftCycleAssignmentsDlg dialog(Services(), cycle);
+        EXPECT_TRUE(dialog.HasTemplate());
+        dialog.DoModal();
+        std::sort(offered.begin(), offered.end());
+        return offered;
+    }
     std::vector<qmt_data::IShiftCycleElement*> Stored()
     {
         std::vector<qmt_data::IShiftCycleElement*> stored;
@@ -439,20 +459,7 @@ TEST_F(ShiftCycles, ARestrictedUserIsOfferedOnlyTheEmployeesHeMayChange)
     log->Release();
     ASSERT_TRUE(data.IsCurrentUserRestricted());
     ASSERT_EQ(data.GetEmployees()->GetByID(2)->GetAccessLevel(), qmt_data::AccessReadOnly);
-    std::vector<std::int32_t> offered;
-    CModalScript script({[&](CDialog& dialog) {
-        auto* box = dialog.Control<CCheckListBoxCtrl>(CShiftCycleAssignmentsDlg::EmployeesId);
-        box->CheckAll();
-        std::vector<void*> ticked;
-        box->GetCheckedItemData(ticked);
-        for (void* employee : ticked)
-            offered.push_back(static_cast<qmt_data::IEmployee*>(employee)->GetID());
-        return int(IDCANCEL);
-    }});
-    CShiftCycleAssignmentsDlg dialog(Services(), data.GetShiftCycles()->GetByID(3));
-    ASSERT_TRUE(dialog.HasTemplate());
-    dialog.DoModal();
-    EXPECT_EQ(offered, std::vector<std::int32_t>{1});
+    EXPECT_EQ(OfferedEmployees(data.GetShiftCycles()->GetByID(3)), std::vector<std::int32_t>{1});
 }
 
 // A week's hours take each element's hours of its own weekday; painting a
@@ -549,20 +556,7 @@ TEST_F(ShiftCycles, TheAssignmentsDialogHidesRetiredEmployeesWhenTheSettingsSayS
     for (const auto& [hide, expected] : {std::pair{false, std::vector<std::int32_t>{1, 2}},
                                          std::pair{true, std::vector<std::int32_t>{1}}}) {
         settings.SetBool("HideRetiredEmployees", hide);
-        std::vector<std::int32_t> offered;
-        CModalScript script({[&](CDialog& dialog) {
-            auto* box = dialog.Control<CCheckListBoxCtrl>(CShiftCycleAssignmentsDlg::EmployeesId);
-            box->CheckAll();
-            std::vector<void*> ticked;
-            box->GetCheckedItemData(ticked);
-            for (void* employee : ticked)
-                offered.push_back(static_cast<qmt_data::IEmployee*>(employee)->GetID());
-            return int(IDCANCEL);
-        }});
-        CShiftCycleAssignmentsDlg dialog(Services(), WeekA());
-        dialog.DoModal();
-        std::sort(offered.begin(), offered.end());
-        EXPECT_EQ(offered, expected) << hide;
+        EXPECT_EQ(OfferedEmployees(WeekA()), expected) << hide;
     }
 }
 
