@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <ResourceLibrary.h>
@@ -593,6 +594,30 @@ TEST_F(ShiftCycles, TheFreeEntrysImageTakesItsBackgroundFromTheSettings)
         CShiftCycleDlg dialog(Services(), WeekA(), false, false);
         dialog.DoModal();
         EXPECT_EQ(shown, c.colour) << (c.value != nullptr ? Narrow(c.value) : "no setting");
+    }
+}
+
+// A mistyped image ratio asks for no image larger than the screen (and, taken
+// in 64 bits, cannot overflow): the picker opens with its entries.
+TEST_F(ShiftCycles, HugeImageRatiosAreHeldToTheScreen)
+{
+    for (const char16_t* ratio : {u"20000", u"2000000000"}) {
+        settings.SetString("ImageTextComboBoxMinImageWidthRatio", ratio);
+        settings.SetString("ImageTextComboBoxMinImageHeightRatio", ratio);
+        CModalScript script({[&](CDialog& dialog) {
+            auto* picker = dialog.Control<CImageTextComboBox>(CShiftCycleDlg::PickerId);
+            if (picker == nullptr || picker->screen() == nullptr)
+                return int(IDCANCEL);
+            const QSize screen = picker->screen()->availableGeometry().size();
+            EXPECT_EQ(picker->count(), 3) << Narrow(ratio);
+            EXPECT_GT(picker->m_imageWidth, 0) << Narrow(ratio);
+            EXPECT_LE(picker->m_imageWidth, screen.width()) << Narrow(ratio);
+            EXPECT_LE(picker->m_imageHeight, screen.height()) << Narrow(ratio);
+            return int(IDCANCEL);
+        }});
+        CShiftCycleDlg dialog(Services(), WeekA(), false, false);
+        dialog.DoModal();
+        EXPECT_EQ(script.Remaining(), 0u);
     }
 }
 
