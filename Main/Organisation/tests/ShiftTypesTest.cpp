@@ -415,7 +415,7 @@ TEST_F(ShiftTypes, TheTimesDialogReadsItsDefaultsFromTheSettings)
         EXPECT_EQ(dialog.m_ranges[0].start.empty, c.empty);
         EXPECT_EQ(dialog.m_ranges[0].start.minutes, c.minutes);
     }
-    // The end of part 1 and the actual hours: 16:00 and no hours unless the
+    // The end of the first range and the actual hours: 16:00 and no hours unless the
     // settings say otherwise.
     struct Other
     {
