@@ -1,7 +1,8 @@
-// The sort dialog of each organisation list, opened from its list: its
-// title and label, the hidden items it lists exactly when its list shows
-// them, and the post of a new order under the kind's key with the kind's
-// undo description.
+// What every organisation list does alike, read for each kind: its sort
+// dialog (title and label, the hidden items it lists exactly when its list
+// shows them, the post of a new order under the kind's key with the kind's
+// undo description) and its deletion (the kind's undo description, the
+// selection kept when the service refuses).
 
 #include "OrganisationTestSupport.h"
 #include "LeaveTypesDlg.h"
@@ -61,7 +62,7 @@ const char16_t* kKinds = uR"({
   ]}
 })";
 
-class KindSortDialogs : public COrganisationFixture
+class OrganisationLists : public COrganisationFixture
 {
 protected:
     void SetUp() override
@@ -88,7 +89,7 @@ protected:
     }
 };
 
-TEST_F(KindSortDialogs, EachListOpensItsOwnSortDialogAndPostsUnderItsKind)
+TEST_F(OrganisationLists, EachListOpensItsOwnSortDialogAndPostsUnderItsKind)
 {
     struct Case
     {
@@ -148,7 +149,7 @@ TEST_F(KindSortDialogs, EachListOpensItsOwnSortDialogAndPostsUnderItsKind)
     }
 }
 
-TEST_F(KindSortDialogs, TheListFollowsItsSortDialogsEnd)
+TEST_F(OrganisationLists, TheListFollowsItsSortDialogsEnd)
 {
     // Beta is selected and Alpha moved above it: a stored order keeps Beta
     // selected in its new place; a lost login, a missing schedule or a
@@ -189,6 +190,46 @@ TEST_F(KindSortDialogs, TheListFollowsItsSortDialogsEnd)
                              }});
         CWorkplacesDlg dialog(Services(), false);
         EXPECT_EQ(dialog.DoModal(), c.listEnd == 0 ? int(IDCANCEL) : c.listEnd);
+    }
+}
+
+TEST_F(OrganisationLists, EachListDeletesUnderItsOwnDescription)
+{
+    // Alpha (the second entry) is deleted; a refusal keeps it selected.
+    const struct
+    {
+        const char* kind;
+        std::function<void()> open;
+        int description;
+        const char16_t* typeKey;
+    } cases[] = {
+        {"leave types", Opener<CLeaveTypesDlg>(), 7562, u"leave_type"},
+        {"shift cycles", Opener<CShiftCyclesDlg>(), 7412, u"shift_cycle"},
+        {"shift types", Opener<CShiftTypesDlg>(), 7602, u"shift_type"},
+        {"surcharge types", Opener<CSurchargeTypesDlg>(), 7162, u"surcharge_type"},
+        {"working-time models", Opener<CWorkingTimeModelsDlg>(), 7312, u"working_time_model"},
+        {"workplaces", Opener<CWorkplacesDlg>(), 7262, u"workplace"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        rest.posts.clear();
+        CModalScript script({[&](CDialog& list) {
+            auto* entries = list.Control<QListWidget>(1019);
+            entries->setCurrentRow(1);
+            rest.result = 5;
+            list.ClickControl(1021);
+            EXPECT_EQ(list.GetEndCode(), 0);
+            EXPECT_EQ(entries->currentItem() != nullptr ? entries->currentItem()->text() : QString(), "Alpha")
+                << "a refused deletion keeps the entry selected";
+            rest.result = 0;
+            list.ClickControl(1021);
+            return int(IDOK);
+        }});
+        c.open();
+        ASSERT_EQ(rest.posts.size(), 2u);
+        EXPECT_EQ(rest.posts[1].changes, rest.posts[0].changes);
+        EXPECT_EQ(rest.posts[1].changes, u"{\"" + std::u16string(c.typeKey) + u"\":{\"d\":[1]}}");
+        EXPECT_EQ(rest.posts[1].description, ResString(c.description));
     }
 }
 
