@@ -437,6 +437,46 @@ TEST_F(ShiftTypes, TheTimesDialogReadsItsDefaultsFromTheSettings)
     EXPECT_EQ(withoutSettings.m_hours, 0) << "without any settings";
 }
 
+TEST_F(ShiftTypes, TheTimesDialogChecksItsDaysAndTimesOnOK)
+{
+    // Days by index (7: the holiday); a third range without a second one
+    // fails the time check, which counts only while the days get times.
+    const struct
+    {
+        const char* what;
+        std::vector<int> days;
+        int mode;
+        bool thirdWithoutSecond;
+        int end;
+        std::vector<int> messages;
+    } cases[] = {
+        {"no day", {}, 1, false, 0, {7690}},
+        {"the holiday alone", {7}, 1, false, IDOK, {}},
+        {"a third range without a second", {0}, 1, true, 0, {7731}},
+        {"the same ranges for days without times", {0}, 0, true, IDOK, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.boxes.clear();
+        CShiftTypeTimesDlg dialog(&settings);
+        for (int day : c.days)
+            dialog.m_days[std::size_t(day)] = true;
+        dialog.m_mode = c.mode;
+        if (c.thirdWithoutSecond) {
+            dialog.m_ranges[2].start = {600, false};
+            dialog.m_ranges[2].end = {660, false};
+        }
+        CModalScript script({[&](CDialog& times) {
+            for (int id : {1250, 1252, 1270, 1272, 1221, 1175})
+                EXPECT_EQ(Enabled(times, id), c.mode == 1) << "control " << id;
+            times.ClickControl(IDOK);
+            return times.GetEndCode();
+        }});
+        EXPECT_EQ(dialog.DoModal(), c.end);
+        EXPECT_EQ(messages.Ids(), c.messages);
+    }
+}
+
 TEST_F(ShiftTypes, TheListWarnsAboutAShiftTypeInUse)
 {
     const char16_t* cycle = uR"({"shift_cycle_element": {"cu": [
