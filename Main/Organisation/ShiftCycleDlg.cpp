@@ -12,6 +12,7 @@
 #include <NumericEdits.h>
 #include <QComboBox>
 #include <QImage>
+#include <QScreen>
 #include <QtText.h>
 #include <ResourceLibrary.h>
 #include <SortedLists.h>
@@ -157,14 +158,21 @@ PickerImages StartPickerImages(QComboBox* picker, qmt_settings::ISettings* setti
     images.textHeight = images.combo->GetTextHeight();
     const QString path = qmt_platform::ResourceEntryPath("bitmaps", 367, "png");
     const QImage bitmap = path.isEmpty() ? QImage() : QImage(path);
-    images.size = QSize(
-        std::max(images.textHeight * IntSetting(settings, "ImageTextComboBoxMinImageWidthRatio", 150) / 100,
-                 bitmap.width()),
-        std::max(images.textHeight * IntSetting(settings, "ImageTextComboBoxMinImageHeightRatio", 100) / 100,
-                 bitmap.height()));
+    // The ratios are percent of the text height, taken in 64 bits; an image
+    // is never larger than the screen, so that a mistyped ratio neither
+    // overflows nor asks for images of gigabytes.
+    const QSize screen = picker->screen() != nullptr ? picker->screen()->availableGeometry().size() : QSize(4096, 4096);
+    const auto side = [&](const char* key, int defaultRatio, int bitmapSide, int screenSide) {
+        const std::int64_t wanted = std::int64_t(images.textHeight) * IntSetting(settings, key, defaultRatio) / 100;
+        return int(std::clamp<std::int64_t>(std::max<std::int64_t>(wanted, bitmapSide), 1, std::max(screenSide, 1)));
+    };
+    images.size = QSize(side("ImageTextComboBoxMinImageWidthRatio", 150, bitmap.width(), screen.width()),
+                        side("ImageTextComboBoxMinImageHeightRatio", 100, bitmap.height(), screen.height()));
     QImage free;
-    const auto background =
-        qmt_draw::COLORREF(IntSetting(settings, "ImageTextComboBoxScaledImageBkColor", 0xFFFFFF));
+    // A colour setting: "#RRGGBB", "r, g, b" or a number, as the store reads colours.
+    const qmt_draw::COLORREF background =
+        settings != nullptr ? settings->GetSetting("ImageTextComboBoxScaledImageBkColor", true)->GetColor(0xFFFFFF)
+                            : 0xFFFFFF;
     qmt_controls::CreateColorBitmap(free, images.size.width(), images.size.height(), background);
     images.free = images.combo->AddImage(free);
     images.font = qmt_controls::ToLogFont(images.combo->font());

@@ -179,11 +179,10 @@ void CShiftRequirementsDlg::SetupGrid()
     grid->m_bodyRows.clear();
     grid->m_columnWeights = {3.0, 1, 1, 1, 1, 1, 1, 1, 1};
     grid->m_firstColumnFixed = true;
+    // A colour setting: "#RRGGBB", "r, g, b" or a number, as the store reads colours.
     const qmt_draw::COLORREF holidayColour =
         m_services.settings != nullptr
-            ? qmt_draw::COLORREF(
-                  m_services.settings->GetSetting("DialogGridAbbreviatedHolidayNameTextColor", true)
-                      ->GetInt(128))
+            ? m_services.settings->GetSetting("DialogGridAbbreviatedHolidayNameTextColor", true)->GetColor(128)
             : 128;
     CGridRow header;
     for (int column = 0; column <= 8; ++column) {

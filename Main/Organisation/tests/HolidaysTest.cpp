@@ -101,6 +101,7 @@ TEST_F(Holidays, AHolidayOnATakenDateReplacesTheOldOne)
     json = masterdata_test::Compact(json);
     EXPECT_NE(json.find(u"\"d\":[1]"), std::u16string::npos) << Narrow(json);
     EXPECT_NE(json.find(u"\"date\":\"2026-01-01\""), std::u16string::npos) << Narrow(json);
+    EXPECT_NE(json.find(u"\"time_of_day\":2"), std::u16string::npos) << "the second half, as chosen: " << Narrow(json);
     EXPECT_EQ(qmt_rest::CScheduleDataChanges::CountItems(changes.created), 2u);
 }
 

@@ -116,6 +116,61 @@ TEST_F(LeaveTypes, FieldsUnderASwitchThatIsOffKeepTheirStoredValues)
     stored->ReleaseIfDetached();
 }
 
+// Every field the dialog shows comes from the stored leave type and goes back
+// onto the saved item unchanged, the switches among them (a fresh item, so
+// that nothing reaches it through a copy).
+TEST_F(LeaveTypes, AnEditedLeaveTypeOpensWithItsStoredFieldsAndSavesThemBack)
+{
+    qmt_data::ILeaveType* stored = data.GetLeaveTypes()->CreateItem();
+    stored->SetColorText(0x102030);
+    stored->SetColorBar(0x405060);
+    stored->SetColorBk(0x708090);
+    stored->SetBoldText(true);
+    stored->SetChargeType(1);
+    stored->SetEntitled(true);
+    stored->SetDefaultEntitlementInDays(12.5);
+    stored->SetEntitlementCarryOver(true);
+    stored->SetCountAll(false);
+    stored->SetCategory(1);
+    stored->SetHidden(true);
+    const LeaveTypeFields fields = FieldsOf(stored);
+    EXPECT_TRUE(fields.hasCategory) << "category 1 is a category";
+    qmt_data::ILeaveType* saved = data.GetLeaveTypes()->CreateItem();
+    ApplyFields(fields, saved);
+    const std::pair<const char*, double (*)(qmt_data::ILeaveType*)> cases[] = {
+        {"text colour", [](qmt_data::ILeaveType* t) { return double(t->GetColorText()); }},
+        {"bar colour", [](qmt_data::ILeaveType* t) { return double(t->GetColorBar()); }},
+        {"background colour", [](qmt_data::ILeaveType* t) { return double(t->GetColorBk()); }},
+        {"bold", [](qmt_data::ILeaveType* t) { return double(t->GetBoldText()); }},
+        {"charge type", [](qmt_data::ILeaveType* t) { return double(t->GetChargeType()); }},
+        {"entitled", [](qmt_data::ILeaveType* t) { return double(t->GetEntitled()); }},
+        {"days", [](qmt_data::ILeaveType* t) { return t->GetDefaultEntitlementInDays(); }},
+        {"carry-over", [](qmt_data::ILeaveType* t) { return double(t->GetEntitlementCarryOver()); }},
+        {"count all", [](qmt_data::ILeaveType* t) { return double(t->GetCountAll()); }},
+        {"category", [](qmt_data::ILeaveType* t) { return double(t->GetCategory()); }},
+        {"hidden", [](qmt_data::ILeaveType* t) { return double(t->IsHidden()); }},
+    };
+    for (const auto& [what, get] : cases)
+        EXPECT_EQ(get(saved), get(stored)) << what;
+    saved->ReleaseIfDetached();
+    stored->ReleaseIfDetached();
+}
+
+// An edit is sent as an update of the stored leave type, described as one.
+TEST_F(LeaveTypes, AnEditIsPostedAsAnUpdateWithTheUpdateDescription)
+{
+    CModalScript script({[&](CDialog& dialog) {
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CLeaveTypeDlg dialog(Services(), LeaveType(1), false, false);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(rest.posts.size(), 1u);
+    EXPECT_TRUE(Posted(u"\"leave_type\":{\"u\":[{")) << Narrow(LastPost());
+    EXPECT_TRUE(Posted(u"\"id\":1,")) << Narrow(LastPost());
+    EXPECT_EQ(rest.posts[0].description, ResString(7576));
+}
+
 TEST_F(LeaveTypes, TheItemDialogOpensFromItsTemplateWithEveryControl)
 {
     CModalScript script({[&](CDialog& dialog) {

@@ -6,6 +6,7 @@
 #include "ShiftCycleDlg.h"
 
 #include <CheckControls.h>
+#include <algorithm>
 #include <DateTimeEdits.h>
 #include <QTreeWidget>
 
@@ -13,6 +14,9 @@
 #include <ImageTextComboBox.h>
 #include <NumericEdits.h>
 #include <QComboBox>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <ResourceLibrary.h>
@@ -93,6 +97,26 @@ protected:
     qmt_data::IShiftType* Office() { return data.GetShiftTypes()->GetByID(1); }
     qmt_data::IShiftType* Any() { return data.GetShiftTypes()->GetByID(2); }
     qmt_data::IShiftCycle* WeekA() { return data.GetShiftCycles()->GetByID(1); }
+    // The ids of the employees the assignments dialog opened for the cycle
+    // lists, in ascending order.
+    std::vector<std::int32_t> OfferedEmployees(qmt_data::IShiftCycle* cycle)
+    {
+        std::vector<std::int32_t> offered;
+        CModalScript script({[&](CDialog& dialog) {
+            auto* box = dialog.Control<CCheckListBoxCtrl>(CShiftCycleAssignmentsDlg::EmployeesId);
+            box->CheckAll();
+            std::vector<void*> ticked;
+            box->GetCheckedItemData(ticked);
+            for (void* employee : ticked)
+                offered.push_back(static_cast<qmt_data::IEmployee*>(employee)->GetID());
+            return int(IDCANCEL);
+        }});
+        CShiftCycleAssignmentsDlg dialog(Services(), cycle);
+        EXPECT_TRUE(dialog.HasTemplate());
+        dialog.DoModal();
+        std::sort(offered.begin(), offered.end());
+        return offered;
+    }
     std::vector<qmt_data::IShiftCycleElement*> Stored()
     {
         std::vector<qmt_data::IShiftCycleElement*> stored;
@@ -299,6 +323,8 @@ TEST_F(ShiftCycles, TheListWarnsAboutAnAssignedCycle)
 // Assignments needs a selected cycle and is never offered to read-only
 // rights; full rights may assign any cycle, restricted rights a cycle whose
 // shift types lie in their categories (Office, of Week A, is in category 2).
+// The assignments dialog offers restricted rights only those cycles (Week B
+// has no elements).
 TEST_F(ShiftCycles, AssignmentsFollowTheSelectionAndTheRights)
 {
     qmt_data::ITransactionLog* log = data.Apply(
@@ -312,12 +338,13 @@ TEST_F(ShiftCycles, AssignmentsFollowTheSelectionAndTheRights)
         const char16_t* categories; // of the restricted user
         bool selected;
         bool enabled;
+        std::vector<std::int32_t> offered; // by the assignments dialog
     } cases[] = {
-        {qmt_data::RightsFull, nullptr, true, true},
-        {qmt_data::RightsFull, nullptr, false, false},
-        {qmt_data::RightsReadOnly, nullptr, true, false},
-        {qmt_data::RightsRestricted, u"01", true, true},
-        {qmt_data::RightsRestricted, u"1", true, false},
+        {qmt_data::RightsFull, nullptr, true, true, {1, 2}},
+        {qmt_data::RightsFull, nullptr, false, false, {1, 2}},
+        {qmt_data::RightsReadOnly, nullptr, true, false, {1, 2}},
+        {qmt_data::RightsRestricted, u"01", true, true, {1, 2}},
+        {qmt_data::RightsRestricted, u"1", true, false, {2}},
     };
     for (const auto& c : cases) {
         if (c.categories != nullptr) {
@@ -331,6 +358,10 @@ TEST_F(ShiftCycles, AssignmentsFollowTheSelectionAndTheRights)
         }
         data.SetCurrentUser(1, c.rights == qmt_data::RightsFull, c.rights);
         ASSERT_EQ(data.GetCurrentUser()->IsRestricted(), c.rights == qmt_data::RightsRestricted);
+        std::vector<std::int32_t> offered;
+        for (qmt_data::IShiftCycle* cycle : AssignableCycles(&data, WeekA(), u"%1", nullptr))
+            offered.push_back(cycle->GetID());
+        EXPECT_EQ(offered, c.offered) << c.rights << ' ' << (c.categories != nullptr ? Narrow(c.categories) : "");
         CModalScript script({[&](CDialog& dialog) {
             auto* list = dialog.Control<QListWidget>(1019);
             list->setCurrentRow(c.selected ? 0 : -1);
@@ -409,6 +440,7 @@ TEST_F(ShiftCycles, AssigningCreatesOneAssignmentPerTickedEmployee)
         ++created;
     EXPECT_EQ(created, 2u) << "both employees, offset 5 held to 3, stored from 0: " << Narrow(json);
     EXPECT_NE(json.find(u"\"shift_cycle_id\":3"), std::u16string::npos) << Narrow(json);
+    EXPECT_NE(json.find(u"\"start\":\"2025-03-01\""), std::u16string::npos) << "the start as typed: " << Narrow(json);
 }
 
 
@@ -428,20 +460,165 @@ TEST_F(ShiftCycles, ARestrictedUserIsOfferedOnlyTheEmployeesHeMayChange)
     log->Release();
     ASSERT_TRUE(data.IsCurrentUserRestricted());
     ASSERT_EQ(data.GetEmployees()->GetByID(2)->GetAccessLevel(), qmt_data::AccessReadOnly);
-    std::vector<std::int32_t> offered;
-    CModalScript script({[&](CDialog& dialog) {
-        auto* box = dialog.Control<CCheckListBoxCtrl>(CShiftCycleAssignmentsDlg::EmployeesId);
-        box->CheckAll();
-        std::vector<void*> ticked;
-        box->GetCheckedItemData(ticked);
-        for (void* employee : ticked)
-            offered.push_back(static_cast<qmt_data::IEmployee*>(employee)->GetID());
-        return int(IDCANCEL);
-    }});
-    CShiftCycleAssignmentsDlg dialog(Services(), data.GetShiftCycles()->GetByID(3));
-    ASSERT_TRUE(dialog.HasTemplate());
-    dialog.DoModal();
-    EXPECT_EQ(offered, std::vector<std::int32_t>{1});
+    EXPECT_EQ(OfferedEmployees(data.GetShiftCycles()->GetByID(3)), std::vector<std::int32_t>{1});
+}
+
+// A week's hours take each element's hours of its own weekday; painting a
+// daily cycle stops at its last day, whatever cells the drag covered.
+TEST_F(ShiftCycles, WeekHoursTakeEachWeekdaysOwnHoursAndPaintingStopsAtTheLastDay)
+{
+    qmt_data::IShiftType* varying = data.GetShiftTypes()->CreateItem();
+    for (int day = 0; day < 7; ++day) {
+        varying->SetPartCount(day, 1);
+        varying->SetActualHours(day, day + 1); // Monday 1 ... Sunday 7
+    }
+    CycleElements week{{0, {varying, nullptr}}, {4, {varying, nullptr}}, {13, {varying, nullptr}}};
+    EXPECT_EQ(WeekHours(week, 2), (std::vector<double>{1 + 5, 7})) << "Monday and Friday; Sunday of week 2";
+    struct Case
+    {
+        const char* what;
+        bool weekly;
+        int days;
+        std::vector<std::pair<int, int>> cells;
+        std::vector<int> painted;
+    };
+    const Case cases[] = {
+        {"a daily cycle of 10 days: the last row ends on day 10", false, 10, {{1, 1}, {1, 3}, {1, 4}, {1, 7}}, {7, 9}},
+        {"a daily cycle paints every day, the weekend too", false, 7, {{0, 6}, {0, 7}}, {5, 6}},
+        {"a weekly cycle paints its weekend only where the shift type is valid", true, 7, {{0, 6}}, {5}},
+    };
+    for (const Case& c : cases) {
+        CycleElements elements;
+        PaintCells(elements, c.cells, varying, c.weekly, c.days);
+        std::vector<int> painted;
+        for (const auto& [position, element] : elements)
+            painted.push_back(position);
+        EXPECT_EQ(painted, c.painted) << c.what;
+    }
+    varying->ReleaseIfDetached();
+}
+
+// A copy is a new cycle with elements of its own: the original's elements
+// are neither changed nor deleted. The unit and an emptied length are saved
+// as the dialog shows them.
+TEST_F(ShiftCycles, TheDialogSavesACopysOwnElementsTheUnitAndAnEmptiedLength)
+{
+    struct Case
+    {
+        const char* what;
+        bool copy;
+        const char* length; // typed into the length edit; null: left alone
+        int unit;           // chosen in the unit list
+        std::vector<const char16_t*> sent, notSent;
+    };
+    const Case cases[] = {
+        {"a copy", true, nullptr, kUnitWeeks,
+         {u"\"shift_cycle\":{\"c\":[", u"\"shift_cycle_element\":{\"c\":[", u"\"position\":7"},
+         {u"\"u\":[", u"\"d\":[", u"\"id\":10", u"\"id\":11", u"\"id\":12"}},
+        {"days in place of weeks", false, nullptr, kUnitDays,
+         {u"\"unit\":0", u"\"length\":2", u"\"d\":[12]"}, {u"\"unit\":1"}},
+        {"an emptied length counts as 1", false, "", kUnitWeeks, {u"\"length\":1", u"\"d\":[12]"}, {u"\"length\":2"}},
+    };
+    for (const Case& c : cases) {
+        rest.posts.clear();
+        std::size_t rows = 0;
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.Control<QComboBox>(CShiftCycleDlg::UnitId)->setCurrentIndex(c.unit);
+            dialog.RouteCommand(CShiftCycleDlg::UnitId, CBN_SELCHANGE);
+            if (c.length != nullptr) {
+                dialog.Control<CIntEdit>(CShiftCycleDlg::LengthId)->setText(c.length);
+                dialog.RouteCommand(CShiftCycleDlg::LengthId, EN_CHANGE);
+            }
+            rows = dialog.Control<CGridCtrl>(CShiftCycleDlg::GridId)->m_bodyRows.size();
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        }});
+        CShiftCycleDlg dialog(Services(), WeekA(), c.copy, false);
+        EXPECT_EQ(dialog.DoModal(), IDOK) << c.what;
+        EXPECT_EQ(rows, c.length != nullptr || c.unit == kUnitDays ? 1u : 2u) << c.what;
+        ASSERT_EQ(rest.posts.size(), 1u) << c.what;
+        const std::u16string& json = rest.posts[0].changes;
+        for (const char16_t* part : c.sent)
+            EXPECT_NE(json.find(part), std::u16string::npos) << c.what << ": " << Narrow(part) << " in " << Narrow(json);
+        for (const char16_t* part : c.notSent)
+            EXPECT_EQ(json.find(part), std::u16string::npos) << c.what << ": " << Narrow(part) << " in " << Narrow(json);
+    }
+}
+
+// The employees of the group are offered without those who have left when
+// the settings hide them (Bo was employed in 2020 only, Ada still is).
+TEST_F(ShiftCycles, TheAssignmentsDialogHidesRetiredEmployeesWhenTheSettingsSaySo)
+{
+    qmt_data::ITransactionLog* log = data.Apply(
+        uR"({"employment_period": {"cu": [{"id": 51, "employee_id": 1, "start": "2024-01-01", "end": null}]}})", false,
+        nullptr, nullptr);
+    ASSERT_NE(log, nullptr) << Narrow(data.GetLastErrorMessage());
+    log->Release();
+    for (const auto& [hide, expected] : {std::pair{false, std::vector<std::int32_t>{1, 2}},
+                                         std::pair{true, std::vector<std::int32_t>{1}}}) {
+        settings.SetBool("HideRetiredEmployees", hide);
+        EXPECT_EQ(OfferedEmployees(WeekA()), expected) << hide;
+    }
+}
+
+// The free entry's image shows the background colour of the settings, written
+// as a colour ("#RRGGBB") or as a number; white without the key.
+TEST_F(ShiftCycles, TheFreeEntrysImageTakesItsBackgroundFromTheSettings)
+{
+    settings.SetInt("ImageTextComboBoxMinImageWidthRatio", 400); // wider than the bitmap: its edges show the colour
+    const char* key = "ImageTextComboBoxScaledImageBkColor";
+    struct Case
+    {
+        const char16_t* value;
+        QColor colour;
+    };
+    for (const Case& c : {Case{nullptr, QColor(255, 255, 255)}, Case{u"#FF0000", QColor(255, 0, 0)},
+                          Case{u"65280", QColor(0, 255, 0)}}) {
+        if (c.value != nullptr)
+            settings.SetString(key, c.value);
+        else
+            settings.Remove(key);
+        QColor shown;
+        CModalScript script({[&](CDialog& dialog) {
+            auto* picker = dialog.Control<CImageTextComboBox>(CShiftCycleDlg::PickerId);
+            if (picker == nullptr)
+                return int(IDCANCEL);
+            QImage canvas(300, picker->GetItemHeight(), QImage::Format_RGB32);
+            canvas.fill(Qt::black);
+            QPainter painter(&canvas);
+            picker->DrawItem(painter, canvas.rect(), 0, false, false, false);
+            painter.end();
+            shown = canvas.pixelColor(picker->m_leftMargin + 1, canvas.height() / 2);
+            return int(IDCANCEL);
+        }});
+        CShiftCycleDlg dialog(Services(), WeekA(), false, false);
+        dialog.DoModal();
+        EXPECT_EQ(shown, c.colour) << (c.value != nullptr ? Narrow(c.value) : "no setting");
+    }
+}
+
+// A mistyped image ratio asks for no image larger than the screen (and, taken
+// in 64 bits, cannot overflow): the picker opens with its entries.
+TEST_F(ShiftCycles, HugeImageRatiosAreHeldToTheScreen)
+{
+    for (const char16_t* ratio : {u"20000", u"2000000000"}) {
+        settings.SetString("ImageTextComboBoxMinImageWidthRatio", ratio);
+        settings.SetString("ImageTextComboBoxMinImageHeightRatio", ratio);
+        CModalScript script({[&](CDialog& dialog) {
+            auto* picker = dialog.Control<CImageTextComboBox>(CShiftCycleDlg::PickerId);
+            if (picker == nullptr || picker->screen() == nullptr)
+                return int(IDCANCEL);
+            const QSize screen = picker->screen()->availableGeometry().size();
+            EXPECT_EQ(picker->count(), 3) << Narrow(ratio);
+            EXPECT_GT(picker->m_imageWidth, 0) << Narrow(ratio);
+            EXPECT_LE(picker->m_imageWidth, screen.width()) << Narrow(ratio);
+            EXPECT_LE(picker->m_imageHeight, screen.height()) << Narrow(ratio);
+            return int(IDCANCEL);
+        }});
+        CShiftCycleDlg dialog(Services(), WeekA(), false, false);
+        dialog.DoModal();
+        EXPECT_EQ(script.Remaining(), 0u);
+    }
 }
 
 } // namespace

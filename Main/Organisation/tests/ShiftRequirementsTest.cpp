@@ -307,6 +307,81 @@ TEST_F(ShiftRequirements, OnlySuccessEndsTheDialogAndAReadOnlyGroupTakesNoEdits)
     EXPECT_TRUE(rest.posts.empty());
 }
 
+// The document carries each changed number: a stored requirement whose
+// maximum alone changed is updated under its id, and a new requirement is
+// created with its maximum as well as its minimum.
+TEST_F(ShiftRequirements, EveryChangedNumberReachesTheDocument)
+{
+    qmt_data::IShiftType* early = data.GetShiftTypes()->GetByID(1);
+    qmt_data::IShiftType* night = data.GetShiftTypes()->GetByID(2);
+    struct Step
+    {
+        int group;
+        qmt_data::IShiftType* shiftType;
+        int day;
+        RequirementMode mode;
+        int value;
+        bool noMaximum;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+        const char16_t* section;
+        const char16_t* part;
+    };
+    const Case cases[] = {
+        {"a maximum for Ward A's Monday", {{2, early, 0, RequirementMode::Maximum, 5, false}}, u"\"u\":[",
+         u"\"id\":20,\"maximum\":5,\"minimum\":3"},
+        {"no maximum for Ward A's Tuesday", {{2, early, 1, RequirementMode::Maximum, 0, true}}, u"\"u\":[",
+         u"\"id\":21,\"maximum\":null,\"minimum\":2"},
+        {"a maximum alone for Ward B's holiday", {{3, night, 7, RequirementMode::Maximum, 2, false}}, u"\"c\":[",
+         u"\"maximum\":2,\"minimum\":0"},
+        {"a minimum and a maximum for Ward B's Sunday",
+         {{3, night, 6, RequirementMode::Minimum, 1, false}, {3, night, 6, RequirementMode::Maximum, 4, false}},
+         u"\"c\":[", u"\"maximum\":4,\"minimum\":1"},
+    };
+    for (const Case& c : cases) {
+        CRequirementTable table;
+        table.Load(&data);
+        for (const Step& s : c.steps)
+            table.Apply({Group(s.group), s.shiftType, s.day}, s.mode, s.value, s.noMaximum);
+        qmt_rest::CScheduleDataChanges changes(true);
+        EXPECT_EQ(table.FillChanges(changes), 1) << c.what;
+        std::u16string json;
+        changes.ToJSON(json);
+        json = masterdata_test::Compact(json);
+        EXPECT_NE(json.find(c.section), std::u16string::npos) << c.what << ": " << Narrow(json);
+        EXPECT_NE(json.find(c.part), std::u16string::npos) << c.what << ": " << Narrow(json);
+    }
+}
+
+// The holiday's header takes its text colour from the settings, written as a
+// colour ("#RRGGBB") or as a number; dark red without the key.
+TEST_F(ShiftRequirements, TheHolidayHeaderTakesItsColourFromTheSettings)
+{
+    const char* key = "DialogGridAbbreviatedHolidayNameTextColor";
+    struct Case
+    {
+        const char16_t* value;
+        qmt_draw::COLORREF colour;
+    };
+    for (const Case& c : {Case{nullptr, 128}, Case{u"#0000FF", 0xFF0000}, Case{u"#800000", 128}, Case{u"255", 255}}) {
+        if (c.value != nullptr)
+            settings.SetString(key, c.value);
+        else
+            settings.Remove(key);
+        qmt_draw::COLORREF shown = 0;
+        CModalScript script({[&](CDialog& dialog) {
+            shown = dialog.Control<CGridCtrl>(CShiftRequirementsDlg::GridId)->m_headerRows.at(0).at(8).textColor;
+            return int(IDCANCEL);
+        }});
+        CShiftRequirementsDlg dialog(Services());
+        dialog.DoModal();
+        EXPECT_EQ(shown, c.colour) << (c.value != nullptr ? Narrow(c.value) : "no setting");
+    }
+}
+
 } // namespace
 
 namespace {

@@ -60,6 +60,8 @@ TEST(ShiftTypeRules, DaysWithEqualTimesFormOneEntryInDisplayOrder)
         Groups expected;
     };
     const DayTimes early = Day(360, 840, 8), late = Day(840, 1320, 8), longer = Day(360, 840, 8.5);
+    DayTimes twoParts = early;
+    twoParts.parts = 2;
     const Case cases[] = {
         {"weekdays and Saturday",
          {{0, early}, {1, early}, {2, early}, {3, early}, {4, early}, {5, late}},
@@ -68,6 +70,8 @@ TEST(ShiftTypeRules, DaysWithEqualTimesFormOneEntryInDisplayOrder)
         {"Sunday first", {{0, early}, {6, late}}, 6, {{6}, {0}}},
         {"the holiday alone comes last", {{7, late}, {3, early}}, 0, {{3}, {7}}},
         {"equal times, other hours", {{0, early}, {1, longer}}, 0, {{0}, {1}}},
+        {"equal starts, other ends", {{0, early}, {1, Day(360, 900, 8)}}, 0, {{0}, {1}}},
+        {"the same first part, one part more", {{0, early}, {1, twoParts}}, 0, {{0}, {1}}},
         {"nothing timed", {}, 0, {}},
     };
     for (const Case& c : cases) {
@@ -92,17 +96,22 @@ TEST(ShiftTypeRules, TheTimesDialogsAnswerSetsOrClearsTheMarkedDays)
         std::array<bool, kDayCount> marked;
         int last;
         int mondayParts, tuesdayParts;
+        bool thirdPart = false; // the times dialog has a third part too
     };
     const std::array<bool, kDayCount> monday{true}, mondayTuesday{true, true};
     const Case cases[] = {
         {"mode 1: two parts", 1, mondayTuesday, 1, 2, 2},
         {"mode 1: the unmarked day keeps its times", 1, monday, 0, 2, 1},
         {"mode 0: no times", 0, monday, -1, 0, 1},
+        {"mode 1: three parts", 1, monday, 0, 3, 1, true},
     };
     for (const Case& c : cases) {
         WeekTimes week{};
         week[1] = Day(360, 840, 8);
-        EXPECT_EQ(ApplyTimes(week, c.marked, c.mode, ranges, 7.5), c.last) << c.what;
+        qmt_controls::ShiftRanges given = ranges;
+        if (c.thirdPart)
+            given[2] = {{1080, false}, {1200, false}};
+        EXPECT_EQ(ApplyTimes(week, c.marked, c.mode, given, 7.5), c.last) << c.what;
         EXPECT_EQ(week[0].parts, c.mondayParts) << c.what;
         EXPECT_EQ(week[1].parts, c.tuesdayParts) << c.what;
         if (c.mode == 1)
@@ -277,6 +286,119 @@ TEST_F(ShiftTypes, TheTimesListFollowsTheProfileAndFitsItsDayNames)
     }
 }
 
+// Every field the dialog shows comes from the stored shift type and goes back
+// onto the saved item (a fresh one, so that nothing reaches it through a
+// copy); a category whose box is cleared is saved as none, and a stored end
+// of 24:00 is brought into the day.
+TEST_F(ShiftTypes, AnEditedShiftTypeOpensWithItsStoredFieldsAndSavesThemBack)
+{
+    qmt_data::IShiftType* stored = data.GetShiftTypes()->CreateItem();
+    stored->SetPartCount(0, 1);
+    stored->SetStartAt(0, 0, 1320);
+    stored->SetEndAt(0, 0, 1440);
+    stored->SetActualHours(0, 8);
+    stored->SetPartCount(kHolidayIndex, 1);
+    stored->SetStartAt(kHolidayIndex, 0, 360);
+    stored->SetEndAt(kHolidayIndex, 0, 720);
+    stored->SetActualHours(kHolidayIndex, 5.5);
+    stored->SetNoSurcharge(true);
+    stored->SetCategory(5);
+    stored->SetHidden(true);
+    const ShiftTypeFields fields = FieldsOf(stored);
+    EXPECT_EQ(fields.days[0].ends[0].minutes, 0) << "24:00 is midnight of the day";
+    const auto saveInto = [&](const ShiftTypeFields& edited) {
+        qmt_data::IShiftType* saved = data.GetShiftTypes()->CreateItem();
+        ApplyFields(edited, saved);
+        return saved;
+    };
+    qmt_data::IShiftType* saved = saveInto(fields);
+    const std::pair<const char*, double (*)(qmt_data::IShiftType*)> cases[] = {
+        {"Monday's parts", [](qmt_data::IShiftType* t) { return double(t->GetPartCount(0)); }},
+        {"Monday's start", [](qmt_data::IShiftType* t) { return double(t->GetStartAt(0, 0)); }},
+        {"Monday's hours", [](qmt_data::IShiftType* t) { return t->GetActualHours(0); }},
+        {"the holiday's parts", [](qmt_data::IShiftType* t) { return double(t->GetPartCount(kHolidayIndex)); }},
+        {"the holiday's end", [](qmt_data::IShiftType* t) { return double(t->GetEndAt(kHolidayIndex, 0)); }},
+        {"the holiday's hours", [](qmt_data::IShiftType* t) { return t->GetActualHours(kHolidayIndex); }},
+        {"no surcharge", [](qmt_data::IShiftType* t) { return double(t->GetNoSurcharge()); }},
+        {"category", [](qmt_data::IShiftType* t) { return double(t->GetCategory()); }},
+        {"hidden", [](qmt_data::IShiftType* t) { return double(t->IsHidden()); }},
+    };
+    for (const auto& [what, get] : cases)
+        EXPECT_EQ(get(saved), get(stored)) << what;
+    saved->ReleaseIfDetached();
+    ShiftTypeFields cleared = fields;
+    cleared.hasCategory = false;
+    saved = saveInto(cleared);
+    EXPECT_EQ(saved->GetCategory(), 0) << "the box cleared: no category, whatever the number";
+    saved->ReleaseIfDetached();
+    stored->ReleaseIfDetached();
+}
+
+// The first day the edit takes the times from is asked about, the holiday
+// included; an edit that drops nothing, and a new shift type, are not.
+TEST_F(ShiftTypes, EveryDayThatLosesItsTimesCountsAsDropped)
+{
+    qmt_data::IShiftType* stored = data.GetShiftTypes()->CreateItem();
+    for (int day : {0, 5, kHolidayIndex})
+        stored->SetPartCount(day, 1);
+    struct Case
+    {
+        const char* what;
+        std::vector<int> cleared;
+        int dropped;
+    };
+    const Case cases[] = {
+        {"nothing cleared", {}, -1},
+        {"Saturday", {5}, 5},
+        {"the holiday", {kHolidayIndex}, kHolidayIndex},
+        {"a day without times", {3}, -1},
+    };
+    for (const Case& c : cases) {
+        WeekTimes days = FieldsOf(stored).days;
+        ClearDays(days, c.cleared);
+        EXPECT_EQ(FirstDroppedDay(stored, days), c.dropped) << c.what;
+    }
+    stored->ReleaseIfDetached();
+}
+
+TEST(ShiftTypeRules, ANewShiftTypeTakesItsLookFromTheSettings)
+{
+    CFakeSettings settings;
+    const ShiftTypeFields builtIn = NewShiftTypeFields(&settings);
+    EXPECT_EQ(builtIn.textColour, 0x000000u);
+    EXPECT_EQ(builtIn.barColour, 0x0000FFu);
+    EXPECT_EQ(builtIn.backgroundColour, 0xFFFFFFu);
+    EXPECT_FALSE(builtIn.boldText);
+    EXPECT_FALSE(AnyDayWithTimes(builtIn.days)) << "a new shift type has no times";
+    settings.SetString("ShiftTypeDlgDefaultTextColor", u"#102030");
+    settings.SetString("ShiftTypeDlgDefaultBarColor", u"#405060");
+    settings.SetString("ShiftTypeDlgDefaultBkColor", u"#708090");
+    settings.SetBool("ShiftTypeDlgDefaultBoldText", true);
+    const ShiftTypeFields fields = NewShiftTypeFields(&settings);
+    EXPECT_EQ(fields.textColour, 0x302010u);
+    EXPECT_EQ(fields.barColour, 0x605040u);
+    EXPECT_EQ(fields.backgroundColour, 0x908070u);
+    EXPECT_TRUE(fields.boldText);
+}
+
+// Add times offers exactly the days that have none yet.
+TEST_F(ShiftTypes, AddingTimesMarksOnlyTheDaysWithoutTimes)
+{
+    std::array<bool, kDayCount> marked{};
+    CModalScript script({[&](CDialog& dialog) {
+                             dialog.ClickControl(CShiftTypeDlg::AddTimesId);
+                             return int(IDCANCEL);
+                         },
+                         [&](CDialog& times) {
+                             marked = static_cast<CShiftTypeTimesDlg&>(times).m_days;
+                             return int(IDCANCEL);
+                         }});
+    CShiftTypeDlg dialog(Services(), ShiftType(1), false, false);
+    dialog.DoModal();
+    EXPECT_EQ(marked, (std::array<bool, kDayCount>{false, false, false, false, false, false, true, true}))
+        << "Early has times from Monday to Saturday";
+}
+
 TEST_F(ShiftTypes, TheTimesDialogReadsItsDefaultsFromTheSettings)
 {
     struct Case
@@ -292,6 +414,66 @@ TEST_F(ShiftTypes, TheTimesDialogReadsItsDefaultsFromTheSettings)
         CShiftTypeTimesDlg dialog(&own);
         EXPECT_EQ(dialog.m_ranges[0].start.empty, c.empty);
         EXPECT_EQ(dialog.m_ranges[0].start.minutes, c.minutes);
+    }
+    // The end of the first range and the actual hours: 16:00 and no hours unless the
+    // settings say otherwise.
+    struct Other
+    {
+        const char* key;
+        const char16_t* value;
+        int endMinutes;
+        double hours;
+    };
+    for (const Other& c : {Other{nullptr, nullptr, 960, 0}, Other{"DefaultShiftTimesEndTime", u"17:15", 1035, 0},
+                           Other{"DefaultShiftTimesActualHours", u"7", 960, 7}}) {
+        CFakeSettings own;
+        if (c.key != nullptr)
+            own.SetString(c.key, c.value);
+        CShiftTypeTimesDlg dialog(&own);
+        EXPECT_EQ(dialog.m_ranges[0].end.minutes, c.endMinutes) << (c.key != nullptr ? c.key : "no setting");
+        EXPECT_EQ(dialog.m_hours, c.hours) << (c.key != nullptr ? c.key : "no setting");
+    }
+    CShiftTypeTimesDlg withoutSettings(nullptr);
+    EXPECT_EQ(withoutSettings.m_hours, 0) << "without any settings";
+}
+
+TEST_F(ShiftTypes, TheTimesDialogChecksItsDaysAndTimesOnOK)
+{
+    // Days by index (7: the holiday); a third range without a second one
+    // fails the time check, which counts only while the days get times.
+    const struct
+    {
+        const char* what;
+        std::vector<int> days;
+        int mode;
+        bool thirdWithoutSecond;
+        int end;
+        std::vector<int> messages;
+    } cases[] = {
+        {"no day", {}, 1, false, 0, {7690}},
+        {"the holiday alone", {7}, 1, false, IDOK, {}},
+        {"a third range without a second", {0}, 1, true, 0, {7731}},
+        {"the same ranges for days without times", {0}, 0, true, IDOK, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.boxes.clear();
+        CShiftTypeTimesDlg dialog(&settings);
+        for (int day : c.days)
+            dialog.m_days[std::size_t(day)] = true;
+        dialog.m_mode = c.mode;
+        if (c.thirdWithoutSecond) {
+            dialog.m_ranges[2].start = {600, false};
+            dialog.m_ranges[2].end = {660, false};
+        }
+        CModalScript script({[&](CDialog& times) {
+            for (int id : {1250, 1252, 1270, 1272, 1221, 1175})
+                EXPECT_EQ(Enabled(times, id), c.mode == 1) << "control " << id;
+            times.ClickControl(IDOK);
+            return times.GetEndCode();
+        }});
+        EXPECT_EQ(dialog.DoModal(), c.end);
+        EXPECT_EQ(messages.Ids(), c.messages);
     }
 }
 

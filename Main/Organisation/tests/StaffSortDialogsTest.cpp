@@ -106,6 +106,32 @@ TEST_F(StaffSortDialogs, EmployeesAreListedByPositionAndStoredWithIdAndPosition)
               u"{\"employee\":{\"u\":[{\"id\":2,\"position\":1},{\"id\":1,\"position\":2}]}}");
 }
 
+TEST_F(StaffSortDialogs, EmployeesAreOrderedByPositionBeforeTheirNames)
+{
+    // Ada Abel (id 1) and Bo Berg (id 2, position 2): Ada's position decides,
+    // and only equal positions fall back to the name.
+    const struct
+    {
+        int adasPosition;
+        std::vector<QString> order;
+    } cases[] = {{3, {"Bo Berg", "Ada Abel"}}, {1, {"Ada Abel", "Bo Berg"}}, {2, {"Ada Abel", "Bo Berg"}}};
+    settings.SetString("DialogEmployeeFormat", u"%{firstname} %{lastname}");
+    for (const auto& c : cases) {
+        SCOPED_TRACE("Ada at " + std::to_string(c.adasPosition));
+        const std::u16string update = uR"({"employee": {"cu": [{"id": 1, "firstname": "Ada", "lastname": "Abel", "position": )" +
+                                      std::u16string(1, char16_t(u'0' + c.adasPosition)) + u"}]}}";
+        qmt_data::ITransactionLog* log = data.Apply(update.c_str(), false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr) << Narrow(data.GetLastErrorMessage());
+        log->Release();
+        CModalScript script({[&](CDialog& dialog) {
+            EXPECT_EQ(Texts(dialog), c.order);
+            return int(IDCANCEL);
+        }});
+        CSortEmployeesDlg dialog(Services(), {data.GetEmployees()->GetByID(2), data.GetEmployees()->GetByID(1)});
+        dialog.DoModal();
+    }
+}
+
 TEST_F(StaffSortDialogs, UtilisationRowsTakeTheNewOrderWithoutAPost)
 {
     qmt_plan::CStaffUtilizationList::Items rows;

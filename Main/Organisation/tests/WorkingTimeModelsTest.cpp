@@ -116,8 +116,19 @@ protected:
 
 TEST_F(WorkingTimeModels, AModelIsInUseWhileAnEmployeeHasIt)
 {
-    EXPECT_TRUE(qmt_masterdata::IsWorkingTimeModelInUse(&data, Model(1)));
-    EXPECT_FALSE(qmt_masterdata::IsWorkingTimeModelInUse(&data, Model(3)));
+    // Bo (employee 2) left in 2020 and still counts.
+    qmt_data::ITransactionLog* log = data.Apply(uR"({"individual_working_time": {"cu": [
+        {"id": 41, "employee_id": 2, "date": "2020-01-01", "working_time_model_id": 2}]}})",
+                                                false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr) << Narrow(data.GetLastErrorMessage());
+    log->Release();
+    const struct
+    {
+        std::int32_t model;
+        bool inUse;
+    } cases[] = {{1, true}, {2, true}, {3, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(qmt_masterdata::IsWorkingTimeModelInUse(&data, Model(c.model)), c.inUse) << "model " << c.model;
 }
 
 TEST_F(WorkingTimeModels, NamesAreCheckedExactlyAndLetterCaseIsAccepted)
