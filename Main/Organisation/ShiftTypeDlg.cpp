@@ -69,9 +69,9 @@ CShiftTypeTimesDlg::CShiftTypeTimesDlg(qmt_settings::ISettings* settings, QWidge
 {
     m_ranges[0].start = SettingTime(settings, "DefaultShiftTimesStartTime", u"8:00");
     m_ranges[0].end = SettingTime(settings, "DefaultShiftTimesEndTime", u"16:00");
-    // No actual hours unless the settings give some (the base's 8 hours are
-    // the modified shifts' default, not a new shift type's).
-    m_hours = settings != nullptr ? settings->GetSetting("DefaultShiftTimesActualHours", true)->GetDouble(0) : 0;
+    // The actual hours from the settings, else the base's 8 hours.
+    if (settings != nullptr)
+        m_hours = settings->GetSetting("DefaultShiftTimesActualHours", true)->GetDouble(m_hours);
     OnCommand(NoTimesModeId, BN_CLICKED, [this] { UpdateControls(); });
     OnCommand(NoTimesModeId + 1, BN_CLICKED, [this] { UpdateControls(); });
 }

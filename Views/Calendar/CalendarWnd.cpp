@@ -164,7 +164,10 @@ void CCalendarWnd::LoadSettings()
     m_buttonColor = ReadColor(s, "CalendarWndButtonColor", m_buttonColor);
     m_windowBackgroundColor = ReadColor(s, "CalendarWndWindowBackgroundColor", m_windowBackgroundColor);
     m_captionBackgroundColor = ReadColor(s, "CalendarWndCaptionBackgroundColor", m_captionBackgroundColor);
-    m_calendarBackgroundColor = ReadInt(s, "CalendarWndCalendarBackgroundColor", -1);
+    // -1 (or nothing) leaves the calendar unfilled; any other value is a colour.
+    m_calendarBackgroundColor = ReadInt(s, "CalendarWndCalendarBackgroundColor", -1) == -1
+                                    ? -1
+                                    : int(ReadColor(s, "CalendarWndCalendarBackgroundColor", 0));
     m_spaceCaptionCalendarRatio =
         ReadInt(s, "CalendarWndSpaceCaptionCalendarRatio", m_spaceCaptionCalendarRatio);
     m_captionFontName =

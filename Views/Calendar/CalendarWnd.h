@@ -96,6 +96,8 @@ public:
     QRect GetDayRect(DayNumber day) const;
     QRect GetSelectionRect() const;
     QRect GetCaptionRect() const { return m_captionRect; }
+    // Draws the window's client area (the paint event draws through it).
+    void Paint(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip);
     std::u16string GetSelectionText();
     std::u16string GetDayText(DayNumber day);
     bool HasSelection() const { return m_selecting; }
@@ -160,7 +162,6 @@ private:
     void OnMousePress(const QMouseEvent& event);
     void SetYear(int year);
     int ClampYear(int year) const;
-    void Paint(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip);
     void DrawCaption(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& clip);
     void RouteSelection(DayNumber from, DayNumber to, bool showMenu, bool ctrl);
     void SetBarTexts(const std::u16string& info, const std::u16string& notes);

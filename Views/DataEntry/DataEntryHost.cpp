@@ -83,6 +83,12 @@ int ReadIntSetting(const DataEntryHost& host, const char* key, int defaultValue)
                                     : host.settings->GetSetting(key, true)->GetInt(defaultValue);
 }
 
+std::uint32_t ReadColorSetting(const DataEntryHost& host, const char* key, std::uint32_t defaultValue)
+{
+    return host.settings == nullptr ? defaultValue
+                                    : host.settings->GetSetting(key, true)->GetColor(defaultValue) & 0xFFFFFF;
+}
+
 std::u16string ReadStringSetting(const DataEntryHost& host, const char* key, const char16_t* defaultValue)
 {
     if (host.settings == nullptr)

@@ -88,6 +88,8 @@ private:
 // Setting readers of the data input (user-specific override allowed).
 bool ReadBoolSetting(const DataEntryHost& host, const char* key, bool defaultValue);
 int ReadIntSetting(const DataEntryHost& host, const char* key, int defaultValue);
+// A colour: a decimal COLORREF, "#RRGGBB" or "r, g, b", as the settings store reads colours.
+std::uint32_t ReadColorSetting(const DataEntryHost& host, const char* key, std::uint32_t defaultValue);
 std::u16string ReadStringSetting(const DataEntryHost& host, const char* key, const char16_t* defaultValue);
 bool SettingExists(const DataEntryHost& host, const char* key);
 // The employee's name in the settings' "DialogEmployeeFormat" (the data

@@ -162,7 +162,7 @@ constexpr int kEventsWithReload[] = {qmt_app_api::AppEventTopViewChanged,
 QImage ScaledEntryImage(const DataEntryHost& host, int bitmapId, const QSize& size)
 {
     return ScaledItemImage(bitmapId, size,
-                           FromColorRef(ReadIntSetting(host, "ImageTextComboBoxScaledImageBkColor", 0xFFFFFF)));
+                           FromColorRef(ReadColorSetting(host, "ImageTextComboBoxScaledImageBkColor", 0xFFFFFF)));
 }
 
 QImage LeaveTypeSampleImage(const DataEntryHost& host, qmt_data::ILeaveType* leaveType, const QFont& comboFont,
@@ -338,7 +338,7 @@ void DialogBarComboController::FillImageCombo(CImageTextComboBox& box, const Dia
     const bool withImages = combo.id != CDialogBarCombos::kTimeOfDay;
     const int imageHeight = std::max(1, box.GetItemHeight() - 2 * box.m_verticalMargin);
     const QSize imageSize(imageHeight * 3 / 2, imageHeight);
-    const QColor background = FromColorRef(ReadIntSetting(m_host, "ImageTextComboBoxScaledImageBkColor", 0xFFFFFF));
+    const QColor background = FromColorRef(ReadColorSetting(m_host, "ImageTextComboBoxScaledImageBkColor", 0xFFFFFF));
     const ItemImageFonts fonts = MakeItemImageFonts(m_host, box.font(), imageSize.height());
     const int barOnly = ReadIntSetting(m_host, "DialogBarComboItemBarOnlyHeightRatio", 50);
     const int barWithText = ReadIntSetting(m_host, "DialogBarComboItemBarWithTextHeightRatio", 20);

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <RecordingDC.h>
 #include <functional>
 #include <TimerButton.h>
 #include <Shortcuts.h>
@@ -567,6 +568,31 @@ TEST_F(CalendarViewTest, DayTextsAreFittedToTheirCells)
     EXPECT_TRUE(Wnd().m_drawer->shrinkTextToFit);
     Settings();
     EXPECT_TRUE(Wnd().m_drawer->shrinkTextToFit);
+}
+
+TEST_F(CalendarViewTest, TheCalendarIsFilledWithItsStoredColourUnlessMinusOne)
+{
+    // A colour as the settings store writes colours ("#RRGGBB" or a decimal
+    // COLORREF) fills the calendar rectangle; -1 leaves it unfilled.
+    const struct
+    {
+        const char16_t* value;
+        bool filled;
+    } cases[] = {{u"#00FF00", true}, {u"65280", true}, {u"-1", false}};
+    for (const auto& c : cases) {
+        delete frame;
+        frame = nullptr;
+        env.settings.SetString("CalendarWndCalendarBackgroundColor", c.value);
+        Show();
+        const QRect area = Wnd().rect();
+        const qmt_draw::RECT client{0, 0, area.width(), area.height()};
+        qmt_draw::CRecordingDC dc;
+        Wnd().Paint(dc, client, client);
+        const bool green = std::any_of(dc.Calls().begin(), dc.Calls().end(), [](const qmt_draw::RecordedCall& call) {
+            return call.kind == qmt_draw::RecordedCall::Kind::Fill && call.brush.lbColor == 0x00FF00;
+        });
+        EXPECT_EQ(green, c.filled) << std::string(c.value, c.value + std::char_traits<char16_t>::length(c.value));
+    }
 }
 
 TEST_F(CalendarViewTest, TheWholeViewDraws)

@@ -316,7 +316,7 @@ TEST(DialogBarComboController, TypeItemsShowTheirTypeBars)
 TEST(DialogBarComboController, ImageCombosHighlightTheirGroupAndTakeActivationClicks)
 {
     CScheduleRig rig;
-    rig.settings.SetInt("ImageTextComboBoxScaledImageBkColor", 0x0000FF); // red
+    rig.settings.SetString("ImageTextComboBoxScaledImageBkColor", u"#FF0000"); // red, as a colour is written
     CDialogBarEx bar(&rig.settings);
     bar.resize(1200, 40);
     DialogBarComboController controller(&bar, rig.host, nullptr, [] { return int(ViewSchedule); });

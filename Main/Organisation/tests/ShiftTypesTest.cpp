@@ -415,7 +415,7 @@ TEST_F(ShiftTypes, TheTimesDialogReadsItsDefaultsFromTheSettings)
         EXPECT_EQ(dialog.m_ranges[0].start.empty, c.empty);
         EXPECT_EQ(dialog.m_ranges[0].start.minutes, c.minutes);
     }
-    // The end of the first range and the actual hours: 16:00 and no hours unless the
+    // The end of the first range and the actual hours: 16:00 and 8 hours unless the
     // settings say otherwise.
     struct Other
     {
@@ -424,7 +424,7 @@ TEST_F(ShiftTypes, TheTimesDialogReadsItsDefaultsFromTheSettings)
         int endMinutes;
         double hours;
     };
-    for (const Other& c : {Other{nullptr, nullptr, 960, 0}, Other{"DefaultShiftTimesEndTime", u"17:15", 1035, 0},
+    for (const Other& c : {Other{nullptr, nullptr, 960, 8}, Other{"DefaultShiftTimesEndTime", u"17:15", 1035, 8},
                            Other{"DefaultShiftTimesActualHours", u"7", 960, 7}}) {
         CFakeSettings own;
         if (c.key != nullptr)
@@ -434,7 +434,7 @@ TEST_F(ShiftTypes, TheTimesDialogReadsItsDefaultsFromTheSettings)
         EXPECT_EQ(dialog.m_hours, c.hours) << (c.key != nullptr ? c.key : "no setting");
     }
     CShiftTypeTimesDlg withoutSettings(nullptr);
-    EXPECT_EQ(withoutSettings.m_hours, 0) << "without any settings";
+    EXPECT_EQ(withoutSettings.m_hours, 8) << "without any settings";
 }
 
 TEST_F(ShiftTypes, TheTimesDialogChecksItsDaysAndTimesOnOK)
