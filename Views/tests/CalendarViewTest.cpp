@@ -573,12 +573,14 @@ TEST_F(CalendarViewTest, DayTextsAreFittedToTheirCells)
 TEST_F(CalendarViewTest, TheCalendarIsFilledWithItsStoredColourUnlessMinusOne)
 {
     // A colour as the settings store writes colours ("#RRGGBB" or a decimal
-    // COLORREF) fills the calendar rectangle; -1 leaves it unfilled.
+    // COLORREF) fills the calendar rectangle; -1 leaves it unfilled, so its
+    // paint has one fill less.
     const struct
     {
         const char16_t* value;
         bool filled;
     } cases[] = {{u"#00FF00", true}, {u"65280", true}, {u"-1", false}};
+    std::vector<std::size_t> fills;
     for (const auto& c : cases) {
         delete frame;
         frame = nullptr;
@@ -588,11 +590,16 @@ TEST_F(CalendarViewTest, TheCalendarIsFilledWithItsStoredColourUnlessMinusOne)
         const qmt_draw::RECT client{0, 0, area.width(), area.height()};
         qmt_draw::CRecordingDC dc;
         Wnd().Paint(dc, client, client);
-        const bool green = std::any_of(dc.Calls().begin(), dc.Calls().end(), [](const qmt_draw::RecordedCall& call) {
-            return call.kind == qmt_draw::RecordedCall::Kind::Fill && call.brush.lbColor == 0x00FF00;
+        const auto isFill = [](const qmt_draw::RecordedCall& call) {
+            return call.kind == qmt_draw::RecordedCall::Kind::Fill;
+        };
+        const bool green = std::any_of(dc.Calls().begin(), dc.Calls().end(), [&](const qmt_draw::RecordedCall& call) {
+            return isFill(call) && call.brush.lbColor == 0x00FF00;
         });
         EXPECT_EQ(green, c.filled) << std::string(c.value, c.value + std::char_traits<char16_t>::length(c.value));
+        fills.push_back(static_cast<std::size_t>(std::count_if(dc.Calls().begin(), dc.Calls().end(), isFill)));
     }
+    EXPECT_EQ(fills[2] + 1, fills[0]);
 }
 
 TEST_F(CalendarViewTest, TheWholeViewDraws)
