@@ -126,6 +126,17 @@ TEST_F(ChildItemDiffTest, BookingsMatchedById)
          {},
          {},
          {}},
+        {"a working item with the id 0 is created",
+         false,
+         [](auto& items, qmt_data::IEmployee* owner) {
+             qmt_data::IBooking* added = owner->GetBookings()->CreateItem();
+             added->SetID(0);
+             added->SetDate(2461100);
+             items.Append(added);
+         },
+         {0},
+         {},
+         {}},
         {"a new booking is created",
          false,
          [](auto& items, qmt_data::IEmployee* owner) {

@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <tuple>
 
 using namespace qmt_staff;
 using qmt_platform::CModalScript;
@@ -521,6 +522,44 @@ TEST_F(EmployeeChildPagesTest, TheEntitlementsPageShowsDefaultsKeepsEditsAcrossY
     EXPECT_EQ(settings.GetSetting("EmployeeChildLeaveEntitlementsDlgYear", true)->GetInt(0), 2027);
 }
 
+// An edit in the entitlement dialog sets all three values on the working
+// entitlement of the leave type and year: the loaded one's copy (keeping its
+// id) or, without one, a new one with the id -1.
+TEST_F(EmployeeChildPagesTest, AnEntitlementEditSetsItsThreeValuesOnTheWorkingEntitlement)
+{
+    qmt_data::IEmployee* scratch = data.GetEmployees()->CreateItem();
+    scratch->SetID(1);
+    qmt_data::ILeaveEntitlement* key = scratch->GetLeaveEntitlements()->CreateItem();
+    qmt_data::ILeaveType* holiday = data.GetLeaveTypes()->GetByID(1);
+    const struct
+    {
+        const char* what;
+        int year;
+        EntitlementValues edit;
+        std::int32_t id;
+    } cases[] = {
+        {"the loaded 2026 entitlement", 2026, {20, 4, false}, 30},
+        {"none yet in 2027", 2027, {25, 1.5, true}, -1},
+    };
+    for (const auto& c : cases) {
+        LeaveEntitlementSet set;
+        qmt_data::ILeaveEntitlements* loaded = Employee(1)->GetLeaveEntitlements();
+        std::vector<qmt_data::ILeaveEntitlement*> items(loaded->GetCount());
+        items.resize(loaded->GetItems(items.data()));
+        ASSERT_TRUE(set.Load(items, false, scratch->GetLeaveEntitlements())) << c.what;
+        qmt_data::ILeaveEntitlement* edited =
+            ApplyEntitlementEdit(set, scratch->GetLeaveEntitlements(), key, holiday, c.year, c.edit);
+        ASSERT_NE(edited, nullptr) << c.what;
+        EXPECT_EQ(edited->GetID(), c.id) << c.what;
+        const EntitlementValues shown = EntitlementOf(set, key, holiday, c.year);
+        EXPECT_EQ(std::tuple(shown.entitlement, shown.remaining, shown.inDays),
+                  std::tuple(c.edit.entitlement, c.edit.remaining, c.edit.inDays))
+            << c.what;
+    }
+    key->ReleaseIfDetached();
+    scratch->ReleaseIfDetached();
+}
+
 TEST_F(EmployeeChildPagesTest, AReadOnlyEntitlementsPageEditsNothing)
 {
     CModalScript script({[&](CDialog& dialog) {
@@ -536,6 +575,7 @@ TEST_F(EmployeeChildPagesTest, AReadOnlyEntitlementsPageEditsNothing)
     CEmployeeDlg dialog(Services(), Employee(1), false, true);
     dialog.DoModal();
     EXPECT_EQ(script.Remaining(), 0u);
+    EXPECT_EQ(script.Overruns(), 0) << "no entitlement dialog opened";
 }
 
 TEST_F(EmployeeChildPagesTest, CycleOffsetsShowOneBasedWithinTheCycleLength)

@@ -16,6 +16,7 @@
 #include <ControlWrappers.h>
 #include <GridCtrl.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -25,6 +26,8 @@
 #include <gtest/gtest.h>
 #include <qmt_data_employees.h>
 #include <qmt_data_transaction_log.h>
+
+#include <functional>
 
 using namespace qmt_staff;
 using organisation_test::Enabled;
@@ -734,6 +737,128 @@ TEST_F(EmployeeDlgTest, ARestrictedUsersSaveThatCannotBeUndoneClearsTheUndoList)
         EXPECT_EQ(dialog.DoModal(), qmt_platform::IDOK) << c.what;
         EXPECT_TRUE(messages.boxes.empty()) << c.what;
         EXPECT_EQ(run.undoCleared, c.cleared ? 1 : 0) << c.what;
+    }
+}
+
+// What the user types on the main area and the plain pages reaches the
+// posted employee under its own key, one field at a time.
+TEST_F(EmployeeDlgTest, EachTypedFieldIsPostedUnderItsOwnKey)
+{
+    const auto line = [](CDialog& dialog, int page, int id) {
+        CDialog* window = page < 0 ? &dialog : static_cast<CEmployeeDlg&>(dialog).Page(page)->PageWindow();
+        return window->Control<QLineEdit>(id);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(CDialog&)> type;
+        std::string posted;
+    } cases[] = {
+        {"function", [&](CDialog& d) { line(d, -1, CEmployeeDlg::FunctionId)->setText("Nurse"); },
+         R"("function":"Nurse")"},
+        {"custom field name",
+         [](CDialog& d) { static_cast<CEmployeeDlg&>(d).m_customNames[4] = u"Size"; },
+         R"("custom_field_name_4":"Size")"},
+        {"street", [&](CDialog& d) { line(d, PageContact, CEmployeeChildContactDlg::StreetId)->setText("Main 1"); },
+         R"("street":"Main 1")"},
+        {"zip", [&](CDialog& d) { line(d, PageContact, CEmployeeChildContactDlg::ZipId)->setText("12345"); },
+         R"("zip":"12345")"},
+        {"town", [&](CDialog& d) { line(d, PageContact, CEmployeeChildContactDlg::TownId)->setText("Lee"); },
+         R"("town":"Lee")"},
+        {"phone 0", [&](CDialog& d) { line(d, PageContact, CEmployeeChildContactDlg::Phone0Id)->setText("111"); },
+         R"("phone_0":"111","phone_1":"")"},
+        {"phone 1", [&](CDialog& d) { line(d, PageContact, CEmployeeChildContactDlg::Phone1Id)->setText("222"); },
+         R"("phone_0":"","phone_1":"222")"},
+        {"e-mail", [&](CDialog& d) { line(d, PageContact, CEmployeeChildContactDlg::EmailId)->setText("a@b.org"); },
+         R"("email":"a@b.org")"},
+        {"bold text",
+         [](CDialog& d) {
+             static_cast<CEmployeeDlg&>(d)
+                 .Page(PageColours)
+                 ->PageWindow()
+                 ->Control<QCheckBox>(CEmployeeChildColorsDlg::BoldId)
+                 ->setChecked(true);
+         },
+         R"("bold_text":true)"},
+    };
+    for (const auto& c : cases) {
+        rest.posts.clear();
+        CModalScript script({[&](CDialog& dialog) {
+            c.type(dialog);
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        }});
+        CEmployeeDlg dialog(Services(), Employee(1), false, false);
+        EXPECT_EQ(dialog.DoModal(), qmt_platform::IDOK) << c.what;
+        EXPECT_NE(LastPost().find(c.posted), std::string::npos) << c.what << ": " << LastPost();
+    }
+}
+
+// The checks of OK with their default settings: an empty last name is
+// refused with 8260 alone; an edited employee's number changed to another
+// employee's is asked about; employment periods stored overlapping are not
+// asked about while the page leaves them as they are.
+TEST_F(EmployeeDlgTest, OkRefusesOrAsksOnlyWhereItsChecksApply)
+{
+    // Berg's two stored periods overlap in 2021.
+    if (qmt_data::ITransactionLog* log = data.Apply(uR"({"employment_period": {"cu": [
+        {"id": 45, "employee_id": 2, "start": "2020-01-01", "end": "2021-06-30"},
+        {"id": 46, "employee_id": 2, "start": "2021-01-01", "end": null}]}})",
+                                                    false, nullptr, nullptr))
+        log->Release();
+    const struct
+    {
+        const char* what;
+        int employee;
+        std::function<void(CDialog&)> type;
+        std::vector<int> asked;
+        bool posted;
+    } cases[] = {
+        {"an empty last name", 1,
+         [](CDialog& d) { d.Control<QLineEdit>(CEmployeeDlg::LastNameId)->setText(""); }, {8260}, false},
+        {"an edited employee's number changed to another's", 1,
+         [](CDialog& d) { d.Control<QLineEdit>(CEmployeeDlg::PersonnelNumberId)->setText("18"); }, {8270}, false},
+        {"stored overlapping periods, page unchanged", 2,
+         [](CDialog& d) { d.Control<QLineEdit>(CEmployeeDlg::FirstNameId)->setText("Bob"); }, {}, true},
+    };
+    for (const auto& c : cases) {
+        rest.posts.clear();
+        messages.boxes.clear();
+        messages.answer = qmt_platform::IDNO;
+        CModalScript script({[&](CDialog& dialog) {
+            c.type(dialog);
+            dialog.ClickControl(qmt_platform::IDOK);
+            const int end = dialog.GetEndCode();
+            return end != 0 ? end : int(qmt_platform::IDCANCEL);
+        }});
+        CEmployeeDlg dialog(Services(), Employee(c.employee), false, false);
+        EXPECT_EQ(dialog.DoModal(), c.posted ? int(qmt_platform::IDOK) : int(qmt_platform::IDCANCEL)) << c.what;
+        EXPECT_EQ(messages.Ids(), c.asked) << c.what;
+        EXPECT_EQ(rest.posts.size(), c.posted ? 1u : 0u) << c.what;
+    }
+}
+
+// A new employee goes after the largest position of the schedule, wherever
+// that employee stands in the collection.
+TEST(EmployeePosition, ANewEmployeeGoesAfterTheLargestPosition)
+{
+    const struct
+    {
+        const char* what;
+        const char16_t* schedule;
+        std::int32_t next;
+    } cases[] = {
+        {"an empty schedule", uR"({"employee": {"cu": []}})", 1},
+        {"positions 3 and 7", uR"({"employee": {"cu": [{"id": 1, "lastname": "A", "position": 3},
+                                                      {"id": 2, "lastname": "B", "position": 7}]}})", 8},
+        {"the largest first", uR"({"employee": {"cu": [{"id": 1, "lastname": "A", "position": 7},
+                                                      {"id": 2, "lastname": "B", "position": 3}]}})", 8},
+        {"only negative positions", uR"({"employee": {"cu": [{"id": 1, "lastname": "A", "position": -4}]}})", 1},
+    };
+    for (const auto& c : cases) {
+        qmt_data::CData data;
+        ASSERT_TRUE(data.Load(c.schedule, false, nullptr, nullptr)) << c.what;
+        EXPECT_EQ(NextEmployeePosition(data.GetEmployees()), c.next) << c.what;
     }
 }
 

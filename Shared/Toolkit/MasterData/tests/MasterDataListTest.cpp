@@ -77,6 +77,40 @@ TEST_F(MasterDataList, DisplayNamesFollowTheGivenItemsUntilSorted)
     EXPECT_EQ(AppendItemDisplayNames(none, std::vector<qmt_data::ILeaveType*>{}, u"%1"), 0u);
 }
 
+// The order looks at the display text the template made, not at the bare
+// name: with equal positions a template can put items in another order.
+TEST(MasterDataListRules, EntriesAreOrderedByPositionThenDisplayTextThenId)
+{
+    struct Row
+    {
+        const char16_t* text;
+        const char16_t* name;
+        std::int32_t position;
+        std::int32_t id;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Row> rows;
+        std::vector<std::int32_t> ids;
+    };
+    const Case cases[] = {
+        {"the display text, not the name", {{u"2 Beta", u"Beta", 1, 7}, {u"1 Gamma", u"Gamma", 1, 8}}, {8, 7}},
+        {"the position before the text", {{u"Alpha", u"Alpha", 2, 1}, {u"Beta", u"Beta", 1, 2}}, {2, 1}},
+        {"letter case ignored, then the id", {{u"Night", u"Night", 1, 5}, {u"night", u"night", 1, 3}}, {3, 5}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ListEntry> entries;
+        for (const Row& row : c.rows)
+            entries.push_back({nullptr, row.text, row.name, row.position, row.id});
+        SortItemDisplayNames(entries, u"en-US");
+        std::vector<std::int32_t> ids;
+        for (const ListEntry& entry : entries)
+            ids.push_back(entry.id);
+        EXPECT_EQ(ids, c.ids) << c.what;
+    }
+}
+
 TEST(MasterDataListRules, AFillSelectsTheLastEntryOfTheNameElseTheIndex)
 {
     const std::vector<ListEntry> entries{{nullptr, u"Early", u"Early", 1, 1},
