@@ -1,9 +1,17 @@
 // The birthdays report on the small schedule (today 15 June 2025): ages at
 // today and at the year's end, the month list and its order, the plain list,
-// the table export and the yearly calendar events.
+// the table export, the yearly calendar events and the printed lists read
+// back.
 
 #include "EmployeeReportFixture.h"
 #include "EmployeesBirthdays.h"
+#include "../../tests/ReportTestKit.h"
+
+#include <RecordingDC.h>
+#include <Report.h>
+#include <Unicode.h>
+
+#include <algorithm>
 
 #include <qmt_data_employees.h>
 
@@ -15,6 +23,34 @@ namespace {
 class BirthdaysReport : public EmployeeReportTest
 {
 };
+
+// The texts the printed report draws, page after page, in drawing order.
+std::vector<std::u16string> PrintedTexts(const qmt_reports::ReportHost& host, qmt_app_api::IResourceModule& resources)
+{
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportEmployeesBirthdaysPrint print(host, &resources, nullptr, PrintSession{});
+    EXPECT_EQ(print.Print(&document, &dc, nullptr), 0);
+    document.BeginDC(&dc, nullptr);
+    std::vector<std::u16string> texts;
+    for (int page = 0; page < document.GetPageCount(); ++page)
+        for (std::u16string& text : report_test::PageTexts(document, page))
+            texts.push_back(std::move(text));
+    return texts;
+}
+
+// Whether the texts hold the wanted ones in this order (others between).
+::testing::AssertionResult InOrder(const std::vector<std::u16string>& texts, const std::vector<std::u16string>& wanted)
+{
+    auto at = texts.begin();
+    for (const std::u16string& text : wanted) {
+        at = std::find(at, texts.end(), text);
+        if (at == texts.end())
+            return ::testing::AssertionFailure() << "missing or out of order: " << qmt_unicode_lib::WideToUtf8(text, false);
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
 
 std::vector<int> IdsOf(const std::vector<CReportEmployeesBirthdaysBase::NamedEmployee>& entries)
 {
@@ -153,4 +189,30 @@ TEST_F(BirthdaysReport, HtmlMonthListShowsEveryMonth)
     }
     EXPECT_LT(page.find("Ford, Fay"), page.find("Clark, Cid"));
     EXPECT_LT(page.find("Clark, Cid"), page.find("Evans, Eve"));
+}
+
+TEST_F(BirthdaysReport, PrintedListsReadBack)
+{
+    // The month list: its heading and titles, those without a birthday
+    // first, then every month with its birthdays by day of month; each row
+    // name, number, birthday and age.
+    const std::vector<std::u16string> months = PrintedTexts(Host(), m_resources);
+    EXPECT_TRUE(InOrder(months, {u"text 54010", u"text 51010", u"text 51013", u"text 54011", u"text 54012",
+                                 u"text 54020", u"Dunn", u"text 920", u"text 921", u"Baker, Bob", u"2000-02-29", u"25",
+                                 u"text 922", u"Ford, Fay", u"1970-03-02", u"55", u"Clark, Cid", u"C-3", u"1985-03-05",
+                                 u"40", u"Evans, Eve", u"E-5", u"text 923", u"text 930", u"text 931", u"Adams, Ann",
+                                 u"A-1", u"1990-12-31", u"34"}));
+
+    // The plain list in selection order.
+    Set("ReportEmployeesBirthdaysListByMonth", 0);
+    const std::vector<std::u16string> plain = PrintedTexts(Host(), m_resources);
+    EXPECT_TRUE(InOrder(plain, {u"text 51010", u"Adams, Ann", u"34", u"Baker, Bob", u"Clark, Cid", u"Dunn",
+                                u"Evans, Eve", u"Ford, Fay", u"55"}));
+    EXPECT_EQ(std::find(plain.begin(), plain.end(), u"text 920"), plain.end());
+
+    // Nobody the user may see: the no-data text instead of the table.
+    Restrict(2, 0);
+    const std::vector<std::u16string> none = PrintedTexts(Host(), m_resources);
+    EXPECT_NE(std::find(none.begin(), none.end(), u"text 50900"), none.end());
+    EXPECT_EQ(std::find(none.begin(), none.end(), u"text 54010"), none.end());
 }
