@@ -267,6 +267,20 @@ CReportEmployeesBirthdaysPrint::CReportEmployeesBirthdaysPrint(CReportsApp& app)
     : CReportEmployeesBirthdaysBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
       CReportPrintTableBase(app)
 {
+    LoadColumnWidths();
+}
+
+CReportEmployeesBirthdaysPrint::CReportEmployeesBirthdaysPrint(const ReportHost& host,
+                                                               qmt_app_api::IResourceModule* resources,
+                                                               const ReportResourceIds* ids, PrintSession session)
+    : CReportEmployeesBirthdaysBase(qmt_app_api::ReportOutputPrint, host),
+      CReportPrintTableBase(host.settings, resources, ids, std::move(session))
+{
+    LoadColumnWidths();
+}
+
+void CReportEmployeesBirthdaysPrint::LoadColumnWidths()
+{
     m_relativeColumnWidths = ApplyWidthOverrides({4, 2, 2, 1}, ReadString("PrintDataTableRelativeColumnWidth", u""));
 }
 

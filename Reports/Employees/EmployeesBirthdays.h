@@ -92,10 +92,15 @@ class CReportEmployeesBirthdaysPrint final : public CReportEmployeesBirthdaysBas
 {
 public:
     explicit CReportEmployeesBirthdaysPrint(CReportsApp& app);
+    CReportEmployeesBirthdaysPrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                                   const ReportResourceIds* ids, PrintSession session);
 
     std::u16string GetTitle() override { return CReportEmployeesBirthdaysBase::GetTitle(); }
     std::u16string GetExtraText(bool& onEachPage) override;
     bool FillTable(qmt_print_lib::ITable& table, int& messageId) override;
+
+private:
+    void LoadColumnWidths();
 };
 
 // The page: the age at today or at the end of the year (radio group 1363)

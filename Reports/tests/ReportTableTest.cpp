@@ -9,6 +9,7 @@
 #include <ResourceLibrary.h>
 #include <Settings.h>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <set>
 
 using namespace qmt_app_api;
@@ -227,4 +228,27 @@ TEST_F(ReportTableTest, EachReportKeepsItsOwnOrientationAndKeys)
         for (const char* name : {"Title", "EmptyTitle", "ExtraText", "ShowExtraText", "ShowExtraTextOnEachPage"})
             EXPECT_EQ(keys.count(std::string(row.settingsPrefix) + name), 1u) << row.settingsPrefix << name;
     EXPECT_EQ(keys.count("ReportsExtraTextDlgLastSize"), 1u);
+
+    // A report's own keys saved beside the common ones, and no others.
+    const struct
+    {
+        const char* prefix;
+        std::set<std::string> names;
+    } own[] = {
+        {"ReportScheduleItemsNotes", {"HideEmpty", "IndividualPages", "PrinterOrientation"}},
+        {"ReportScheduleItemsSurchargeTimes",
+         {"IgnoreHolidayTimeOfDay", "HideEmpty", "IndividualPages", "AmountPerEmployee", "AmountTotal",
+          "PrinterOrientation"}},
+        {"ReportStatisticsLeaveEntitlements",
+         {"HideZeroRows", "IndividualPages", "AmountPerEmployee", "AmountTotal", "PrinterOrientation"}},
+        {"ReportEmployeesBirthdays", {"AgeCalculation", "ListByMonth", "PrinterOrientation"}},
+    };
+    const std::set<std::string> common{"Title", "EmptyTitle", "ExtraText", "ShowExtraText", "ShowExtraTextOnEachPage"};
+    for (const auto& report : own) {
+        std::set<std::string> marked;
+        for (const std::string& key : keys)
+            if (key.starts_with(report.prefix) && !common.count(key.substr(std::strlen(report.prefix))))
+                marked.insert(key.substr(std::strlen(report.prefix)));
+        EXPECT_EQ(marked, report.names) << report.prefix;
+    }
 }

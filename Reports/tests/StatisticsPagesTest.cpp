@@ -9,6 +9,7 @@
 #include <DayNumber.h>
 #include <DialogTestApplication.h>
 #include <FakeHost.h>
+#include <PlanTestKit.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <DateTimeEdits.h>
@@ -471,4 +472,25 @@ TEST_F(StatisticsPageTest, EachReportHasItsPage)
             }
         EXPECT_NE(c.page.GetPrintOptionsDialog(), nullptr);
     }
+}
+
+TEST_F(StatisticsPageTest, TheLeaveEntitlementPageListsTheEntitledLeaveTypesOnly)
+{
+    plan_test::CFixtureSchedule schedule;
+    schedule.Group(1, "All")
+        .LeaveType(1, "Vacation", "V", "\"entitled\": true")
+        .LeaveType(2, "Sick", "S", "\"entitled\": false")
+        .LeaveType(3, "Time off", "T", "\"entitled\": true");
+    plan_test::CPlanTestEnvironment environment(schedule);
+    ASSERT_TRUE(environment.Loaded());
+    fake_host::Host().data = &environment.data;
+    CReportStatisticsPage& page = OpenPage<CReportStatisticsLeaveEntitlementsEntry>();
+    auto* list = Find<QListWidget>(page, IDC_STATISTICS_ENTITLED_LEAVE_TYPES);
+    ASSERT_NE(list, nullptr);
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Time off"), QStringLiteral("Vacation")}));
+    fake_host::Host().data = nullptr;
 }

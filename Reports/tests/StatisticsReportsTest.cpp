@@ -557,6 +557,30 @@ TEST(StatisticsReports, LeaveEntitlementsAtADate)
     EXPECT_FALSE(annTexts.at(1).at(0).ends_with(u"h"));
     EXPECT_EQ(ann.rowTotals.at(0), std::vector<std::u16string>(5, u"--"));
     EXPECT_EQ(report.GetCaptionLines().back().first, u"#51053:");
+
+    // Printed at the widths 30, 10, 20 unless the report's width setting says otherwise.
+    EXPECT_EQ(report.DefaultPrintWidths(), (std::vector<int>{30, 10, 20}));
+    EXPECT_EQ(report.PrintWidthsKey(), "ReportStatisticsLeaveEntitlementsPrintDataTableRelativeColumnWidth");
+
+    // A selection keeps only the leave types it names.
+    f.Set("LeaveTypeSelection", u"1");
+    CReportStatisticsLeaveEntitlementsBase selected(qmt_app_api::ReportOutputPrint, f.Host());
+    ASSERT_EQ(selected.GetLeaveTypes().size(), 1u);
+    EXPECT_EQ(std::u16string(selected.GetLeaveTypes()[0]->GetName()), u"Vacation");
+
+    // Hiding zero rows keeps a total without a value: it is no zero.
+    f.Set("LeaveTypeSelection", u"");
+    f.Set("HideZeroRows", true);
+    CReportStatisticsLeaveEntitlementsBase hiding(qmt_app_api::ReportOutputPrint, f.Host());
+    ExpectTable(figures(hiding.GetTotalPeriods()), {{n, n, n, n, n}, {50, 45, 5, 2.5, 47.5}, {n, n, n, n, n}},
+                "totals with zero rows hidden");
+
+    // The leave taken of the plan type the report names: 1 day in plan 1.
+    f.Set("HideZeroRows", false);
+    f.Set("PlanType", 1);
+    CReportStatisticsLeaveEntitlementsBase planned(qmt_app_api::ReportOutputPrint, f.Host());
+    ExpectTable(figures(*planned.ComputeEntryPeriods(f.Employee(kAnn))), {{16, 16, 0, 0, 16}, {30, 25, 5, 1, 29}, {n, n, n, n, n}},
+                "Ann in plan 1");
 }
 
 TEST(StatisticsReports, LeaveEntitlementsHiddenByVisibility)
@@ -708,6 +732,24 @@ TEST(StatisticsReportsExport, LeaveEntitlementsOneRowPerLeaveType)
               "\t\tS50910\t\t\tTime off\t3\t" + invalid + "\n"
               "\t\tS50910\t\t\tVacation\t1\tS51072\t50\t45\t5\t2.5\t47.5\n"
               "\t\tS50910\t\t\tS51270\t\t" + invalid);
+
+    // One leave type: no row total for an employee nor for the totals.
+    f.Set("LeaveTypeSelection", u"1");
+    const std::string one = f.Export<CReportStatisticsLeaveEntitlementsBase>();
+    EXPECT_EQ(one.find("S51270"), std::string::npos) << one;
+    EXPECT_NE(one.find("\t\tS50910\t\t\tVacation\t1\tS51072\t50\t45\t5\t2.5\t47.5"), std::string::npos) << one;
+
+    // One employee: no totals. The caption's date row and the extra text
+    // when the export shows them.
+    static_cast<qmt_data::CEmployee*>(f.Employee(kBob))->SetAccessLevel(qmt_data::AccessNone);
+    f.environment.settings.SetBool("ReportsExportCaption", true);
+    f.environment.settings.SetBool("ReportsExportExportExtraText", true);
+    f.Set("ShowExtraText", true);
+    f.Set("ExtraText", u"As of the date");
+    const std::string alone = f.Export<CReportStatisticsLeaveEntitlementsBase>();
+    EXPECT_EQ(alone.find("S50910"), std::string::npos) << alone;
+    EXPECT_NE(alone.find("\nS51053:\t2024-02-04"), std::string::npos) << alone;
+    EXPECT_NE(alone.find("\nAs of the date", alone.find("\tVacation\t")), std::string::npos) << alone;
 }
 
 TEST(StatisticsReportsPrint, OneTableOrASectionPerEntry)

@@ -127,6 +127,9 @@ TEST_F(EmployeePages, BirthdaysAgeAndMonthListRoundTrip)
     EXPECT_EQ(Int("ReportEmployeesBirthdaysAgeCalculation"), 0);
     EXPECT_TRUE(m_settings.GetSetting("ReportEmployeesBirthdaysListByMonth", true)->GetBool(false));
     EXPECT_EQ(Int("ReportEmployeesBirthdaysPrinterOrientation"), 1);
+    Find<QRadioButton>(page, 1364)->setChecked(true);
+    SavePage(page);
+    EXPECT_EQ(Int("ReportEmployeesBirthdaysAgeCalculation"), 1) << "the age at the year's end";
 
     m_dialog.show();
     ChooseOutput(page, ReportOutputExport);

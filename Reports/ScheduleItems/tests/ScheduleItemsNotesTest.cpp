@@ -119,6 +119,16 @@ TEST(NotesList, EqualNotesOnConsecutiveDaysFormOneRow)
         EXPECT_EQ(report.m_columns[0].alignment, 2);
         EXPECT_EQ(report.m_rows.at(f.Employee(kAnn)), Expected(report, c.runs));
     }
+    // The printed widths 2 and 3; a width setting replaces the first ones
+    // and what it holds beyond the columns is ignored.
+    NotesFixture widths;
+    CReportScheduleItemsNotesBase printed(qmt_app_api::ReportOutputPrint, widths.Host());
+    EXPECT_EQ(ApplyWidthOverrides(printed.DefaultPrintWidths(), u"5"), (std::vector<int>{5, 3}));
+    EXPECT_EQ(ApplyWidthOverrides(printed.DefaultPrintWidths(), u"5,6,7"), (std::vector<int>{5, 6}));
+    // Unset, equal notes are combined.
+    NotesFixture f;
+    CReportScheduleItemsNotesBase report(qmt_app_api::ReportOutputPrint, f.Host());
+    EXPECT_EQ(report.m_rows.at(f.Employee(kAnn)), Expected(report, cases[0].runs));
 }
 
 TEST(NotesList, NotesOnlyOfEmployeesWhoseNotesTheUserSees)
@@ -183,6 +193,15 @@ TEST(NotesListExport, OneRowPerNoteNeverCombined)
               "1\t12\tAdams\t\t\t2024-01-08\tDentist\n"
               "2\t12\tAdams\t\t\t2024-01-09\tDentist\n"
               "3\t12\tAdams\t\t\t2024-01-10\tDentist");
+
+    // The extra text after an empty row, when the report and the export show it.
+    f.Set("ExtraText", u"Checked by the office");
+    f.Set("ShowExtraText", true);
+    f.environment.settings.SetBool("ReportsExportExportExtraText", true);
+    const std::string withText = f.Export<CReportScheduleItemsNotesBase>();
+    const std::size_t last = withText.find("2024-01-10\tDentist\n");
+    ASSERT_NE(last, std::string::npos) << withText;
+    EXPECT_NE(withText.find("\nChecked by the office", last), std::string::npos) << withText;
 }
 
 TEST(NotesListExport, OneWholeDayEventPerNote)
@@ -190,11 +209,12 @@ TEST(NotesListExport, OneWholeDayEventPerNote)
     NotesFixture f(true);
     f.Range(Day(2024, 1, 15), Day(2024, 1, 20));
     f.Set("Title", u"Notes");
+    f.Employee(kBob)->SetPersonnelNumber(u"B-7");
     const std::vector<Event> expected{
         {"2024-01-15", "", u"Notes - Adams - A"},
         {"2024-01-15", "", u"Notes - Adams - A"},
         {"2024-01-16", "", u"Notes - Adams - a"},
-        {"2024-01-20", "", u"Notes - Baker - Call"},
+        {"2024-01-20", "", u"Notes - Baker (B-7) - Call"},
     };
     EXPECT_EQ(f.Events<CReportScheduleItemsNotesBase>(), expected);
 }

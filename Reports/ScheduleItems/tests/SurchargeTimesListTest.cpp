@@ -23,7 +23,9 @@
 //   Sum 28 h (26 h with the holiday times ignored).
 // Bob (15): Sun 14 Late.
 //   14: 20:00-24:00, Night 22:00-24:00 2 h, Sunday 20:00-24:00 4 h, Weekend
-//       20:00-24:00 4 h.   15: 00:00-04:00, Night 4 h.   Sum 14 h.
+//       20:00-24:00 4 h.   15: 00:00-04:00, Night 4 h, and a custom shift
+//       06:00-14:00 outside every window; his Meeting of that evening is
+//       free of surcharges and no working time.   Sum 14 h.
 
 #include "ScheduleItemsTestKit.h"
 
@@ -76,7 +78,9 @@ CFixtureSchedule Schedule(int statisticsRestriction = 0)
         .FixedShift(4, kSurchargeAnn, 1, Day(2024, 1, 12))
         .FixedShift(5, kSurchargeAnn, 1, Day(2024, 1, 14))
         .FixedShift(6, kSurchargeAnn, 3, Day(2024, 1, 15))
-        .FixedShift(7, kSurchargeBob, 2, Day(2024, 1, 14));
+        .FixedShift(7, kSurchargeBob, 2, Day(2024, 1, 14))
+        .FixedShift(8, kSurchargeBob, 3, Day(2024, 1, 15))
+        .CustomShift(9, kSurchargeBob, Day(2024, 1, 15), "Stock", "S", 360, 840, 8);
     s.User(1, 7, "restricted", "\"statistics_restriction\": " + std::to_string(statisticsRestriction))
         .EmployeeAccess(1, 7, kSurchargeAnn, "read-and-write")
         .EmployeeAccess(2, 7, kSurchargeBob, "read-only");
@@ -166,13 +170,18 @@ TEST(SurchargeTimesList, DaysPartsAndHoursWorkedOutByHand)
         EXPECT_EQ(Figures(report, f.Employee(kSurchargeAnn)), c.ann);
         const std::vector<DayFigures> bob{
             {14, {{1200, 0}}, {{1320, 0, u"Night"}, {1200, 0, u"Sunday"}, {1200, 0, u"Weekend"}}},
-            {15, {{0, 240}}, {{0, 240, u"Night"}}},
+            {15, {{0, 240}, {360, 840}}, {{0, 240, u"Night"}}},
         };
         EXPECT_EQ(Figures(report, f.Employee(kSurchargeBob)), bob);
         EXPECT_DOUBLE_EQ(report.GetAmounts().at(f.Employee(kSurchargeAnn)), c.annHours);
         EXPECT_DOUBLE_EQ(report.GetAmounts().at(f.Employee(kSurchargeBob)), 14);
         EXPECT_DOUBLE_EQ(report.GetTotal(), c.annHours + 14);
     }
+    // Unset, the time of day of holidays is ignored.
+    SurchargeFixture f;
+    f.environment.settings.Remove("ReportScheduleItemsSurchargeTimesIgnoreHolidayTimeOfDay");
+    CReportScheduleItemsSurchargeTimesBase report(qmt_app_api::ReportOutputPrint, f.Host());
+    EXPECT_EQ(Figures(report, f.Employee(kSurchargeAnn)), withoutOffice);
 }
 
 TEST(SurchargeTimesList, AmountsAreTheSurchargeStatisticsHoursAndTheRowsSum)
@@ -213,8 +222,16 @@ TEST(SurchargeTimesList, RowsStandSideBySideAndAmountRows)
         {u"", u"", span(1200, 0), number.Format(4), u"Sunday"},
         {u"", u"", span(1200, 0), number.Format(4), u"Weekend"},
         {report.FormatDateWithWeekday(Day(2024, 1, 15), 1000), span(0, 240), span(0, 240), number.Format(4), u"Night"},
+        {u"", span(360, 840), u"", u"", u""},
     };
     EXPECT_EQ(report.m_rows.at(f.Employee(kSurchargeBob)), bob);
+    std::vector<int> alignments;
+    for (const PeriodListColumn& column : report.m_columns)
+        alignments.push_back(column.alignment);
+    EXPECT_EQ(alignments, (std::vector<int>{2, 2, 2, 2, 0}));
+    // The printed widths 5, 7, 7, 3, 8, replaced in order by the width setting.
+    EXPECT_EQ(ApplyWidthOverrides(report.DefaultPrintWidths(), u""), (std::vector<int>{5, 7, 7, 3, 8}));
+    EXPECT_EQ(ApplyWidthOverrides(report.DefaultPrintWidths(), u"4,4"), (std::vector<int>{4, 4, 7, 3, 8}));
     EXPECT_EQ(report.m_amountRows.at(f.Employee(kSurchargeBob)),
               (std::vector<std::u16string>{u"", u"", u"S51270:", number.Format(14), u""}));
     EXPECT_EQ(report.m_totalRow, (std::vector<std::u16string>{u"", u"", u"S51270:", number.Format(30), u""}));
@@ -285,8 +302,16 @@ TEST(SurchargeTimesListExport, RowsAmountAndTotal)
               "15\tBaker\t\t\t2024-01-14\t\t\t20:00\t00:00\t4\tSunday\t2\n"
               "15\tBaker\t\t\t2024-01-14\t\t\t20:00\t00:00\t4\tWeekend\t3\n"
               "15\tBaker\t\t\t2024-01-15\t00:00\t04:00\t00:00\t04:00\t4\tNight\t1\n"
+              "15\tBaker\t\t\t2024-01-15\t06:00\t14:00\t\t\t\t\t\n"
               "15\tBaker\t\t\t\t\t\t\tS51270\t14\t\t\n"
               "\tS50910\t\t\t\t\t\t\tS51270\t30\t\t");
+
+    // One employee with one row: neither an amount row nor a total.
+    f.Range(Day(2024, 1, 11), Day(2024, 1, 11));
+    f.Set("HideEmpty", true);
+    EXPECT_EQ(f.Export<CReportScheduleItemsSurchargeTimesBase>(),
+              "S51029\tS51011\tS51012\tS51013\tS51001\tS54711\tS54712\tS54716\tS54717\tS51062\tS51036\tS51037\n"
+              "12\tAdams\t\t\t2024-01-11\t06:00\t14:00\t08:00\t12:00\t4\tInventory\t4");
 }
 
 TEST(SurchargeTimesListExport, EventsEndAtMidnightOnTheNextDay)
