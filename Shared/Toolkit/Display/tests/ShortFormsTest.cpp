@@ -114,8 +114,10 @@ TEST(ShortForms, MiddleCutFormsKeepTheDistinguishingEnd)
 TEST(ShortForms, TeamsCutIntoAnyRoomStayApart)
 {
     std::vector<std::u16string> names = {u"Company"};
-    for (int team = 1; team <= 20; ++team)
-        names.push_back(u"Team " + std::u16string(std::to_string(team).begin(), std::to_string(team).end()));
+    for (int team = 1; team <= 20; ++team) {
+        const std::string digits = std::to_string(team);
+        names.push_back(u"Team " + std::u16string(digits.begin(), digits.end()));
+    }
     names.push_back(u"Team 1, night staff of the intensive care unit");
     names.push_back(u"Team 1, night staff of the emergency unit");
     const std::vector<std::size_t> lengths = DistinguishingEndLengths(names);
