@@ -157,11 +157,11 @@ ITable* CReportPrintPlanBase::AddLegendTable(IReport& document, CReportPlanLegen
 
 ITable* CReportPrintPlanBase::AddLegendTable(IReport& document, const PrintLegendItems& entries, bool drawerFlag)
 {
-    const LegendLayout layout = ComputeLegendLayout(static_cast<int>(entries.size()), m_legendColumns,
-                                                    m_legendMaxRows, m_legendShowsAll, m_plan.legendOrderByRow);
+    const int c = std::min(m_legendColumns, kLegendMaximumColumns);
+    const LegendLayout layout = ComputeLegendLayout(static_cast<int>(entries.size()), c, m_legendMaxRows,
+                                                    m_legendShowsAll, m_plan.legendOrderByRow);
     if (layout.rows == 0)
         return nullptr;
-    const int c = m_legendColumns;
     ITable* table = document.CreateTable(0, 0, GetPrintableHeight(), 0);
     table->SetColumnCount(2 * c);
     for (const auto& row : layout.entries) {

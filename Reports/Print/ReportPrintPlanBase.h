@@ -63,6 +63,12 @@ struct LegendLayout
     int usedColumns = 0;
     std::vector<std::vector<int>> entries; // [row][legend column]
 };
+// The most legend columns a legend table gets: the most the print settings
+// page offers for a legend's columns. The calendar's legend takes its count
+// typed without a range; a larger count would make a table of millions of
+// columns (twice the count, which overflows near the int's end).
+inline constexpr int kLegendMaximumColumns = 10000;
+
 // columns: legend entries per table row; maxRows ignored when showAll.
 LegendLayout ComputeLegendLayout(int entryCount, int columns, int maxRows, bool showAll, bool orderByRow);
 
@@ -77,7 +83,8 @@ public:
     // The legend font, the image frame pen and the legend metrics.
     void CreateLegendFont(qmt_print_lib::IReport& document);
     // The legend table, not placed; null without entries, with 0 legend
-    // columns, or with 0 rows allowed while not all entries are shown.
+    // columns, or with 0 rows allowed while not all entries are shown. The
+    // legend columns count up to kLegendMaximumColumns.
     qmt_print_lib::ITable* AddLegendTable(qmt_print_lib::IReport& document, CReportPlanLegend& legend,
                                           bool drawerFlag);
     qmt_print_lib::ITable* AddLegendTable(qmt_print_lib::IReport& document, const PrintLegendItems& entries,

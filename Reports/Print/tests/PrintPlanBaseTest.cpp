@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -354,6 +355,50 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
                 EXPECT_EQ(std::abs(call.font.lfHeight), print.GetLegendImageHeight() * c.itemFontRatio / 100);
             }
         EXPECT_EQ(imageTexts, 1);
+    }
+}
+
+// The legend's column count is typed without a range on the calendar's print
+// page: a count far beyond any page still gives a table of at most the
+// columns the print settings page offers (10000 legend columns), with every
+// entry in it, rather than a table of millions of columns.
+TEST_F(PrintPlanBase, LegendColumnsTypedBeyondAnyPageAreBounded)
+{
+    const struct
+    {
+        const char* name;
+        int columns;
+        int tableColumns;
+    } cases[] = {
+        {"ten thousand, the most offered", 10000, 20000},
+        {"a hundred thousand", 100000, 20000},
+        {"the int's end, twice which overflows", std::numeric_limits<int>::max(), 20000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReport doc;
+        CTestPlanPrint print(settings, resources);
+        print.m_legendColumns = c.columns;
+        for (const auto& item : samples)
+            print.entries.push_back(item.get());
+        ITable* legend = nullptr;
+        print.contents = [&](IReport& document) {
+            print.CreateLegendFont(document);
+            legend = print.AddLegendTable(document, print.entries, true);
+            return print.GetBodyTop();
+        };
+        ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
+        ASSERT_NE(legend, nullptr);
+        EXPECT_EQ(legend->GetColumnCount(), c.tableColumns);
+        // Five entries, four rows by row: the first legend column holds four,
+        // the second the fifth, its caption spanning the columns left.
+        ASSERT_EQ(legend->GetBody()->GetRowCount(), 4);
+        ITableRow* first = legend->GetBody()->GetRow(0);
+        ASSERT_EQ(first->GetCellCount(), 4);
+        EXPECT_EQ(std::u16string(first->GetCell(1)->GetText()), u"Shift A");
+        EXPECT_EQ(std::u16string(first->GetCell(3)->GetText()), u"Shift E");
+        EXPECT_EQ(first->GetCell(3)->GetColumnSpan(), c.tableColumns / 2 - 1);
+        EXPECT_EQ(legend->GetColumnWidth(0), print.GetLegendImageWidth());
     }
 }
 
