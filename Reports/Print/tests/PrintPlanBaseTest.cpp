@@ -272,14 +272,25 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
         int imageWidthRatio;
         int itemFontRatio;
         int frames;
+        FourInts imagePadding{0, 15, 0, 15}; // ratios of the legend font's height
+        FourInts descriptionPadding{30, 15, 30, 15};
+        int barFontRatio = 50;
     } cases[] = {
         {"defaults", false, 90, 2, 240, 70, 5},
         {"bold and larger", true, 120, 3, 240, 70, 5},
         {"no frame, smaller image texts", false, 90, 0, 240, 40, 0},
         {"images wider than a legend column", false, 90, 2, 3000, 70, 5},
+        {"image cells padded left and right, texts over bars larger", false, 90, 2, 240, 70, 5, {20, 10, 30, 5},
+         {30, 15, 30, 15}, 80},
+        {"captions padded more than the images are high", false, 90, 2, 100, 70, 5, {0, 15, 0, 15},
+         {10, 60, 5, 70}},
     };
-    // The first image holds a text, drawn in the image's own font.
+    // The first image holds a text, drawn in the image's own font; the
+    // second a text over a bar, drawn in the font of texts over bars.
     samples.front()->sample->AddEntry().text = u"E";
+    qmt_plan::CCellContentEntry& barEntry = samples[1]->sample->AddEntry();
+    barEntry.fullKind = qmt_plan::EntryBarWithText;
+    barEntry.text = u"B";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CSettings caseSettings;
@@ -288,13 +299,21 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
         caseSettings.SetInt("ReportsPrintPlanLegendImageBorderWidth", c.borderWidth);
         caseSettings.SetInt("ReportsPrintPlanLegendImageWidthRatio", c.imageWidthRatio);
         caseSettings.SetInt("ReportsPrintPlanLegendItemFontHeightRatio", c.itemFontRatio);
+        caseSettings.SetInt("ReportsPrintPlanLegendItemCellFontOverBarHeightRatio", c.barFontRatio);
+        const auto fourText = [](const FourInts& f) {
+            return QString("%1,%2,%3,%4").arg(f.left).arg(f.top).arg(f.right).arg(f.bottom).toStdU16String();
+        };
+        caseSettings.SetString("ReportsPrintPlanLegendItemImageCellPaddingRatio", fourText(c.imagePadding).c_str());
+        caseSettings.SetString("ReportsPrintPlanLegendItemDescriptionCellPaddingRatio",
+                               fourText(c.descriptionPadding).c_str());
         CReport doc;
         CTestPlanPrint print(caseSettings, resources);
         for (const auto& item : samples)
             print.entries.push_back(item.get());
         std::vector<int> widths(8, -1);
         int referenceHeight = 0, h = 0;
-        int imageAlignment = -1, captionPaddingLeft = -1, imagePaddingTop = -1, tableFont = -1;
+        int imageAlignment = -1, tableFont = -1;
+        std::vector<int> imagePadding, captionPadding; // left, top, right, bottom
         print.contents = [&](IReport& document) {
             print.CreateLegendFont(document);
             const ReportPrintSettings& s = print.PrintSettings();
@@ -311,8 +330,10 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
             tableFont = legend->GetStyle()->GetFont();
             ITableRow* row = legend->GetBody()->GetRow(0);
             imageAlignment = row->GetCell(0)->GetStyle()->GetVerticalAlignment();
-            imagePaddingTop = row->GetCell(0)->GetStyle()->GetInnerMargin(SideTop);
-            captionPaddingLeft = row->GetCell(1)->GetStyle()->GetInnerMargin(SideLeft);
+            for (int side : {SideLeft, SideTop, SideRight, SideBottom}) {
+                imagePadding.push_back(row->GetCell(0)->GetStyle()->GetInnerMargin(side));
+                captionPadding.push_back(row->GetCell(1)->GetStyle()->GetInnerMargin(side));
+            }
             legend->SetTop(print.GetBodyTop());
             legend->SetFirstPageTop(print.GetBodyTop());
             document.GetLastPage()->AddTable(legend);
@@ -325,18 +346,22 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
         EXPECT_EQ(font->lfHeight, referenceHeight);
         EXPECT_EQ(tableFont, print.GetLegendFont());
         EXPECT_EQ(imageAlignment, static_cast<int>(qmt_draw::DT_VCENTER));
-        EXPECT_EQ(imagePaddingTop, h * 15 / 100);
+        const auto ofH = [&](const FourInts& f) {
+            return std::vector<int>{h * f.left / 100, h * f.top / 100, h * f.right / 100, h * f.bottom / 100};
+        };
+        EXPECT_EQ(imagePadding, ofH(c.imagePadding));
         EXPECT_EQ(print.GetLegendTopMargin(), h * 50 / 100);
-        EXPECT_EQ(captionPaddingLeft, h * 30 / 100);
+        EXPECT_EQ(captionPadding, ofH(c.descriptionPadding));
+        EXPECT_EQ(print.GetLegendImageHeight(), h * 130 / 100);
         const int w = print.GetPrintableWidth();
-        const int imageColumn = print.GetLegendImageWidth();
+        const int imageColumn = print.GetLegendImageWidth() + ofH(c.imagePadding)[0] + ofH(c.imagePadding)[2];
         EXPECT_EQ(widths[0], imageColumn);
         EXPECT_EQ(widths[1], std::max(0, w / 4 - imageColumn + w % 4));
         EXPECT_EQ(widths[7], std::max(0, w / 4 - imageColumn));
         EXPECT_GE(*std::min_element(widths.begin(), widths.end()), 0);
         EXPECT_EQ(print.GetLegendRowHeight(),
-                  std::max(h * 15 / 100 + h * 15 / 100 + h,
-                           h * 15 / 100 + h * 15 / 100 + print.GetLegendImageHeight()));
+                  std::max(ofH(c.descriptionPadding)[1] + ofH(c.descriptionPadding)[3] + h,
+                           ofH(c.imagePadding)[1] + ofH(c.imagePadding)[3] + print.GetLegendImageHeight()));
 
         qmt_draw::CRecordingDC target;
         target.SetMapMode(qmt_draw::MM_LOMETRIC);
@@ -348,13 +373,20 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
                 call.rect.right - call.rect.left == print.GetLegendImageWidth() &&
                 call.rect.top - call.rect.bottom == print.GetLegendImageHeight(); // downward: y grows up
         EXPECT_EQ(frames, c.frames);
-        int imageTexts = 0;
-        for (const auto& call : target.Calls())
-            if (call.kind == qmt_draw::RecordedCall::Kind::TextLine && call.text == u"E") {
+        int imageTexts = 0, barTexts = 0;
+        for (const auto& call : target.Calls()) {
+            if (call.kind != qmt_draw::RecordedCall::Kind::TextLine)
+                continue;
+            if (call.text == u"E") {
                 ++imageTexts;
                 EXPECT_EQ(std::abs(call.font.lfHeight), print.GetLegendImageHeight() * c.itemFontRatio / 100);
+            } else if (call.text == u"B") {
+                ++barTexts;
+                EXPECT_EQ(std::abs(call.font.lfHeight), print.GetLegendImageHeight() * c.barFontRatio / 100);
             }
+        }
         EXPECT_EQ(imageTexts, 1);
+        EXPECT_EQ(barTexts, 1);
     }
 }
 
