@@ -275,6 +275,7 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
         FourInts imagePadding{0, 15, 0, 15}; // ratios of the legend font's height
         FourInts descriptionPadding{30, 15, 30, 15};
         int barFontRatio = 50;
+        int legendColumns = 4;
     } cases[] = {
         {"defaults", false, 90, 2, 240, 70, 5},
         {"bold and larger", true, 120, 3, 240, 70, 5},
@@ -284,6 +285,8 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
          {30, 15, 30, 15}, 80},
         {"captions padded more than the images are high", false, 90, 2, 100, 70, 5, {0, 15, 0, 15},
          {10, 60, 5, 70}},
+        {"seven legend columns, the width not a multiple of seven", false, 90, 2, 240, 70, 5, {0, 15, 0, 15},
+         {30, 15, 30, 15}, 50, 7},
     };
     // The first image holds a text, drawn in the image's own font; the
     // second a text over a bar, drawn in the font of texts over bars.
@@ -308,9 +311,10 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
                                fourText(c.descriptionPadding).c_str());
         CReport doc;
         CTestPlanPrint print(caseSettings, resources);
+        print.m_legendColumns = c.legendColumns;
         for (const auto& item : samples)
             print.entries.push_back(item.get());
-        std::vector<int> widths(8, -1);
+        std::vector<int> widths(2 * c.legendColumns, -1);
         int referenceHeight = 0, h = 0;
         int imageAlignment = -1, tableFont = -1;
         std::vector<int> imagePadding, captionPadding; // left, top, right, bottom
@@ -356,8 +360,15 @@ TEST_F(PrintPlanBase, LegendFontFramesPaddingsAndWidthsBySettings)
         const int w = print.GetPrintableWidth();
         const int imageColumn = print.GetLegendImageWidth() + ofH(c.imagePadding)[0] + ofH(c.imagePadding)[2];
         EXPECT_EQ(widths[0], imageColumn);
-        EXPECT_EQ(widths[1], std::max(0, w / 4 - imageColumn + w % 4));
-        EXPECT_EQ(widths[7], std::max(0, w / 4 - imageColumn));
+        const int n = c.legendColumns;
+        if (n != 4) {
+            ASSERT_NE(w % n, 0) << "the case needs a remainder of the printable width";
+        }
+        // The remainder goes to the first caption column only.
+        for (int j = 0; j < n; ++j) {
+            EXPECT_EQ(widths[2 * j], imageColumn);
+            EXPECT_EQ(widths[2 * j + 1], std::max(0, w / n - imageColumn + (j == 0 ? w % n : 0))) << j;
+        }
         EXPECT_GE(*std::min_element(widths.begin(), widths.end()), 0);
         EXPECT_EQ(print.GetLegendRowHeight(),
                   std::max(ofH(c.descriptionPadding)[1] + ofH(c.descriptionPadding)[3] + h,
