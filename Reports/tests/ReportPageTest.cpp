@@ -143,6 +143,50 @@ TEST_F(ReportPageTest, OnlyTheOptionsOfTheOutputKindShowAndTheOrientationIsKept)
     EXPECT_TRUE(OpenPage().GetPrintOptionsDialog()->findChild<QRadioButton*>("id1011")->isChecked());
 }
 
+// The orientation options on their own: the button the stored orientation
+// (or the report's default) selects, and what choosing the other stores.
+TEST_F(ReportPageTest, OrientationOptionsLoadAndSaveTheStoredOrientation)
+{
+    const struct
+    {
+        const char* name;
+        int reportDefault;
+        int stored; // 0: not stored
+        int shown;  // the orientation whose button is checked after loading
+    } cases[] = {
+        {"portrait report, nothing stored", 1, 0, 1},
+        {"landscape report, nothing stored", 2, 0, 2},
+        {"portrait report, landscape stored", 1, 2, 2},
+        {"landscape report, portrait stored", 2, 1, 1},
+        {"an orientation the printer does not know keeps the default", 1, 3, 1},
+        {"a negative orientation keeps the default", 2, -1, 2},
+    };
+    const std::string key = "ReportTestLinesPrinterOrientation";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSettings settings;
+        if (c.stored != 0)
+            settings.SetInt(key.c_str(), c.stored);
+        QWidget parent;
+        auto* options = new CReportPrinterOrientationDlg(c.reportDefault);
+        ASSERT_TRUE(options->CreateChild(&parent));
+        options->Load(&settings, key);
+        auto* portrait = options->findChild<QRadioButton*>("id1011");
+        auto* landscape = options->findChild<QRadioButton*>("id1012");
+        ASSERT_NE(portrait, nullptr);
+        ASSERT_NE(landscape, nullptr);
+        EXPECT_EQ(portrait->isChecked(), c.shown == 1);
+        EXPECT_EQ(landscape->isChecked(), c.shown == 2);
+
+        // Saved as shown, then the other button chosen and saved.
+        options->Save(&settings, key);
+        EXPECT_EQ(settings.GetSetting(key.c_str(), false)->GetInt(0), c.shown);
+        (c.shown == 1 ? landscape : portrait)->setChecked(true);
+        options->Save(&settings, key);
+        EXPECT_EQ(settings.GetSetting(key.c_str(), false)->GetInt(0), 3 - c.shown);
+    }
+}
+
 TEST_F(ReportPageTest, FileNameProposals)
 {
     struct Case
