@@ -1,10 +1,12 @@
 // The data of period lists per employee and of the statistics tables: names
-// by the display format (a broken format falls back), and which employee
-// gets an amount row.
+// by the display format (a broken format falls back), which employee gets an
+// amount row, and the employee subheadings with their personnel numbers.
 
 #include <EmployeeStatisticsTableBase.h>
+#include <FakeHost.h>
 #include <PeriodEmployeeListTableBase.h>
 #include <PlanTestKit.h>
+#include <ReportOutputBase.h>
 #include <gtest/gtest.h>
 
 using namespace qmt_reports;
@@ -90,6 +92,47 @@ TEST(PeriodListData, AmountRowsForTwoRowsOrOneWhenAlwaysShown)
 
     ListFixture unset; // the key not set: Baker's one row stands alone
     EXPECT_FALSE(unset.Make()->ShowAmountRow(unset.employees[1]));
+}
+
+// The subheading of an employee with rows joins the personnel number when
+// there is one; without rows it carries the no-records text (caption 1),
+// with the personnel number as well.
+TEST(PeriodListData, SubheadingsWithPersonnelNumbersAndTheNoRecordsText)
+{
+    CFixtureSchedule schedule;
+    schedule.Group(1, "All")
+        .Employee(1, "Adams", "Ann", 0, "\"personnel_number\": \"A1\"")
+        .Employee(2, "Baker", "", 0, "\"personnel_number\": \"\"")
+        .Employee(3, "Clark", "Cy", 0, "\"personnel_number\": \"C3\"")
+        .Employee(4, "Dunn", "Di", 0, "\"personnel_number\": \"\"");
+    CPlanTestEnvironment environment(schedule);
+    std::vector<qmt_data::IEmployee*> employees;
+    for (int id : {1, 2, 3, 4})
+        employees.push_back(environment.Employee(id));
+    const std::vector<PeriodListColumn> columns{{u"No.", 2}};
+    PeriodListRows rows;
+    rows[employees[0]] = {{u"1"}, {u"2"}};
+    rows[employees[1]] = {{u"3"}};
+    const CReportPeriodEmployeeListTableBase list(&environment.settings, employees, u"", false, columns, rows,
+                                                  u"", u"", false, false);
+    ReportResourceIds ids;
+    ids.captions = {{0, 50901}, {1, 50900}};
+    fake_host::CResources resources;
+    const CReportOutputBase output(&environment.settings, &resources, &ids);
+
+    const struct
+    {
+        int employee;
+        const char16_t* subheading;
+    } cases[] = {
+        {0, u"Adams, Ann (A1)"},
+        {1, u"Baker"},
+        {2, u"Clark, Cy (C3) - text 50900"},
+        {3, u"Dunn, Di - text 50900"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(list.FormatSubheading(output, employees[static_cast<std::size_t>(c.employee)]), c.subheading)
+            << "employee " << c.employee;
 }
 
 TEST(PeriodListData, NamesByTheFormatWithTheDefaultAsFallback)
