@@ -135,6 +135,28 @@ TEST(PeriodListData, SubheadingsWithPersonnelNumbersAndTheNoRecordsText)
             << "employee " << c.employee;
 }
 
+// Rows made an employee at a time by the report: each employee asked gets
+// his own, asked again in any order, and an employee without rows none.
+TEST(PeriodListData, RowsMadeAnEmployeeAtATimeBelongToTheEmployeeAsked)
+{
+    ListFixture f;
+    std::unique_ptr<CReportPeriodEmployeeListTableBase> list = f.Make();
+    const PeriodListRows made = f.rows;
+    list->SetRowSource([&made](qmt_data::IEmployee* employee) {
+        const auto found = made.find(employee);
+        return found != made.end() ? found->second : std::vector<PeriodListRow>{};
+    });
+    f.rows.clear(); // the rows given are not read any more
+    const int order[] = {0, 1, 2, 1, 0, 2, 0};
+    for (int i : order) {
+        qmt_data::IEmployee* employee = f.employees[static_cast<std::size_t>(i)];
+        const auto found = made.find(employee);
+        const std::vector<PeriodListRow> expected = found != made.end() ? found->second : std::vector<PeriodListRow>{};
+        EXPECT_EQ(list->GetRows(employee), expected) << "employee " << i;
+        EXPECT_EQ(list->ShowAmountRow(employee), i == 0) << "employee " << i; // two rows: Adams only
+    }
+}
+
 TEST(PeriodListData, NamesByTheFormatWithTheDefaultAsFallback)
 {
     // Each output reads its own key: the statistics table's format (null:
