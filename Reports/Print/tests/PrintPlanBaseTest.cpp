@@ -14,6 +14,7 @@
 #include <RecordingDC.h>
 #include <Report.h>
 #include <Settings.h>
+#include <Unicode.h>
 #include <UserFormats.h>
 #include <algorithm>
 #include <cstdlib>
@@ -256,6 +257,20 @@ TEST_F(PrintPlanBase, LegendTableCellsSpansAndWidths)
         rectangles += call.kind == qmt_draw::RecordedCall::Kind::Rectangle ||
                       call.kind == qmt_draw::RecordedCall::Kind::Fill;
     EXPECT_GE(rectangles, 5);
+    // The captions as printed: the first legend column's four from the top,
+    // the fifth beside the first, right of its image.
+    std::map<std::u16string, qmt_draw::RecordedCall> captions;
+    for (const auto& call : target.CallsOfKind(qmt_draw::RecordedCall::Kind::TextLine))
+        if (call.text.rfind(u"Shift ", 0) == 0)
+            captions.emplace(call.text, call);
+    ASSERT_EQ(captions.size(), 5u);
+    for (const char16_t* text : {u"Shift B", u"Shift C", u"Shift D"}) {
+        EXPECT_EQ(captions[text].deviceX, captions[u"Shift A"].deviceX) << qmt_unicode_lib::WideToUtf8(text, false);
+    }
+    EXPECT_LT(captions[u"Shift A"].deviceY, captions[u"Shift B"].deviceY);
+    EXPECT_LT(captions[u"Shift C"].deviceY, captions[u"Shift D"].deviceY);
+    EXPECT_EQ(captions[u"Shift E"].deviceY, captions[u"Shift A"].deviceY);
+    EXPECT_GT(captions[u"Shift E"].deviceX, captions[u"Shift A"].deviceX + widths[1]);
 }
 
 // The legend's font, image frames, cell paddings and column widths by their
