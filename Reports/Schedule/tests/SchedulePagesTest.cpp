@@ -18,6 +18,7 @@
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -36,6 +37,33 @@ void KeepImage(QWidget& widget, const char* name)
         return;
     widget.adjustSize();
     widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+
+// The users of the rights tables, each with the rights given: collaborator
+// 9 is read-only everywhere, 7 restricted and writes Ann and Cid; and the
+// notes and statistics check boxes each keeps.
+struct RightsCase
+{
+    int collaborator;
+    const char* rights;
+    bool notes;
+    bool statistics;
+};
+const RightsCase kRightsCases[] = {
+    {9, "\"show_read_only_notes\": false", false, true},
+    {9, "\"show_read_only_notes\": true", true, true},
+    {9, "\"statistics_restriction\": 1", true, false},
+    {9, "\"employee_master_data_visibility_restriction\": 1", true, false},
+    {7, "\"show_read_only_notes\": false, \"statistics_restriction\": 1", true, true},
+};
+
+std::unique_ptr<plan_test::CPlanTestEnvironment> LoggedIn(const RightsCase& c)
+{
+    plan_test::CFixtureSchedule schedule = schedule_test::Schedule(c.rights);
+    schedule.User(2, 9, "read-only", c.rights);
+    auto environment = std::make_unique<plan_test::CPlanTestEnvironment>(schedule);
+    environment->LogIn(c.collaborator, c.collaborator == 9 ? 1 : 2);
+    return environment;
 }
 
 class SchedulePages : public ::testing::Test
@@ -226,26 +254,9 @@ TEST(SchedulePeriodOptions, CustomOptionsOrTheBuiltInOnes)
 
 TEST(SchedulePageRights, ReadOnlyUsersLoseNotesAndStatisticsByTheirRights)
 {
-    struct Case
-    {
-        int collaborator; // 9 read-only everywhere; 7 restricted, writes Ann and Cid
-        const char* rights;
-        bool notes;
-        bool statistics;
-    };
-    const Case cases[] = {
-        {9, "\"show_read_only_notes\": false", false, true},
-        {9, "\"show_read_only_notes\": true", true, true},
-        {9, "\"statistics_restriction\": 1", true, false},
-        {9, "\"employee_master_data_visibility_restriction\": 1", true, false},
-        {7, "\"show_read_only_notes\": false, \"statistics_restriction\": 1", true, true},
-    };
-    for (const Case& c : cases) {
-        plan_test::CFixtureSchedule schedule = schedule_test::Schedule(c.rights);
-        schedule.User(2, 9, "read-only", c.rights);
-        plan_test::CPlanTestEnvironment environment(schedule);
-        environment.LogIn(c.collaborator, c.collaborator == 9 ? 1 : 2);
-        const ScheduleOptionRights rights = GetScheduleOptionRights(&environment.data);
+    for (const RightsCase& c : kRightsCases) {
+        const auto environment = LoggedIn(c);
+        const ScheduleOptionRights rights = GetScheduleOptionRights(&environment->data);
         EXPECT_EQ(rights.listNotes, c.notes) << c.collaborator << " " << c.rights;
         EXPECT_EQ(rights.statistics, c.statistics) << c.collaborator << " " << c.rights;
     }
@@ -492,36 +503,19 @@ TEST_F(SchedulePages, SavedFilterChoiceIsKeptOnlyForAKnownFilter)
 // a user who may write some employees keeps and saves both.
 TEST_F(SchedulePages, ChoicesOfDisabledCheckBoxesAreNotSaved)
 {
-    struct Case
-    {
-        int collaborator; // 9 read-only everywhere; 7 writes Ann and Cid
-        const char* rights;
-        bool notesEnabled;
-        bool statisticsEnabled;
-    };
-    const Case cases[] = {
-        {9, "\"show_read_only_notes\": false", false, true},
-        {9, "\"show_read_only_notes\": true, \"statistics_restriction\": 1", true, false},
-        {7, "\"show_read_only_notes\": false, \"statistics_restriction\": 1", true, true},
-    };
-    for (const Case& c : cases) {
-        plan_test::CFixtureSchedule schedule = schedule_test::Schedule(c.rights);
-        schedule.User(2, 9, "read-only", c.rights);
-        plan_test::CPlanTestEnvironment environment(schedule);
-        environment.LogIn(c.collaborator, c.collaborator == 9 ? 1 : 2);
-        fake_host::Host().data = &environment.data;
+    for (const RightsCase& c : kRightsCases) {
+        const auto environment = LoggedIn(c);
+        fake_host::Host().data = &environment->data;
         m_settings.SetBool("ReportScheduleHalfYearListNotes", true);
         m_settings.SetBool("ReportScheduleHalfYearStatisticsTable", true);
         auto& page = OpenPage();
-        EXPECT_EQ(page.Control<QCheckBox>(1393)->isEnabled(), c.notesEnabled) << c.collaborator << " " << c.rights;
-        EXPECT_EQ(page.Control<QCheckBox>(1396)->isEnabled(), c.statisticsEnabled)
-            << c.collaborator << " " << c.rights;
+        EXPECT_EQ(page.Control<QCheckBox>(1393)->isEnabled(), c.notes) << c.collaborator << " " << c.rights;
+        EXPECT_EQ(page.Control<QCheckBox>(1396)->isEnabled(), c.statistics) << c.collaborator << " " << c.rights;
         page.Control<QCheckBox>(1393)->setChecked(false);
         page.Control<QCheckBox>(1396)->setChecked(false);
         Save(page);
-        EXPECT_EQ(Bool("ReportScheduleHalfYearListNotes"), !c.notesEnabled) << c.collaborator << " " << c.rights;
-        EXPECT_EQ(Bool("ReportScheduleHalfYearStatisticsTable"), !c.statisticsEnabled)
-            << c.collaborator << " " << c.rights;
+        EXPECT_EQ(Bool("ReportScheduleHalfYearListNotes"), !c.notes) << c.collaborator << " " << c.rights;
+        EXPECT_EQ(Bool("ReportScheduleHalfYearStatisticsTable"), !c.statistics) << c.collaborator << " " << c.rights;
         delete &page;
         fake_host::Host().data = nullptr;
     }
