@@ -74,6 +74,7 @@ public:
 
     const ScheduleHtmlColumns& GetColumns() const { return m_columns; }
     const std::vector<ScheduleImagePart>& GetImageParts() const { return m_parts; }
+    const ScheduleDrawerSet& GetDrawers() const { return *m_drawers; }
 
 private:
     void Init();

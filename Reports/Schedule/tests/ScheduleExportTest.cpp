@@ -7,6 +7,7 @@
 
 #include <SchedulePeriodReports.h>
 
+#include <WrittenFiles.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,10 +35,18 @@ protected:
     }
     void TearDown() override { std::filesystem::remove(m_path); }
 
-    // The file's rows split at tabs; the result code goes to `code`.
-    std::vector<Row> Run(int expectedCode = 0)
+    // Another schedule's fixture written to this test's file.
+    void UseFile(Fixture& fixture)
     {
-        CReportScheduleHalfYearExport report(f.Host(), &f.resources, nullptr);
+        fixture.Set("ReportsExportCaption", false);
+        fixture.Set("ReportsExportFormat", 1);
+        fixture.Set("ReportsExportPath", m_path.u16string().c_str());
+    }
+    // The file's rows split at tabs; the run's result code is checked.
+    std::vector<Row> Run(int expectedCode = 0) { return RunOn(f, expectedCode); }
+    std::vector<Row> RunOn(Fixture& fixture, int expectedCode = 0)
+    {
+        CReportScheduleHalfYearExport report(fixture.Host(), &fixture.resources, m_ids);
         EXPECT_EQ(report.Run(), expectedCode);
         std::ifstream in(m_path, std::ios::binary);
         std::ostringstream bytes;
@@ -59,6 +68,25 @@ protected:
         }
         return rows;
     }
+    // The workbook's rows, each cell its kind and value ("i12", "sAdams"),
+    // each row up to its last cell written.
+    std::vector<Row> RunWorkbook()
+    {
+        f.Set("ReportsExportFormat", 4);
+        CReportScheduleHalfYearExport report(f.Host(), &f.resources, nullptr);
+        EXPECT_EQ(report.Run(), 0);
+        std::vector<Row> rows;
+        for (const auto& [place, cell] : written_files::ReadWorkbookCells(m_path)) {
+            const auto [row, column] = place;
+            if (rows.size() < static_cast<std::size_t>(row))
+                rows.resize(static_cast<std::size_t>(row));
+            Row& cells = rows[static_cast<std::size_t>(row - 1)];
+            if (cells.size() < static_cast<std::size_t>(column))
+                cells.resize(static_cast<std::size_t>(column));
+            cells[static_cast<std::size_t>(column - 1)] = cell.kind + cell.value;
+        }
+        return rows;
+    }
     // The row whose cell `column` holds the text, or an empty row.
     static Row Find(const std::vector<Row>& rows, std::size_t column, const std::string& text)
     {
@@ -76,6 +104,7 @@ protected:
 
     Fixture f;
     std::filesystem::path m_path;
+    const ReportResourceIds* m_ids = nullptr; // the caption texts
 };
 
 } // namespace
@@ -233,4 +262,149 @@ TEST_F(ScheduleExport, MissingPathWritesNothing)
     f.Set("ReportsExportPath", u"");
     CReportScheduleHalfYearExport report(f.Host(), &f.resources, nullptr);
     EXPECT_EQ(report.Run(), 6);
+}
+
+// The items of one day cell joined by the export's item separator, in the
+// cell's order; a cell of one item holds just its text.
+TEST_F(ScheduleExport, DayCellsJoinTheirItemsWithTheSeparator)
+{
+    struct Case
+    {
+        const char16_t* separator; // nullptr: the built-in one
+        const char* annOn8January;
+    };
+    const Case cases[] = {
+        {nullptr, "E | L"},
+        {u"+", "E+L"},
+    };
+    for (const Case& c : cases) {
+        Fixture late(Schedule("\"statistics_restriction\": 0")
+                         .ShiftType(2, "Late", "L", 14 * 60, 22 * 60, 8)
+                         .FixedShift(4, kAnn, 2, Day(2024, 1, 8)));
+        UseFile(late);
+        if (c.separator != nullptr)
+            late.Set("ReportsExportItemSeparator", c.separator);
+        const std::vector<Row> rows = RunOn(late);
+        const Row ann = Find(rows, 1, "Adams");
+        const Row bob = Find(rows, 1, "Baker");
+        ASSERT_GT(ann.size(), 5u + 8) << c.annOn8January;
+        ASSERT_GT(bob.size(), 5u + 8) << c.annOn8January;
+        EXPECT_EQ(ann[5 + 7], c.annOn8January);
+        EXPECT_EQ(bob[5 + 8], "E") << c.annOn8January;
+    }
+}
+
+// The utilisation part of a workbook: the divider row as wide as the widest
+// row before it; then each shift type's requirement line and its planned
+// line, whole figures as numbers and any other text as text.
+TEST_F(ScheduleExport, UtilisationRowsInAWorkbook)
+{
+    f.Set("ReportScheduleHalfYearUtilization", true);
+    f.Set("StaffUtilizationListShowShiftRequirement", true);
+    const std::vector<Row> rows = RunWorkbook();
+    ASSERT_FALSE(rows.empty());
+    std::size_t divider = rows.size();
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].size() > 1 && rows[r][1] == "s---")
+            divider = r;
+    ASSERT_LT(divider, rows.size());
+    EXPECT_EQ(rows[divider].size(), rows[0].size());
+    EXPECT_EQ(rows[divider].back(), "s---");
+    std::vector<Row> early;
+    for (const Row& row : rows)
+        if (row.size() > 12 && row[1] == "sEarly - Ward A")
+            early.push_back(Row(row.begin() + 1, row.begin() + 14));
+    EXPECT_EQ(early, (std::vector<Row>{
+                         {"sEarly - Ward A", "stext 31101", "s", "s", "s0 / -", "s0 / -", "s0 / -", "s0 / -",
+                          "s0 / -", "s0 / -", "s0 / -", "s0 / -", "s0 / -"},
+                         {"sEarly - Ward A", "stext 31100", "s", "s", "i0", "i0", "i0", "i0", "i0", "i0", "i0", "i1",
+                          "i1"},
+                     }));
+}
+
+TEST_F(ScheduleExport, LegendRows)
+{
+    f.Set("ReportScheduleHalfYearLegend", true);
+    const std::vector<Row> rows = Run();
+    const Row title = Find(rows, 0, "text 51280:");
+    ASSERT_FALSE(title.empty());
+    EXPECT_EQ(Lead(Find(rows, 1, "E"), 3), (Row{"", "E", "Early"}));
+
+    // A half year without a shift has nothing to explain.
+    f.Set("ReportScheduleHalfYearHalfYear", 1);
+    EXPECT_TRUE(Find(Run(), 0, "text 51280:").empty());
+}
+
+// Planned hours, target hours and their difference, for an employee with a
+// working-time model.
+TEST_F(ScheduleExport, StatisticsDifferenceIsPlannedLessTarget)
+{
+    Fixture model(Schedule("\"statistics_restriction\": 0").Model(1, "11111000", 8).WorkingTime(1, kAnn, 1));
+    UseFile(model);
+    model.Set("ReportScheduleHalfYearStatisticsTable", true);
+    model.Set("ReportScheduleHalfYearHalfYear", 0);
+    const std::vector<Row> rows = RunOn(model);
+    EXPECT_EQ(Lead(Find(rows, 1, "12"), 8), (Row{"", "12", "Adams", "Ann", "A1", "8", "1040", "-1032"}));
+}
+
+TEST_F(ScheduleExport, ExtraTextByTheReportAndTheExportSwitch)
+{
+    struct Case
+    {
+        bool shown;
+        bool exported;
+        bool written;
+    };
+    const Case cases[] = {
+        {true, true, true},
+        {true, false, false},
+        {false, true, false},
+    };
+    for (const Case& c : cases) {
+        f.Set("ReportScheduleHalfYearExtraText", u"Signed off");
+        f.Set("ReportScheduleHalfYearShowExtraText", c.shown);
+        f.Set("ReportsExportExportExtraText", c.exported);
+        const std::vector<Row> rows = Run();
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(rows.back()[0] == "Signed off", c.written) << c.shown << c.exported;
+        if (c.written)
+            EXPECT_EQ(rows[rows.size() - 2][0], "");
+    }
+}
+
+// The header row is written whatever the export's header-row switch says.
+TEST_F(ScheduleExport, HeaderRowDespiteTheHeaderRowSwitch)
+{
+    f.Set("ReportsExportHeaderRow", false);
+    const std::vector<Row> rows = Run();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(Lead(rows[0], 6), (Row{"", "text 51011", "text 51012", "text 51013", "text 51029", "2024-01-01"}));
+}
+
+// The caption names the selected groups under the label for one group or
+// for several.
+TEST_F(ScheduleExport, CaptionNamesTheSelectedGroups)
+{
+    struct Case
+    {
+        const char16_t* groups;
+        const char* label;
+    };
+    const Case cases[] = {
+        {u"2", "text 51200:"},
+        {u"2,2", "text 51200:"}, // a group chosen twice is one group
+        {u"2,3", "text 51201:"},
+    };
+    ReportResourceIds ids;
+    ids.captions = {{2, 51200}, {3, 51201}};
+    m_ids = &ids;
+    for (const Case& c : cases) {
+        f.Set("ReportsExportCaption", true);
+        f.Set("ReportsExportPlanShowSelectedGroupsInCaption", true);
+        f.Set("ReportsSelectedGroupsByID", c.groups);
+        const std::vector<Row> rows = Run();
+        const Row caption = Find(rows, 0, c.label);
+        ASSERT_GE(caption.size(), 2u) << c.label;
+        EXPECT_NE(caption[1].find("Ward A"), std::string::npos) << c.label << " " << caption[1];
+    }
 }

@@ -6,6 +6,7 @@
 #include "ScheduleFixture.h"
 
 #include <DialogTestApplication.h>
+#include <QImage>
 #include <SchedulePeriodReports.h>
 #include <qmt_data_employees.h>
 #include <filesystem>
@@ -233,18 +234,28 @@ TEST_F(ScheduleHtml, ThePageHoldsTheTitleImagesTablesAndExtraText)
     EXPECT_LT(statisticsHeading, statistics);
     EXPECT_LT(statistics, extra);
     EXPECT_NE(page.find("Ann first"), std::string::npos);
-    EXPECT_NE(page.find("div.schedule img {display: block;}"), std::string::npos) << "the report's style sheet";
+    EXPECT_NE(page.find("div.schedule {display: inline-block; border: 1px solid black;}\n"
+                        "div.schedule img {display: block;}\n"
+                        "table.legend {border-collapse: separate;border-spacing: 0.5em 0.5em;}\n"
+                        "table.legend td div.image {border: 1px solid black;}"),
+              std::string::npos)
+        << "the report's style sheet";
+    const std::size_t footer = page.find("<div id = \"footer\">");
+    ASSERT_NE(footer, std::string::npos) << page;
+    EXPECT_LT(extra, footer);
 
     // Without their options neither table nor the extra text is written.
     f.Set("ReportScheduleHalfYearListNotes", false);
     f.Set("ReportScheduleHalfYearStatisticsTable", false);
     f.Set("ReportScheduleHalfYearShowExtraText", false);
+    f.Set("ReportsHtmlFooter", false);
     CReportScheduleHalfYearHtml plain(f.Host(), &f.resources, nullptr);
     ASSERT_EQ(plain.Run(), 0);
     const std::string plainPage = Page();
     EXPECT_EQ(plainPage.find("class=\"notes"), std::string::npos);
     EXPECT_EQ(plainPage.find("class=\"statitics"), std::string::npos);
     EXPECT_EQ(plainPage.find("Signed off"), std::string::npos);
+    EXPECT_EQ(plainPage.find("id = \"footer\""), std::string::npos);
 }
 
 // A half year without a shift shows nothing to explain: no legend table and
@@ -315,6 +326,204 @@ TEST_F(ScheduleHtml, ARangeTooLongForTheImageIsShortened)
     const std::string page = Page();
     EXPECT_NE(page.find("Ann first"), std::string::npos);
     EXPECT_EQ(page.find("Ann later"), std::string::npos);
+}
+
+
+// The caption table: the selected groups, one or several, under their label.
+TEST_F(ScheduleHtml, CaptionNamesTheSelectedGroups)
+{
+    struct Case
+    {
+        const char16_t* groups;
+        const char* label;
+        const char* names;
+    };
+    const Case cases[] = {
+        {u"2", "#51200:", "Ward A"},
+        {u"2,2", "#51200:", "Ward A"}, // a group chosen twice is one group
+        {u"2,3", "#51201:", "Ward A"},
+    };
+    for (const Case& c : cases) {
+        SetPath();
+        f.Set("ReportsHtmlPlanShowSelectedGroupsInCaption", true);
+        f.Set("ReportsSelectedGroupsByID", c.groups);
+        CReportScheduleHalfYearHtml report(f.Host(), &f.resources, nullptr);
+        ASSERT_EQ(report.Run(), 0);
+        const std::string page = Page();
+        EXPECT_NE(page.find(c.label), std::string::npos) << c.label << page;
+        EXPECT_NE(page.find(c.names), std::string::npos) << c.label;
+    }
+}
+
+// The plan image as drawn: as wide as the days, the divider and the name
+// column (the width left over by whole pixels is not drawn), as large as its
+// element says, the vertical divider in its colour down the whole height,
+// and a horizontal divider in its colour below the time bar and, with
+// utilisation rows, above them.
+TEST_F(ScheduleHtml, ThePlanImageAsDrawn)
+{
+    struct Case
+    {
+        bool utilization;
+        int dividerRuns; // horizontal dividers met down the name column
+    };
+    const Case cases[] = {{false, 1}, {true, 2}};
+    for (const Case& c : cases) {
+        SetPath();
+        // 1062 - 2 - 150 leaves 910 pixels: 182 days of exactly 5.
+        f.Set("ReportScheduleHalfYearHtmlImageWidth", 1062);
+        f.Set("ReportScheduleHalfYearUtilization", c.utilization);
+        f.Set("ReportScheduleHtmlImageHorizontalDividerWidth", 3);
+        f.Set("ReportScheduleHtmlImageHorizontalDividerColor", u"#FF0000");
+        f.Set("ReportScheduleHtmlImageVerticalDividerColor", u"#00FF00");
+        CReportScheduleHalfYearHtml report(f.Host(), &f.resources, nullptr);
+        ASSERT_EQ(report.Run(), 0);
+        const QImage image(QString::fromStdString((m_folder / "plan-schedule.png").string()));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.width(), 1062) << c.utilization;
+        const std::string page = Page();
+        EXPECT_NE(page.find("width=\"1062\""), std::string::npos) << page;
+        EXPECT_NE(page.find("height=\"" + std::to_string(image.height()) + "\""), std::string::npos) << page;
+        for (int y = 0; y < image.height(); ++y) {
+            ASSERT_EQ(image.pixel(150, y) & 0xFFFFFF, 0x00FF00u) << "row " << y;
+            ASSERT_EQ(image.pixel(151, y) & 0xFFFFFF, 0x00FF00u) << "row " << y;
+        }
+        std::vector<std::pair<int, int>> runs; // first row and height
+        for (int y = 0; y < image.height(); ++y) {
+            if ((image.pixel(0, y) & 0xFFFFFF) != 0xFF0000u)
+                continue;
+            if (!runs.empty() && runs.back().first + runs.back().second == y)
+                ++runs.back().second;
+            else
+                runs.emplace_back(y, 1);
+        }
+        ASSERT_EQ(runs.size(), static_cast<std::size_t>(c.dividerRuns)) << c.utilization;
+        for (const auto& run : runs)
+            EXPECT_EQ(run.second, 3) << c.utilization << " at " << run.first;
+        if (c.utilization) {
+            // Below the second divider the utilisation rows fill the rest: a
+            // whole number of rows of one height.
+            const auto& parts = report.GetImageParts();
+            ASSERT_EQ(parts.size(), 1u);
+            const int below = image.height() - (runs[1].first + 3);
+            ASSERT_GT(parts[0].utilizationRowCount, 0);
+            EXPECT_EQ(below % parts[0].utilizationRowCount, 0) << below;
+        }
+    }
+}
+
+// The image parts follow the rows the report shows: a group heading takes one
+// sub-row and an employee one per row kind; no utilisation rows while the
+// report shows none.
+TEST_F(ScheduleHtml, ImageRowsFollowTheReportsRows)
+{
+    struct Case
+    {
+        int rowKindsChoice; // 0 one row kind, 1 two
+        bool utilization;
+        int employeeRows;
+        bool utilizationRows;
+    };
+    const Case cases[] = {
+        {0, false, 2 + 3, false},
+        {1, false, 2 + 2 * 3, false},
+        {0, true, 2 + 3, true},
+    };
+    for (const Case& c : cases) {
+        SetPath();
+        f.Set("ViewGroupEmployees", 1);
+        f.Set("ScheduleViewPredefinedEmployeeRowsSelection", c.rowKindsChoice);
+        f.Set("ReportScheduleHalfYearUtilization", c.utilization);
+        CReportScheduleHalfYearHtml report(f.Host(), &f.resources, nullptr);
+        ASSERT_EQ(report.Run(), 0);
+        const auto& parts = report.GetImageParts();
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts[0].employeeRowCount, c.employeeRows) << c.rowKindsChoice << c.utilization;
+        EXPECT_EQ(parts[0].utilizationRowCount > 0, c.utilizationRows) << c.rowKindsChoice << c.utilization;
+        EXPECT_EQ(parts[0].dividerBeforeUtilization, c.utilizationRows) << c.rowKindsChoice << c.utilization;
+    }
+}
+
+// The image settings of the report and of the schedule reports: the name
+// column width, the narrowest day column, and the legend's height ratio.
+TEST_F(ScheduleHtml, ImageSettingsAreRead)
+{
+    SetPath();
+    f.Set("ReportScheduleHalfYearHtmlImageRowHeaderWidth", 200);
+    f.Set("ReportScheduleHtmlImageMinDayColumnWidth", 7);
+    CReportScheduleHalfYearHtml report(f.Host(), &f.resources, nullptr);
+    EXPECT_EQ(report.GetColumns().rowHeaderWidth, 200);
+    // 1250 - 2 - 200 leaves 1048 pixels: 149 days of 7.
+    EXPECT_EQ(report.GetColumns().daysShown, 149);
+    EXPECT_DOUBLE_EQ(report.GetColumns().dayWidth, 7);
+}
+
+TEST_F(ScheduleHtml, LegendImagesFollowTheHeightRatio)
+{
+    const auto legendHeight = [&](int ratio) {
+        SetPath();
+        f.Set("ReportScheduleHalfYearLegend", true);
+        f.Set("ReportScheduleHtmlImageLegendItemHeightRatio", ratio);
+        CReportScheduleHalfYearHtml report(f.Host(), &f.resources, nullptr);
+        EXPECT_EQ(report.Run(), 0);
+        const std::string page = Page();
+        const std::size_t at = page.find("height: ");
+        return at == std::string::npos ? -1 : std::atoi(page.c_str() + at + 8);
+    };
+    const int single = legendHeight(100);
+    ASSERT_GT(single, 0);
+    EXPECT_EQ(legendHeight(200), 2 * single);
+}
+
+// The drawers' font: the image font where one is set, else the screen
+// font, at the report's image font size (whole points here: the settings of
+// the tests keep no fractions); the time bar's rows bordered or not
+// as the day columns are wide enough.
+TEST_F(ScheduleHtml, DrawersTakeTheImageFontAndTheTimeBarRows)
+{
+    struct Case
+    {
+        const char16_t* imageFont; // nullptr: not set
+        double fontSize;
+        int imageWidth;
+        const char16_t* font;
+        std::vector<int> timeBarRows;
+    };
+    const Case cases[] = {
+        {u"Courier", 12, 1250, u"Courier", {qmt_plan::kTimeBarMonth, qmt_plan::kTimeBarWeek}},
+        {nullptr, 8, 3500, u"Screen", {qmt_plan::kTimeBarWeek, qmt_plan::kTimeBarDayOverWeekday}},
+    };
+    for (const Case& c : cases) {
+        SetPath();
+        Fixture fixture;
+        fixture.Set("ScreenFontName", u"Screen");
+        if (c.imageFont != nullptr)
+            fixture.Set("HtmlImageFontName", c.imageFont);
+        fixture.environment.settings.SetDouble("ReportScheduleHalfYearHtmlImageFontSize", c.fontSize);
+        fixture.Set("ReportScheduleHalfYearHtmlImageWidth", c.imageWidth);
+        CReportScheduleHalfYearHtml report(fixture.Host(), &fixture.resources, nullptr);
+        const ScheduleDrawerSet& drawers = report.GetDrawers();
+        for (const std::u16string* name : {&drawers.grid->m_fontName, &drawers.rowHeader->m_fontName,
+                                           &drawers.utilizationGrid->m_fontName,
+                                           &drawers.utilizationRowHeader->m_fontName, &drawers.timeBar->m_fontName})
+            EXPECT_EQ(*name, c.font) << c.fontSize;
+        EXPECT_EQ(drawers.grid->m_fontSize, c.fontSize);
+        EXPECT_EQ(drawers.utilizationRowHeader->m_fontSize, c.fontSize);
+        EXPECT_EQ(drawers.timeBar->m_rowLayout, c.timeBarRows) << c.imageWidth;
+    }
+}
+
+// An employee row is as high as the taller of its name and its cells.
+TEST_F(ScheduleHtml, RowsAreAsHighAsTheirNamesNeed)
+{
+    const auto height = [&](int nameRatio) {
+        SetPath();
+        f.Set("RowHeaderFontMinRowHeightRatio", nameRatio);
+        CReportScheduleHalfYearHtml report(f.Host(), &f.resources, nullptr);
+        EXPECT_EQ(report.Run(), 0);
+        return QImage(QString::fromStdString((m_folder / "plan-schedule.png").string())).height();
+    };
+    EXPECT_GT(height(400), height(130));
 }
 
 } // namespace

@@ -18,6 +18,10 @@
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <set>
+
 using namespace qmt_app_api;
 using namespace qmt_reports;
 using qmt_controls::SendWindowMessage;
@@ -33,6 +37,33 @@ void KeepImage(QWidget& widget, const char* name)
         return;
     widget.adjustSize();
     widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+
+// The users of the rights tables, each with the rights given: collaborator
+// 9 is read-only everywhere, 7 restricted and writes Ann and Cid; and the
+// notes and statistics check boxes each keeps.
+struct RightsCase
+{
+    int collaborator;
+    const char* rights;
+    bool notes;
+    bool statistics;
+};
+const RightsCase kRightsCases[] = {
+    {9, "\"show_read_only_notes\": false", false, true},
+    {9, "\"show_read_only_notes\": true", true, true},
+    {9, "\"statistics_restriction\": 1", true, false},
+    {9, "\"employee_master_data_visibility_restriction\": 1", true, false},
+    {7, "\"show_read_only_notes\": false, \"statistics_restriction\": 1", true, true},
+};
+
+std::unique_ptr<plan_test::CPlanTestEnvironment> LoggedIn(const RightsCase& c)
+{
+    plan_test::CFixtureSchedule schedule = schedule_test::Schedule(c.rights);
+    schedule.User(2, 9, "read-only", c.rights);
+    auto environment = std::make_unique<plan_test::CPlanTestEnvironment>(schedule);
+    environment->LogIn(c.collaborator, c.collaborator == 9 ? 1 : 2);
+    return environment;
 }
 
 class SchedulePages : public ::testing::Test
@@ -146,15 +177,32 @@ TEST_F(SchedulePages, OptionsAndPrintAndHtmlOptionsRoundTrip)
 
 TEST_F(SchedulePages, NameColumnWidthIsConvertedBetweenUnits)
 {
-    m_settings.SetInt("ReportScheduleHalfYearPrinterRowHeaderWidth", 300);
-    m_settings.SetBool("ReportScheduleHalfYearPrinterRowHeaderWidthMetricSystem", true);
-    m_settings.SetBool("DialogMetricSystem", false);
-    auto& page = OpenPage();
-    EXPECT_NEAR(page.m_printerDlg->m_rowHeaderWidth, 3.0 / 2.54, 1e-9);
-    Save(page);
-    EXPECT_EQ(Int("ReportScheduleHalfYearPrinterRowHeaderWidth"), 118);
-    EXPECT_FALSE(Bool("ReportScheduleHalfYearPrinterRowHeaderWidthMetricSystem"));
-    delete &page;
+    struct Case
+    {
+        int stored;
+        bool storedMetric;
+        bool pageMetric;
+        double shown;
+        int saved; // in the page's unit, which is saved beside it
+    };
+    const Case cases[] = {
+        {300, true, false, 3.0 / 2.54, 118},
+        {118, false, true, 1.18 * 2.54, 300}, // 299.72 rounds up
+        {250, true, true, 2.5, 250},
+        {250, false, false, 2.5, 250},
+    };
+    for (const Case& c : cases) {
+        m_settings.SetInt("ReportScheduleHalfYearPrinterRowHeaderWidth", c.stored);
+        m_settings.SetBool("ReportScheduleHalfYearPrinterRowHeaderWidthMetricSystem", c.storedMetric);
+        m_settings.SetBool("DialogMetricSystem", c.pageMetric);
+        auto& page = OpenPage();
+        EXPECT_NEAR(page.m_printerDlg->m_rowHeaderWidth, c.shown, 1e-9) << c.stored << " " << c.storedMetric;
+        Save(page);
+        EXPECT_EQ(Int("ReportScheduleHalfYearPrinterRowHeaderWidth"), c.saved) << c.stored << " " << c.storedMetric;
+        EXPECT_EQ(Bool("ReportScheduleHalfYearPrinterRowHeaderWidthMetricSystem"), c.pageMetric)
+            << c.stored << " " << c.storedMetric;
+        delete &page;
+    }
 }
 
 TEST_F(SchedulePages, HtmlNameColumnWidthIsBoundedByTheImageWidth)
@@ -191,6 +239,7 @@ TEST(SchedulePeriodOptions, CustomOptionsOrTheBuiltInOnes)
     const Case cases[] = {
         {u"Fortnight,2w\uE000\"Month, one\",1m", {{5, 2}, {4, 1}}},
         {u"Fortnight,2w\uE000broken\uE000a,b,c", {{5, 2}}},           // bad rows are skipped
+        {u"Fortnight,2w\uE000Month,1m,extra", {{5, 2}}},              // a third field spoils a row
         {u"one field\uE000a,b,1m", {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 6}, {4, 1}, {5, 4}, {5, 3}, {5, 2}, {5, 1}}},
         {u"", {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 6}, {4, 1}, {5, 4}, {5, 3}, {5, 2}, {5, 1}}},
     };
@@ -205,26 +254,9 @@ TEST(SchedulePeriodOptions, CustomOptionsOrTheBuiltInOnes)
 
 TEST(SchedulePageRights, ReadOnlyUsersLoseNotesAndStatisticsByTheirRights)
 {
-    struct Case
-    {
-        int collaborator; // 9 read-only everywhere; 7 restricted, writes Ann and Cid
-        const char* rights;
-        bool notes;
-        bool statistics;
-    };
-    const Case cases[] = {
-        {9, "\"show_read_only_notes\": false", false, true},
-        {9, "\"show_read_only_notes\": true", true, true},
-        {9, "\"statistics_restriction\": 1", true, false},
-        {9, "\"employee_master_data_visibility_restriction\": 1", true, false},
-        {7, "\"show_read_only_notes\": false, \"statistics_restriction\": 1", true, true},
-    };
-    for (const Case& c : cases) {
-        plan_test::CFixtureSchedule schedule = schedule_test::Schedule(c.rights);
-        schedule.User(2, 9, "read-only", c.rights);
-        plan_test::CPlanTestEnvironment environment(schedule);
-        environment.LogIn(c.collaborator, c.collaborator == 9 ? 1 : 2);
-        const ScheduleOptionRights rights = GetScheduleOptionRights(&environment.data);
+    for (const RightsCase& c : kRightsCases) {
+        const auto environment = LoggedIn(c);
+        const ScheduleOptionRights rights = GetScheduleOptionRights(&environment->data);
         EXPECT_EQ(rights.listNotes, c.notes) << c.collaborator << " " << c.rights;
         EXPECT_EQ(rights.statistics, c.statistics) << c.collaborator << " " << c.rights;
     }
@@ -316,4 +348,193 @@ TEST_F(SchedulePages, SpecialAndMiscPagesKeepTheirRanges)
     EXPECT_EQ(m_settings.GetSetting("ReportScheduleMiscStartDate", true)->GetDate(0),
               int(schedule_test::Day(2024, 3, 5)));
     delete misc;
+}
+
+// Each option stored alone comes back checked in its own box (the others
+// clear) and is saved again under its own key.
+TEST_F(SchedulePages, EachOptionIsLoadedIntoItsBoxAndSavedUnderItsKey)
+{
+    struct Option
+    {
+        const char* name;
+        int control; // on the page, or on the print options with printOptions
+        bool printOptions;
+    };
+    const Option options[] = {
+        {"HideEmptyEmployees", 1400, false}, {"AnonymizeAbsences", 1367, false},
+        {"Utilization", 1394, false},        {"Legend", 1389, false},
+        {"ListNotes", 1393, false},          {"StatisticsTable", 1396, false},
+        {"PrinterEnableMultiplePeriodsPerPage", 1395, true},
+    };
+    const auto key = [](const Option& option) { return std::string("ReportScheduleHalfYear") + option.name; };
+    for (const Option& on : options) {
+        for (const Option& option : options)
+            m_settings.SetBool(key(option).c_str(), &option == &on);
+        auto& page = OpenPage();
+        for (const Option& option : options) {
+            CDialog& dialog = option.printOptions ? static_cast<CDialog&>(*page.m_printerDlg) : static_cast<CDialog&>(page);
+            ASSERT_NE(dialog.Control<QCheckBox>(option.control), nullptr) << option.name;
+            EXPECT_EQ(dialog.Control<QCheckBox>(option.control)->isChecked(), &option == &on)
+                << on.name << " stored, " << option.name << " shown";
+        }
+        for (const Option& option : options)
+            m_settings.SetBool(key(option).c_str(), &option != &on);
+        Save(page);
+        for (const Option& option : options)
+            EXPECT_EQ(Bool(key(option).c_str()), &option == &on) << on.name << " stored, " << option.name << " saved";
+        delete &page;
+    }
+}
+
+// The numbers of the print and HTML options as stored, shown and saved again.
+TEST_F(SchedulePages, StoredNumbersAreShownAndSavedAgain)
+{
+    m_settings.SetDouble("ReportScheduleHalfYearPrinterFontSize", 10.5);
+    m_settings.SetInt("ReportScheduleHalfYearHtmlImageWidth", 1400);
+    m_settings.SetInt("ReportScheduleHalfYearHtmlImageRowHeaderWidth", 180);
+    m_settings.SetDouble("ReportScheduleHalfYearHtmlImageFontSize", 8.5);
+    auto& page = OpenPage();
+    EXPECT_EQ(page.m_printerDlg->Control<CDoubleEdit>(1182)->text(), QStringLiteral("10.5"));
+    EXPECT_EQ(page.m_htmlDlg->Control<CIntEdit>(1399)->text(), QStringLiteral("1400"));
+    EXPECT_EQ(page.m_htmlDlg->Control<CIntEdit>(1186)->text(), QStringLiteral("180"));
+    EXPECT_EQ(page.m_htmlDlg->Control<CDoubleEdit>(1403)->text(), QStringLiteral("8.5"));
+    m_settings.Remove("ReportScheduleHalfYearPrinterFontSize");
+    m_settings.Remove("ReportScheduleHalfYearHtmlImageWidth");
+    m_settings.Remove("ReportScheduleHalfYearHtmlImageRowHeaderWidth");
+    m_settings.Remove("ReportScheduleHalfYearHtmlImageFontSize");
+    Save(page);
+    const auto real = [&](const char* key) { return m_settings.GetSetting(key, true)->GetDouble(0); };
+    EXPECT_DOUBLE_EQ(real("ReportScheduleHalfYearPrinterFontSize"), 10.5);
+    EXPECT_EQ(Int("ReportScheduleHalfYearHtmlImageWidth"), 1400);
+    EXPECT_EQ(Int("ReportScheduleHalfYearHtmlImageRowHeaderWidth"), 180);
+    EXPECT_DOUBLE_EQ(real("ReportScheduleHalfYearHtmlImageFontSize"), 8.5);
+    delete &page;
+}
+
+TEST_F(SchedulePages, StoredOrientationIsShownAndSavedAgain)
+{
+    struct Case
+    {
+        int stored; // 0: nothing stored
+        int shown;  // the radio index
+        int saved;
+    };
+    const Case cases[] = {
+        {0, 1, 2}, // landscape by default
+        {1, 0, 1},
+        {2, 1, 2},
+        {7, 1, 2}, // no printer code: the default stays
+    };
+    for (const Case& c : cases) {
+        if (c.stored != 0)
+            m_settings.SetInt("ReportScheduleHalfYearPrinterOrientation", c.stored);
+        auto& page = OpenPage();
+        EXPECT_EQ(page.m_printerDlg->m_orientationIndex, c.shown) << c.stored;
+        Save(page);
+        EXPECT_EQ(Int("ReportScheduleHalfYearPrinterOrientation"), c.saved) << c.stored;
+        delete &page;
+    }
+}
+
+TEST_F(SchedulePages, StoredPeriodPerPageSelectsItsOption)
+{
+    struct Case
+    {
+        const char16_t* stored; // nullptr: nothing stored
+        int shown;
+        const char16_t* saved;
+    };
+    const Case cases[] = {
+        {nullptr, 5, u"1m"},
+        {u"6w", 4, u"6w"},
+        {u"2w", 8, u"2w"},  // the unit alone names three options
+        {u"3w", 7, u"3w"},
+        {u"1y", 0, u"1y"},
+        {u"5d", 5, u"1m"},  // a length no option has: one month stays
+        {u"often", 5, u"1m"}, // no length
+    };
+    for (const Case& c : cases) {
+        if (c.stored != nullptr)
+            m_settings.SetString("ReportScheduleHalfYearPrinterDatePeriodPerPage", c.stored);
+        auto& page = OpenPage();
+        const std::string name = c.stored != nullptr ? QString::fromStdU16String(c.stored).toStdString() : "none";
+        EXPECT_EQ(page.m_printerDlg->Control<QComboBox>(1401)->currentIndex(), c.shown) << name;
+        Save(page);
+        EXPECT_EQ(Text("ReportScheduleHalfYearPrinterDatePeriodPerPage"), c.saved) << name;
+        delete &page;
+    }
+    // No option chosen at all: one month per page is saved.
+    auto& page = OpenPage();
+    page.m_printerDlg->Control<QComboBox>(1401)->setCurrentIndex(-1);
+    Save(page);
+    EXPECT_EQ(Text("ReportScheduleHalfYearPrinterDatePeriodPerPage"), u"1m");
+    delete &page;
+}
+
+// A saved filter the filters do not know turns into no filter on load, and
+// the next save writes that; a known one is saved by its id alone.
+TEST_F(SchedulePages, SavedFilterChoiceIsKeptOnlyForAKnownFilter)
+{
+    m_settings.SetInt("ReportScheduleHalfYearFilterSelection", 3);
+    m_settings.SetInt("ReportScheduleHalfYearSavedFilterID", 7);
+    m_settings.SetString("ReportScheduleHalfYearSavedFilterName", u"Nights");
+    auto& page = OpenPage();
+    EXPECT_EQ(page.GetFilterChoice(), 0);
+    Save(page);
+    EXPECT_EQ(Int("ReportScheduleHalfYearFilterSelection"), 0);
+    EXPECT_EQ(Text("ReportScheduleHalfYearSavedFilterName"), u"Nights");
+
+    m_settings.SetInt("ReportScheduleHalfYearFilterSelection", 3);
+    page.m_savedFilters.nameById = [](std::int32_t id) -> std::optional<std::u16string> {
+        return id == 7 ? std::optional<std::u16string>(u"Nights") : std::nullopt;
+    };
+    EXPECT_EQ(SendWindowMessage(&page, WM_REPORT_PAGE_LOAD, 0, 0), 1);
+    EXPECT_EQ(page.GetFilterChoice(), 3);
+    EXPECT_EQ(page.GetSavedFilterId(), 7);
+    Save(page);
+    EXPECT_EQ(Int("ReportScheduleHalfYearFilterSelection"), 3);
+    EXPECT_EQ(Int("ReportScheduleHalfYearSavedFilterID"), 7);
+    EXPECT_FALSE(m_settings.Exists("ReportScheduleHalfYearSavedFilterName", true));
+    delete &page;
+}
+
+// The page of a user who is read-only everywhere: a check box the user loses
+// shows disabled and its stored choice stays as it was when the page saves;
+// a user who may write some employees keeps and saves both.
+TEST_F(SchedulePages, ChoicesOfDisabledCheckBoxesAreNotSaved)
+{
+    for (const RightsCase& c : kRightsCases) {
+        const auto environment = LoggedIn(c);
+        fake_host::Host().data = &environment->data;
+        m_settings.SetBool("ReportScheduleHalfYearListNotes", true);
+        m_settings.SetBool("ReportScheduleHalfYearStatisticsTable", true);
+        auto& page = OpenPage();
+        EXPECT_EQ(page.Control<QCheckBox>(1393)->isEnabled(), c.notes) << c.collaborator << " " << c.rights;
+        EXPECT_EQ(page.Control<QCheckBox>(1396)->isEnabled(), c.statistics) << c.collaborator << " " << c.rights;
+        page.Control<QCheckBox>(1393)->setChecked(false);
+        page.Control<QCheckBox>(1396)->setChecked(false);
+        Save(page);
+        EXPECT_EQ(Bool("ReportScheduleHalfYearListNotes"), !c.notes) << c.collaborator << " " << c.rights;
+        EXPECT_EQ(Bool("ReportScheduleHalfYearStatisticsTable"), !c.statistics) << c.collaborator << " " << c.rights;
+        delete &page;
+        fake_host::Host().data = nullptr;
+    }
+}
+
+// The keys a schedule report marks for the configuration file: its options
+// and print and HTML options, not its filter nor its period.
+TEST_F(SchedulePages, OptionsAreMarkedForTheConfigurationFile)
+{
+    m_app.OnSaveSettings(&m_settings);
+    const std::string prefix = "ReportScheduleHalfYear";
+    const std::set<std::string> common{"Title", "EmptyTitle", "ExtraText", "ShowExtraText", "ShowExtraTextOnEachPage"};
+    std::set<std::string> marked;
+    for (const std::string& key : m_settings.GetKeysToSave())
+        if (key.starts_with(prefix) && !common.count(key.substr(prefix.size())))
+            marked.insert(key.substr(prefix.size()));
+    EXPECT_EQ(marked, (std::set<std::string>{"HideEmptyEmployees", "AnonymizeAbsences", "Utilization", "Legend",
+                                             "ListNotes", "StatisticsTable", "PrinterOrientation", "PrinterFontSize",
+                                             "PrinterRowHeaderWidth", "PrinterRowHeaderWidthMetricSystem",
+                                             "PrinterDatePeriodPerPage", "PrinterEnableMultiplePeriodsPerPage",
+                                             "HtmlImageWidth", "HtmlImageRowHeaderWidth", "HtmlImageFontSize"}));
 }

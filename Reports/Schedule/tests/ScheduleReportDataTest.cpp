@@ -274,9 +274,11 @@ TEST(ScheduleReportData, TheGridRunsWithTheReportsFilter)
         const char16_t* caption; // null: no filter entry
         int savedId = 0;         // 0: none stored
         const char16_t* savedName = nullptr;
+        bool shownInCaption = true;
     };
     const Case cases[] = {
         {0, {kAnn, kBob}, nullptr},
+        {2, {kAnn, kBob}, nullptr, 0, nullptr, false}, // the filter left out of the caption
         {1, {}, u"Nothing"},
         {2, {kAnn, kBob}, u"Everything"},
         {3, {}, u"Saved", 7},
@@ -290,6 +292,7 @@ TEST(ScheduleReportData, TheGridRunsWithTheReportsFilter)
         CTestFilters filters;
         f.Set("ReportScheduleHalfYearHideEmptyEmployees", true);
         f.Set("ReportScheduleHalfYearFilterSelection", c.filterSelection);
+        f.Set("ReportsPrintPlanShowActiveFilterInCaption", c.shownInCaption);
         if (c.savedId != 0)
             f.Set("ReportScheduleHalfYearSavedFilterID", c.savedId);
         if (c.savedName != nullptr)
