@@ -141,6 +141,133 @@ TEST_F(RosterData, NotesAreCollectedPerEntryAndStableSorted)
     EXPECT_TRUE(exported->notesRows.empty());
 }
 
+// Notes of the real roster in both orders: the employee order is the staff
+// list's (Ash, Birch, Cedar), not the order the rows meet them in.
+TEST(RosterNotesOrder, NotesFollowTheStaffListAndTheDates)
+{
+    plan_test::CFixtureSchedule schedule = RosterSchedule();
+    // Cedar early on the 2nd and the 5th, Ash late on the 5th: on the 5th
+    // the rows meet Cedar (Early) before Ash (Late).
+    schedule.FixedShift(10, 3, 2, Jan(2)).FixedShift(11, 3, 1, Jan(5)).FixedShift(12, 1, 2, Jan(5));
+    schedule.Note(10, 3, Jan(2), "Key").Note(11, 3, Jan(5), "Cedar 5").Note(12, 1, Jan(5), "Ash 5");
+    RosterEnvironment m(std::move(schedule));
+    m.SetRange(1, 7);
+    m.env.settings.SetBool("ReportRosterMiscListNotes", true);
+    struct Case
+    {
+        bool byEmployee;
+        int textColumn;
+        std::vector<std::u16string> texts;
+    } cases[] = {
+        {true, 3, {u"Dentist", u"Dentist", u"Ash 5", u"Key", u"Late bus", u"Cedar 5"}},
+        {false, 3, {u"Key", u"Dentist", u"Dentist", u"Late bus", u"Ash 5", u"Cedar 5"}},
+    };
+    for (const Case& c : cases) {
+        m.env.settings.SetBool("ReportRosterSortNotesByEmployee", c.byEmployee);
+        for (auto kind : {qmt_app_api::ReportOutputPrint, qmt_app_api::ReportOutputExport}) {
+            CReportRosterMiscBase r(kind, m.Host());
+            std::vector<std::u16string> texts;
+            for (const RosterNote& note : r.notes)
+                texts.push_back(note.note->GetText());
+            EXPECT_EQ(texts, c.texts) << c.byEmployee << " kind " << kind;
+        }
+        CReportRosterMiscBase r(qmt_app_api::ReportOutputHtml, m.Host());
+        std::vector<std::u16string> rows;
+        for (const auto& row : r.notesRows)
+            rows.push_back(row[std::size_t(c.textColumn)]);
+        EXPECT_EQ(rows, c.texts) << c.byEmployee;
+    }
+}
+
+// The report lists only the items of its plan type.
+TEST(RosterPlanType, OnlyItemsOfTheReportsPlanTypeAreListed)
+{
+    plan_test::CFixtureSchedule schedule = RosterSchedule();
+    schedule.FixedShift(10, 3, 1, Jan(5), 1); // Cedar early on the 5th in plan 1
+    RosterEnvironment m(std::move(schedule));
+    m.SetRange(1, 7);
+    struct Case
+    {
+        int planType;
+        const char16_t* earlyOnThe3rd; // first entry of Early, or empty
+        const char16_t* earlyOnThe5th;
+    } cases[] = {{0, u"Ash", u""}, {1, u"", u"Cedar"}};
+    for (const Case& c : cases) {
+        m.env.settings.SetInt("ReportRosterMiscPlanType", c.planType);
+        CReportRosterMiscBase r(qmt_app_api::ReportOutputExport, m.Host());
+        for (auto [day, expected] : {std::pair{Jan(3), c.earlyOnThe3rd}, std::pair{Jan(5), c.earlyOnThe5th}}) {
+            const qmt_plan::CRosterCellData* entry = r.GetEntry(0, day, 0);
+            const std::u16string name = entry != nullptr && entry->employee != nullptr
+                                            ? std::u16string(entry->employee->GetLastname())
+                                            : std::u16string();
+            EXPECT_EQ(name, expected) << "plan type " << c.planType << " day " << day;
+        }
+    }
+}
+
+// With "ReportsListActiveGroupMembersOnly" only members within the range
+// are listed; without it every employee of the selection.
+TEST(RosterStaff, ActiveMembersOnlyLeavesOutFormerMembers)
+{
+    plan_test::CFixtureSchedule schedule;
+    schedule.Group(1, "All").Group(2, "Ward", 1);
+    schedule.Employee(1, "Ash").Employee(2, "Birch");
+    schedule.Employment(1, 1, plan_test::Day(2023, 1, 1)).Employment(2, 2, plan_test::Day(2023, 1, 1));
+    schedule.Membership(1, 1, 2, plan_test::Day(2023, 1, 1))
+        .Membership(2, 2, 2, plan_test::Day(2023, 1, 1), plan_test::Day(2023, 12, 31));
+    schedule.ShiftType(1, "Early", "E", 6 * 60, 14 * 60, 8);
+    RosterEnvironment m(std::move(schedule));
+    m.SetRange(1, 7);
+    m.env.settings.SetString("ReportsSelectedGroupsByID", u"2");
+    struct Case
+    {
+        bool activeOnly;
+        std::vector<int> ids;
+    } cases[] = {{false, {1, 2}}, {true, {1}}};
+    for (const Case& c : cases) {
+        m.env.settings.SetBool("ReportsListActiveGroupMembersOnly", c.activeOnly);
+        CReportRosterMiscBase r(qmt_app_api::ReportOutputPrint, m.Host());
+        std::vector<int> ids;
+        for (qmt_data::IEmployee* employee : r.GetStaff())
+            ids.push_back(employee->GetID());
+        EXPECT_EQ(ids, c.ids) << c.activeOnly;
+    }
+}
+
+// Each output reads its own pair of caption switches.
+TEST_F(RosterData, EachOutputReadsItsOwnCaptionSwitches)
+{
+    using qmt_app_api::ReportOutputExport;
+    using qmt_app_api::ReportOutputHtml;
+    using qmt_app_api::ReportOutputPrint;
+    struct Case
+    {
+        qmt_app_api::ReportOutputKind kind;
+        const char* groupsKey;
+        const char* filterKey;
+    } cases[] = {
+        {ReportOutputPrint, "ReportsPrintPlanShowSelectedGroupsInCaption", "ReportsPrintPlanShowActiveFilterInCaption"},
+        {ReportOutputHtml, "ReportsHtmlPlanShowSelectedGroupsInCaption", "ReportsHtmlPlanShowActiveFilterInCaption"},
+        {ReportOutputExport, "ReportsExportPlanShowSelectedGroupsInCaption",
+         "ReportsExportPlanShowActiveFilterInCaption"},
+    };
+    m.SetRange(1, 7);
+    for (const Case& off : cases) {
+        m.env.settings.SetBool(off.groupsKey, false);
+        m.env.settings.SetBool(off.filterKey, false);
+        for (const Case& c : cases) {
+            auto r = Build(c.kind);
+            const bool own = c.kind == off.kind;
+            EXPECT_EQ(r->showGroupsInCaption, !own) << off.groupsKey << " kind " << c.kind;
+            EXPECT_EQ(r->showFilterInCaption, !own) << off.filterKey << " kind " << c.kind;
+            // The groups stand in the caption only while switched on.
+            EXPECT_EQ(r->GetCaptionEntries().empty(), own) << off.groupsKey << " kind " << c.kind;
+        }
+        m.env.settings.SetBool(off.groupsKey, true);
+        m.env.settings.SetBool(off.filterKey, true);
+    }
+}
+
 TEST(RosterNotes, SortKeepsTheOrderOfEqualKeys)
 {
     auto* a = reinterpret_cast<qmt_data::INote*>(0x10);
