@@ -368,3 +368,28 @@ TEST(RosterSpecialRange, ExpressionsResolveAgainstTodayWithTheMonthForAnEmptyOne
 }
 
 } // namespace
+
+namespace {
+
+// The groups caption is labelled for one group or for several.
+TEST(RosterCaption, TheGroupsLabelSaysOneOrSeveral)
+{
+    plan_test::CFixtureSchedule schedule = RosterSchedule();
+    schedule.Group(2, "Ward", 1).Group(3, "Hall", 1);
+    RosterEnvironment m(std::move(schedule));
+    m.SetRange(1, 7);
+    struct Case
+    {
+        const char16_t* selection;
+        const char16_t* label;
+    } cases[] = {{u"2", u"text 51200:"}, {u"2,3", u"text 51201:"}};
+    for (const Case& c : cases) {
+        m.env.settings.SetString("ReportsSelectedGroupsByID", c.selection);
+        CReportRosterMiscBase r(qmt_app_api::ReportOutputHtml, m.Host());
+        const auto entries = r.GetCaptionEntries();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.front().first, c.label);
+    }
+}
+
+} // namespace

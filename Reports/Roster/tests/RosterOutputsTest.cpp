@@ -474,3 +474,90 @@ TEST_F(RosterOutputs, ExportEndsWithTheExtraTextWhenAsked)
             << c.show << c.exportIt;
     }
 }
+
+// A day split in two colours (a holiday in the morning only) gets the
+// gradient; a whole holiday its one colour; a plain white day none.
+TEST(RosterHtmlDays, SplitDaysGetAGradientAndWhiteDaysNoBackground)
+{
+    plan_test::CFixtureSchedule schedule = RosterSchedule();
+    schedule.Holiday(1, Jan(4), "Half", 1).Holiday(2, Jan(5), "Whole");
+    RosterEnvironment m(std::move(schedule));
+    CScratchFolder folder;
+    m.SetRange(3, 5);
+    m.env.settings.SetBool("ViewTimeBarCalendarWeek", false);
+    const std::filesystem::path path = folder / "roster.html";
+    m.env.settings.SetString("ReportsHtmlPath", path.u16string().c_str());
+    CReportRosterMiscHtml report(m.Host(), &m.resources, nullptr);
+    ASSERT_EQ(report.Run(), 0);
+    const std::string page = CScratchFolder::Read(path);
+    struct Case
+    {
+        const char* date;
+        const char* style; // the cell's opening up to its text; empty: no style
+    } cases[] = {
+        {"01/03/2024", "<th>"},
+        {"01/04/2024", "linear-gradient(to right, "},
+        {"01/05/2024", "background-color: "},
+    };
+    for (const Case& c : cases) {
+        const std::size_t text = page.find(std::string(c.date) + "<br>");
+        ASSERT_NE(text, std::string::npos) << c.date << "\n" << page;
+        const std::size_t open = page.rfind("<th", text);
+        const std::string cell = page.substr(open, text - open);
+        EXPECT_NE(cell.find(c.style), std::string::npos) << c.date << ": " << cell;
+        if (std::string(c.style) != "linear-gradient(to right, ")
+            EXPECT_EQ(cell.find("gradient"), std::string::npos) << c.date << ": " << cell;
+    }
+}
+
+// The stored font size is the printed size of the roster's texts.
+TEST_F(RosterOutputs, PrintTextsFollowTheStoredFontSize)
+{
+    m.SetRange(1, 3);
+    std::vector<int> heights;
+    for (double size : {10.0, 20.0}) {
+        m.env.settings.SetDouble("ReportRosterMiscPrinterFontSize", size);
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportRosterMiscPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        int height = 0;
+        for (const auto& call : report_test::PageCalls(document, 0))
+            if (call.text == u"Early")
+                height = std::abs(call.font.lfHeight);
+        heights.push_back(height);
+    }
+    ASSERT_GT(heights[0], 0);
+    EXPECT_NEAR(heights[1], 2 * heights[0], 2) << heights[0] << " " << heights[1];
+}
+
+// An item whose rows flow onto a further piece is named on that piece's
+// first row (80 more people early on the 2nd fill more than a page).
+TEST(RosterPrintPieces, AContinuedPieceNamesItsItem)
+{
+    plan_test::CFixtureSchedule schedule = RosterSchedule();
+    for (int id = 10; id < 90; ++id) {
+        schedule.Employee(id, "Staff" + std::to_string(id));
+        schedule.Employment(id, id, Jan(1)).Membership(id, id, 1, Jan(1));
+        schedule.FixedShift(id, id, 1, Jan(2));
+    }
+    RosterEnvironment m(std::move(schedule));
+    m.SetRange(1, 3);
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportRosterMiscPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+    ASSERT_GE(print.GetPieces().size(), 2u);
+    const RosterPiece& second = print.GetPieces()[1];
+    ASSERT_GT(second.firstRow, 0);
+    std::vector<std::u16string> texts;
+    for (const auto& call : report_test::PageCalls(document, 1))
+        if (call.kind == qmt_draw::RecordedCall::Kind::TextLine)
+            texts.push_back(call.text);
+    // The plan drawing's texts read "S" and their id here: the continued
+    // item's caption is string 31510 (the item name inserted where the
+    // text has a place for it), standing before the next item's name.
+    const auto continued = std::find(texts.begin(), texts.end(), u"S31510");
+    const auto next = std::find(texts.begin(), texts.end(), u"Late");
+    EXPECT_TRUE(continued != texts.end() && continued < next);
+}

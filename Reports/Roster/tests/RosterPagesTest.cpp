@@ -153,3 +153,22 @@ TEST_F(RosterPages, TheNotesOptionFollowsTheUsersRightToSeeNotes)
         fake_host::Host().data = nullptr;
     }
 }
+
+// The roster keys kept in the configuration file: the print options and
+// the notes choice, never the filter nor the range.
+TEST(RosterSavedKeys, ThePrintOptionsAndTheNotesChoiceAreKept)
+{
+    for (const std::string prefix : {"ReportRosterMisc", "ReportRosterSpecial"}) {
+        CSettings settings;
+        CReportRosterBase::AddRosterReportSettingKeys(settings, prefix);
+        std::set<std::string> expected;
+        for (const char* name : {"PrinterOrientation", "ListNotes", "PrinterFontSize", "PrinterRowHeaderWidth",
+                                 "PrinterRowHeaderWidthMetricSystem", "PrinterDaysPerPage",
+                                 "PrinterEnableMultiplePeriodsPerPage"})
+            expected.insert(prefix + name);
+        std::set<std::string> marked;
+        for (const std::string& key : settings.GetKeysToSave())
+            marked.insert(key);
+        EXPECT_EQ(marked, expected) << prefix;
+    }
+}
