@@ -561,3 +561,60 @@ TEST(RosterPrintPieces, AContinuedPieceNamesItsItem)
     const auto next = std::find(texts.begin(), texts.end(), u"Late");
     EXPECT_TRUE(continued != texts.end() && continued < next);
 }
+
+namespace {
+
+// The cells of the HTML roster's body rows, tags and styles left out.
+std::vector<std::vector<std::string>> HtmlBodyRows(const std::string& page)
+{
+    std::vector<std::vector<std::string>> rows;
+    const std::size_t table = page.find("class=\"roster\"");
+    const std::size_t body = page.find("<tbody>", table);
+    const std::size_t end = page.find("</tbody>", body);
+    for (std::size_t row = page.find("<tr", body); row < end; row = page.find("<tr", row + 1)) {
+        const std::size_t rowEnd = page.find("</tr>", row);
+        std::vector<std::string> cells;
+        for (std::size_t cell = page.find("<td", row); cell < rowEnd; cell = page.find("<td", cell + 1)) {
+            const std::size_t text = page.find('>', cell) + 1;
+            cells.push_back(page.substr(text, page.find("</td>", text) - text));
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+std::vector<std::string> Cells(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
+        cells.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+    cells.push_back(line.substr(start));
+    return cells;
+}
+
+} // namespace
+
+// The HTML page and the export show the same grid: as many rows, and an
+// entry in the same cells, with empty items shown or hidden.
+TEST_F(RosterOutputs, HtmlAndExportShowTheSameGrid)
+{
+    m.SetRange(1, 7);
+    for (bool hideEmpty : {false, true}) {
+        m.env.settings.SetBool("RosterViewHideEmptyItems", hideEmpty);
+        const std::vector<std::vector<std::string>> html = HtmlBodyRows(Html());
+        std::vector<std::string> lines = Lines(Export());
+        ASSERT_FALSE(lines.empty());
+        lines.erase(lines.begin()); // the dates
+        ASSERT_EQ(html.size(), lines.size()) << hideEmpty;
+        for (std::size_t r = 0; r < html.size(); ++r) {
+            const std::vector<std::string> exported = Cells(lines[r]);
+            ASSERT_GE(exported.size(), 8u) << r;
+            ASSERT_EQ(html[r].size(), 8u) << r;
+            for (std::size_t day = 1; day < 8; ++day)
+                EXPECT_EQ(html[r][day].empty(), exported[day].empty()) << "row " << r << " day " << day << hideEmpty;
+        }
+    }
+}
