@@ -7,6 +7,9 @@
 #include <Employee.h>
 #include <gtest/gtest.h>
 #include <qmt_data.h>
+#include <qmt_filters.h>
+
+#include <algorithm>
 
 using namespace qmt_reports;
 using namespace roster_test;
@@ -389,6 +392,103 @@ TEST(RosterCaption, TheGroupsLabelSaysOneOrSeveral)
         const auto entries = r.GetCaptionEntries();
         ASSERT_FALSE(entries.empty());
         EXPECT_EQ(entries.front().first, c.label);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The host's filters of the roster tests: the reports filter hides every
+// schedule item, the active filter none; one saved filter, id 7, "Saved",
+// hides everything.
+class CRosterFilters final : public qmt_filters::IFilters
+{
+public:
+    class CFilter final : public qmt_filters::IFilter
+    {
+    public:
+        CFilter(bool hides, std::u16string name, std::int32_t id = -1)
+            : m_hides(hides), m_name(std::move(name)), m_id(id)
+        {
+        }
+        bool TestItem(qmt_data::IScheduleItem*, bool) override { return m_hides; }
+        bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return m_hides; }
+        bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return m_hides; }
+        std::int32_t GetShiftTypeRule() override { return m_hides ? 1 : 0; }
+        std::int32_t GetLeaveTypeRule() override { return m_hides ? 1 : 0; }
+        std::int32_t GetOvertimeRule() override { return m_hides ? 1 : 0; }
+        const char16_t* GetDisplayName() override { return m_name.c_str(); }
+        std::int32_t GetID() const override { return m_id; }
+        void Release() override {}
+
+    private:
+        bool m_hides;
+        std::u16string m_name;
+        std::int32_t m_id;
+    };
+    qmt_filters::IFilter* GetActiveFilter() override { return &active; }
+    qmt_filters::IFilter* GetReportsFilter() override { return &reports; }
+    qmt_filters::IFilter* GetByID(std::int32_t id) override { return id == 7 ? &saved : nullptr; }
+    qmt_filters::IFilter* GetByName(const char16_t* name) override
+    {
+        return name != nullptr && std::u16string_view(name) == u"Saved" ? &saved : nullptr;
+    }
+
+    CFilter active{false, u"Everything"};
+    CFilter reports{true, u"Nothing"};
+    CFilter saved{true, u"Saved", 7};
+};
+
+// The roster runs with the chosen filter: what it hides leaves the grid,
+// and the caption names it while its switch is on. A stored id the filters no longer know leaves
+// the report without filter, whatever the name says (the saved-filter
+// lookup shared by all reports).
+TEST(RosterFilter, TheGridRunsWithTheChosenFilter)
+{
+    struct Case
+    {
+        int selection;
+        int savedId; // 0: none stored
+        const char16_t* savedName;
+        bool earlyListed; // Ash early on the 3rd
+        const char16_t* caption; // null: no filter entry
+        bool captionSwitchedOn = true;
+    } cases[] = {
+        {0, 0, nullptr, true, nullptr},
+        {1, 0, nullptr, false, nullptr, false},
+        {1, 0, nullptr, false, u"Nothing"},
+        {2, 0, nullptr, true, u"Everything"},
+        {3, 7, nullptr, false, u"Saved"},
+        {3, 0, u"Saved", false, u"Saved"},
+        {3, 9, u"Saved", true, nullptr},
+        {3, 0, u"Gone", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        RosterEnvironment m;
+        CRosterFilters filters;
+        m.SetRange(1, 7);
+        m.env.settings.SetInt("ReportRosterMiscFilterSelection", c.selection);
+        if (c.savedId != 0)
+            m.env.settings.SetInt("ReportRosterMiscSavedFilterID", c.savedId);
+        if (c.savedName != nullptr)
+            m.env.settings.SetString("ReportRosterMiscSavedFilterName", c.savedName);
+        m.env.settings.SetBool("ReportsHtmlPlanShowActiveFilterInCaption", c.captionSwitchedOn);
+        ReportHost host = m.Host();
+        host.filters = &filters;
+        CReportRosterMiscBase r(qmt_app_api::ReportOutputHtml, host);
+        const qmt_plan::CRosterCellData* entry = r.GetEntry(0, Jan(3), 0);
+        EXPECT_EQ(entry != nullptr && entry->employee != nullptr, c.earlyListed)
+            << "selection " << c.selection << " id " << c.savedId;
+        const auto caption = r.GetCaptionEntries();
+        const auto filter = std::find_if(caption.begin(), caption.end(),
+                                         [](const auto& e) { return e.first == u"text 51260:"; });
+        if (c.caption == nullptr)
+            EXPECT_EQ(filter, caption.end()) << "selection " << c.selection << " id " << c.savedId;
+        else if (filter == caption.end())
+            ADD_FAILURE() << "no filter in the caption, selection " << c.selection << " id " << c.savedId;
+        else
+            EXPECT_EQ(filter->second, c.caption);
     }
 }
 
