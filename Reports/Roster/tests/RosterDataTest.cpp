@@ -4,10 +4,11 @@
 #include "RosterFixture.h"
 #include "RosterReports.h"
 
+#include <ReportTestFilters.h>
+
 #include <Employee.h>
 #include <gtest/gtest.h>
 #include <qmt_data.h>
-#include <qmt_filters.h>
 
 #include <algorithm>
 
@@ -399,47 +400,6 @@ TEST(RosterCaption, TheGroupsLabelSaysOneOrSeveral)
 
 namespace {
 
-// The host's filters of the roster tests: the reports filter hides every
-// schedule item, the active filter none; one saved filter, id 7, "Saved",
-// hides everything.
-class CRosterFilters final : public qmt_filters::IFilters
-{
-public:
-    class CFilter final : public qmt_filters::IFilter
-    {
-    public:
-        CFilter(bool hides, std::u16string name, std::int32_t id = -1)
-            : m_hides(hides), m_name(std::move(name)), m_id(id)
-        {
-        }
-        bool TestItem(qmt_data::IScheduleItem*, bool) override { return m_hides; }
-        bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return m_hides; }
-        bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return m_hides; }
-        std::int32_t GetShiftTypeRule() override { return m_hides ? 1 : 0; }
-        std::int32_t GetLeaveTypeRule() override { return m_hides ? 1 : 0; }
-        std::int32_t GetOvertimeRule() override { return m_hides ? 1 : 0; }
-        const char16_t* GetDisplayName() override { return m_name.c_str(); }
-        std::int32_t GetID() const override { return m_id; }
-        void Release() override {}
-
-    private:
-        bool m_hides;
-        std::u16string m_name;
-        std::int32_t m_id;
-    };
-    qmt_filters::IFilter* GetActiveFilter() override { return &active; }
-    qmt_filters::IFilter* GetReportsFilter() override { return &reports; }
-    qmt_filters::IFilter* GetByID(std::int32_t id) override { return id == 7 ? &saved : nullptr; }
-    qmt_filters::IFilter* GetByName(const char16_t* name) override
-    {
-        return name != nullptr && std::u16string_view(name) == u"Saved" ? &saved : nullptr;
-    }
-
-    CFilter active{false, u"Everything"};
-    CFilter reports{true, u"Nothing"};
-    CFilter saved{true, u"Saved", 7};
-};
-
 // The roster runs with the chosen filter: what it hides leaves the grid,
 // and the caption names it while its switch is on. A stored id the filters no longer know leaves
 // the report without filter, whatever the name says (the saved-filter
@@ -466,7 +426,7 @@ TEST(RosterFilter, TheGridRunsWithTheChosenFilter)
     };
     for (const Case& c : cases) {
         RosterEnvironment m;
-        CRosterFilters filters;
+        report_test::CTestFilters filters;
         m.SetRange(1, 7);
         m.env.settings.SetInt("ReportRosterMiscFilterSelection", c.selection);
         if (c.savedId != 0)

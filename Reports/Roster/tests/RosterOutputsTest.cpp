@@ -299,6 +299,23 @@ std::vector<std::u16string> From(const std::vector<std::u16string>& texts, const
 
 } // namespace
 
+namespace {
+
+// The free-range roster printed into a document on a recording context.
+struct PrintedRoster
+{
+    explicit PrintedRoster(RosterEnvironment& env) : print(env.Host(), &env.resources, nullptr, PrintSession{})
+    {
+        result = print.Print(&document, &dc, nullptr);
+    }
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportRosterMiscPrint print;
+    int result = -1;
+};
+
+} // namespace
+
 // The printed notes table is read back cell by cell in both orders, after
 // the roster; without notes to list there is none.
 TEST_F(RosterOutputs, PrintedNotesTableReadsBackInItsColumnOrder)
@@ -322,10 +339,9 @@ TEST_F(RosterOutputs, PrintedNotesTableReadsBackInItsColumnOrder)
     for (const Case& c : cases) {
         m.env.settings.SetBool("ReportRosterMiscListNotes", c.listNotes);
         m.env.settings.SetBool("ReportRosterSortNotesByEmployee", c.byEmployee);
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
-        CReportRosterMiscPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
-        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        PrintedRoster printed(m);
+        ASSERT_EQ(printed.result, 0);
+        qmt_print_lib::CReport& document = printed.document;
         const std::vector<std::u16string> texts = BoxTexts(document, document.GetPageCount() - 1);
         std::vector<std::u16string> table = From(texts, c.table.empty() ? u"text 51010" : c.table.front());
         table.resize(std::min(table.size(), c.table.size()));
@@ -362,12 +378,11 @@ TEST_F(RosterOutputs, PrintPeriodsFollowTheStoredPageLayout)
             m.env.settings.SetInt("ReportRosterPrinterMinDayColumnWidth", c.minDayColumnWidth);
         else
             m.env.settings.Remove("ReportRosterPrinterMinDayColumnWidth");
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
-        CReportRosterMiscPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
-        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0) << c.what;
+        PrintedRoster printed(m);
+        ASSERT_EQ(printed.result, 0) << c.what;
+        qmt_print_lib::CReport& document = printed.document;
         std::vector<int> days;
-        for (const RosterPiece& piece : print.GetPieces())
+        for (const RosterPiece& piece : printed.print.GetPieces())
             days.push_back(int(piece.periodEnd - piece.periodStart + 1));
         EXPECT_EQ(days, c.periodDays) << c.what;
         EXPECT_EQ(document.GetPageCount(), c.pages) << c.what;
@@ -389,10 +404,9 @@ TEST_F(RosterOutputs, PrintRowHeaderWidthFollowsItsUnit)
     for (const Case& c : cases) {
         m.env.settings.SetInt("ReportRosterMiscPrinterRowHeaderWidth", c.stored);
         m.env.settings.SetBool("ReportRosterMiscPrinterRowHeaderWidthMetricSystem", c.metric);
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
-        CReportRosterMiscPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
-        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        PrintedRoster printed(m);
+        ASSERT_EQ(printed.result, 0);
+        qmt_print_lib::CReport& document = printed.document;
         // The row header's cells start at the left margin; the band of the
         // vertical divider (5 wide) stands at the margin plus the width.
         int left = INT_MAX;
@@ -415,10 +429,9 @@ TEST_F(RosterOutputs, PrintCaptionStandsOnEveryPage)
     m.SetRange(1, 10); // two pages
     for (bool shown : {true, false}) {
         m.env.settings.SetBool("ReportsPrintPlanShowSelectedGroupsInCaption", shown);
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
-        CReportRosterMiscPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
-        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        PrintedRoster printed(m);
+        ASSERT_EQ(printed.result, 0);
+        qmt_print_lib::CReport& document = printed.document;
         ASSERT_EQ(document.GetPageCount(), 2);
         for (int page = 0; page < 2; ++page) {
             const std::vector<std::u16string> caption = From(BoxTexts(document, page), u"text 51200:");
@@ -517,10 +530,9 @@ TEST_F(RosterOutputs, PrintTextsFollowTheStoredFontSize)
     std::vector<int> heights;
     for (double size : {10.0, 20.0}) {
         m.env.settings.SetDouble("ReportRosterMiscPrinterFontSize", size);
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
-        CReportRosterMiscPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
-        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        PrintedRoster printed(m);
+        ASSERT_EQ(printed.result, 0);
+        qmt_print_lib::CReport& document = printed.document;
         int height = 0;
         for (const auto& call : report_test::PageCalls(document, 0))
             if (call.text == u"Early")
@@ -543,12 +555,11 @@ TEST(RosterPrintPieces, AContinuedPieceNamesItsItem)
     }
     RosterEnvironment m(std::move(schedule));
     m.SetRange(1, 3);
-    qmt_draw::CRecordingDC dc;
-    qmt_print_lib::CReport document;
-    CReportRosterMiscPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
-    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
-    ASSERT_GE(print.GetPieces().size(), 2u);
-    const RosterPiece& second = print.GetPieces()[1];
+    PrintedRoster printed(m);
+    ASSERT_EQ(printed.result, 0);
+    qmt_print_lib::CReport& document = printed.document;
+    ASSERT_GE(printed.print.GetPieces().size(), 2u);
+    const RosterPiece& second = printed.print.GetPieces()[1];
     ASSERT_GT(second.firstRow, 0);
     std::vector<std::u16string> texts;
     for (const auto& call : report_test::PageCalls(document, 1))
