@@ -4,9 +4,13 @@
 #include "RosterFixture.h"
 #include "RosterReports.h"
 
+#include <ReportTestFilters.h>
+
 #include <Employee.h>
 #include <gtest/gtest.h>
 #include <qmt_data.h>
+
+#include <algorithm>
 
 using namespace qmt_reports;
 using namespace roster_test;
@@ -141,6 +145,133 @@ TEST_F(RosterData, NotesAreCollectedPerEntryAndStableSorted)
     EXPECT_TRUE(exported->notesRows.empty());
 }
 
+// Notes of the real roster in both orders: the employee order is the staff
+// list's (Ash, Birch, Cedar), not the order the rows meet them in.
+TEST(RosterNotesOrder, NotesFollowTheStaffListAndTheDates)
+{
+    plan_test::CFixtureSchedule schedule = RosterSchedule();
+    // Cedar early on the 2nd and the 5th, Ash late on the 5th: on the 5th
+    // the rows meet Cedar (Early) before Ash (Late).
+    schedule.FixedShift(10, 3, 2, Jan(2)).FixedShift(11, 3, 1, Jan(5)).FixedShift(12, 1, 2, Jan(5));
+    schedule.Note(10, 3, Jan(2), "Key").Note(11, 3, Jan(5), "Cedar 5").Note(12, 1, Jan(5), "Ash 5");
+    RosterEnvironment m(std::move(schedule));
+    m.SetRange(1, 7);
+    m.env.settings.SetBool("ReportRosterMiscListNotes", true);
+    struct Case
+    {
+        bool byEmployee;
+        int textColumn;
+        std::vector<std::u16string> texts;
+    } cases[] = {
+        {true, 3, {u"Dentist", u"Dentist", u"Ash 5", u"Key", u"Late bus", u"Cedar 5"}},
+        {false, 3, {u"Key", u"Dentist", u"Dentist", u"Late bus", u"Ash 5", u"Cedar 5"}},
+    };
+    for (const Case& c : cases) {
+        m.env.settings.SetBool("ReportRosterSortNotesByEmployee", c.byEmployee);
+        for (auto kind : {qmt_app_api::ReportOutputPrint, qmt_app_api::ReportOutputExport}) {
+            CReportRosterMiscBase r(kind, m.Host());
+            std::vector<std::u16string> texts;
+            for (const RosterNote& note : r.notes)
+                texts.push_back(note.note->GetText());
+            EXPECT_EQ(texts, c.texts) << c.byEmployee << " kind " << kind;
+        }
+        CReportRosterMiscBase r(qmt_app_api::ReportOutputHtml, m.Host());
+        std::vector<std::u16string> rows;
+        for (const auto& row : r.notesRows)
+            rows.push_back(row[std::size_t(c.textColumn)]);
+        EXPECT_EQ(rows, c.texts) << c.byEmployee;
+    }
+}
+
+// The report lists only the items of its plan type.
+TEST(RosterPlanType, OnlyItemsOfTheReportsPlanTypeAreListed)
+{
+    plan_test::CFixtureSchedule schedule = RosterSchedule();
+    schedule.FixedShift(10, 3, 1, Jan(5), 1); // Cedar early on the 5th in plan 1
+    RosterEnvironment m(std::move(schedule));
+    m.SetRange(1, 7);
+    struct Case
+    {
+        int planType;
+        const char16_t* earlyOnThe3rd; // first entry of Early, or empty
+        const char16_t* earlyOnThe5th;
+    } cases[] = {{0, u"Ash", u""}, {1, u"", u"Cedar"}};
+    for (const Case& c : cases) {
+        m.env.settings.SetInt("ReportRosterMiscPlanType", c.planType);
+        CReportRosterMiscBase r(qmt_app_api::ReportOutputExport, m.Host());
+        for (auto [day, expected] : {std::pair{Jan(3), c.earlyOnThe3rd}, std::pair{Jan(5), c.earlyOnThe5th}}) {
+            const qmt_plan::CRosterCellData* entry = r.GetEntry(0, day, 0);
+            const std::u16string name = entry != nullptr && entry->employee != nullptr
+                                            ? std::u16string(entry->employee->GetLastname())
+                                            : std::u16string();
+            EXPECT_EQ(name, expected) << "plan type " << c.planType << " day " << day;
+        }
+    }
+}
+
+// With "ReportsListActiveGroupMembersOnly" only members within the range
+// are listed; without it every employee of the selection.
+TEST(RosterStaff, ActiveMembersOnlyLeavesOutFormerMembers)
+{
+    plan_test::CFixtureSchedule schedule;
+    schedule.Group(1, "All").Group(2, "Ward", 1);
+    schedule.Employee(1, "Ash").Employee(2, "Birch");
+    schedule.Employment(1, 1, plan_test::Day(2023, 1, 1)).Employment(2, 2, plan_test::Day(2023, 1, 1));
+    schedule.Membership(1, 1, 2, plan_test::Day(2023, 1, 1))
+        .Membership(2, 2, 2, plan_test::Day(2023, 1, 1), plan_test::Day(2023, 12, 31));
+    schedule.ShiftType(1, "Early", "E", 6 * 60, 14 * 60, 8);
+    RosterEnvironment m(std::move(schedule));
+    m.SetRange(1, 7);
+    m.env.settings.SetString("ReportsSelectedGroupsByID", u"2");
+    struct Case
+    {
+        bool activeOnly;
+        std::vector<int> ids;
+    } cases[] = {{false, {1, 2}}, {true, {1}}};
+    for (const Case& c : cases) {
+        m.env.settings.SetBool("ReportsListActiveGroupMembersOnly", c.activeOnly);
+        CReportRosterMiscBase r(qmt_app_api::ReportOutputPrint, m.Host());
+        std::vector<int> ids;
+        for (qmt_data::IEmployee* employee : r.GetStaff())
+            ids.push_back(employee->GetID());
+        EXPECT_EQ(ids, c.ids) << c.activeOnly;
+    }
+}
+
+// Each output reads its own pair of caption switches.
+TEST_F(RosterData, EachOutputReadsItsOwnCaptionSwitches)
+{
+    using qmt_app_api::ReportOutputExport;
+    using qmt_app_api::ReportOutputHtml;
+    using qmt_app_api::ReportOutputPrint;
+    struct Case
+    {
+        qmt_app_api::ReportOutputKind kind;
+        const char* groupsKey;
+        const char* filterKey;
+    } cases[] = {
+        {ReportOutputPrint, "ReportsPrintPlanShowSelectedGroupsInCaption", "ReportsPrintPlanShowActiveFilterInCaption"},
+        {ReportOutputHtml, "ReportsHtmlPlanShowSelectedGroupsInCaption", "ReportsHtmlPlanShowActiveFilterInCaption"},
+        {ReportOutputExport, "ReportsExportPlanShowSelectedGroupsInCaption",
+         "ReportsExportPlanShowActiveFilterInCaption"},
+    };
+    m.SetRange(1, 7);
+    for (const Case& off : cases) {
+        m.env.settings.SetBool(off.groupsKey, false);
+        m.env.settings.SetBool(off.filterKey, false);
+        for (const Case& c : cases) {
+            auto r = Build(c.kind);
+            const bool own = c.kind == off.kind;
+            EXPECT_EQ(r->showGroupsInCaption, !own) << off.groupsKey << " kind " << c.kind;
+            EXPECT_EQ(r->showFilterInCaption, !own) << off.filterKey << " kind " << c.kind;
+            // The groups stand in the caption only while switched on.
+            EXPECT_EQ(r->GetCaptionEntries().empty(), own) << off.groupsKey << " kind " << c.kind;
+        }
+        m.env.settings.SetBool(off.groupsKey, true);
+        m.env.settings.SetBool(off.filterKey, true);
+    }
+}
+
 TEST(RosterNotes, SortKeepsTheOrderOfEqualKeys)
 {
     auto* a = reinterpret_cast<qmt_data::INote*>(0x10);
@@ -237,6 +368,87 @@ TEST(RosterSpecialRange, ExpressionsResolveAgainstTodayWithTheMonthForAnEmptyOne
         CReportRosterSpecialBase r(qmt_app_api::ReportOutputExport, m.Host());
         EXPECT_EQ(r.startDate, c.expectedStart) << std::string(c.start, c.start + std::char_traits<char16_t>::length(c.start));
         EXPECT_EQ(r.endDate, c.expectedEnd);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The groups caption is labelled for one group or for several.
+TEST(RosterCaption, TheGroupsLabelSaysOneOrSeveral)
+{
+    plan_test::CFixtureSchedule schedule = RosterSchedule();
+    schedule.Group(2, "Ward", 1).Group(3, "Hall", 1);
+    RosterEnvironment m(std::move(schedule));
+    m.SetRange(1, 7);
+    struct Case
+    {
+        const char16_t* selection;
+        const char16_t* label;
+    } cases[] = {{u"2", u"text 51200:"}, {u"2,3", u"text 51201:"}};
+    for (const Case& c : cases) {
+        m.env.settings.SetString("ReportsSelectedGroupsByID", c.selection);
+        CReportRosterMiscBase r(qmt_app_api::ReportOutputHtml, m.Host());
+        const auto entries = r.GetCaptionEntries();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.front().first, c.label);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The roster runs with the chosen filter: what it hides leaves the grid,
+// and the caption names it while its switch is on. A stored id the filters no longer know leaves
+// the report without filter, whatever the name says (the saved-filter
+// lookup shared by all reports).
+TEST(RosterFilter, TheGridRunsWithTheChosenFilter)
+{
+    struct Case
+    {
+        int selection;
+        int savedId; // 0: none stored
+        const char16_t* savedName;
+        bool earlyListed; // Ash early on the 3rd
+        const char16_t* caption; // null: no filter entry
+        bool captionSwitchedOn = true;
+    } cases[] = {
+        {0, 0, nullptr, true, nullptr},
+        {1, 0, nullptr, false, nullptr, false},
+        {1, 0, nullptr, false, u"Nothing"},
+        {2, 0, nullptr, true, u"Everything"},
+        {3, 7, nullptr, false, u"Saved"},
+        {3, 0, u"Saved", false, u"Saved"},
+        {3, 9, u"Saved", true, nullptr},
+        {3, 0, u"Gone", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        RosterEnvironment m;
+        report_test::CTestFilters filters;
+        m.SetRange(1, 7);
+        m.env.settings.SetInt("ReportRosterMiscFilterSelection", c.selection);
+        if (c.savedId != 0)
+            m.env.settings.SetInt("ReportRosterMiscSavedFilterID", c.savedId);
+        if (c.savedName != nullptr)
+            m.env.settings.SetString("ReportRosterMiscSavedFilterName", c.savedName);
+        m.env.settings.SetBool("ReportsHtmlPlanShowActiveFilterInCaption", c.captionSwitchedOn);
+        ReportHost host = m.Host();
+        host.filters = &filters;
+        CReportRosterMiscBase r(qmt_app_api::ReportOutputHtml, host);
+        const qmt_plan::CRosterCellData* entry = r.GetEntry(0, Jan(3), 0);
+        EXPECT_EQ(entry != nullptr && entry->employee != nullptr, c.earlyListed)
+            << "selection " << c.selection << " id " << c.savedId;
+        const auto caption = r.GetCaptionEntries();
+        const auto filter = std::find_if(caption.begin(), caption.end(),
+                                         [](const auto& e) { return e.first == u"text 51260:"; });
+        if (c.caption == nullptr)
+            EXPECT_EQ(filter, caption.end()) << "selection " << c.selection << " id " << c.savedId;
+        else if (filter == caption.end())
+            ADD_FAILURE() << "no filter in the caption, selection " << c.selection << " id " << c.savedId;
+        else
+            EXPECT_EQ(filter->second, c.caption);
     }
 }
 

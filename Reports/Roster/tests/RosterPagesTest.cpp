@@ -3,6 +3,7 @@
 // dates and the dynamic range kept or replaced.
 
 #include "ReportsApp.h"
+#include "RosterFixture.h"
 #include "RosterReports.h"
 
 #include <DialogTestApplication.h>
@@ -89,4 +90,85 @@ TEST_F(RosterPages, DynamicRangeNotOfferedShowsTheMonthAndIsReplacedOnSave)
               shown.first);
     EXPECT_EQ(std::u16string(m_settings.GetSetting("ReportRosterSpecialDynamicEndDate", true)->GetString(u"")),
               shown.second);
+}
+
+// The font size keeps its fraction and the periods-sharing switch comes
+// back as stored, both ways.
+TEST_F(RosterPages, FontSizeAndSharedPagesRoundTrip)
+{
+    for (bool shared : {true, false}) {
+        m_settings.SetDouble("ReportRosterMiscPrinterFontSize", 10.5);
+        m_settings.SetBool("ReportRosterMiscPrinterEnableMultiplePeriodsPerPage", shared);
+        auto& page = OpenPage<CReportRosterMiscEntry>();
+        EXPECT_DOUBLE_EQ(page.GetPrinterDlg()->m_fontSize, 10.5);
+        EXPECT_EQ(page.GetPrinterDlg()->m_multiplePeriodsPerPage, shared);
+        m_settings.SetDouble("ReportRosterMiscPrinterFontSize", 7.0);
+        m_settings.SetBool("ReportRosterMiscPrinterEnableMultiplePeriodsPerPage", !shared);
+        Save(page);
+        EXPECT_DOUBLE_EQ(m_settings.GetSetting("ReportRosterMiscPrinterFontSize", true)->GetDouble(0), 10.5);
+        EXPECT_EQ(Int("ReportRosterMiscPrinterEnableMultiplePeriodsPerPage"), shared ? 1 : 0);
+    }
+}
+
+// A saved filter that is no more (no id, no name the service knows) turns
+// the choice into no filter, and the next save says so.
+TEST_F(RosterPages, AnUnknownSavedFilterBecomesNoFilter)
+{
+    m_settings.SetInt("ReportRosterMiscFilterSelection", 3);
+    m_settings.SetInt("ReportRosterMiscSavedFilterID", 77);
+    auto& page = OpenPage<CReportRosterMiscEntry>();
+    Save(page);
+    EXPECT_EQ(Int("ReportRosterMiscFilterSelection"), 0);
+}
+
+// The notes option is offered only to a user who may see some notes; for
+// one who may not, saving leaves the stored choice alone.
+TEST_F(RosterPages, TheNotesOptionFollowsTheUsersRightToSeeNotes)
+{
+    struct Case
+    {
+        const char* what;
+        const char* rights; // the current user's permit
+        const char* extra;
+        bool enabled;
+    } cases[] = {
+        {"full rights", "full", "", true},
+        {"read-only, sees read-only notes", "read-only", "\"show_read_only_notes\": true", true},
+        {"read-only, sees no notes", "read-only", "\"show_read_only_notes\": false", false},
+    };
+    for (const Case& c : cases) {
+        plan_test::CFixtureSchedule schedule = roster_test::RosterSchedule();
+        schedule.User(1, 40, c.rights, c.extra);
+        roster_test::RosterEnvironment environment(std::move(schedule));
+        fake_host::Host().data = &environment.env.data;
+        m_settings.SetBool("ReportRosterMiscListNotes", false);
+        auto& page = OpenPage<CReportRosterMiscEntry>();
+        QWidget* check = page.GetDlgItem(1393);
+        ASSERT_NE(check, nullptr);
+        EXPECT_EQ(check->isEnabled(), c.enabled) << c.what;
+        page.m_listNotes = true;
+        page.UpdateDataAll(false);
+        Save(page);
+        EXPECT_EQ(Int("ReportRosterMiscListNotes"), c.enabled ? 1 : 0) << c.what;
+        fake_host::Host().data = nullptr;
+    }
+}
+
+// The roster keys kept in the configuration file: the print options and
+// the notes choice, never the filter nor the range.
+TEST(RosterSavedKeys, ThePrintOptionsAndTheNotesChoiceAreKept)
+{
+    for (const std::string prefix : {"ReportRosterMisc", "ReportRosterSpecial"}) {
+        CSettings settings;
+        CReportRosterBase::AddRosterReportSettingKeys(settings, prefix);
+        std::set<std::string> expected;
+        for (const char* name : {"PrinterOrientation", "ListNotes", "PrinterFontSize", "PrinterRowHeaderWidth",
+                                 "PrinterRowHeaderWidthMetricSystem", "PrinterDaysPerPage",
+                                 "PrinterEnableMultiplePeriodsPerPage"})
+            expected.insert(prefix + name);
+        std::set<std::string> marked;
+        for (const std::string& key : settings.GetKeysToSave())
+            marked.insert(key);
+        EXPECT_EQ(marked, expected) << prefix;
+    }
 }
