@@ -585,3 +585,114 @@ TEST(CalendarPrintBlocks, EveryEmployeeGetsItsYearLegendAndExtraText)
         EXPECT_EQ(extraTextPages, c.legendPages) << c.name;
     }
 }
+
+// The rows of the export, each as its first nine cells in brackets.
+static std::vector<std::string> ExportShape(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> shape;
+    for (const std::string& line : lines) {
+        std::vector<std::string> cells = Head(Cells(line), 9);
+        cells.resize(9);
+        std::string shown;
+        for (const std::string& cell : cells)
+            shown += "[" + cell + "]";
+        shape.push_back(shown);
+    }
+    return shape;
+}
+
+// Every employee's block in the order of the list, one empty row between
+// two: captions (the database id and the filter when asked), the leave
+// table, the day header, twelve months, the legend; the extra text after the
+// last.
+TEST_F(CalendarOutputs, ExportBlockOfEveryEmployee)
+{
+    const std::vector<std::string> months = {
+        "[][text 920][][][E | V][][][][]", "[][text 921][][][][][V][][]", "[][text 922][][][][][][][]",
+        "[][text 923][][][][][][][]",      "[][text 924][][][][][][][]",  "[][text 925][][][][][][][]",
+        "[][text 926][][][][][][][]",      "[][text 927][][][][][][][]",  "[][text 928][][][][][][][]",
+        "[][text 929][][][][][][][]",      "[][text 930][][][][][][][]",  "[][text 931][][][][][][][]"};
+    std::vector<std::string> emptyMonths;
+    for (int i = 0; i < 12; ++i)
+        emptyMonths.push_back("[][text " + std::to_string(920 + i) + "][][][][][][][]");
+    const std::string blank = "[][][][][][][][][]";
+    const std::string header = "[][2024][1][2][3][4][5][6][7]";
+    const auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    struct Case
+    {
+        const char* name;
+        bool everything;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"everything asked for", true,
+         join({{"[text 51011:][Ash][][][][][][][]", "[text 51012:][Alex][][][][][][][]", "[text 51013:][P1][][][][][][][]",
+                "[text 51029:][1][][][][][][][]", "[text 51260:][Everything][][][][][][][]", blank,
+                "[][text 55130][text 51023][text 51070][text 55122][text 55121][text 55120][text 55123][text 55124]",
+                "[][Overtime off][3][text 51071][16][16][0][0][16]", "[][Vacation][1][text 51072][30][25][5][2][28]",
+                blank, header},
+               months,
+               {blank, "[text 51280:][][][][][][][][]", "[][x][text 55720][][][][][][]", "[][E][Early][][][][][][]",
+                "[][V][Vacation][][][][][][]", blank, "[text 51011:][Birch][][][][][][][]",
+                "[text 51012:][][][][][][][][]", "[text 51013:][][][][][][][][]", "[text 51029:][2][][][][][][][]",
+                "[text 51260:][Everything][][][][][][][]", blank,
+                "[][text 55130][text 51023][text 51070][text 55122][text 55121][text 55120][text 55123][text 55124]",
+                "[][Overtime off][3][text 51072][30][30][0][0][30]", "[][Vacation][1][text 51072][20][20][0][0][20]",
+                blank, header},
+               emptyMonths,
+               {blank, "[text 51280:][][][][][][][][]", "[][x][text 55720][][][][][][]", blank,
+                "[Signed][][][][][][][][]"}})},
+        {"nothing asked for", false,
+         join({{"[text 51011:][Ash][][][][][][][]", "[text 51012:][Alex][][][][][][][]", "[text 51013:][P1][][][][][][][]",
+                blank, header},
+               months,
+               {blank, "[text 51011:][Birch][][][][][][][]", "[text 51012:][][][][][][][][]",
+                "[text 51013:][][][][][][][][]", blank, header},
+               emptyMonths})},
+    };
+    for (const Case& c : cases) {
+        m.env.settings.SetBool("ReportCalendarListLeaveEntitlements", c.everything);
+        m.env.settings.SetBool("ReportCalendarLegend", c.everything);
+        m.env.settings.SetInt("ReportCalendarFilterSelection", c.everything ? 2 : 0);
+        m.env.settings.SetBool("ReportCalendarShowExtraText", true);
+        m.env.settings.SetString("ReportCalendarExtraText", u"Signed");
+        m.env.settings.SetBool("ReportsExportExportExtraText", c.everything);
+        const std::filesystem::path path = folder / "calendar.txt";
+        m.env.settings.SetString("ReportsExportPath", path.u16string().c_str());
+        m.env.settings.SetInt("ReportsExportFormat", 1);
+        m.env.settings.SetBool("ReportsExportExportDatabaseID", c.everything);
+        m.env.settings.SetString("ReportsExportInvalidDay", u"x");
+        m.env.settings.SetString("ReportsExportItemSeparator", u" | ");
+        CReportCalendarExport report(m.Host(), &m.resources, nullptr);
+        ASSERT_EQ(report.Run(), 0) << c.name;
+        EXPECT_EQ(ExportShape(Lines(CScratchFolder::Read(path))), c.rows) << c.name;
+    }
+}
+
+// Anonymised absences are written with the anonymous short name, in the
+// day cells and in the legend, and never with their own.
+TEST_F(CalendarOutputs, ExportAnonymisesAbsencesWhenAsked)
+{
+    m.SelectOnly(1);
+    m.env.settings.SetBool("ReportCalendarLegend", true);
+    m.env.settings.SetString("ReportsExportItemSeparator", u" | ");
+    struct Case
+    {
+        bool anonymize;
+        const char* january3;
+        const char* february5;
+    } cases[] = {{false, "E | V", "V"}, {true, "E | X", "X"}};
+    for (const Case& c : cases) {
+        m.env.settings.SetBool("ReportCalendarAnonymizeAbsences", c.anonymize);
+        const std::vector<std::string> lines = Export();
+        EXPECT_EQ(RowOf(lines, "text 920")[2 + 2], c.january3) << c.anonymize;
+        EXPECT_EQ(RowOf(lines, "text 921")[2 + 4], c.february5) << c.anonymize;
+        EXPECT_EQ(RowOf(lines, "V").empty(), c.anonymize) << c.anonymize;
+        EXPECT_EQ(RowOf(lines, "X").empty(), !c.anonymize) << c.anonymize;
+    }
+}
