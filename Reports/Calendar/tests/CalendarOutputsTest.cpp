@@ -627,10 +627,11 @@ TEST_F(CalendarOutputs, ExportBlockOfEveryEmployee)
     {
         const char* name;
         bool everything;
+        bool showFilter;
         std::vector<std::string> rows;
     };
     const Case cases[] = {
-        {"everything asked for", true,
+        {"everything asked for", true, true,
          join({{"[text 51011:][Ash][][][][][][][]", "[text 51012:][Alex][][][][][][][]", "[text 51013:][P1][][][][][][][]",
                 "[text 51029:][1][][][][][][][]", "[text 51260:][Everything][][][][][][][]", blank,
                 "[][text 55130][text 51023][text 51070][text 55122][text 55121][text 55120][text 55123][text 55124]",
@@ -647,7 +648,7 @@ TEST_F(CalendarOutputs, ExportBlockOfEveryEmployee)
                emptyMonths,
                {blank, "[text 51280:][][][][][][][][]", "[][x][text 55720][][][][][][]", blank,
                 "[Signed][][][][][][][][]"}})},
-        {"nothing asked for", false,
+        {"nothing asked for, the view filter chosen but not shown", false, false,
          join({{"[text 51011:][Ash][][][][][][][]", "[text 51012:][Alex][][][][][][][]", "[text 51013:][P1][][][][][][][]",
                 blank, header},
                months,
@@ -658,7 +659,8 @@ TEST_F(CalendarOutputs, ExportBlockOfEveryEmployee)
     for (const Case& c : cases) {
         m.env.settings.SetBool("ReportCalendarListLeaveEntitlements", c.everything);
         m.env.settings.SetBool("ReportCalendarLegend", c.everything);
-        m.env.settings.SetInt("ReportCalendarFilterSelection", c.everything ? 2 : 0);
+        m.env.settings.SetInt("ReportCalendarFilterSelection", 2);
+        m.env.settings.SetBool("ReportCalendarShowFilter", c.showFilter);
         m.env.settings.SetBool("ReportCalendarShowExtraText", true);
         m.env.settings.SetString("ReportCalendarExtraText", u"Signed");
         m.env.settings.SetBool("ReportsExportExportExtraText", c.everything);
