@@ -765,13 +765,15 @@ TEST(CalendarPrintLeaveTable, EachPageListsItsEmployeesValues)
     }
 }
 
-// Each page draws the calendar of its own employee: Ash's vacation only on
-// Ash's page, Birch's early shift only on Birch's.
-TEST(CalendarPrintCells, EachPageDrawsItsEmployeesCalendar)
+// Each page draws the calendar and the legend of its own employee: Ash's
+// early shift and vacation only on Ash's page, Birch's late shift only on
+// Birch's.
+TEST(CalendarPrintCells, EachPageDrawsItsEmployeesCalendarAndLegend)
 {
     plan_test::CFixtureSchedule schedule = CalendarSchedule();
     schedule.ShiftType(2, "Late", "L", 14 * 60, 22 * 60, 8).FixedShift(2, 2, 2, Day(2024, 1, 4));
     CalendarEnvironment m(std::move(schedule));
+    m.env.settings.SetBool("ReportCalendarLegend", true);
     qmt_draw::CRecordingDC dc;
     qmt_print_lib::CReport document;
     CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
@@ -783,8 +785,8 @@ TEST(CalendarPrintCells, EachPageDrawsItsEmployeesCalendar)
         const char16_t* name;
         std::vector<const char16_t*> shown, hidden;
     } cases[] = {
-        {0, u"Ash, Alex", {u"E", u"V"}, {u"L"}},
-        {1, u"Birch", {u"L"}, {u"E", u"V"}},
+        {0, u"Ash, Alex", {u"E", u"V", u"Early", u"Vacation"}, {u"L", u"Late"}},
+        {1, u"Birch", {u"L", u"Late"}, {u"E", u"V", u"Early", u"Vacation"}},
     };
     for (const Case& c : cases) {
         const std::vector<std::u16string> texts = PageTexts(document, c.page);
@@ -793,9 +795,9 @@ TEST(CalendarPrintCells, EachPageDrawsItsEmployeesCalendar)
         };
         EXPECT_TRUE(shows(c.name)) << c.page;
         for (const char16_t* text : c.shown)
-            EXPECT_TRUE(shows(text)) << c.page << " " << std::string(text, text + 1);
+            EXPECT_TRUE(shows(text)) << c.page << " " << QString::fromStdU16String(text).toStdString();
         for (const char16_t* text : c.hidden)
-            EXPECT_FALSE(shows(text)) << c.page << " " << std::string(text, text + 1);
+            EXPECT_FALSE(shows(text)) << c.page << " " << QString::fromStdU16String(text).toStdString();
     }
 }
 
