@@ -893,3 +893,35 @@ TEST_F(CalendarOutputs, PrintCalendarStartsBelowTheLeaveTablesMargin)
     }
     EXPECT_EQ(tops[1] - tops[0], 3 * lineHeight);
 }
+
+// The export writes text, CSV and xlsx; an iCalendar file it does not offer
+// is refused and nothing is written.
+TEST_F(CalendarOutputs, ExportWritesTheFormatsItOffers)
+{
+    m.SelectOnly(1);
+    m.env.settings.SetString("ReportsExportCsvDelimiter", u",");
+    struct Case
+    {
+        int format;
+        int result;
+        const char* start; // the file's first bytes; null: no file
+    } cases[] = {
+        {1, qmt_app_api::ReportResultWritten, "text 51011:\tAsh\t"},
+        {2, qmt_app_api::ReportResultWritten, "text 51011:,Ash,"},
+        {4, qmt_app_api::ReportResultWritten, "PK"},
+        {8, qmt_app_api::ReportResultFormatNotSupported, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path path = folder / ("calendar" + std::to_string(c.format)).c_str();
+        m.env.settings.SetString("ReportsExportPath", path.u16string().c_str());
+        m.env.settings.SetInt("ReportsExportFormat", c.format);
+        CReportCalendarExport report(m.Host(), &m.resources, nullptr);
+        EXPECT_EQ(report.Run(), c.result) << c.format;
+        if (c.start == nullptr) {
+            EXPECT_FALSE(std::filesystem::exists(path)) << c.format;
+            continue;
+        }
+        ASSERT_TRUE(std::filesystem::exists(path)) << c.format;
+        EXPECT_EQ(CScratchFolder::Read(path).rfind(c.start, 0), 0u) << c.format;
+    }
+}
