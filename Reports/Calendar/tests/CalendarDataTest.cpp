@@ -219,3 +219,122 @@ TEST(CalendarLegend, CollectsExactlyTheCalendarsSpan)
 }
 
 } // namespace
+
+namespace {
+
+// The five figures of a leave type in the report year, for the year of the
+// entitlement and the leave taken from 1 January to 31 December only: Ash
+// takes Vacation on 29 December 2023, 3 January, 5 February and 31 December
+// 2024 and 2 January 2025.
+TEST(CalendarLeaveValues, FiguresOfTheReportYear)
+{
+    plan_test::CFixtureSchedule schedule = CalendarSchedule();
+    schedule.Absence(4, 1, 1, Day(2023, 12, 29)).Absence(5, 1, 1, Day(2024, 12, 31)).Absence(6, 1, 1, Day(2025, 1, 2));
+    schedule.Add("leave_entitlement", "\"id\": 3, \"employee_id\": 1, \"leave_type_id\": 1, \"year\": 2025, "
+                                      "\"entitlement\": 26, \"remaining_from_previous_year\": 4, \"in_days\": true");
+    CalendarEnvironment m(std::move(schedule));
+    m.env.settings.SetBool("ReportCalendarListLeaveEntitlements", true);
+    struct Case
+    {
+        int year, employee, leaveType;
+        double total, entitlement, carryOver, taken, remaining;
+        bool inDays;
+    } cases[] = {
+        {2024, 1, 1, 30, 25, 5, 3, 27, true},
+        {2024, 1, 3, 16, 16, 0, 0, 16, false},
+        {2024, 2, 1, 20, 20, 0, 0, 20, true},  // the leave type's default
+        {2025, 1, 1, 30, 26, 4, 1, 29, true},  // the training of February is no vacation
+        {2023, 1, 1, 20, 20, 0, 1, 19, true},
+    };
+    for (const Case& c : cases) {
+        m.env.settings.SetInt("ReportCalendarYear", c.year);
+        CReportCalendarBase report(qmt_app_api::ReportOutputPrint, m.Host());
+        const LeaveEntitlementValues* values =
+            report.GetLeaveValues(m.env.Employee(c.employee), m.env.data.GetLeaveTypes()->GetByID(c.leaveType));
+        ASSERT_NE(values, nullptr) << c.year << " " << c.employee << " " << c.leaveType;
+        EXPECT_EQ((std::vector<double>{values->total, values->entitlement, values->carryOver, values->taken,
+                                       values->remaining}),
+                  (std::vector<double>{c.total, c.entitlement, c.carryOver, c.taken, c.remaining}))
+            << c.year << " " << c.employee << " " << c.leaveType;
+        EXPECT_EQ(values->inDays, c.inDays) << c.year << " " << c.employee << " " << c.leaveType;
+    }
+}
+
+// A restricted user sees the values of the employees he may write only:
+// Ash is read-and-write, Birch read-only.
+TEST(CalendarLeaveValues, OnlyForTheEmployeesTheUsersRestrictionsLeave)
+{
+    struct Case
+    {
+        const char* restriction;
+        bool birch;
+    } cases[] = {
+        {"\"statistics_restriction\": 0", true},
+        {"\"statistics_restriction\": 1", false},
+        {"\"employee_master_data_visibility_restriction\": 1", false},
+        {"\"read_only_absences_display\": 1", false},
+    };
+    for (const Case& c : cases) {
+        plan_test::CFixtureSchedule schedule = CalendarSchedule();
+        schedule.User(1, 40, "restricted", c.restriction)
+            .EmployeeAccess(1, 40, 1, "read-and-write")
+            .EmployeeAccess(2, 40, 2, "read-only");
+        CalendarEnvironment m(std::move(schedule));
+        m.env.settings.SetBool("ReportCalendarListLeaveEntitlements", true);
+        CReportCalendarBase report(qmt_app_api::ReportOutputPrint, m.Host());
+        ASSERT_EQ(report.employees.size(), 2u) << c.restriction;
+        EXPECT_TRUE(report.HasLeaveValues(m.env.Employee(1))) << c.restriction;
+        EXPECT_EQ(report.HasLeaveValues(m.env.Employee(2)), c.birch) << c.restriction;
+        EXPECT_EQ(report.FormatLeaveEntitlementText(m.env.Employee(2), m.env.data.GetLeaveTypes()->GetByID(1)).empty(),
+                  !c.birch)
+            << c.restriction;
+    }
+}
+
+// The chosen filter leaves out the leave types it hides; the view filter
+// hides none.
+TEST(CalendarLeaveValues, TheFilterLeavesOutTheLeaveTypesItHides)
+{
+    CalendarEnvironment m;
+    m.env.settings.SetBool("ReportCalendarListLeaveEntitlements", true);
+    struct Case
+    {
+        int filterSelection;
+        std::vector<std::u16string> names;
+    } cases[] = {
+        {0, {u"Overtime off", u"Vacation"}},
+        {1, {u"Vacation"}},
+        {2, {u"Overtime off", u"Vacation"}},
+    };
+    for (const Case& c : cases) {
+        m.env.settings.SetInt("ReportCalendarFilterSelection", c.filterSelection);
+        CReportCalendarBase report(qmt_app_api::ReportOutputPrint, m.Host());
+        EXPECT_EQ(Names(report.leaveTypes), c.names) << c.filterSelection;
+        EXPECT_EQ(report.GetLeaveValues(m.env.Employee(1), m.env.data.GetLeaveTypes()->GetByID(3)) != nullptr,
+                  c.names.size() == 2)
+            << c.filterSelection;
+    }
+}
+
+// Print and HTML name each employee by the display-name format; the export
+// builds no names.
+TEST(CalendarNames, DisplayNamesByTheFormatExceptForTheExport)
+{
+    CalendarEnvironment m;
+    m.env.settings.SetString("ReportCalendarDisplayNameFormat", u"%{firstname} %{lastname}");
+    struct Case
+    {
+        qmt_app_api::ReportOutputKind kind;
+        std::u16string ash;
+    } cases[] = {
+        {qmt_app_api::ReportOutputPrint, u"Alex Ash"},
+        {qmt_app_api::ReportOutputHtml, u"Alex Ash"},
+        {qmt_app_api::ReportOutputExport, u""},
+    };
+    for (const Case& c : cases) {
+        CReportCalendarBase report(c.kind, m.Host());
+        EXPECT_EQ(report.GetDisplayName(m.env.Employee(1)), c.ash) << c.kind;
+    }
+}
+
+} // namespace

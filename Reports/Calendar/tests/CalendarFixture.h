@@ -15,6 +15,7 @@
 #include <ReportBase.h>
 #include <ResourceLibrary.h>
 #include <UserFormats.h>
+#include <qmt_filters.h>
 
 namespace calendar_test {
 
@@ -49,6 +50,21 @@ inline plan_test::CFixtureSchedule CalendarSchedule()
     return s;
 }
 
+// The host's filters: the reports filter (choice 1) hides the leave type
+// "Overtime off" (3) and is named "items"; the view filter (choice 2),
+// "Everything", hides nothing; no saved filters.
+class CCalendarFilters final : public qmt_filters::IFilters
+{
+public:
+    qmt_filters::IFilter* GetActiveFilter() override { return &active; }
+    qmt_filters::IFilter* GetReportsFilter() override { return &reports; }
+    qmt_filters::IFilter* GetByID(std::int32_t) override { return nullptr; }
+    qmt_filters::IFilter* GetByName(const char16_t*) override { return nullptr; }
+
+    plan_test::CNamedFilter active{u"Everything"};
+    plan_test::CItemFilter reports{[](qmt_data::IScheduleItem*, bool) { return false; }, {}, {3}};
+};
+
 class CalendarEnvironment
 {
 public:
@@ -72,6 +88,7 @@ public:
         qmt_reports::ReportHost host;
         host.settings = &env.settings;
         host.data = &env.data;
+        host.filters = &filters;
         return host;
     }
     // Only the employee of the id stays selected.
@@ -82,6 +99,7 @@ public:
 
     plan_test::CPlanTestEnvironment env;
     fake_host::CResources resources;
+    CCalendarFilters filters;
 };
 
 } // namespace calendar_test

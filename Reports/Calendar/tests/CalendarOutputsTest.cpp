@@ -585,3 +585,343 @@ TEST(CalendarPrintBlocks, EveryEmployeeGetsItsYearLegendAndExtraText)
         EXPECT_EQ(extraTextPages, c.legendPages) << c.name;
     }
 }
+
+// The rows of the export, each as its first nine cells in brackets.
+static std::vector<std::string> ExportShape(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> shape;
+    for (const std::string& line : lines) {
+        std::vector<std::string> cells = Head(Cells(line), 9);
+        cells.resize(9);
+        std::string shown;
+        for (const std::string& cell : cells)
+            shown += "[" + cell + "]";
+        shape.push_back(shown);
+    }
+    return shape;
+}
+
+// Every employee's block in the order of the list, one empty row between
+// two: captions (the database id and the filter when asked), the leave
+// table, the day header, twelve months, the legend; the extra text after the
+// last.
+TEST_F(CalendarOutputs, ExportBlockOfEveryEmployee)
+{
+    const std::vector<std::string> months = {
+        "[][text 920][][][E | V][][][][]", "[][text 921][][][][][V][][]", "[][text 922][][][][][][][]",
+        "[][text 923][][][][][][][]",      "[][text 924][][][][][][][]",  "[][text 925][][][][][][][]",
+        "[][text 926][][][][][][][]",      "[][text 927][][][][][][][]",  "[][text 928][][][][][][][]",
+        "[][text 929][][][][][][][]",      "[][text 930][][][][][][][]",  "[][text 931][][][][][][][]"};
+    std::vector<std::string> emptyMonths;
+    for (int i = 0; i < 12; ++i)
+        emptyMonths.push_back("[][text " + std::to_string(920 + i) + "][][][][][][][]");
+    const std::string blank = "[][][][][][][][][]";
+    const std::string header = "[][2024][1][2][3][4][5][6][7]";
+    const auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    struct Case
+    {
+        const char* name;
+        bool everything;
+        bool showFilter;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"everything asked for", true, true,
+         join({{"[text 51011:][Ash][][][][][][][]", "[text 51012:][Alex][][][][][][][]", "[text 51013:][P1][][][][][][][]",
+                "[text 51029:][1][][][][][][][]", "[text 51260:][Everything][][][][][][][]", blank,
+                "[][text 55130][text 51023][text 51070][text 55122][text 55121][text 55120][text 55123][text 55124]",
+                "[][Overtime off][3][text 51071][16][16][0][0][16]", "[][Vacation][1][text 51072][30][25][5][2][28]",
+                blank, header},
+               months,
+               {blank, "[text 51280:][][][][][][][][]", "[][x][text 55720][][][][][][]", "[][E][Early][][][][][][]",
+                "[][V][Vacation][][][][][][]", blank, "[text 51011:][Birch][][][][][][][]",
+                "[text 51012:][][][][][][][][]", "[text 51013:][][][][][][][][]", "[text 51029:][2][][][][][][][]",
+                "[text 51260:][Everything][][][][][][][]", blank,
+                "[][text 55130][text 51023][text 51070][text 55122][text 55121][text 55120][text 55123][text 55124]",
+                "[][Overtime off][3][text 51072][30][30][0][0][30]", "[][Vacation][1][text 51072][20][20][0][0][20]",
+                blank, header},
+               emptyMonths,
+               {blank, "[text 51280:][][][][][][][][]", "[][x][text 55720][][][][][][]", blank,
+                "[Signed][][][][][][][][]"}})},
+        {"nothing asked for, the view filter chosen but not shown", false, false,
+         join({{"[text 51011:][Ash][][][][][][][]", "[text 51012:][Alex][][][][][][][]", "[text 51013:][P1][][][][][][][]",
+                blank, header},
+               months,
+               {blank, "[text 51011:][Birch][][][][][][][]", "[text 51012:][][][][][][][][]",
+                "[text 51013:][][][][][][][][]", blank, header},
+               emptyMonths})},
+    };
+    for (const Case& c : cases) {
+        m.env.settings.SetBool("ReportCalendarListLeaveEntitlements", c.everything);
+        m.env.settings.SetBool("ReportCalendarLegend", c.everything);
+        m.env.settings.SetInt("ReportCalendarFilterSelection", 2);
+        m.env.settings.SetBool("ReportCalendarShowFilter", c.showFilter);
+        m.env.settings.SetBool("ReportCalendarShowExtraText", true);
+        m.env.settings.SetString("ReportCalendarExtraText", u"Signed");
+        m.env.settings.SetBool("ReportsExportExportExtraText", c.everything);
+        const std::filesystem::path path = folder / "calendar.txt";
+        m.env.settings.SetString("ReportsExportPath", path.u16string().c_str());
+        m.env.settings.SetInt("ReportsExportFormat", 1);
+        m.env.settings.SetBool("ReportsExportExportDatabaseID", c.everything);
+        m.env.settings.SetString("ReportsExportInvalidDay", u"x");
+        m.env.settings.SetString("ReportsExportItemSeparator", u" | ");
+        CReportCalendarExport report(m.Host(), &m.resources, nullptr);
+        ASSERT_EQ(report.Run(), 0) << c.name;
+        EXPECT_EQ(ExportShape(Lines(CScratchFolder::Read(path))), c.rows) << c.name;
+    }
+}
+
+// Anonymised absences are written with the anonymous short name, in the
+// day cells and in the legend, and never with their own.
+TEST_F(CalendarOutputs, ExportAnonymisesAbsencesWhenAsked)
+{
+    m.SelectOnly(1);
+    m.env.settings.SetBool("ReportCalendarLegend", true);
+    m.env.settings.SetString("ReportsExportItemSeparator", u" | ");
+    struct Case
+    {
+        bool anonymize;
+        const char* january3;
+        const char* february5;
+    } cases[] = {{false, "E | V", "V"}, {true, "E | X", "X"}};
+    for (const Case& c : cases) {
+        m.env.settings.SetBool("ReportCalendarAnonymizeAbsences", c.anonymize);
+        const std::vector<std::string> lines = Export();
+        EXPECT_EQ(RowOf(lines, "text 920")[2 + 2], c.january3) << c.anonymize;
+        EXPECT_EQ(RowOf(lines, "text 921")[2 + 4], c.february5) << c.anonymize;
+        EXPECT_EQ(RowOf(lines, "V").empty(), c.anonymize) << c.anonymize;
+        EXPECT_EQ(RowOf(lines, "X").empty(), !c.anonymize) << c.anonymize;
+    }
+}
+
+// The texts of a printed page between the year and the first day column:
+// the leave table's cells, trimmed.
+static std::vector<std::u16string> PrintedLeaveCells(qmt_print_lib::CReport& document, int page)
+{
+    const std::vector<std::u16string> texts = PageTexts(document, page);
+    std::vector<std::u16string> cells;
+    auto text = std::find(texts.begin(), texts.end(), u"2024");
+    if (text == texts.end())
+        return cells;
+    for (++text; text != texts.end() && *text != u"1"; ++text) {
+        std::u16string cell = *text;
+        while (!cell.empty() && cell.back() == u' ')
+            cell.pop_back();
+        if (cells.empty() || cells.back() != cell) // a cell may be drawn twice
+            cells.push_back(cell);
+    }
+    return cells;
+}
+
+// Each employee's page lists that employee's leave values, one row per leave
+// type; an employee whose values the user may not see gets none.
+TEST(CalendarPrintLeaveTable, EachPageListsItsEmployeesValues)
+{
+    const std::u16string ashOvertime =
+        u"text 55122: 16.00h; text 55121: 16.00h; text 55120: 0.00h; text 55123: 0.00h; text 55124: 16.00h";
+    const std::u16string ashVacation =
+        u"text 55122: 30.00; text 55121: 25.00; text 55120: 5.00; text 55123: 2.00; text 55124: 28.00";
+    const std::u16string birchOvertime =
+        u"text 55122: 30.00; text 55121: 30.00; text 55120: 0.00; text 55123: 0.00; text 55124: 30.00";
+    const std::u16string birchVacation =
+        u"text 55122: 20.00; text 55121: 20.00; text 55120: 0.00; text 55123: 0.00; text 55124: 20.00";
+    struct Case
+    {
+        const char* name;
+        bool list;
+        const char* restriction; // with Birch read-only; null: full rights
+        std::vector<std::u16string> ash, birch;
+    };
+    const Case cases[] = {
+        {"listed", true, nullptr,
+         {u"Overtime off:", ashOvertime, u"Vacation:", ashVacation},
+         {u"Overtime off:", birchOvertime, u"Vacation:", birchVacation}},
+        {"not listed", false, nullptr, {}, {}},
+        {"Birch's statistics hidden", true, "\"statistics_restriction\": 1",
+         {u"Overtime off:", ashOvertime, u"Vacation:", ashVacation},
+         {}},
+    };
+    for (const Case& c : cases) {
+        plan_test::CFixtureSchedule schedule = CalendarSchedule();
+        if (c.restriction != nullptr)
+            schedule.User(1, 40, "restricted", c.restriction)
+                .EmployeeAccess(1, 40, 1, "read-and-write")
+                .EmployeeAccess(2, 40, 2, "read-only");
+        CalendarEnvironment m(std::move(schedule));
+        m.env.settings.SetBool("ReportCalendarListLeaveEntitlements", c.list);
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0) << c.name;
+        document.BeginDC(&dc, nullptr);
+        ASSERT_EQ(document.GetPageCount(), 2) << c.name;
+        EXPECT_EQ(PrintedLeaveCells(document, 0), c.ash) << c.name;
+        EXPECT_EQ(PrintedLeaveCells(document, 1), c.birch) << c.name;
+    }
+}
+
+// Each page draws the calendar and the legend of its own employee: Ash's
+// early shift and vacation only on Ash's page, Birch's late shift only on
+// Birch's.
+TEST(CalendarPrintCells, EachPageDrawsItsEmployeesCalendarAndLegend)
+{
+    plan_test::CFixtureSchedule schedule = CalendarSchedule();
+    schedule.ShiftType(2, "Late", "L", 14 * 60, 22 * 60, 8).FixedShift(2, 2, 2, Day(2024, 1, 4));
+    CalendarEnvironment m(std::move(schedule));
+    m.env.settings.SetBool("ReportCalendarLegend", true);
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportCalendarPrint print(m.Host(), &m.resources, nullptr, PrintSession{});
+    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+    document.BeginDC(&dc, nullptr);
+    struct Case
+    {
+        int page;
+        const char16_t* name;
+        std::vector<const char16_t*> shown, hidden;
+    } cases[] = {
+        {0, u"Ash, Alex", {u"E", u"V", u"Early", u"Vacation"}, {u"L", u"Late"}},
+        {1, u"Birch", {u"L", u"Late"}, {u"E", u"V", u"Early", u"Vacation"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::u16string> texts = PageTexts(document, c.page);
+        const auto shows = [&texts](const char16_t* text) {
+            return std::find(texts.begin(), texts.end(), text) != texts.end();
+        };
+        EXPECT_TRUE(shows(c.name)) << c.page;
+        for (const char16_t* text : c.shown)
+            EXPECT_TRUE(shows(text)) << c.page << " " << QString::fromStdU16String(text).toStdString();
+        for (const char16_t* text : c.hidden)
+            EXPECT_FALSE(shows(text)) << c.page << " " << QString::fromStdU16String(text).toStdString();
+    }
+}
+
+TEST_F(CalendarOutputs, PrintWithoutEmployeesSaysSo)
+{
+    m.env.LogOut();
+    const std::unique_ptr<PrintRun> run = Print();
+    EXPECT_TRUE(run->print->employees.empty());
+    EXPECT_EQ(run->document.GetPageCount(), 1);
+    const std::vector<std::u16string> texts = PageTexts(run->document, 0);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"text 50901"), texts.end());
+}
+
+// The caption names the filter when one is chosen and shown.
+TEST_F(CalendarOutputs, PrintCaptionNamesTheFilterWhenShown)
+{
+    m.SelectOnly(1);
+    struct Case
+    {
+        int filterSelection;
+        bool showFilter;
+        const char16_t* filter; // null: no filter line
+    } cases[] = {{0, true, nullptr}, {2, true, u"Everything"}, {1, true, u"items"}, {2, false, nullptr}};
+    for (const Case& c : cases) {
+        m.env.settings.SetInt("ReportCalendarFilterSelection", c.filterSelection);
+        m.env.settings.SetBool("ReportCalendarShowFilter", c.showFilter);
+        const std::unique_ptr<PrintRun> run = Print();
+        const std::vector<std::u16string> texts = PageTexts(run->document, 0);
+        const auto label = std::find(texts.begin(), texts.end(), u"text 51260:");
+        if (c.filter == nullptr) {
+            EXPECT_EQ(label, texts.end()) << c.filterSelection << c.showFilter;
+        } else {
+            ASSERT_NE(label, texts.end()) << c.filterSelection << c.showFilter;
+            EXPECT_NE(std::find(label, texts.end(), c.filter), texts.end()) << c.filterSelection;
+        }
+    }
+}
+
+// The printed calendar is the stored share of the printable width high, or
+// with the fixed ratio off all the room left: the leave table's rows and its
+// bottom margin are kept free, also for employees without values.
+TEST_F(CalendarOutputs, PrintCalendarHeightFollowsTheRatioAndTheLeaveTable)
+{
+    m.SelectOnly(1);
+    int lineHeight = 0, boldHeight = 0;
+    {
+        const std::unique_ptr<PrintRun> run = Print();
+        lineHeight = run->document.GetFontHeight(run->print->Resources().normalFont);
+        boldHeight = run->document.GetFontHeight(run->print->Resources().boldFont);
+    }
+    ASSERT_GT(lineHeight, 0);
+    struct Case
+    {
+        bool fixed;
+        int ratio;
+        bool list;
+        int marginRatio;
+    };
+    const auto heightOf = [this](const Case& c) {
+        m.env.settings.SetBool("ReportCalendarPrinterCalendarFixedRatio", c.fixed);
+        m.env.settings.SetInt("ReportCalendarPrinterCalendarHeightFixedRatio", c.ratio);
+        m.env.settings.SetBool("ReportCalendarListLeaveEntitlements", c.list);
+        m.env.settings.SetInt("ReportCalendarPrinterLeaveEntitlementsTableMarginBottomRatio", c.marginRatio);
+        const std::unique_ptr<PrintRun> run = Print();
+        return std::make_pair(run->print->GetCalendarHeight(), run->print->GetPrintableWidth());
+    };
+    for (const int ratio : {35, 40}) {
+        const auto [height, width] = heightOf({true, ratio, true, 50});
+        EXPECT_EQ(height, ratio * width / 100) << ratio;
+    }
+    const int free = heightOf({false, 35, false, 50}).first;
+    // Two leave types in the bold font, and the margin a share of a line.
+    EXPECT_EQ(heightOf({false, 35, true, 50}).first, free - 2 * boldHeight - lineHeight * 50 / 100);
+    EXPECT_EQ(heightOf({false, 35, true, 200}).first, free - 2 * boldHeight - lineHeight * 2);
+    m.env.LogIn(40, 1); // read-only: nobody's values are shown, the room is kept
+    EXPECT_EQ(heightOf({false, 35, true, 50}).first, free - 2 * boldHeight - lineHeight * 50 / 100);
+}
+
+// The calendar starts the leave table's bottom margin below the table.
+TEST_F(CalendarOutputs, PrintCalendarStartsBelowTheLeaveTablesMargin)
+{
+    m.SelectOnly(1);
+    m.env.settings.SetBool("ReportCalendarListLeaveEntitlements", true);
+    std::vector<int> tops;
+    int lineHeight = 0;
+    for (const int marginRatio : {0, 300}) {
+        m.env.settings.SetInt("ReportCalendarPrinterLeaveEntitlementsTableMarginBottomRatio", marginRatio);
+        const std::unique_ptr<PrintRun> run = Print();
+        ASSERT_EQ(run->print->GetPlacements().size(), 1u);
+        EXPECT_EQ(run->print->GetPlacements()[0].pageIndex, 0);
+        tops.push_back(run->print->GetPlacements()[0].top);
+        lineHeight = run->document.GetFontHeight(run->print->Resources().normalFont);
+    }
+    EXPECT_EQ(tops[1] - tops[0], 3 * lineHeight);
+}
+
+// The export writes text, CSV and xlsx; an iCalendar file it does not offer
+// is refused and nothing is written.
+TEST_F(CalendarOutputs, ExportWritesTheFormatsItOffers)
+{
+    m.SelectOnly(1);
+    m.env.settings.SetString("ReportsExportCsvDelimiter", u",");
+    struct Case
+    {
+        int format;
+        int result;
+        const char* start; // the file's first bytes; null: no file
+    } cases[] = {
+        {1, qmt_app_api::ReportResultWritten, "text 51011:\tAsh\t"},
+        {2, qmt_app_api::ReportResultWritten, "text 51011:,Ash,"},
+        {4, qmt_app_api::ReportResultWritten, "PK"},
+        {8, qmt_app_api::ReportResultFormatNotSupported, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path path = folder / ("calendar" + std::to_string(c.format)).c_str();
+        m.env.settings.SetString("ReportsExportPath", path.u16string().c_str());
+        m.env.settings.SetInt("ReportsExportFormat", c.format);
+        CReportCalendarExport report(m.Host(), &m.resources, nullptr);
+        EXPECT_EQ(report.Run(), c.result) << c.format;
+        if (c.start == nullptr) {
+            EXPECT_FALSE(std::filesystem::exists(path)) << c.format;
+            continue;
+        }
+        ASSERT_TRUE(std::filesystem::exists(path)) << c.format;
+        EXPECT_EQ(CScratchFolder::Read(path).rfind(c.start, 0), 0u) << c.format;
+    }
+}
