@@ -118,6 +118,53 @@ TEST_F(GroupMembers, PrintRowsAndCaption)
     EXPECT_EQ(report.m_table.rows[0], (std::vector<std::u16string>{u"Cole", u"C&3"}));
 }
 
+// Printed, the list reads back: the caption with the selection's label and
+// its groups, the two column titles, a row a member (name, number); without
+// members the message stands in place of the table.
+TEST_F(GroupMembers, PrintedListReadsBack)
+{
+    struct Case
+    {
+        const char16_t* groups;
+        bool unionMode;
+        std::vector<std::u16string> texts; // in this order
+        std::vector<std::u16string> absent;
+    };
+    const Case cases[] = {
+        {u"2", true, {u"text 51200:", u"North", u"text 51010", u"text 51013", u"Adams", u"A-1", u"Cole", u"C&3"},
+         {u"Baker", u"text 50901"}},
+        {u"2,3", false, {u"text 51201:", u"[North, South]", u"text 51010", u"text 51013", u"Cole", u"C&3"},
+         {u"Adams", u"Baker", u"text 50901"}},
+        {u"4,3", false, {u"text 51201:", u"text 50901"}, {u"text 51010", u"Adams", u"Baker", u"Cole"}},
+    };
+    for (const Case& c : cases) {
+        Select(c.groups, c.unionMode);
+        const std::vector<std::u16string> texts = PrintedTexts<CReportGroupsMembersPrint>();
+        EXPECT_TRUE(InOrder(texts, c.texts)) << std::string(c.groups, c.groups + 3);
+        for (const std::u16string& text : c.absent)
+            EXPECT_EQ(std::find(texts.begin(), texts.end(), text), texts.end()) << std::string(text.begin(), text.end());
+    }
+}
+
+TEST_F(GroupMembers, PrintWidthsReplacedInOrderNeverAdded)
+{
+    struct Case
+    {
+        const char16_t* stored;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {u"", {3, 1}},
+        {u"5", {5, 1}},
+        {u"5,2,9", {5, 2}},
+    };
+    for (const Case& c : cases) {
+        Settings().SetString("ReportGroupsMembersPrintDataTableRelativeColumnWidth", c.stored);
+        CReportGroupsMembersPrint print(Host(), &m_resources, nullptr, PrintSession{});
+        EXPECT_EQ(print.m_relativeColumnWidths, c.widths) << std::string(c.stored, c.stored + 1);
+    }
+}
+
 TEST_F(GroupMembers, ExportColumnsAndGroupId)
 {
     Select(u"3");

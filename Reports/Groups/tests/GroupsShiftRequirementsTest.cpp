@@ -159,3 +159,133 @@ TEST_F(ShiftRequirements, HtmlLinksGroupsAndMarksCells)
     page = Write<CReportGroupsShiftRequirementsHtml>("requirements.html");
     EXPECT_NE(page.find("text 50901"), std::string::npos) << page;
 }
+
+// Printed, each listed group's table reads back: the group's name, the
+// titles with the days from the user's first day of the week and then
+// holidays, a row a shift type with its cells in the same order; cells with
+// a requirement bold, cells of a day without a part grey.
+TEST_F(ShiftRequirements, PrintedTablesReadBack)
+{
+    Settings().SetInt("FirstDayOfWeekAlways", 6);
+    const std::vector<std::vector<qmt_draw::RecordedCall>> pages = Printed<CReportGroupsShiftRequirementsPrint>();
+    const std::vector<std::u16string> texts = TextsOf(pages);
+    // Sunday, Monday ... Saturday (no part: empty), holidays.
+    EXPECT_TRUE(InOrder(texts, {u"North", u"text 51020", u"text 1006", u"text 1000", u"text 1001", u"text 1002",
+                                u"text 1003", u"text 1004", u"text 1005", u"text 1007", u"Early", u"0 / -", u"2 / 4",
+                                u"0 / -", u"0 / 2", u"0 / -", u"0 / -", u"1 / -", u"late", u"0 / -"}));
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), u"3 / 3"), texts.end()) << "no part on Saturday";
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), u"Attic"), texts.end()) << "hidden";
+
+    struct Case
+    {
+        const char16_t* text;
+        bool bold;
+    };
+    for (const Case c : {Case{u"2 / 4", true}, Case{u"0 / 2", true}, Case{u"1 / -", true}, Case{u"0 / -", false}})
+        for (const auto& page : pages)
+            for (const qmt_draw::RecordedCall& call : page)
+                if (call.text == c.text)
+                    EXPECT_EQ(call.font.lfWeight >= 700, c.bold) << std::string(c.text, c.text + 5);
+
+    const auto filled = [](const std::vector<std::vector<qmt_draw::RecordedCall>>& printed, qmt_draw::COLORREF colour) {
+        for (const auto& page : printed)
+            for (const qmt_draw::RecordedCall& call : page)
+                if (call.kind == qmt_draw::RecordedCall::Kind::Fill && call.brush.lbColor == colour)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(filled(pages, 0xE0E0E0));
+    Settings().SetColor("ReportGroupsShiftRequirementsPrintInvalidCellBackgroundColor", 0x2040A0);
+    const auto recoloured = Printed<CReportGroupsShiftRequirementsPrint>();
+    EXPECT_TRUE(filled(recoloured, 0x2040A0));
+    EXPECT_FALSE(filled(recoloured, 0xE0E0E0));
+}
+
+// A group's table starts below the one before, or on a new page when it
+// does not fit there; without a shift type the message stands alone.
+TEST_F(ShiftRequirements, PrintedTablesOneBelowTheOtherOrOnANewPage)
+{
+    struct Case
+    {
+        int spacing;
+        int southPage;
+    };
+    Select(u"2,3");
+    for (const Case c : {Case{200, 0}, Case{0, 0}, Case{1000000, 1}}) {
+        Settings().SetInt("ReportGroupsShiftRequirementsPrintTableSpacing", c.spacing);
+        const auto pages = Printed<CReportGroupsShiftRequirementsPrint>();
+        int northPage = -1, southPage = -1;
+        for (std::size_t page = 0; page < pages.size(); ++page)
+            for (const qmt_draw::RecordedCall& call : pages[page]) {
+                if (call.text == u"North" && northPage < 0)
+                    northPage = static_cast<int>(page);
+                if (call.text == u"South" && southPage < 0)
+                    southPage = static_cast<int>(page);
+            }
+        EXPECT_EQ(northPage, 0) << c.spacing;
+        EXPECT_EQ(southPage, c.southPage) << c.spacing;
+    }
+
+    for (int id : {1, 2})
+        ShiftType(id)->SetHidden(true);
+    const std::vector<std::u16string> none = PrintedTexts<CReportGroupsShiftRequirementsPrint>();
+    EXPECT_NE(std::find(none.begin(), none.end(), u"text 50901"), none.end());
+    EXPECT_EQ(std::find(none.begin(), none.end(), u"text 51020"), none.end());
+}
+
+namespace {
+
+// Ninety shift types: a group's table runs over more than one page.
+CFixtureSchedule ManyShiftTypesSchedule()
+{
+    CFixtureSchedule schedule = GroupSchedule();
+    for (int id = 1; id <= 90; ++id)
+        schedule.ShiftType(id, "Shift " + std::to_string(id), "S" + std::to_string(id), 6 * 60, 14 * 60, 8);
+    return schedule;
+}
+
+class LongShiftRequirements : public CGroupReportTest
+{
+protected:
+    LongShiftRequirements() : CGroupReportTest(ManyShiftTypesSchedule()) {}
+};
+
+} // namespace
+
+// A table longer than a page goes on over the next; the next group's table
+// starts after its last row, never over it.
+TEST_F(LongShiftRequirements, NextTableStartsAfterALongOne)
+{
+    Select(u"2,3");
+    const auto pages = Printed<CReportGroupsShiftRequirementsPrint>();
+    // The first drawing of a text: its page and rectangle.
+    struct Drawn
+    {
+        int page = -1;
+        qmt_draw::RECT rect{};
+    };
+    const auto first = [&](std::u16string_view text) {
+        for (std::size_t page = 0; page < pages.size(); ++page)
+            for (const qmt_draw::RecordedCall& call : pages[page])
+                if (call.kind == qmt_draw::RecordedCall::Kind::DrawText && call.text == text)
+                    return Drawn{static_cast<int>(page), call.rect};
+        return Drawn{};
+    };
+    const Drawn northHeading = first(u"North");
+    const Drawn northLastRow = first(u"Shift 90"); // North's table comes first
+    const Drawn southHeading = first(u"South");
+    ASSERT_EQ(northHeading.page, 0);
+    ASSERT_GT(northLastRow.page, 0) << "North's table runs over a page";
+    ASSERT_GE(southHeading.page, northLastRow.page);
+    if (southHeading.page == northLastRow.page) {
+        const auto low = [](const qmt_draw::RECT& r) { return std::min(r.top, r.bottom); };
+        const auto high = [](const qmt_draw::RECT& r) { return std::max(r.top, r.bottom); };
+        EXPECT_TRUE(high(southHeading.rect) <= low(northLastRow.rect) || low(southHeading.rect) >= high(northLastRow.rect))
+            << "South's heading drawn over North's last row";
+    }
+    // The header goes on over every page of the long table.
+    for (int page = 0; page <= northLastRow.page; ++page) {
+        const std::vector<std::u16string> texts = TextsOf({pages[static_cast<std::size_t>(page)]});
+        EXPECT_NE(std::find(texts.begin(), texts.end(), u"text 51020"), texts.end()) << "page " << page;
+    }
+}
