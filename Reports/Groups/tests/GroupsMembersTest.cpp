@@ -6,7 +6,9 @@
 
 #include "GroupsTestKit.h"
 
+#include <memory>
 #include <qmt_data_employees.h>
+#include <qmt_print_lib.h>
 
 using namespace qmt_reports;
 using namespace group_test;
@@ -163,6 +165,46 @@ TEST_F(GroupMembers, PrintWidthsReplacedInOrderNeverAdded)
         CReportGroupsMembersPrint print(Host(), &m_resources, nullptr, PrintSession{});
         EXPECT_EQ(print.m_relativeColumnWidths, c.widths) << std::string(c.stored, c.stored + 1);
     }
+}
+
+// The caption's value on a page the list goes on to is the continued text
+// (which these resources give without the groups); the names wrap rather
+// than end cut.
+TEST_F(GroupMembers, PrintedCaptionGoesOnAndNamesWrap)
+{
+    Select(u"2,3");
+    ReportResourceIds ids;
+    ids.printStrings = {{5, 50800}};
+    CReportGroupsMembersPrint print(Host(), &m_resources, &ids, PrintSession{});
+    struct Case
+    {
+        bool continuation;
+        const char16_t* value;
+    };
+    for (const Case c : {Case{false, u"North, South"}, Case{true, u"text 50800"}}) {
+        CaptionItems items;
+        print.GetCaptionItems(items, c.continuation, nullptr);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].first, u"text 51201:");
+        EXPECT_EQ(items[0].second, c.value) << c.continuation;
+    }
+
+    qmt_print_lib::CReport document;
+    std::unique_ptr<qmt_print_lib::ITable> table(document.CreateTable(0, 0, 2000, 0));
+    table->SetColumnCount(2);
+    int messageId = 0;
+    ASSERT_TRUE(print.FillTable(*table, messageId));
+    ASSERT_GT(table->GetBody()->GetRowCount(), 0);
+    EXPECT_TRUE(report_test::ResolvedStyle(*table->GetBody()->GetRow(0)->GetCell(0)).wordWrap);
+}
+
+TEST_F(GroupMembers, HtmlTakesTheReportsStyleSheet)
+{
+    Select(u"2");
+    Settings().SetString("ReportGroupsMembersHtmlCSS", u"td.members { color: teal; }");
+    const std::string page = Write<CReportGroupsMembersHtml>("members.html");
+    EXPECT_NE(page.find("td.members { color: teal; }"), std::string::npos) << page;
+    EXPECT_NE(page.find("A-1"), std::string::npos) << page;
 }
 
 TEST_F(GroupMembers, ExportColumnsAndGroupId)

@@ -86,9 +86,13 @@ TEST_F(ShiftRequirements, CellsByRequirementAndShowMaximum)
     }
     Settings().SetString("FormatShiftRequirementMinMax", u"%1..%2");
     Settings().SetString("ShiftRequirementNoMaxRequirementMarker", u"*");
+    Settings().SetString("FormatShiftRequirementMin", u"at least %1");
     Settings().SetBool("ReportGroupsShiftRequirementsShowMaximum", true);
     CReportGroupsShiftRequirementsBase report(qmt_app_api::ReportOutputPrint, Host());
     EXPECT_EQ(report.FormatShiftRequirementCell(m_environment.Group(2), ShiftType(1), 1).text, u"0..*");
+    Settings().SetBool("ReportGroupsShiftRequirementsShowMaximum", false);
+    CReportGroupsShiftRequirementsBase minimumOnly(qmt_app_api::ReportOutputPrint, Host());
+    EXPECT_EQ(minimumOnly.FormatShiftRequirementCell(m_environment.Group(2), ShiftType(1), 0).text, u"at least 2");
 }
 
 TEST_F(ShiftRequirements, GroupsShiftTypesAndDayColumns)
@@ -120,18 +124,23 @@ TEST_F(ShiftRequirements, GroupsShiftTypesAndDayColumns)
 TEST_F(ShiftRequirements, ExportWritesEveryGroupAndShiftTypeMondayFirst)
 {
     Select(u"2,3");
-    std::string text = Write<CReportGroupsShiftRequirementsExport>("requirements.txt");
-    const std::string header = text.substr(0, text.find('\n'));
-    EXPECT_EQ(
-        header.rfind("text 51026\ttext 51027\ttext 51020\ttext 51021\ttext 53026\ttext 53027\ttext 53026", 0),
-        0u)
-        << header;
-    // The stored values also on the day the shift type has no part; -1 for
-    // no maximum.
-    EXPECT_NE(text.find("\nNorth\t2\tEarly\t1\t2\t4\t0\t-1\t0\t2\t0\t-1\t0\t-1\t3\t3\t0\t-1\t1\t-1\n"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("\nSouth\t3\tlate\t2\t0\t-1\t0\t-1"), std::string::npos) << text;
+    std::string text;
+    // Monday first whatever the user's first day of the week.
+    for (int firstDay : {0, 6, 2}) {
+        Settings().SetInt("FirstDayOfWeekAlways", firstDay);
+        text = Write<CReportGroupsShiftRequirementsExport>("requirements.txt");
+        const std::string header = text.substr(0, text.find('\n'));
+        EXPECT_EQ(
+            header.rfind("text 51026\ttext 51027\ttext 51020\ttext 51021\ttext 53026\ttext 53027\ttext 53026", 0),
+            0u)
+            << header;
+        // The stored values also on the day the shift type has no part; -1
+        // for no maximum.
+        EXPECT_NE(text.find("\nNorth\t2\tEarly\t1\t2\t4\t0\t-1\t0\t2\t0\t-1\t0\t-1\t3\t3\t0\t-1\t1\t-1\n"),
+                  std::string::npos)
+            << firstDay << text;
+        EXPECT_NE(text.find("\nSouth\t3\tlate\t2\t0\t-1\t0\t-1"), std::string::npos) << text;
+    }
 
     Settings().SetBool("ReportGroupsShiftRequirementsShowMaximum", false);
     Settings().SetBool("ReportsExportExportDatabaseID", false);
@@ -158,6 +167,17 @@ TEST_F(ShiftRequirements, HtmlLinksGroupsAndMarksCells)
         ShiftType(id)->SetHidden(true);
     page = Write<CReportGroupsShiftRequirementsHtml>("requirements.html");
     EXPECT_NE(page.find("text 50901"), std::string::npos) << page;
+}
+
+TEST_F(ShiftRequirements, HtmlStyleSheetByDefaultOrFromItsKey)
+{
+    std::string page = Write<CReportGroupsShiftRequirementsHtml>("requirements.html");
+    EXPECT_NE(page.find("table.group td.invalid { background-color: #e8e8e8;}"), std::string::npos) << page;
+    EXPECT_NE(page.find("h2:not(:first-of-type) {margin-top: 2em; }"), std::string::npos) << page;
+    Settings().SetString("ReportGroupsShiftRequirementsHtmlCSS", u"td.invalid { color: grey; }");
+    page = Write<CReportGroupsShiftRequirementsHtml>("requirements.html");
+    EXPECT_NE(page.find("td.invalid { color: grey; }"), std::string::npos) << page;
+    EXPECT_EQ(page.find("#e8e8e8"), std::string::npos) << page;
 }
 
 // Printed, each listed group's table reads back: the group's name, the
@@ -283,9 +303,15 @@ TEST_F(LongShiftRequirements, NextTableStartsAfterALongOne)
         EXPECT_TRUE(high(southHeading.rect) <= low(northLastRow.rect) || low(southHeading.rect) >= high(northLastRow.rect))
             << "South's heading drawn over North's last row";
     }
-    // The header goes on over every page of the long table.
+    // The header goes on over every page of the long table, the group's
+    // name as the continued text (which these resources give without it).
+    ReportResourceIds ids;
+    ids.printStrings = {{5, 50800}};
+    const auto withIds = Printed<CReportGroupsShiftRequirementsPrint>(&ids);
     for (int page = 0; page <= northLastRow.page; ++page) {
-        const std::vector<std::u16string> texts = TextsOf({pages[static_cast<std::size_t>(page)]});
+        const std::vector<std::u16string> texts = TextsOf({{withIds[static_cast<std::size_t>(page)]}});
         EXPECT_NE(std::find(texts.begin(), texts.end(), u"text 51020"), texts.end()) << "page " << page;
+        EXPECT_NE(std::find(texts.begin(), texts.end(), page == 0 ? u"North" : u"text 50800"), texts.end())
+            << "page " << page;
     }
 }

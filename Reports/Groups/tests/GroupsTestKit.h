@@ -19,6 +19,7 @@
 #include <Report.h>
 #include <ReportBase.h>
 #include <ReportPrintBase.h>
+#include <ReportsApp.h>
 #include <ResourceLibrary.h>
 #include <UserFormats.h>
 #include <algorithm>
@@ -132,11 +133,12 @@ protected:
 
     // Prints the report as the host's print does and answers every drawing
     // call of each page.
-    template <class Print> std::vector<std::vector<qmt_draw::RecordedCall>> Printed()
+    template <class Print>
+    std::vector<std::vector<qmt_draw::RecordedCall>> Printed(const ReportResourceIds* ids = nullptr)
     {
         qmt_draw::CRecordingDC dc;
         qmt_print_lib::CReport document;
-        Print print(Host(), &m_resources, nullptr, qmt_reports::PrintSession{});
+        Print print(Host(), &m_resources, ids, qmt_reports::PrintSession{});
         EXPECT_EQ(print.Print(&document, &dc, nullptr), 0);
         document.BeginDC(&dc, nullptr);
         std::vector<std::vector<qmt_draw::RecordedCall>> pages;
