@@ -97,6 +97,32 @@ TEST_F(ShiftRequirements, CellsByRequirementAndShowMaximum)
 
 TEST_F(ShiftRequirements, GroupsShiftTypesAndDayColumns)
 {
+    // The groups listed: the selection in tree order, with the groups below
+    // it when asked, each once.
+    struct GroupCase
+    {
+        const char16_t* selected;
+        bool childGroups;
+        std::vector<std::int32_t> listed;
+    };
+    const GroupCase groupCases[] = {
+        {u"2", false, {2}},
+        {u"2", true, {2, 4}},
+        {u"3,2", false, {2, 3}},
+        {u"4,2", false, {2, 4}},
+        {u"4,2", true, {2, 4}},
+        {u"1", true, {1, 2, 4, 3}},
+    };
+    for (const GroupCase& c : groupCases) {
+        Select(c.selected);
+        Settings().SetBool("ReportGroupsShiftRequirementsChildGroups", c.childGroups);
+        CReportGroupsShiftRequirementsBase report(qmt_app_api::ReportOutputPrint, Host());
+        std::vector<std::int32_t> groups;
+        for (qmt_data::IGroup* group : report.GetGroups())
+            groups.push_back(group->GetID());
+        EXPECT_EQ(groups, c.listed) << std::string(c.selected, c.selected + 3) << " " << c.childGroups;
+    }
+
     Select(u"4,2");
     Settings().SetBool("ReportGroupsShiftRequirementsChildGroups", true);
     Settings().SetInt("FirstDayOfWeekAlways", 0);
@@ -272,8 +298,8 @@ protected:
 
 } // namespace
 
-// A table longer than a page goes on over the next; the next group's table
-// starts after its last row, never over it.
+// A table longer than a page goes on over the next; the next group's table,
+// which does not fit below it, starts on a page of its own.
 TEST_F(LongShiftRequirements, NextTableStartsAfterALongOne)
 {
     Select(u"2,3");
@@ -296,13 +322,10 @@ TEST_F(LongShiftRequirements, NextTableStartsAfterALongOne)
     const Drawn southHeading = first(u"South");
     ASSERT_EQ(northHeading.page, 0);
     ASSERT_GT(northLastRow.page, 0) << "North's table runs over a page";
-    ASSERT_GE(southHeading.page, northLastRow.page);
-    if (southHeading.page == northLastRow.page) {
-        const auto low = [](const qmt_draw::RECT& r) { return std::min(r.top, r.bottom); };
-        const auto high = [](const qmt_draw::RECT& r) { return std::max(r.top, r.bottom); };
-        EXPECT_TRUE(high(southHeading.rect) <= low(northLastRow.rect) || low(southHeading.rect) >= high(northLastRow.rect))
-            << "South's heading drawn over North's last row";
-    }
+    // South's table is as long: it cannot fit below North's, so it starts
+    // at the top of the next page, where North's started on the first.
+    EXPECT_EQ(southHeading.page, northLastRow.page + 1);
+    EXPECT_EQ(southHeading.rect.top, northHeading.rect.top);
     // The header goes on over every page of the long table, the group's
     // name as the continued text (which these resources give without it).
     ReportResourceIds ids;
