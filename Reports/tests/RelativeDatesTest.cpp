@@ -32,6 +32,24 @@ void ExpectExpressions(std::initializer_list<ExpressionCase> cases)
     }
 }
 
+// An expression evaluated on a day of its own.
+struct DatedExpressionCase
+{
+    int year, month, day; // today
+    const char16_t* expression;
+    DayNumber expected;
+};
+
+void ExpectExpressionsOnTheirDays(std::initializer_list<DatedExpressionCase> cases)
+{
+    for (const DatedExpressionCase& c : cases) {
+        qmt_clock::CFixedClock clock(c.year, c.month, c.day);
+        const std::u16string text(c.expression);
+        EXPECT_EQ(EvaluateDynamicDate(text), c.expected)
+            << c.year << "-" << c.month << "-" << c.day << " " << std::string(text.begin(), text.end());
+    }
+}
+
 } // namespace
 
 // Today is Wednesday 17 January 2024.
@@ -92,13 +110,7 @@ TEST(DynamicDate, HugeCountsAreInvalidNeverWrapped)
 
 TEST(DynamicDate, MonthsAndYearsCutToTheMonthsEnd)
 {
-    struct Case
-    {
-        int year, month, day;
-        const char16_t* expression;
-        DayNumber expected;
-    };
-    const Case cases[] = {
+    ExpectExpressionsOnTheirDays({
         {2024, 1, 31, u"d+m", RelDay(2024, 2, 29)},
         {2023, 1, 31, u"d+m", RelDay(2023, 2, 28)},
         {2024, 3, 31, u"d-m", RelDay(2024, 2, 29)},
@@ -107,26 +119,14 @@ TEST(DynamicDate, MonthsAndYearsCutToTheMonthsEnd)
         {2024, 1, 21, u"w", RelDay(2024, 1, 15)}, // a Sunday belongs to the week from Monday
         {2024, 1, 22, u"w", RelDay(2024, 1, 22)},
         {2024, 12, 31, u"d+d", RelDay(2025, 1, 1)},
-    };
-    for (const Case& c : cases) {
-        qmt_clock::CFixedClock clock(c.year, c.month, c.day);
-        const std::u16string text(c.expression);
-        EXPECT_EQ(EvaluateDynamicDate(text), c.expected)
-            << c.year << "-" << c.month << "-" << c.day << " " << std::string(text.begin(), text.end());
-    }
+    });
 }
 
 // The anchors away from the first days of a year, a month and a week, where
 // "the first of the month", "1 January" and "today" fall on different days.
 TEST(DynamicDate, AnchorsOnAnyDayOfTheYear)
 {
-    struct Case
-    {
-        int year, month, day;
-        const char16_t* expression;
-        DayNumber expected;
-    };
-    const Case cases[] = {
+    ExpectExpressionsOnTheirDays({
         // Saturday 17 August 2024.
         {2024, 8, 17, u"d", RelDay(2024, 8, 17)},
         {2024, 8, 17, u"m", RelDay(2024, 8, 1)},
@@ -149,13 +149,7 @@ TEST(DynamicDate, AnchorsOnAnyDayOfTheYear)
         {2024, 12, 31, u"d-m", RelDay(2024, 11, 30)},
         {2024, 12, 31, u"tu", RelDay(2024, 12, 31)},
         {2024, 12, 31, u"we", RelDay(2024, 12, 25)},
-    };
-    for (const Case& c : cases) {
-        qmt_clock::CFixedClock clock(c.year, c.month, c.day);
-        const std::u16string text(c.expression);
-        EXPECT_EQ(EvaluateDynamicDate(text), c.expected)
-            << c.year << "-" << c.month << "-" << c.day << " " << std::string(text.begin(), text.end());
-    }
+    });
 }
 
 TEST(PeriodLength, ParsedRefusedAndFormatted)
