@@ -11,6 +11,7 @@
 #include <qmt_data_groups.h>
 #include <qmt_print_lib.h>
 #include <qmt_settings.h>
+#include <utility>
 
 namespace qmt_reports {
 
@@ -116,8 +117,20 @@ CReportGroupsMembersPrint::CReportGroupsMembersPrint(CReportsApp& app)
     : CReportGroupsMembersBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
       CReportPrintTableBase(app)
 {
-    m_relativeColumnWidths =
-        ApplyWidthOverrides({3, 1}, ReadString("PrintDataTableRelativeColumnWidth", u""));
+    LoadColumnWidths();
+}
+
+CReportGroupsMembersPrint::CReportGroupsMembersPrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                                                     const ReportResourceIds* ids, PrintSession session)
+    : CReportGroupsMembersBase(qmt_app_api::ReportOutputPrint, host),
+      CReportPrintTableBase(host.settings, resources, ids, std::move(session))
+{
+    LoadColumnWidths();
+}
+
+void CReportGroupsMembersPrint::LoadColumnWidths()
+{
+    m_relativeColumnWidths = ApplyWidthOverrides({3, 1}, ReadString("PrintDataTableRelativeColumnWidth", u""));
 }
 
 std::u16string CReportGroupsMembersPrint::GetExtraText(bool& onEachPage)

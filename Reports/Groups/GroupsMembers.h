@@ -70,12 +70,19 @@ class CReportGroupsMembersPrint final : public CReportGroupsMembersBase, public 
 {
 public:
     explicit CReportGroupsMembersPrint(CReportsApp& app);
+    // Without the application object: the host's settings and data, the
+    // resources and string tables, the session of the header and footer.
+    CReportGroupsMembersPrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                              const ReportResourceIds* ids, PrintSession session);
 
     std::u16string GetTitle() override { return CReportGroupsMembersBase::GetTitle(); }
     std::u16string GetExtraText(bool& onEachPage) override;
     int GetCaptionItems(CaptionItems& items, bool continuation,
                         qmt_data::IEmployee* const* employee) override;
     bool FillTable(qmt_print_lib::ITable& table, int& messageId) override;
+
+private:
+    void LoadColumnWidths();
 };
 
 class CReportGroupsMembersDlg final : public COrganizationPage

@@ -13,6 +13,7 @@
 #include <qmt_data_shift_types.h>
 #include <qmt_print_lib.h>
 #include <qmt_settings.h>
+#include <utility>
 
 namespace qmt_reports {
 
@@ -210,6 +211,21 @@ int CReportGroupsShiftRequirementsHtml::Run()
 CReportGroupsShiftRequirementsPrint::CReportGroupsShiftRequirementsPrint(CReportsApp& app)
     : CReportGroupsShiftRequirementsBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
       CReportPrintBase(app)
+{
+    LoadPrintSettings();
+}
+
+CReportGroupsShiftRequirementsPrint::CReportGroupsShiftRequirementsPrint(const ReportHost& host,
+                                                                         qmt_app_api::IResourceModule* resources,
+                                                                         const ReportResourceIds* ids,
+                                                                         PrintSession session)
+    : CReportGroupsShiftRequirementsBase(qmt_app_api::ReportOutputPrint, host),
+      CReportPrintBase(host.settings, resources, ids, std::move(session))
+{
+    LoadPrintSettings();
+}
+
+void CReportGroupsShiftRequirementsPrint::LoadPrintSettings()
 {
     m_relativeColumnWidths = ApplyWidthOverrides({3, 1, 1, 1, 1, 1, 1, 1, 1},
                                                  ReadString("PrintDataTableRelativeColumnWidth", u""));

@@ -86,6 +86,10 @@ class CReportGroupsShiftRequirementsPrint final : public CReportGroupsShiftRequi
 {
 public:
     explicit CReportGroupsShiftRequirementsPrint(CReportsApp& app);
+    // Without the application object: the host's settings and data, the
+    // resources and string tables, the session of the header and footer.
+    CReportGroupsShiftRequirementsPrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                                        const ReportResourceIds* ids, PrintSession session);
 
     // One table a group, one below the other; a table that does not fit
     // below the one before starts on a new page.
@@ -94,6 +98,7 @@ public:
     std::u16string GetExtraText(bool& onEachPage) override;
 
 private:
+    void LoadPrintSettings();
     qmt_print_lib::ITable* AddGroupTable(qmt_print_lib::IReport& document, qmt_data::IGroup* group, int top);
 
     std::vector<int> m_relativeColumnWidths;

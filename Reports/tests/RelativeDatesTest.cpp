@@ -6,6 +6,7 @@
 #include <RelativeDates.h>
 #include <gtest/gtest.h>
 #include <limits>
+#include <utility>
 
 using namespace qmt_reports;
 
@@ -28,6 +29,24 @@ void ExpectExpressions(std::initializer_list<ExpressionCase> cases)
     for (const ExpressionCase& c : cases) {
         const std::u16string text(c.expression);
         EXPECT_EQ(EvaluateDynamicDate(text), c.expected) << std::string(text.begin(), text.end());
+    }
+}
+
+// An expression evaluated on a day of its own.
+struct DatedExpressionCase
+{
+    int year, month, day; // today
+    const char16_t* expression;
+    DayNumber expected;
+};
+
+void ExpectExpressionsOnTheirDays(std::initializer_list<DatedExpressionCase> cases)
+{
+    for (const DatedExpressionCase& c : cases) {
+        qmt_clock::CFixedClock clock(c.year, c.month, c.day);
+        const std::u16string text(c.expression);
+        EXPECT_EQ(EvaluateDynamicDate(text), c.expected)
+            << c.year << "-" << c.month << "-" << c.day << " " << std::string(text.begin(), text.end());
     }
 }
 
@@ -91,13 +110,7 @@ TEST(DynamicDate, HugeCountsAreInvalidNeverWrapped)
 
 TEST(DynamicDate, MonthsAndYearsCutToTheMonthsEnd)
 {
-    struct Case
-    {
-        int year, month, day;
-        const char16_t* expression;
-        DayNumber expected;
-    };
-    const Case cases[] = {
+    ExpectExpressionsOnTheirDays({
         {2024, 1, 31, u"d+m", RelDay(2024, 2, 29)},
         {2023, 1, 31, u"d+m", RelDay(2023, 2, 28)},
         {2024, 3, 31, u"d-m", RelDay(2024, 2, 29)},
@@ -106,13 +119,37 @@ TEST(DynamicDate, MonthsAndYearsCutToTheMonthsEnd)
         {2024, 1, 21, u"w", RelDay(2024, 1, 15)}, // a Sunday belongs to the week from Monday
         {2024, 1, 22, u"w", RelDay(2024, 1, 22)},
         {2024, 12, 31, u"d+d", RelDay(2025, 1, 1)},
-    };
-    for (const Case& c : cases) {
-        qmt_clock::CFixedClock clock(c.year, c.month, c.day);
-        const std::u16string text(c.expression);
-        EXPECT_EQ(EvaluateDynamicDate(text), c.expected)
-            << c.year << "-" << c.month << "-" << c.day << " " << std::string(text.begin(), text.end());
-    }
+    });
+}
+
+// The anchors away from the first days of a year, a month and a week, where
+// "the first of the month", "1 January" and "today" fall on different days.
+TEST(DynamicDate, AnchorsOnAnyDayOfTheYear)
+{
+    ExpectExpressionsOnTheirDays({
+        // Saturday 17 August 2024.
+        {2024, 8, 17, u"d", RelDay(2024, 8, 17)},
+        {2024, 8, 17, u"m", RelDay(2024, 8, 1)},
+        {2024, 8, 17, u"y", RelDay(2024, 1, 1)},
+        {2024, 8, 17, u"w", RelDay(2024, 8, 12)},
+        {2024, 8, 17, u"m+m-d", RelDay(2024, 8, 31)},
+        {2024, 8, 17, u"m+2m-d", RelDay(2024, 9, 30)},
+        {2024, 8, 17, u"y+y-d", RelDay(2024, 12, 31)},
+        {2024, 8, 17, u"y+2m", RelDay(2024, 3, 1)},
+        {2024, 8, 17, u"mo", RelDay(2024, 8, 12)},
+        {2024, 8, 17, u"fr", RelDay(2024, 8, 16)},
+        {2024, 8, 17, u"sa", RelDay(2024, 8, 17)},
+        {2024, 8, 17, u"su", RelDay(2024, 8, 11)},
+        {2024, 8, 17, u"d-2m", RelDay(2024, 6, 17)},
+        {2024, 8, 17, u"d-1y", RelDay(2023, 8, 17)},
+        // Tuesday 31 December 2024: the last day of a year, a month, a quarter.
+        {2024, 12, 31, u"m", RelDay(2024, 12, 1)},
+        {2024, 12, 31, u"y", RelDay(2024, 1, 1)},
+        {2024, 12, 31, u"w+6d", RelDay(2025, 1, 5)},
+        {2024, 12, 31, u"d-m", RelDay(2024, 11, 30)},
+        {2024, 12, 31, u"tu", RelDay(2024, 12, 31)},
+        {2024, 12, 31, u"we", RelDay(2024, 12, 25)},
+    });
 }
 
 TEST(PeriodLength, ParsedRefusedAndFormatted)
@@ -152,8 +189,14 @@ TEST(PeriodLength, ParsedRefusedAndFormatted)
     EXPECT_EQ(FormatPeriodLength(PeriodUnitDay, 12), u"12d");
     EXPECT_EQ(FormatPeriodLength(0, 1), u"");
     EXPECT_EQ(FormatPeriodLength(7, 1), u"");
-    EXPECT_EQ(PeriodUnitLargestSpan(PeriodUnitHalfYear), 184);
-    EXPECT_EQ(PeriodUnitLargestSpan(9), 0);
+    // The most days a unit spans: what a printed page of count units is sized for.
+    const std::pair<std::int32_t, int> spans[] = {{PeriodUnitYear, 366}, {PeriodUnitHalfYear, 184},
+                                                  {PeriodUnitQuarter, 92}, {PeriodUnitMonth, 31},
+                                                  {PeriodUnitWeek, 7},    {PeriodUnitDay, 1},
+                                                  {0, 0},                 {7, 0},
+                                                  {9, 0},                 {-1, 0}};
+    for (const auto& [unit, span] : spans)
+        EXPECT_EQ(PeriodUnitLargestSpan(unit), span) << "unit " << unit;
 }
 
 TEST(PeriodLength, EndDayIsNeverBeforeTheStart)

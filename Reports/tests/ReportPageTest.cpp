@@ -116,6 +116,65 @@ TEST_F(ReportPageTest, LoadsAndSavesTheCommonKeys)
     EXPECT_TRUE(mayRun) << "the base accepts any selection";
 }
 
+// What every page keeps under its prefix: read at loading, shown, and written
+// back as it was read (the texts as texts, the flags as flags).
+TEST_F(ReportPageTest, CommonKeysComeBackAsStored)
+{
+    struct Case
+    {
+        const char16_t* title;
+        bool emptyTitle;
+        const char16_t* extraText;
+        bool showExtraText;
+        bool onEachPage;
+        const char16_t* shownTitle; // what the page shows and saves
+    };
+    const Case cases[] = {
+        {u"Week plan", false, u"first\r\nsecond", true, false, u"Week plan"},
+        {u"Week plan", false, u"", false, true, u"Week plan"},
+        {u"Week plan", true, u"note", true, true, u""}, // an emptied title stays empty
+        {u"", false, u"x", false, false, u""},
+    };
+    for (const Case& c : cases) {
+        const std::string label = "case " + std::to_string(&c - cases);
+        m_settings.SetString("ReportTestLinesTitle", c.title);
+        m_settings.SetBool("ReportTestLinesEmptyTitle", c.emptyTitle);
+        m_settings.SetString("ReportTestLinesExtraText", c.extraText);
+        m_settings.SetBool("ReportTestLinesShowExtraText", c.showExtraText);
+        m_settings.SetBool("ReportTestLinesShowExtraTextOnEachPage", c.onEachPage);
+        CReportTestLinesPage& page = OpenPage();
+        EXPECT_EQ(TitleEdit(page)->text().toStdU16String(), c.shownTitle) << label;
+        EXPECT_EQ(page.GetExtraText(), c.extraText) << label;
+        EXPECT_EQ(page.findChild<QCheckBox*>("id1329")->isChecked(), c.showExtraText) << label;
+        EXPECT_EQ(page.findChild<QWidget*>("id1330")->isEnabled(), c.showExtraText) << label;
+        EXPECT_EQ(page.GetShowExtraTextOnEachPage(), c.onEachPage) << label;
+
+        // Saved over other values: each key gets the page's value back.
+        m_settings.SetString("ReportTestLinesTitle", u"other");
+        m_settings.SetBool("ReportTestLinesEmptyTitle", !c.emptyTitle);
+        m_settings.SetString("ReportTestLinesExtraText", u"other");
+        m_settings.SetBool("ReportTestLinesShowExtraText", !c.showExtraText);
+        m_settings.SetBool("ReportTestLinesShowExtraTextOnEachPage", !c.onEachPage);
+        Save(page);
+        EXPECT_EQ(std::u16string(m_settings.GetSetting("ReportTestLinesTitle", false)->GetString(u"-")),
+                  c.shownTitle)
+            << label;
+        EXPECT_EQ(m_settings.GetSetting("ReportTestLinesEmptyTitle", false)->GetBool(!c.emptyTitle),
+                  std::u16string_view(c.shownTitle).empty())
+            << label;
+        EXPECT_EQ(std::u16string(m_settings.GetSetting("ReportTestLinesExtraText", false)->GetString(u"-")),
+                  c.extraText)
+            << label;
+        EXPECT_EQ(m_settings.GetSetting("ReportTestLinesShowExtraText", false)->GetBool(!c.showExtraText),
+                  c.showExtraText)
+            << label;
+        EXPECT_EQ(
+            m_settings.GetSetting("ReportTestLinesShowExtraTextOnEachPage", false)->GetBool(!c.onEachPage),
+            c.onEachPage)
+            << label;
+    }
+}
+
 TEST_F(ReportPageTest, OnlyTheOptionsOfTheOutputKindShowAndTheOrientationIsKept)
 {
     m_dialog.show();
@@ -246,6 +305,30 @@ TEST_F(ReportPageTest, TypedTitleSurvivesTheFilterButton)
     EXPECT_EQ(page.GetTitle(), u"Typed");
 }
 
+// The combo's entries in the order a stored choice means them; the button
+// opens a dialog only for the reports filter and a saved filter.
+TEST_F(ReportPageTest, FilterChoicesAndTheirButton)
+{
+    CReportTestLinesPage& page = OpenPage();
+    auto* combo = page.findChild<QComboBox*>("id1350");
+    ASSERT_EQ(combo->count(), 4);
+    for (int i = 0; i < combo->count(); ++i)
+        EXPECT_EQ(combo->itemText(i), QStringLiteral("text %1").arg(54910 + i));
+
+    struct Case
+    {
+        int choice;
+        bool buttonEnabled;
+    };
+    m_dialog.chosenFilter = 5;
+    for (const Case c : {Case{1, true}, Case{2, false}, Case{0, false}, Case{3, true}}) {
+        combo->setCurrentIndex(c.choice);
+        page.RouteCommand(IDC_REPORT_FILTER_COMBO, CBN_SELCHANGE);
+        EXPECT_EQ(page.GetFilterChoice(), c.choice);
+        EXPECT_EQ(page.findChild<QWidget*>("id1371")->isEnabled(), c.buttonEnabled) << "choice " << c.choice;
+    }
+}
+
 TEST_F(ReportPageTest, SavedFilterChoiceFallsBackWithoutOne)
 {
     CReportTestLinesPage& page = OpenPage();
@@ -350,8 +433,27 @@ TEST(ReportPageRules, DynamicDateRangeOptions)
         EXPECT_EQ(static_cast<std::size_t>(combo.count()), c.count);
         EXPECT_EQ(combo.itemText(0).toStdU16String(), c.firstCaption) << "case " << (&c - cases);
     }
+    // The built-in ranges, in the order of the combo box.
+    struct BuiltIn
+    {
+        const char16_t* caption;
+        const char16_t* start;
+        const char16_t* end;
+    };
+    const BuiltIn builtIns[] = {
+        {u"#50200", u"d", u"d"},       {u"#50202", u"d+d", u"d+d"},     {u"#50201", u"d", u"d+6d"},
+        {u"#50203", u"w", u"w+6d"},    {u"#50204", u"w+w", u"w+2w-d"}, {u"#50205", u"w+w", u"w+5w-d"},
+        {u"#50206", u"m", u"m+m-d"},   {u"#50207", u"m+m", u"m+2m-d"},
+    };
     CReportsDynamicDateRangeBaseDialog builtIn;
-    builtIn.FillOptions(nullptr, nullptr);
+    QComboBox builtInCombo;
+    builtIn.FillOptions(&builtInCombo, nullptr);
+    ASSERT_EQ(builtInCombo.count(), static_cast<int>(std::size(builtIns)));
+    for (int i = 0; i < builtInCombo.count(); ++i) {
+        const BuiltIn& b = builtIns[i];
+        EXPECT_EQ(builtInCombo.itemText(i).toStdU16String(), b.caption) << "entry " << i;
+        EXPECT_EQ(builtIn.GetOption(i), (CReportsDynamicDateRangeBaseDialog::Option{b.start, b.end})) << "entry " << i;
+    }
     EXPECT_EQ(builtIn.FindOption({u"w", u"w+6d"}), 3);
     EXPECT_EQ(builtIn.FindOption({u"W", u"w+6d"}), -1) << "case counts";
     EXPECT_EQ(builtIn.GetOption(99), (CReportsDynamicDateRangeBaseDialog::Option{}));

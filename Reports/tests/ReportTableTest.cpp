@@ -242,6 +242,8 @@ TEST_F(ReportTableTest, EachReportKeepsItsOwnOrientationAndKeys)
         {"ReportStatisticsLeaveEntitlements",
          {"HideZeroRows", "IndividualPages", "AmountPerEmployee", "AmountTotal", "PrinterOrientation"}},
         {"ReportEmployeesBirthdays", {"AgeCalculation", "ListByMonth", "PrinterOrientation"}},
+        {"ReportGroupsMembers", {"PrinterOrientation"}},
+        {"ReportGroupsShiftRequirements", {"ChildGroups", "ShowMaximum", "PrinterOrientation"}},
     };
     const std::set<std::string> common{"Title", "EmptyTitle", "ExtraText", "ShowExtraText", "ShowExtraTextOnEachPage"};
     for (const auto& report : own) {

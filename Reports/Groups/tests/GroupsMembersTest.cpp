@@ -6,7 +6,9 @@
 
 #include "GroupsTestKit.h"
 
+#include <memory>
 #include <qmt_data_employees.h>
+#include <qmt_print_lib.h>
 
 using namespace qmt_reports;
 using namespace group_test;
@@ -116,6 +118,93 @@ TEST_F(GroupMembers, PrintRowsAndCaption)
     EXPECT_EQ(report.GetCaption().front().first, u"text 51201:");
     ASSERT_EQ(report.m_table.rows.size(), 1u);
     EXPECT_EQ(report.m_table.rows[0], (std::vector<std::u16string>{u"Cole", u"C&3"}));
+}
+
+// Printed, the list reads back: the caption with the selection's label and
+// its groups, the two column titles, a row a member (name, number); without
+// members the message stands in place of the table.
+TEST_F(GroupMembers, PrintedListReadsBack)
+{
+    struct Case
+    {
+        const char16_t* groups;
+        bool unionMode;
+        std::vector<std::u16string> texts; // in this order
+        std::vector<std::u16string> absent;
+    };
+    const Case cases[] = {
+        {u"2", true, {u"text 51200:", u"North", u"text 51010", u"text 51013", u"Adams", u"A-1", u"Cole", u"C&3"},
+         {u"Baker", u"text 50901"}},
+        {u"2,3", false, {u"text 51201:", u"[North, South]", u"text 51010", u"text 51013", u"Cole", u"C&3"},
+         {u"Adams", u"Baker", u"text 50901"}},
+        {u"4,3", false, {u"text 51201:", u"text 50901"}, {u"text 51010", u"Adams", u"Baker", u"Cole"}},
+    };
+    for (const Case& c : cases) {
+        Select(c.groups, c.unionMode);
+        const std::vector<std::u16string> texts = PrintedTexts<CReportGroupsMembersPrint>();
+        EXPECT_TRUE(InOrder(texts, c.texts)) << std::string(c.groups, c.groups + 3);
+        for (const std::u16string& text : c.absent)
+            EXPECT_EQ(std::find(texts.begin(), texts.end(), text), texts.end()) << std::string(text.begin(), text.end());
+    }
+}
+
+TEST_F(GroupMembers, PrintWidthsReplacedInOrderNeverAdded)
+{
+    struct Case
+    {
+        const char16_t* stored;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {u"", {3, 1}},
+        {u"5", {5, 1}},
+        {u"5,2,9", {5, 2}},
+    };
+    for (const Case& c : cases) {
+        Settings().SetString("ReportGroupsMembersPrintDataTableRelativeColumnWidth", c.stored);
+        CReportGroupsMembersPrint print(Host(), &m_resources, nullptr, PrintSession{});
+        EXPECT_EQ(print.m_relativeColumnWidths, c.widths) << std::string(c.stored, c.stored + 1);
+    }
+}
+
+// The caption's value on a page the list goes on to is the continued text
+// (which these resources give without the groups); the names wrap rather
+// than end cut.
+TEST_F(GroupMembers, PrintedCaptionGoesOnAndNamesWrap)
+{
+    Select(u"2,3");
+    ReportResourceIds ids;
+    ids.printStrings = {{5, 50800}};
+    CReportGroupsMembersPrint print(Host(), &m_resources, &ids, PrintSession{});
+    struct Case
+    {
+        bool continuation;
+        const char16_t* value;
+    };
+    for (const Case c : {Case{false, u"North, South"}, Case{true, u"text 50800"}}) {
+        CaptionItems items;
+        print.GetCaptionItems(items, c.continuation, nullptr);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].first, u"text 51201:");
+        EXPECT_EQ(items[0].second, c.value) << c.continuation;
+    }
+
+    qmt_print_lib::CReport document;
+    std::unique_ptr<qmt_print_lib::ITable> table(document.CreateTable(0, 0, 2000, 0));
+    table->SetColumnCount(2);
+    int messageId = 0;
+    ASSERT_TRUE(print.FillTable(*table, messageId));
+    ASSERT_GT(table->GetBody()->GetRowCount(), 0);
+    EXPECT_TRUE(report_test::ResolvedStyle(*table->GetBody()->GetRow(0)->GetCell(0)).wordWrap);
+}
+
+TEST_F(GroupMembers, HtmlTakesTheReportsStyleSheet)
+{
+    Select(u"2");
+    Settings().SetString("ReportGroupsMembersHtmlCSS", u"td.members { color: teal; }");
+    const std::string page = Write<CReportGroupsMembersHtml>("members.html");
+    EXPECT_NE(page.find("td.members { color: teal; }"), std::string::npos) << page;
+    EXPECT_NE(page.find("A-1"), std::string::npos) << page;
 }
 
 TEST_F(GroupMembers, ExportColumnsAndGroupId)

@@ -10,18 +10,25 @@
 //
 // The report range of the tests is 2024.
 
+#include "../../tests/ReportTestKit.h"
 #include "../../tests/ScratchFolder.h"
 
 #include <FakeHost.h>
 #include <PlanTestKit.h>
+#include <RecordingDC.h>
+#include <Report.h>
 #include <ReportBase.h>
+#include <ReportPrintBase.h>
+#include <ReportsApp.h>
 #include <ResourceLibrary.h>
 #include <UserFormats.h>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <qmt_data.h>
 #include <qmt_data_groups.h>
 #include <string>
+#include <vector>
 
 namespace group_test {
 
@@ -46,6 +53,33 @@ inline CFixtureSchedule GroupSchedule()
         .SpecialPeriod(22, 3, Day(2024, 7, 1), 0, "Summer", 0x00FF00)
         .SpecialPeriod(23, 2, Day(2023, 6, 1), Day(2023, 12, 31), "Last year", 0x808080);
     return schedule;
+}
+
+// Whether the texts hold the wanted ones in this order (others between).
+inline ::testing::AssertionResult InOrder(const std::vector<std::u16string>& texts,
+                                          const std::vector<std::u16string>& wanted)
+{
+    auto at = texts.begin();
+    for (const std::u16string& text : wanted) {
+        at = std::find(at, texts.end(), text);
+        if (at == texts.end())
+            return ::testing::AssertionFailure()
+                   << "missing or out of order: " << std::string(text.begin(), text.end());
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The texts of the pages' drawing calls, in drawing order.
+inline std::vector<std::u16string> TextsOf(const std::vector<std::vector<qmt_draw::RecordedCall>>& pages)
+{
+    std::vector<std::u16string> texts;
+    for (const auto& page : pages)
+        for (const qmt_draw::RecordedCall& call : page)
+            if (call.kind == qmt_draw::RecordedCall::Kind::DrawText ||
+                call.kind == qmt_draw::RecordedCall::Kind::TextLine)
+                texts.push_back(call.text);
+    return texts;
 }
 
 class CGroupReportTest : public ::testing::Test
@@ -96,6 +130,25 @@ protected:
         EXPECT_EQ(output.Run(), 0) << name;
         return CScratchFolder::Read(path);
     }
+
+    // Prints the report as the host's print does and answers every drawing
+    // call of each page.
+    template <class Print>
+    std::vector<std::vector<qmt_draw::RecordedCall>> Printed(const ReportResourceIds* ids = nullptr)
+    {
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        Print print(Host(), &m_resources, ids, qmt_reports::PrintSession{});
+        EXPECT_EQ(print.Print(&document, &dc, nullptr), 0);
+        document.BeginDC(&dc, nullptr);
+        std::vector<std::vector<qmt_draw::RecordedCall>> pages;
+        for (int page = 0; page < document.GetPageCount(); ++page)
+            pages.push_back(report_test::PageCalls(document, page));
+        return pages;
+    }
+
+    // The texts of every page, in drawing order.
+    template <class Print> std::vector<std::u16string> PrintedTexts() { return TextsOf(Printed<Print>()); }
 
     CPlanTestEnvironment m_environment;
     fake_host::CResources m_resources;
