@@ -242,6 +242,9 @@ TEST_F(ReportTableTest, EachReportKeepsItsOwnOrientationAndKeys)
         {"ReportStatisticsLeaveEntitlements",
          {"HideZeroRows", "IndividualPages", "AmountPerEmployee", "AmountTotal", "PrinterOrientation"}},
         {"ReportEmployeesBirthdays", {"AgeCalculation", "ListByMonth", "PrinterOrientation"}},
+        {"ReportOrganizationShiftTypes", {"Colors", "PrinterOrientation"}},
+        {"ReportOrganizationWorkingTimeModels", {"PrinterOrientation"}},
+        {"ReportOrganizationWorkplaces", {"PrinterOrientation"}},
     };
     const std::set<std::string> common{"Title", "EmptyTitle", "ExtraText", "ShowExtraText", "ShowExtraTextOnEachPage"};
     for (const auto& report : own) {
