@@ -298,7 +298,10 @@ TEST_F(ShiftTypesReport, PageSpansNamesOverTheRowsAndDaysOverTheParts)
         SetDay(Type(2), day, {}, 0);
     std::string page = Html();
     EXPECT_NE(page.find("rowspan=\"4\">Early"), std::string::npos) << page;
-    EXPECT_NE(page.find("rowspan=\"2\""), std::string::npos) << "Monday's cells span its two parts: " << page;
+    std::size_t spans = 0;
+    for (std::size_t at = page.find("rowspan=\"2\""); at != std::string::npos; at = page.find("rowspan=\"2\"", at + 1))
+        ++spans;
+    EXPECT_EQ(spans, 8u + 1u) << "Monday's eight day cells and its hours span its two parts: " << page;
     EXPECT_NE(page.find("colspan=\"8\""), std::string::npos) << page;
     EXPECT_EQ(page.find("Late"), std::string::npos) << "no part on any day";
     EXPECT_EQ(page.find("text 52426"), std::string::npos) << "no category column without categories";

@@ -207,6 +207,17 @@ TEST_F(WorkingTimeModelsReport, PageHasAnIndexFromTwoModelsAndTheNoDataMessageWi
         EXPECT_NE(text.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
     }
     EXPECT_EQ(text.find("<b>"), std::string::npos) << "names are escaped";
+    // Only the name's value is bold, in each model's table.
+    std::size_t bold = 0;
+    for (std::size_t at = text.find("bold"); at != std::string::npos; at = text.find("bold", at + 1)) {
+        ++bold;
+        const std::size_t cell = text.find('>', at) + 1;
+        const std::string value = text.substr(cell, text.find('<', cell) - cell);
+        EXPECT_TRUE(value == "Shifts" || value == "full" || value == "Full" || value == "Project" ||
+                    value.starts_with("A &lt;b&gt;"))
+            << value;
+    }
+    EXPECT_EQ(bold, 5u) << text;
     EXPECT_EQ(text.find("text 50901"), std::string::npos);
 
     for (int id : {2, 3, 5, 6})
@@ -328,22 +339,51 @@ TEST_F(WorkingTimeModelsReport, PrintedTablesReadBack)
     EXPECT_EQ(drawn[2].rect.top - drawn[0].rect.top, drawn[0].rect.bottom - drawn[0].rect.top - 30)
         << "the taller of the two bottom paddings";
 
-    // A spacing of many lines: each table stands whole on one page, the
-    // tables after the first on a page below the spacing, the first on a
-    // later page at the top.
-    m_environment.settings.SetInt("ReportOrganizationWorkingTimeModelsPrintTableSpacing", 3000);
-    drawn = print();
-    int lastPage = -1;
-    for (std::size_t start = 0; start < drawn.size();) {
-        std::size_t end = start + 1;
-        while (end < drawn.size() && drawn[end].text != Label(52720))
-            ++end;
-        for (std::size_t i = start; i < end; ++i)
-            EXPECT_EQ(drawn[i].page, drawn[start].page) << "a table split over two pages at " << i;
-        if (drawn[start].page != lastPage && lastPage >= 0)
-            EXPECT_EQ(drawn[start].rect.top, drawn.front().rect.top) << "a moved table starts at the top";
-        lastPage = drawn[start].page;
-        start = end;
+    // Spacings of many lines: each table stands whole on one page; one that
+    // does not fit below the one before starts a new page at the top.
+    int pages = 0;
+    for (int spacing = 300; spacing <= 3000; spacing += 100) {
+        m_environment.settings.SetInt("ReportOrganizationWorkingTimeModelsPrintTableSpacing", spacing);
+        drawn = print();
+        int lastPage = -1;
+        for (std::size_t start = 0; start < drawn.size();) {
+            std::size_t end = start + 1;
+            while (end < drawn.size() && drawn[end].text != Label(52720))
+                ++end;
+            for (std::size_t i = start; i < end; ++i)
+                EXPECT_EQ(drawn[i].page, drawn[start].page) << "a table split over two pages, spacing " << spacing;
+            if (drawn[start].page != lastPage && lastPage >= 0)
+                EXPECT_EQ(drawn[start].rect.top, drawn.front().rect.top) << "a moved table starts at the top";
+            lastPage = drawn[start].page;
+            start = end;
+        }
+        pages = std::max(pages, lastPage + 1);
     }
-    EXPECT_GE(lastPage, 2) << "the tables took several pages";
+    EXPECT_GE(pages, 3) << "the tables took several pages";
+
+    // A long value wraps within its column instead of running off the page.
+    m_environment.settings.SetInt("ReportOrganizationWorkingTimeModelsPrintTableSpacing", 200);
+    std::u16string words;
+    for (int i = 0; i < 80; ++i)
+        words += u"word ";
+    Model(3)->SetName(words.c_str());
+    drawn = print();
+    ASSERT_GE(drawn.size(), 2u);
+    ASSERT_GE(drawn.size(), 3u);
+    EXPECT_TRUE(drawn[1].text.starts_with(u"word") && drawn[2].text.starts_with(u"word"))
+        << "the name's second line follows its first";
+    EXPECT_EQ(drawn[2].rect.left, drawn[1].rect.left);
+    EXPECT_LT(drawn[2].rect.top, drawn[1].rect.top);
+
+    // No model: the no-data line instead of the tables.
+    for (int id : {2, 3, 5, 6, 7})
+        Model(id)->SetHidden(true);
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportOrganizationWorkingTimeModelsPrint empty(Host(), &m_resources, nullptr, PrintSession{});
+    ASSERT_EQ(empty.Print(&document, &dc, nullptr), 0);
+    document.BeginDC(&dc, nullptr);
+    const std::vector<std::u16string> texts = report_test::PageTexts(document, 0);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), Res(50901)), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), Label(52720)), texts.end());
 }

@@ -98,6 +98,13 @@ TEST_F(WorkplacesReport, ExportRowsKeepTheTextsAsTheyAre)
     EXPECT_NE(text.find("D&1"), std::string::npos) << text;
     EXPECT_LT(text.find("\n3\tward\tW1"), text.find("\n5\tWard\tW2"));
     EXPECT_EQ(text.find("Attic"), std::string::npos);
+
+    m_environment.settings.SetInt("ReportsExportExportDatabaseID", 0);
+    CReportOrganizationWorkplacesExport withoutIds(Host(), &m_resources, nullptr);
+    ASSERT_EQ(withoutIds.Run(), 0);
+    const std::string plain = CScratchFolder::Read(path);
+    EXPECT_EQ(plain.substr(0, plain.find('\n')), "text 52520\ttext 52521");
+    EXPECT_NE(plain.find("\nward\tW1"), std::string::npos) << plain;
 }
 
 TEST_F(WorkplacesReport, PageEscapesNamesAndShowsNoDataWithoutWorkplaces)
