@@ -245,6 +245,9 @@ TEST_F(ReportTableTest, EachReportKeepsItsOwnOrientationAndKeys)
         {"ReportOrganizationShiftTypes", {"Colors", "PrinterOrientation"}},
         {"ReportOrganizationWorkingTimeModels", {"PrinterOrientation"}},
         {"ReportOrganizationWorkplaces", {"PrinterOrientation"}},
+        {"ReportGroupsLeaveBans", {"ChildGroups", "Filter", "PrinterOrientation"}},
+        {"ReportGroupsSpecialPeriods", {"ChildGroups", "Colors", "PrinterOrientation"}},
+        {"ReportGroupsGroupStructure", {"ShortName", "PrinterOrientation"}},
     };
     const std::set<std::string> common{"Title", "EmptyTitle", "ExtraText", "ShowExtraText", "ShowExtraTextOnEachPage"};
     for (const auto& report : own) {
