@@ -136,6 +136,21 @@ CReportGroupsGroupStructurePrint::CReportGroupsGroupStructurePrint(CReportsApp& 
     : CReportGroupsGroupStructureBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
       CReportPrintBase(app)
 {
+    LoadLayout();
+}
+
+CReportGroupsGroupStructurePrint::CReportGroupsGroupStructurePrint(const ReportHost& host,
+                                                                   qmt_app_api::IResourceModule* resources,
+                                                                   const ReportResourceIds* ids,
+                                                                   PrintSession session)
+    : CReportGroupsGroupStructureBase(qmt_app_api::ReportOutputPrint, host),
+      CReportPrintBase(host.settings, resources, ids, std::move(session))
+{
+    LoadLayout();
+}
+
+void CReportGroupsGroupStructurePrint::LoadLayout()
+{
     // Negative distances count as none; a line needs a height.
     m_maxIndent = std::max(0, ReadInt("PrintMaxIndent", m_maxIndent));
     m_distanceBetweenSelectedGroups =

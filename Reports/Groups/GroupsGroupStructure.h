@@ -72,6 +72,8 @@ class CReportGroupsGroupStructurePrint final : public CReportGroupsGroupStructur
 {
 public:
     explicit CReportGroupsGroupStructurePrint(CReportsApp& app);
+    CReportGroupsGroupStructurePrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                                     const ReportResourceIds* ids, PrintSession session);
 
     // The indented tree, a new page whenever a line would pass the bottom
     // of the content area.
@@ -80,6 +82,8 @@ public:
     std::u16string GetExtraText(bool& onEachPage) override;
 
 private:
+    void LoadLayout();
+
     // Percentages of the bold body font's height.
     std::int32_t m_maxIndent = 200;
     std::int32_t m_distanceBetweenSelectedGroups = 100;

@@ -180,6 +180,14 @@ public:
         m_relativeColumnWidths =
             GroupPeriodPrintWidths(*this, Data::ReadString("PrintDataTableRelativeColumnWidth", u""));
     }
+    CGroupPeriodListPrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                          const ReportResourceIds* ids, PrintSession session)
+        : Data(qmt_app_api::ReportOutputPrint, host),
+          CReportPrintTableBase(host.settings, resources, ids, std::move(session))
+    {
+        m_relativeColumnWidths =
+            GroupPeriodPrintWidths(*this, Data::ReadString("PrintDataTableRelativeColumnWidth", u""));
+    }
 
     std::u16string GetTitle() override { return Data::GetTitle(); }
     std::u16string GetExtraText(bool& onEachPage) override { return GetPrintExtraText(*this, onEachPage); }

@@ -210,6 +210,19 @@ CReportOrganizationWorkingTimeModelsPrint::CReportOrganizationWorkingTimeModelsP
     : CReportOrganizationWorkingTimeModelsBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
       CReportPrintBase(app)
 {
+    LoadLayout();
+}
+
+CReportOrganizationWorkingTimeModelsPrint::CReportOrganizationWorkingTimeModelsPrint(
+    const ReportHost& host, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids, PrintSession session)
+    : CReportOrganizationWorkingTimeModelsBase(qmt_app_api::ReportOutputPrint, host),
+      CReportPrintBase(host.settings, resources, ids, std::move(session))
+{
+    LoadLayout();
+}
+
+void CReportOrganizationWorkingTimeModelsPrint::LoadLayout()
+{
     m_labelPadding = ApplyCellPadding(m_labelPadding, ReadString("PrintLabelCellPadding", u""));
     m_valuePadding = ApplyCellPadding(m_valuePadding, ReadString("PrintValueCellPadding", u""));
     // A negative spacing counts as none.

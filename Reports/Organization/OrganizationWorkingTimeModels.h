@@ -75,6 +75,8 @@ class CReportOrganizationWorkingTimeModelsPrint final : public CReportOrganizati
 {
 public:
     explicit CReportOrganizationWorkingTimeModelsPrint(CReportsApp& app);
+    CReportOrganizationWorkingTimeModelsPrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                                              const ReportResourceIds* ids, PrintSession session);
 
     // One table a model, one below the other; a table that does not fit
     // below the one before starts on a new page.
@@ -89,6 +91,7 @@ public:
 
 private:
     using CReportOrganizationWorkingTimeModelsBase::LoadResourceString;
+    void LoadLayout();
 
     Padding m_labelPadding{0, 0, 0, 20};
     Padding m_valuePadding{20, 0, 0, 20};

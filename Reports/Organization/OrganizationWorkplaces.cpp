@@ -5,6 +5,7 @@
 #include <ReportsApp.h>
 #include <qmt_data.h>
 #include <qmt_data_workplaces.h>
+#include <qmt_settings.h>
 
 namespace qmt_reports {
 
@@ -76,6 +77,21 @@ CReportOrganizationWorkplacesPrint::CReportOrganizationWorkplacesPrint(CReportsA
     : CReportOrganizationWorkplacesBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
       CReportPrintTableBase(app)
 {
+    LoadColumnWidths();
+}
+
+CReportOrganizationWorkplacesPrint::CReportOrganizationWorkplacesPrint(const ReportHost& host,
+                                                                       qmt_app_api::IResourceModule* resources,
+                                                                       const ReportResourceIds* ids,
+                                                                       PrintSession session)
+    : CReportOrganizationWorkplacesBase(qmt_app_api::ReportOutputPrint, host),
+      CReportPrintTableBase(host.settings, resources, ids, std::move(session))
+{
+    LoadColumnWidths();
+}
+
+void CReportOrganizationWorkplacesPrint::LoadColumnWidths()
+{
     m_relativeColumnWidths = ApplyWidthOverrides({6, 3}, ReadString("PrintDataTableRelativeColumnWidth", u""));
 }
 
@@ -92,6 +108,11 @@ bool CReportOrganizationWorkplacesPrint::FillTable(qmt_print_lib::ITable& table,
 CReportOrganizationWorkplacesDlg::CReportOrganizationWorkplacesDlg(qmt_app_api::CPluginApp& app)
     : COrganizationPage(app, CReportOrganizationWorkplacesEntry::Row, kTitleString)
 {
+}
+
+void CReportOrganizationWorkplacesEntry::MarkSettingKeys(qmt_settings::ISettings& settings)
+{
+    settings.MarkKeyToSave("ReportOrganizationWorkplacesPrinterOrientation");
 }
 
 int CReportOrganizationWorkplacesEntry::Print(qmt_app_api::CPluginApp& app, qmt_print_lib::IReport* document,

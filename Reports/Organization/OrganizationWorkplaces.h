@@ -54,10 +54,15 @@ class CReportOrganizationWorkplacesPrint final : public CReportOrganizationWorkp
 {
 public:
     explicit CReportOrganizationWorkplacesPrint(CReportsApp& app);
+    CReportOrganizationWorkplacesPrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                                       const ReportResourceIds* ids, PrintSession session);
 
     std::u16string GetTitle() override { return CReportOrganizationWorkplacesBase::GetTitle(); }
     std::u16string GetExtraText(bool& onEachPage) override;
     bool FillTable(qmt_print_lib::ITable& table, int& messageId) override;
+
+private:
+    void LoadColumnWidths();
 };
 
 class CReportOrganizationWorkplacesDlg : public COrganizationPage
@@ -72,6 +77,8 @@ struct CReportOrganizationWorkplacesEntry
     static constexpr ReportTableRow Row = kReportTable.at(ReportRowIndex(u"VM6ReportOrganizationWorkplaces"));
     using Page = CReportOrganizationWorkplacesDlg;
 
+    // The orientation chosen on the page is kept beside the common keys.
+    static void MarkSettingKeys(qmt_settings::ISettings& settings);
     static int Print(qmt_app_api::CPluginApp& app, qmt_print_lib::IReport* document, qmt_draw::IDeviceContext* dc,
                      qmt_draw::IDeviceContext* attributeDc);
     static int CreateHtml(qmt_app_api::CPluginApp& app);

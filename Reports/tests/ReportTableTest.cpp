@@ -244,6 +244,12 @@ TEST_F(ReportTableTest, EachReportKeepsItsOwnOrientationAndKeys)
         {"ReportEmployeesBirthdays", {"AgeCalculation", "ListByMonth", "PrinterOrientation"}},
         {"ReportGroupsMembers", {"PrinterOrientation"}},
         {"ReportGroupsShiftRequirements", {"ChildGroups", "ShowMaximum", "PrinterOrientation"}},
+        {"ReportOrganizationShiftTypes", {"Colors", "PrinterOrientation"}},
+        {"ReportOrganizationWorkingTimeModels", {"PrinterOrientation"}},
+        {"ReportOrganizationWorkplaces", {"PrinterOrientation"}},
+        {"ReportGroupsLeaveBans", {"ChildGroups", "Filter", "PrinterOrientation"}},
+        {"ReportGroupsSpecialPeriods", {"ChildGroups", "Colors", "PrinterOrientation"}},
+        {"ReportGroupsGroupStructure", {"ShortName", "PrinterOrientation"}},
     };
     const std::set<std::string> common{"Title", "EmptyTitle", "ExtraText", "ShowExtraText", "ShowExtraTextOnEachPage"};
     for (const auto& report : own) {

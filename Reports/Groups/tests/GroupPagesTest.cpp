@@ -61,6 +61,7 @@ TEST_F(GroupPages, PeriodListPagesLoadAndSaveTheirRangeAndOptions)
         m_settings.SetDate((prefix + "StartDate").c_str(), static_cast<int>(Day(2024, 3, 1)));
         m_settings.SetDate((prefix + "EndDate").c_str(), static_cast<int>(Day(2024, 4, 30)));
         m_settings.SetBool((prefix + "ChildGroups").c_str(), true);
+        m_settings.SetBool(c.optionKey, !c.optionDefault);
         QWidget& page = prefix == "ReportGroupsLeaveBans"
                             ? static_cast<QWidget&>(OpenPage<CReportGroupsLeaveBansEntry>())
                             : static_cast<QWidget&>(OpenPage<CReportGroupsSpecialPeriodsEntry>());
@@ -73,18 +74,19 @@ TEST_F(GroupPages, PeriodListPagesLoadAndSaveTheirRangeAndOptions)
         EXPECT_EQ(start->date(), QDate(2024, 3, 1));
         EXPECT_EQ(end->date(), QDate(2024, 4, 30));
         EXPECT_TRUE(children->isChecked());
-        EXPECT_EQ(option->isChecked(), c.optionDefault);
+        EXPECT_EQ(option->isChecked(), !c.optionDefault) << "the stored choice, not the default";
 
         // The range stays a range: a start past the end takes the end along.
         start->setDate(QDate(2024, 6, 1));
         EXPECT_EQ(end->date(), QDate(2024, 6, 1));
+        end->setDate(QDate(2024, 6, 20));
         children->setChecked(false);
-        option->setChecked(!c.optionDefault);
+        option->setChecked(c.optionDefault);
         Save(page);
         EXPECT_EQ(Date((prefix + "StartDate").c_str()), static_cast<int>(Day(2024, 6, 1)));
-        EXPECT_EQ(Date((prefix + "EndDate").c_str()), static_cast<int>(Day(2024, 6, 1)));
+        EXPECT_EQ(Date((prefix + "EndDate").c_str()), static_cast<int>(Day(2024, 6, 20)));
         EXPECT_FALSE(Flag((prefix + "ChildGroups").c_str()));
-        EXPECT_EQ(Flag(c.optionKey), !c.optionDefault);
+        EXPECT_EQ(Flag(c.optionKey), c.optionDefault);
         EXPECT_EQ(Int((prefix + "PrinterOrientation").c_str()), 1);
     }
 }

@@ -5,6 +5,10 @@
 #include "GroupsGroupStructure.h"
 
 #include "GroupsTestKit.h"
+#include "../../tests/ReportTestKit.h"
+
+#include <Report.h>
+#include <Unicode.h>
 
 using namespace qmt_reports;
 using namespace group_test;
@@ -88,6 +92,11 @@ TEST_F(GroupStructure, ExportListsTheTreeOnceWithParents)
     text = Write<CReportGroupsGroupStructureExport>("tree.txt");
     // The root has no parent (its id would be 0 with database ids).
     EXPECT_EQ(text, "text 51005\ttext 52120\nAll\t\nNorth\tAll\nWard <4>\tNorth\nSouth\tAll") << text;
+
+    // With database ids the root's parent id is 0.
+    Settings().SetBool("ReportsExportExportDatabaseID", true);
+    text = Write<CReportGroupsGroupStructureExport>("tree.txt");
+    EXPECT_NE(text.find("\n1\tAll\t\t0\n"), std::string::npos) << text;
 }
 
 namespace {
@@ -106,4 +115,75 @@ TEST_F(GroupStructureWithoutTree, ExportHoldsOnlyTheHeader)
     Settings().SetString("ReportGroupsGroupStructureExtraText", u"Note");
     EXPECT_EQ(Write<CReportGroupsGroupStructureExport>("tree.txt"),
               "text 51000\ttext 51005\ttext 52120\ttext 52121");
+}
+
+// The printed tree read back from the drawn page: each selected group in
+// bold at the left, the groups below it indented by depth, lines the line
+// height apart, the gap before each further tree, and a line that would
+// pass the content's bottom on a new page at the top.
+TEST_F(GroupStructure, PrintedTreeReadBack)
+{
+    struct Drawn
+    {
+        std::string text;
+        qmt_draw::RECT rect;
+        bool bold;
+        int page;
+    };
+    int h = 0;
+    const auto print = [&] {
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportGroupsGroupStructurePrint report(Host(), &m_resources, nullptr, PrintSession{});
+        EXPECT_EQ(report.Print(&document, &dc, nullptr), 0);
+        document.BeginDC(&dc, nullptr);
+        h = document.GetFontHeight(report.Resources().boldFont);
+        std::vector<Drawn> drawn;
+        for (int page = 0; page < document.GetPageCount(); ++page)
+            for (const qmt_draw::RecordedCall& call : report_test::PageCalls(document, page))
+                if (call.kind == qmt_draw::RecordedCall::Kind::DrawText && call.text != u"text 52110")
+                    drawn.push_back({qmt_unicode_lib::WideToUtf8(call.text, false), call.rect,
+                                     call.font.lfWeight >= qmt_draw::FW_BOLD, page});
+        return drawn;
+    };
+    Select(u"3,2");
+    std::vector<Drawn> drawn = print();
+    ASSERT_EQ(drawn.size(), 3u);
+    ASSERT_GT(h, 0);
+    const int left = drawn[0].rect.left;
+    const int top = drawn[0].rect.top;
+    const struct
+    {
+        const char* text;
+        int indent; // in steps
+        bool bold;
+    } tree[] = {{"North", 0, true}, {"Ward <4>", 1, false}, {"South", 0, true}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(drawn[i].text, tree[i].text);
+        EXPECT_EQ(drawn[i].rect.left, left + tree[i].indent * (h * 200 / 100)) << tree[i].text;
+        EXPECT_EQ(drawn[i].bold, tree[i].bold) << tree[i].text;
+        EXPECT_EQ(drawn[i].page, 0);
+    }
+    const int line = h * 125 / 100;
+    EXPECT_EQ(drawn[1].rect.top, top - line);
+    EXPECT_EQ(drawn[2].rect.top, top - 2 * line - h) << "the gap of one line before South's tree";
+
+    Settings().SetInt("ReportGroupsGroupStructurePrintMaxIndent", 50);
+    Settings().SetInt("ReportGroupsGroupStructurePrintDistanceBetweenSelectedGroups", 0);
+    Settings().SetInt("ReportGroupsGroupStructurePrintLineHeightRatio", 300);
+    drawn = print();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[1].rect.left, left + h * 50 / 100);
+    EXPECT_EQ(drawn[1].rect.top, top - 3 * h);
+    EXPECT_EQ(drawn[2].rect.top, top - 6 * h);
+
+    // Lines of 40 font heights: each passes the bottom after the one before,
+    // so each group starts a page of its own at the top.
+    Settings().SetInt("ReportGroupsGroupStructurePrintLineHeightRatio", 4000);
+    drawn = print();
+    ASSERT_EQ(drawn.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(drawn[i].page, static_cast<int>(i)) << drawn[i].text;
+        EXPECT_EQ(drawn[i].rect.top, top) << drawn[i].text;
+    }
 }

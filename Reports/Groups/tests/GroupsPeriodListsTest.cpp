@@ -5,8 +5,10 @@
 #include "GroupsLeaveBans.h"
 #include "GroupsExtraPeriods.h"
 #include "GroupsTestKit.h"
+#include "../../tests/ReportTestKit.h"
 
 #include <Report.h>
+#include <Unicode.h>
 #include <Table.h>
 #include <qmt_data_groups.h>
 
@@ -80,6 +82,18 @@ TEST_F(GroupPeriodLists, RangeChildGroupsAndOrder)
     }
 }
 
+// Bans starting on the same day: the earlier end first, whatever the groups'
+// order (North's ban would come first unsorted).
+TEST_F(GroupPeriodLists, EqualStartsAreOrderedByTheirEnds)
+{
+    Select(u"2,3");
+    Ban(2, 10)->SetStart(Day(2024, 2, 1));
+    Ban(3, 12)->SetEnd(Day(2024, 2, 5));
+    EXPECT_EQ(Ids<CReportGroupsLeaveBansBase>(), (std::vector<std::int32_t>{12, 10}));
+    Settings().SetBool("ReportGroupsLeaveBansSortChronologically", false);
+    EXPECT_EQ(Ids<CReportGroupsLeaveBansBase>(), (std::vector<std::int32_t>{10, 12}));
+}
+
 TEST_F(GroupPeriodLists, CaptionsAndPrintRows)
 {
     Select(u"4");
@@ -97,6 +111,24 @@ TEST_F(GroupPeriodLists, CaptionsAndPrintRows)
     // The selected groups only, inside the child-groups text.
     EXPECT_NE(report.GetGroupsCaption().find(u"South"), std::u16string::npos);
     EXPECT_EQ(report.GetGroupsCaption().find(u"Ward"), std::u16string::npos);
+    {
+        // The child-groups text surrounds them (with a text that takes them).
+        struct : fake_host::CResources
+        {
+            const char16_t* GetString(int id) override
+            {
+                return id == 51205 ? u"%s and below" : CResources::GetString(id);
+            }
+        } resources;
+        qmt_platform::SetCurrentResources(&resources);
+        CReportGroupsLeaveBansBase below(qmt_app_api::ReportOutputPrint, Host());
+        Settings().SetBool("ReportGroupsLeaveBansChildGroups", false);
+        CReportGroupsLeaveBansBase without(qmt_app_api::ReportOutputPrint, Host());
+        qmt_platform::SetCurrentResources(&m_resources);
+        EXPECT_EQ(below.GetGroupsCaption(), u"North, South and below");
+        EXPECT_EQ(without.GetGroupsCaption(), u"North, South");
+        Settings().SetBool("ReportGroupsLeaveBansChildGroups", true);
+    }
 
     // Group, start, end, filter, description; the open end shows the
     // missing-date text, never an invalid date.
@@ -117,6 +149,11 @@ TEST_F(GroupPeriodLists, FilterColumnTextAndPrintWidths)
     {
         CReportGroupsLeaveBansBase report(qmt_app_api::ReportOutputPrint, Host());
         EXPECT_EQ(report.m_table.rows.front()[3], u"text 53551");
+    }
+    Ban(2, 10)->SetFilter(1);
+    {
+        CReportGroupsLeaveBansBase report(qmt_app_api::ReportOutputPrint, Host());
+        EXPECT_EQ(report.m_table.rows.front()[3], u"text 53551") << "every filter but 0";
     }
     struct Case
     {
@@ -165,6 +202,32 @@ TEST_F(GroupPeriodLists, TableExportWritesIdsDatesAndColours)
     // Red is the lowest byte of a COLORREF, blue the third.
     EXPECT_NE(periods.find("\t#FF0000\tAudit"), std::string::npos) << periods;
     EXPECT_NE(periods.find("\t#00FF00\tSummer"), std::string::npos) << periods;
+
+    // Without the filter column: neither its title nor its cells.
+    Settings().SetBool("ReportGroupsLeaveBansFilter", false);
+    const std::string plain = Write<CReportGroupsLeaveBansExport>("bans.txt");
+    EXPECT_EQ(plain.substr(0, plain.find('\n')), "text 51026\ttext 51050\ttext 51051\ttext 53531");
+    EXPECT_EQ(plain.find("text 5355"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("\tOpen & ended"), std::string::npos) << plain;
+}
+
+// The table export's caption names one group or several.
+TEST_F(GroupPeriodLists, ExportCaptionNamesOneGroupOrSeveral)
+{
+    ReportResourceIds ids;
+    ids.captions = {{2, 51200}, {3, 51201}};
+    const std::filesystem::path path = m_folder / "bans.txt";
+    Settings().SetString("ReportsExportPath", path.u16string().c_str());
+    Settings().SetInt("ReportsExportFormat", 1);
+    Settings().SetBool("ReportsExportCaption", true);
+    const std::pair<const char16_t*, const char*> cases[] = {{u"4", "text 51200:"}, {u"3,4", "text 51201:"}};
+    for (const auto& [groups, label] : cases) {
+        Select(groups);
+        CReportGroupsLeaveBansExport report(Host(), &m_resources, &ids);
+        ASSERT_EQ(report.Run(), 0);
+        const std::string text = CScratchFolder::Read(path);
+        EXPECT_EQ(text.substr(0, text.find('\t')), label) << text;
+    }
 }
 
 TEST_F(GroupPeriodLists, CalendarEventsAreClippedToTheWindow)
@@ -199,6 +262,12 @@ TEST_F(GroupPeriodLists, HtmlEscapesTextsAndColoursTheBars)
     EXPECT_NE(page.find("Ward &lt;4&gt;"), std::string::npos) << page;
     EXPECT_NE(page.find("color: #FF0000"), std::string::npos) << page;
     EXPECT_NE(page.find("color: #0000FF"), std::string::npos) << page;
+    // The colour is the bar's, not the name's.
+    CReportGroupsSpecialPeriodsBase periods(qmt_app_api::ReportOutputHtml, Host());
+    const std::string bar = qmt_unicode_lib::WideToUtf8(periods.GetColorBar(), false);
+    const std::size_t blue = page.find("color: #0000FF");
+    const std::size_t cellEnd = page.find("</td>", blue);
+    EXPECT_NE(page.substr(blue, cellEnd - blue).find(bar), std::string::npos) << page;
 
     Select(u"3");
     Range("ReportGroupsLeaveBans", Day(2023, 1, 1), Day(2023, 12, 31));
@@ -230,4 +299,55 @@ TEST_F(GroupPeriodLists, PrintedColourBarIsCutWithoutAnEllipsis)
     EXPECT_TRUE(resolved(0).wordWrap);
     EXPECT_FALSE(resolved(bar).wordWrap);
     EXPECT_FALSE(resolved(bar).ellipsis);
+}
+
+// The printed tables: later pages show the groups inside the continuation
+// text, the rows wrap, no bans give the message instead of a table, and a
+// special period's colour bar is drawn in its colour.
+TEST_F(GroupPeriodLists, PrintedTablesAndTheirCaptions)
+{
+    Select(u"2,3");
+    Settings().SetBool("ReportGroupsLeaveBansChildGroups", true);
+    ReportResourceIds ids;
+    ids.printStrings = {{5, 50800}};
+    CReportGroupsLeaveBansPrint print(Host(), &m_resources, &ids, PrintSession{});
+    CaptionItems first;
+    CaptionItems later;
+    print.GetCaptionItems(first, false, nullptr);
+    print.GetCaptionItems(later, true, nullptr);
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_EQ(first[0].second, print.GetGroupsCaption());
+    EXPECT_EQ(later[0].second, print.FormatPrintEmployeeCaption(print.GetGroupsCaption()));
+    EXPECT_NE(later[0].second, first[0].second);
+    EXPECT_EQ(later[1], first[1]);
+
+    qmt_print_lib::CReport document;
+    std::unique_ptr<qmt_print_lib::ITable> table(document.CreateTable(0, 0, 10000, 0));
+    table->SetColumnCount(5);
+    int messageId = 0;
+    ASSERT_TRUE(print.FillTable(*table, messageId));
+    ASSERT_EQ(table->GetBody()->GetRowCount(), 4);
+    for (int column = 0; column < 5; ++column)
+        EXPECT_TRUE(report_test::ResolvedStyle(*table->GetBody()->GetRow(0)->GetCell(column)).wordWrap) << column;
+
+    Select(u"4");
+    Range("ReportGroupsLeaveBans", Day(2030, 1, 1), Day(2030, 12, 31));
+    CReportGroupsLeaveBansPrint none(Host(), &m_resources, &ids, PrintSession{});
+    std::unique_ptr<qmt_print_lib::ITable> empty(document.CreateTable(0, 0, 10000, 0));
+    EXPECT_FALSE(none.FillTable(*empty, messageId));
+    EXPECT_EQ(messageId, 50900);
+
+    Select(u"2,3");
+    Settings().SetBool("ReportGroupsSpecialPeriodsColors", true);
+    Settings().SetBool("ReportGroupsSpecialPeriodsChildGroups", true);
+    CReportGroupsSpecialPeriodsPrint periods(Host(), &m_resources, &ids, PrintSession{});
+    std::unique_ptr<qmt_print_lib::ITable> coloured(document.CreateTable(0, 0, 10000, 0));
+    coloured->SetColumnCount(5);
+    ASSERT_TRUE(periods.FillTable(*coloured, messageId));
+    ASSERT_EQ(coloured->GetBody()->GetRowCount(), static_cast<int>(periods.GetPeriods().size()));
+    for (int row = 0; row < coloured->GetBody()->GetRowCount(); ++row)
+        EXPECT_EQ(report_test::ResolvedStyle(*coloured->GetBody()->GetRow(row)->GetCell(3)).textColour,
+                  periods.GetPeriods()[static_cast<std::size_t>(row)].value)
+            << row;
 }

@@ -12,6 +12,7 @@
 #include <Report.h>
 #include <ResourceLibrary.h>
 #include <Time.h>
+#include <Unicode.h>
 #include <UserFormats.h>
 #include <gtest/gtest.h>
 #include <qmt_data_shift_types.h>
@@ -297,7 +298,10 @@ TEST_F(ShiftTypesReport, PageSpansNamesOverTheRowsAndDaysOverTheParts)
         SetDay(Type(2), day, {}, 0);
     std::string page = Html();
     EXPECT_NE(page.find("rowspan=\"4\">Early"), std::string::npos) << page;
-    EXPECT_NE(page.find("rowspan=\"2\""), std::string::npos) << "Monday's cells span its two parts: " << page;
+    std::size_t spans = 0;
+    for (std::size_t at = page.find("rowspan=\"2\""); at != std::string::npos; at = page.find("rowspan=\"2\"", at + 1))
+        ++spans;
+    EXPECT_EQ(spans, 8u + 1u) << "Monday's eight day cells and its hours span its two parts: " << page;
     EXPECT_NE(page.find("colspan=\"8\""), std::string::npos) << page;
     EXPECT_EQ(page.find("Late"), std::string::npos) << "no part on any day";
     EXPECT_EQ(page.find("text 52426"), std::string::npos) << "no category column without categories";
@@ -378,4 +382,77 @@ TEST_F(ShiftTypesReport, PrintLeavesSpannedCellsEmptyInLaterRows)
     EXPECT_FALSE(empty.FillTable(*none, messageId));
     EXPECT_EQ(messageId, 50901);
     none->Remove();
+}
+
+// The page's body rows read back: each group's days, hours and times, the
+// colour bars in the order text, bar, background, and the category only
+// where it is at least 1.
+TEST_F(ShiftTypesReport, PageRowsHoldEachGroupsDaysHoursAndTimes)
+{
+    WorkWeek(Type(1));
+    WorkWeek(Type(2));
+    SetDay(Type(2), kSaturday, {}, 0);
+    Type(1).SetColorText(0x0000FF);
+    Type(1).SetColorBar(0x00FF00);
+    Type(1).SetColorBk(0xFF0000);
+    Type(1).SetCategory(3);
+    m_environment.settings.SetInt("ReportOrganizationShiftTypesColors", 1);
+    const std::string page = Html();
+    const std::size_t body = page.find("<tbody");
+    ASSERT_NE(body, std::string::npos) << page;
+    std::vector<std::string> rows;
+    for (std::size_t at = page.find("<tr", body); at != std::string::npos; at = page.find("<tr", at + 1))
+        rows.push_back(page.substr(at, page.find("</tr>", at) - at));
+    ASSERT_EQ(rows.size(), 3u) << page;
+    CReportOrganizationShiftTypesBase report(qmt_app_api::ReportOutputHtml, Host());
+    const auto cells = [](const std::string& row) {
+        std::vector<std::string> texts;
+        for (std::size_t at = row.find("<td"); at != std::string::npos; at = row.find("<td", at + 1)) {
+            const std::size_t open = row.find('>', at) + 1;
+            texts.push_back(row.substr(open, row.find("</td>", open) - open));
+        }
+        return texts;
+    };
+    const std::string bar = qmt_unicode_lib::WideToUtf8(report.GetColorBar(), false);
+    const std::string hours8 = Narrow(report.GetNumberFormatter().Format(8));
+    const std::string hours6 = Narrow(report.GetNumberFormatter().Format(6));
+    EXPECT_EQ(cells(rows[0]), (std::vector<std::string>{"Early", "E", "text 1000", "text 1001", "text 1002", "text 1003",
+                                                        "text 1004", "", "", "", hours8, TimeText(360), TimeText(840),
+                                                        bar, bar, bar, "3"}));
+    EXPECT_EQ(cells(rows[1]), (std::vector<std::string>{"", "", "", "", "", "text 1005", "", "", hours6, TimeText(360),
+                                                        TimeText(720)}));
+    EXPECT_EQ(cells(rows[2]).back(), "") << "category 0 is an empty cell";
+    const std::size_t text = rows[0].find("color: #FF0000");
+    const std::size_t barColour = rows[0].find("color: #00FF00");
+    const std::size_t background = rows[0].find("color: #0000FF");
+    ASSERT_NE(background, std::string::npos) << rows[0];
+    EXPECT_LT(text, barColour);
+    EXPECT_LT(barColour, background);
+}
+
+// The print's column widths: 14, 4, eight days of 2, 4, 5, 5, then 3 for each
+// colour and the category; a setting replaces them from the first on. The
+// time heading spans start and end.
+TEST_F(ShiftTypesReport, PrintColumnsAndTheTimeHeading)
+{
+    WorkWeek(Type(1));
+    Type(1).SetCategory(1);
+    CReportOrganizationShiftTypesPrint plain(Host(), &m_resources, nullptr, PrintSession{});
+    EXPECT_EQ(plain.m_relativeColumnWidths, (std::vector<int>{14, 4, 2, 2, 2, 2, 2, 2, 2, 2, 4, 5, 5, 3}));
+    m_environment.settings.SetInt("ReportOrganizationShiftTypesColors", 1);
+    m_environment.settings.SetString("ReportOrganizationShiftTypesPrintDataTableRelativeColumnWidth", u"20,6");
+    CReportOrganizationShiftTypesPrint print(Host(), &m_resources, nullptr, PrintSession{});
+    EXPECT_EQ(print.m_relativeColumnWidths, (std::vector<int>{20, 6, 2, 2, 2, 2, 2, 2, 2, 2, 4, 5, 5, 3, 3, 3, 3}));
+
+    qmt_print_lib::CReport document;
+    std::unique_ptr<qmt_print_lib::ITable> table(document.CreateTable(0, 0, 10000, 0));
+    int messageId = 0;
+    ASSERT_TRUE(print.FillTable(*table, messageId));
+    qmt_print_lib::ITableRow* top = table->GetHeader()->GetRow(0);
+    ASSERT_EQ(top->GetCellCount(), 7);
+    const char16_t* time = top->GetCell(4)->GetText();
+    EXPECT_EQ(std::u16string(time ? time : u""), u"text 52428");
+    EXPECT_EQ(top->GetCell(4)->GetColumnSpan(), 2);
+    EXPECT_EQ(top->GetCell(2)->GetColumnSpan(), 8);
+    EXPECT_EQ(top->GetCell(5)->GetColumnSpan(), 3);
 }

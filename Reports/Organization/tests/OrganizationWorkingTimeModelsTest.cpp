@@ -4,6 +4,7 @@
 // print padding overrides.
 
 #include "OrganizationWorkingTimeModels.h"
+#include "../../tests/ReportTestKit.h"
 #include "../../tests/ScratchFolder.h"
 
 #include <FakeHost.h>
@@ -206,6 +207,17 @@ TEST_F(WorkingTimeModelsReport, PageHasAnIndexFromTwoModelsAndTheNoDataMessageWi
         EXPECT_NE(text.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
     }
     EXPECT_EQ(text.find("<b>"), std::string::npos) << "names are escaped";
+    // Only the name's value is bold, in each model's table.
+    std::size_t bold = 0;
+    for (std::size_t at = text.find("bold"); at != std::string::npos; at = text.find("bold", at + 1)) {
+        ++bold;
+        const std::size_t cell = text.find('>', at) + 1;
+        const std::string value = text.substr(cell, text.find('<', cell) - cell);
+        EXPECT_TRUE(value == "Shifts" || value == "full" || value == "Full" || value == "Project" ||
+                    value.starts_with("A &lt;b&gt;"))
+            << value;
+    }
+    EXPECT_EQ(bold, 5u) << text;
     EXPECT_EQ(text.find("text 50901"), std::string::npos);
 
     for (int id : {2, 3, 5, 6})
@@ -238,4 +250,140 @@ TEST(WorkingTimeModelsPadding, OverridesReplaceOnlyTheGivenSides)
     for (const Case& c : cases)
         EXPECT_EQ(ApplyCellPadding({20, 0, 0, 20}, c.text), c.expected)
             << std::string(std::u16string_view(c.text).begin(), std::u16string_view(c.text).end());
+}
+
+// The printed tables read back from the drawn pages: one two-column table a
+// model, the name's value bold, the labels' column as wide as its widest
+// label, the paddings of the settings, the spacing between tables, and a
+// table that does not fit below the one before moved whole to a new page.
+TEST_F(WorkingTimeModelsReport, PrintedTablesReadBack)
+{
+    struct Drawn
+    {
+        std::u16string text;
+        qmt_draw::RECT rect;
+        bool bold;
+        int page;
+    };
+    int boldHeight = 0;
+    const auto print = [&] {
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportOrganizationWorkingTimeModelsPrint report(Host(), &m_resources, nullptr, PrintSession{});
+        EXPECT_EQ(report.Print(&document, &dc, nullptr), 0);
+        document.BeginDC(&dc, nullptr);
+        boldHeight = document.GetFontHeight(report.Resources().boldFont);
+        std::vector<Drawn> drawn;
+        for (int page = 0; page < document.GetPageCount(); ++page)
+            for (const qmt_draw::RecordedCall& call : report_test::PageCalls(document, page))
+                if (call.kind == qmt_draw::RecordedCall::Kind::DrawText && call.text != Res(52701))
+                    drawn.push_back({call.text, call.rect, call.font.lfWeight >= qmt_draw::FW_BOLD, page});
+        return drawn;
+    };
+    // Each model's entries with a value (an empty one draws nothing), in
+    // report order.
+    std::vector<std::pair<std::u16string, std::u16string>> entries;
+    for (int id : {3, 2, 5, 6, 7})
+        for (const auto& entry : Describe(id))
+            entries.push_back(entry);
+
+    std::vector<Drawn> drawn = print();
+    std::size_t at = 0;
+    int labelRight = 0;
+    for (const auto& [label, value] : entries) {
+        ASSERT_LT(at, drawn.size()) << "missing: " << qmt_unicode_lib::WideToUtf8(label, false);
+        const Drawn& labelCell = drawn[at++];
+        // The weekday labels' closing blank is not drawn.
+        const std::u16string shown = label.substr(0, label.find_last_not_of(u' ') + 1);
+        EXPECT_TRUE(labelCell.text == shown) << qmt_unicode_lib::WideToUtf8(labelCell.text, false);
+        EXPECT_FALSE(labelCell.bold);
+        EXPECT_EQ(labelCell.rect.left, drawn.front().rect.left) << "labels start at the table's left edge";
+        labelRight = std::max(labelRight, static_cast<int>(labelCell.rect.right));
+        if (value.empty())
+            continue;
+        const Drawn& valueCell = drawn[at++];
+        EXPECT_TRUE(valueCell.text == value) << qmt_unicode_lib::WideToUtf8(valueCell.text, false);
+        EXPECT_EQ(valueCell.bold, label == Label(52720)) << "only the name is bold";
+        EXPECT_EQ(valueCell.rect.top, labelCell.rect.top);
+    }
+    EXPECT_EQ(at, drawn.size());
+    const int left = drawn.front().rect.left;
+    for (const Drawn& d : drawn) {
+        if (d.rect.left != left)
+            EXPECT_EQ(d.rect.left, labelRight + 20) << "values after the widest label and the value padding";
+    }
+    EXPECT_LT(labelRight - left, 1800 / 4) << "the labels' column is as wide as its widest label";
+
+    // Between tables: the bold line height times the spacing's 200 %.
+    // Rows keep their bottom padding of 20; the gap is measured below it.
+    const auto gapBefore = [&](std::size_t index) {
+        return drawn[index - 1].rect.bottom - 20 - drawn[index].rect.top;
+    };
+    std::vector<std::size_t> tableStarts;
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        if (drawn[i].text == Label(52720))
+            tableStarts.push_back(i);
+    ASSERT_EQ(tableStarts.size(), 5u);
+    ASSERT_GT(boldHeight, 0);
+    for (std::size_t i = 1; i < tableStarts.size(); ++i)
+        EXPECT_EQ(gapBefore(tableStarts[i]), boldHeight * 2) << "before table " << i;
+
+    // The settings' paddings (left, top, right, bottom) and spacing.
+    m_environment.settings.SetString("ReportOrganizationWorkingTimeModelsPrintLabelCellPadding", u"7");
+    m_environment.settings.SetString("ReportOrganizationWorkingTimeModelsPrintValueCellPadding", u"50,0,0,30");
+    m_environment.settings.SetInt("ReportOrganizationWorkingTimeModelsPrintTableSpacing", 100);
+    drawn = print();
+    ASSERT_GE(drawn.size(), 4u);
+    EXPECT_EQ(drawn[0].rect.left, left + 7);
+    EXPECT_EQ(drawn[1].rect.left, drawn[0].rect.right + 50);
+    EXPECT_EQ(drawn[2].rect.top - drawn[0].rect.top, drawn[0].rect.bottom - drawn[0].rect.top - 30)
+        << "the taller of the two bottom paddings";
+
+    // Spacings of many lines: each table stands whole on one page; one that
+    // does not fit below the one before starts a new page at the top.
+    int pages = 0;
+    for (int spacing = 300; spacing <= 3000; spacing += 100) {
+        m_environment.settings.SetInt("ReportOrganizationWorkingTimeModelsPrintTableSpacing", spacing);
+        drawn = print();
+        int lastPage = -1;
+        for (std::size_t start = 0; start < drawn.size();) {
+            std::size_t end = start + 1;
+            while (end < drawn.size() && drawn[end].text != Label(52720))
+                ++end;
+            for (std::size_t i = start; i < end; ++i)
+                EXPECT_EQ(drawn[i].page, drawn[start].page) << "a table split over two pages, spacing " << spacing;
+            if (drawn[start].page != lastPage && lastPage >= 0)
+                EXPECT_EQ(drawn[start].rect.top, drawn.front().rect.top) << "a moved table starts at the top";
+            lastPage = drawn[start].page;
+            start = end;
+        }
+        pages = std::max(pages, lastPage + 1);
+    }
+    EXPECT_GE(pages, 3) << "the tables took several pages";
+
+    // A long value wraps within its column instead of running off the page.
+    m_environment.settings.SetInt("ReportOrganizationWorkingTimeModelsPrintTableSpacing", 200);
+    std::u16string words;
+    for (int i = 0; i < 80; ++i)
+        words += u"word ";
+    Model(3)->SetName(words.c_str());
+    drawn = print();
+    ASSERT_GE(drawn.size(), 2u);
+    ASSERT_GE(drawn.size(), 3u);
+    EXPECT_TRUE(drawn[1].text.starts_with(u"word") && drawn[2].text.starts_with(u"word"))
+        << "the name's second line follows its first";
+    EXPECT_EQ(drawn[2].rect.left, drawn[1].rect.left);
+    EXPECT_LT(drawn[2].rect.top, drawn[1].rect.top);
+
+    // No model: the no-data line instead of the tables.
+    for (int id : {2, 3, 5, 6, 7})
+        Model(id)->SetHidden(true);
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportOrganizationWorkingTimeModelsPrint empty(Host(), &m_resources, nullptr, PrintSession{});
+    ASSERT_EQ(empty.Print(&document, &dc, nullptr), 0);
+    document.BeginDC(&dc, nullptr);
+    const std::vector<std::u16string> texts = report_test::PageTexts(document, 0);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), Res(50901)), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), Label(52720)), texts.end());
 }
