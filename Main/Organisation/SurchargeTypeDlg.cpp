@@ -71,11 +71,16 @@ void CSurchargeTypeDlg::DoDataExchange(CDataExchange& dx)
             continue;
         if (!dx.IsSaving()) {
             edit->SetTime(qmt_controls::MakeTime(*minutes));
-        } else if (!edit->Validate()) {
+            continue;
+        }
+        // An empty edit is 0:00 (validating writes it so); a text that is
+        // no time stops the save at the edit.
+        const bool blank = edit->IsBlank();
+        if (!edit->Validate() && !blank) {
             dx.Fail(id);
         } else {
             const qmt_date_time::TTime time = edit->GetTime();
-            *minutes = time.empty ? 0 : time.minutes; // an empty time is 0:00
+            *minutes = time.empty ? 0 : time.minutes;
         }
     }
     DDX_Radio(dx, WeekdayModeId, m_fields.dateMode);

@@ -122,6 +122,7 @@ TEST_F(OrganisationLists, EachListOpensItsOwnSortDialogAndPostsUnderItsKind)
             else
                 settings.Remove(c.showHiddenKey);
             CModalScript script({[&](CDialog& list) {
+                                     EXPECT_EQ(list.Control<QListWidget>(1019)->count(), showHidden ? 3 : 2);
                                      EXPECT_TRUE(list.ClickControl(1033));
                                      return int(IDCANCEL);
                                  },
@@ -190,6 +191,34 @@ TEST_F(OrganisationLists, TheListFollowsItsSortDialogsEnd)
                              }});
         CWorkplacesDlg dialog(Services(), false);
         EXPECT_EQ(dialog.DoModal(), c.listEnd == 0 ? int(IDCANCEL) : c.listEnd);
+    }
+}
+
+TEST_F(OrganisationLists, EachListKeepsItsSizeUnderItsOwnKey)
+{
+    const struct
+    {
+        const char* kind;
+        std::function<void()> open;
+        const char* sizeKey;
+    } cases[] = {
+        {"leave types", Opener<CLeaveTypesDlg>(), "LeaveTypesDlgLastSize"},
+        {"shift cycles", Opener<CShiftCyclesDlg>(), "ShiftCyclesDlgLastSize"},
+        {"shift types", Opener<CShiftTypesDlg>(), "ShiftTypesDlgLastSize"},
+        {"surcharge types", Opener<CSurchargeTypesDlg>(), "SurchargeTypesDlgLastSize"},
+        {"working-time models", Opener<CWorkingTimeModelsDlg>(), "WorkingTimeModelsDlgLastSize"},
+        {"workplaces", Opener<CWorkplacesDlg>(), "WorkplacesDlgLastSize"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        settings.Remove(c.sizeKey);
+        CModalScript script({[](CDialog& list) {
+            list.ClickControl(1036); // Close
+            return list.GetEndCode();
+        }});
+        c.open();
+        const char16_t* size = settings.GetSetting(c.sizeKey, true)->GetString(u"");
+        EXPECT_FALSE(size == nullptr || std::u16string(size).empty()) << "stored on closing";
     }
 }
 

@@ -11,7 +11,10 @@
 #include <EnterAnswer.h>
 #include <MasterDataListDlg.h>
 #include <MessageBox.h>
+#include <functional>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace organisation_test {
@@ -39,6 +42,11 @@ struct CAnsweredBoxes
     }};
 };
 
+// The text of the first member `key` of a compact JSON document as it is
+// written ("\"22:00\"" with its quotes, 38.5, true, null); empty when the
+// document has no such member.
+std::u16string MemberText(std::u16string_view json, std::u16string_view key);
+
 // Saves the dialog's picture to <build>/screenshots/<name>.png, so that a
 // person can look at it.
 void SaveScreenshot(QWidget& dialog, const char* name);
@@ -54,6 +62,37 @@ protected:
         ASSERT_TRUE(UseProgramResources());
     }
     qmt_masterdata::MasterDataServices Services() { return {&rest, &settings, &data}; }
+    // Takes a document of items into the schedule, as an answer of the
+    // service would (call it under ASSERT_NO_FATAL_FAILURE).
+    void ApplyItems(const char16_t* json)
+    {
+        qmt_data::ITransactionLog* log = data.Apply(json, false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr) << masterdata_test::Narrow(data.GetLastErrorMessage());
+        log->Release();
+    }
+    // The one document posted after the first postsBefore posts, checked to
+    // file the kind's item as new ("c", under the create description) or as
+    // an update ("u", under the update description); empty without it.
+    std::u16string PostedItem(std::size_t postsBefore, const char16_t* typeKey, bool created, int createDescription,
+                              int updateDescription);
+    // Opens the kind's item dialog on (item or null, copy), lets `edit`
+    // change its controls, presses OK, expects the dialog to end as saved and
+    // answers the document it posted (PostedItem).
+    template <typename ItemDlg, typename Item>
+    std::u16string SaveWithDialog(Item* item, bool copy, const char16_t* typeKey, int createDescription,
+                                  int updateDescription, const std::function<void(CDialog&)>& edit = {})
+    {
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            if (edit)
+                edit(dialog);
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        }});
+        const std::size_t postsBefore = rest.posts.size();
+        ItemDlg dialog(Services(), item, copy, false);
+        EXPECT_EQ(dialog.DoModal(), qmt_platform::IDOK);
+        return PostedItem(postsBefore, typeKey, copy || item == nullptr, createDescription, updateDescription);
+    }
 
     CFakeSettings settings;
     CAnsweredBoxes messages;

@@ -165,6 +165,84 @@ TEST_F(SurchargeTypes, TheWeekdayBoxesStartAtTheUsersFirstDayOfTheWeek)
     EXPECT_NE(json.find(u"\"start_at\":\"22:00\""), std::u16string::npos) << Narrow(json);
 }
 
+using SurchargeMembers = std::vector<std::pair<const char16_t*, std::u16string>>;
+
+TEST_F(SurchargeTypes, AnUnchangedEditOrACopyPostsTheStoredFields)
+{
+    // 3 Late, hidden, 14:00 to 23:30 at the weekend, only on holidays.
+    ASSERT_NO_FATAL_FAILURE(ApplyItems(uR"({"surcharge_type": {"cu": [
+        {"id": 3, "name": "Late", "position": 3, "start_at": "14:00", "end_at": "23:30", "holiday_rule": 1,
+         "on_monday": false, "on_tuesday": false, "on_wednesday": false, "on_thursday": false, "on_friday": false,
+         "on_saturday": true, "on_sunday": true, "date": null, "hidden": true}]}})"));
+    const std::u16string suffix = ResString(3040);
+    const std::u16string longName(100, u'n');
+    struct Case
+    {
+        std::int32_t id;
+        bool copy;
+        std::u16string storedName; // empty: as stored
+        SurchargeMembers posted;
+    };
+    const Case cases[] = {
+        {1, false, {},
+         {{u"name", u"\"Night\""}, {u"start_at", u"\"22:00\""}, {u"end_at", u"\"06:00\""}, {u"holiday_rule", u"2"},
+          {u"on_monday", u"true"}, {u"on_saturday", u"false"}, {u"date", u"null"}, {u"hidden", u"false"}}},
+        {2, false, {},
+         {{u"start_at", u"\"18:00\""}, {u"end_at", u"\"00:00\""}, {u"date", u"\"2024-12-31\""},
+          {u"holiday_rule", u"1"}, {u"on_saturday", u"true"}, {u"on_monday", u"false"}}},
+        {3, false, {},
+         {{u"end_at", u"\"23:30\""}, {u"holiday_rule", u"1"}, {u"on_sunday", u"true"}, {u"on_friday", u"false"},
+          {u"hidden", u"true"}}},
+        {3, true, {},
+         {{u"name", u"\"Late" + suffix + u"\""}, {u"position", u"4"}, {u"start_at", u"\"14:00\""},
+          {u"end_at", u"\"23:30\""}, {u"holiday_rule", u"1"}, {u"on_monday", u"false"}, {u"hidden", u"true"}}},
+        {1, true, longName,
+         {{u"name", u"\"" + std::u16string(100 - suffix.size(), u'n') + suffix + u"\""}, {u"holiday_rule", u"2"}}},
+    };
+    for (const Case& c : cases) {
+        if (!c.storedName.empty())
+            SurchargeType(c.id)->SetName(c.storedName.c_str());
+        SCOPED_TRACE(std::to_string(c.id) + (c.copy ? " copied" : " edited"));
+        const std::u16string json =
+            SaveWithDialog<CSurchargeTypeDlg>(SurchargeType(c.id), c.copy, u"surcharge_type", 7175, 7176);
+        for (const auto& [key, value] : c.posted)
+            EXPECT_EQ(MemberText(json, key), value) << Narrow(key);
+    }
+}
+
+TEST_F(SurchargeTypes, TypedTimesAndTheHolidayRuleAreSaved)
+{
+    struct Case
+    {
+        const char* start;
+        const char* end;
+        int ruleButton;
+        const char16_t* startAt;
+        const char16_t* endAt;
+        const char16_t* rule;
+    };
+    const Case cases[] = {
+        {"", "7:15", CSurchargeTypeDlg::HolidayRuleId + 1, u"\"00:00\"", u"\"07:15\"", u"1"}, // cleared: midnight
+        {"23:59", "", CSurchargeTypeDlg::HolidayRuleId, u"\"23:59\"", u"\"00:00\"", u"0"},
+    };
+    for (const Case& c : cases) {
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.Control<CTimeEdit>(CSurchargeTypeDlg::StartId)->setText(c.start);
+            dialog.Control<CTimeEdit>(CSurchargeTypeDlg::EndId)->setText(c.end);
+            dialog.Control<QAbstractButton>(c.ruleButton)->setChecked(true);
+            dialog.ClickControl(IDOK);
+            return dialog.GetEndCode();
+        }});
+        CSurchargeTypeDlg dialog(Services(), SurchargeType(1), false, false);
+        EXPECT_EQ(dialog.DoModal(), IDOK) << c.start << " " << c.end;
+        ASSERT_FALSE(rest.posts.empty());
+        const std::u16string& json = rest.posts.back().changes;
+        EXPECT_EQ(MemberText(json, u"start_at"), c.startAt) << c.start;
+        EXPECT_EQ(MemberText(json, u"end_at"), c.endAt) << c.end;
+        EXPECT_EQ(MemberText(json, u"holiday_rule"), c.rule) << c.ruleButton;
+    }
+}
+
 TEST_F(SurchargeTypes, TheListDeletesAfterThePlainQuestion)
 {
     messages.answer = IDYES;

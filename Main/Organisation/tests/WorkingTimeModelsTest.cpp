@@ -10,6 +10,7 @@
 #include <GridCtrl.h>
 #include <InUse.h>
 #include <NumericEdits.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -92,6 +93,17 @@ TEST(WorkingTimeModelRules, TableColumnsFollowTheFirstDayOfTheWeek)
     EXPECT_EQ(WeekHours(hours), 19) << "a value of 0 clears the days";
 }
 
+TEST(WorkingTimeModelRules, TheSumColumnSetsNoWeekday)
+{
+    // Whatever day the week starts with, column 7 is the sum and not a day.
+    for (int firstDay = 0; firstDay < 7; ++firstDay) {
+        std::array<double, 7> hours{1, 2, 3, 4, 5, 6, 7};
+        const int sumColumn[] = {kSumColumn};
+        ApplyToColumns(hours, sumColumn, 1, 9, firstDay);
+        EXPECT_EQ(hours, (std::array<double, 7>{1, 2, 3, 4, 5, 6, 7})) << "first day " << firstDay;
+    }
+}
+
 class WorkingTimeModels : public COrganisationFixture
 {
 protected:
@@ -159,6 +171,7 @@ TEST_F(WorkingTimeModels, NamesAreCheckedExactlyAndLetterCaseIsAccepted)
     ASSERT_EQ(rest.posts.size(), 1u);
     EXPECT_TRUE(PostedHas(u"\"working_time_model\":{\"u\":[")) << Narrow(Posted());
     EXPECT_EQ(rest.posts[0].description, ResString(7326));
+    EXPECT_EQ(MemberText(Posted(), u"name"), u"\"WEEK\"");
 }
 
 TEST_F(WorkingTimeModels, ACopyIsCutToTheMaximumAndPostedAsNewAtTheEnd)
@@ -259,6 +272,125 @@ TEST_F(WorkingTimeModels, TypeZeroShowsNoPageAndSetsNoHours)
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_TRUE(PostedHas(u"\"basic_type\":0")) << Narrow(Posted());
     EXPECT_FALSE(PostedHas(u"\"weekly_hours\":35")) << "no page's hours: " << Narrow(Posted());
+}
+
+// Page defaults that differ from those of a freshly created model (8 daily
+// hours, 40 weekly, 154 monthly, 0 total, every day a workday, holidays
+// subtracted, 8 hours Monday to Friday), so that a value the dialog did not
+// set shows. (The test settings keep whole numbers only.)
+void SetPageDefaults(CFakeSettings& settings)
+{
+    settings.SetDouble("WorkingTimeModelDlgDefaultDailyHours", 6);
+    settings.SetDouble("WorkingTimeModelDlgDefaultWeeklyHours", 37);
+    settings.SetDouble("WorkingTimeModelDlgDefaultMonthlyHours", 150);
+    settings.SetDouble("WorkingTimeModelDlgDefaultTotalHours", 1000);
+    settings.SetString("WorkingTimeModelDlgDefaultWorkdays", u"00111000");
+    settings.SetBool("WorkingTimeModelDlgDefaultSubtractHolidays", false);
+    settings.SetDouble("WorkingTimeModelDlgDefaultVariableWeekdayHours", 4);
+}
+
+using ModelMembers = std::vector<std::pair<const char16_t*, const char16_t*>>;
+
+TEST_F(WorkingTimeModels, ANewModelOfEachTypeTakesThatPagesDefaults)
+{
+    SetPageDefaults(settings);
+    struct Case
+    {
+        int defaultType;
+        ModelMembers posted;
+    };
+    const Case cases[] = {
+        {kDailyHours,
+         {{u"basic_type", u"1"}, {u"daily_hours", u"6"}, {u"workdays", u"\"00111000\""},
+          {u"subtract_holidays", u"true"}, {u"weekly_hours", u"40"}}},
+        {kWeeklyHoursFixed,
+         {{u"basic_type", u"2"}, {u"weekly_hours", u"37"}, {u"daily_hours", u"6"}, {u"workdays", u"\"00111000\""},
+          {u"subtract_holidays", u"false"}}},
+        {kWeeklyHoursVariable,
+         {{u"basic_type", u"3"}, {u"monday_hours", u"0"}, {u"tuesday_hours", u"0"}, {u"wednesday_hours", u"4"},
+          {u"friday_hours", u"4"}, {u"sunday_hours", u"0"}, {u"daily_hours", u"8"}}},
+        {kMonthlyHours,
+         {{u"basic_type", u"4"}, {u"monthly_hours", u"150"}, {u"daily_hours", u"6"}, {u"workdays", u"\"00111000\""},
+          {u"subtract_holidays", u"false"}, {u"weekly_hours", u"40"}}},
+        {kTotalHours,
+         {{u"basic_type", u"5"}, {u"total_hours", u"1000"}, {u"daily_hours", u"6"}, {u"workdays", u"\"00111000\""},
+          {u"subtract_holidays", u"true"}}},
+        {9, {{u"basic_type", u"2"}, {u"weekly_hours", u"37"}}}, // a type the combo box does not offer
+    };
+    for (const Case& c : cases) {
+        settings.SetInt("WorkingTimeModelDlgDefaultType", c.defaultType);
+        const std::u16string name = u"New " + std::u16string(1, char16_t(u'0' + c.defaultType));
+        SCOPED_TRACE("default type " + std::to_string(c.defaultType));
+        const std::u16string json = SaveWithDialog<CWorkingTimeModelDlg, qmt_data::IWorkingTimeModel>(
+            nullptr, false, u"working_time_model", 7325, 7326, [&](CDialog& dialog) {
+                dialog.Control<QLineEdit>(qmt_masterdata::CMasterDataItemDlg::NameEditId)
+                    ->setText(ToQString(name));
+            });
+        EXPECT_EQ(MemberText(json, u"name"), u"\"" + name + u"\"");
+        for (const auto& [key, value] : c.posted)
+            EXPECT_EQ(MemberText(json, key), value) << Narrow(key);
+    }
+}
+
+TEST_F(WorkingTimeModels, AnUnchangedEditPostsWhatItsPageLoaded)
+{
+    // 4 monthly and 5 total, both without subtracting holidays; 4 works on
+    // holidays, 5 on Mondays but not on holidays.
+    ASSERT_NO_FATAL_FAILURE(ApplyItems(uR"({"working_time_model": {"cu": [
+        {"id": 4, "name": "Month", "position": 5, "basic_type": 4, "daily_hours": 8.25, "monthly_hours": 160.5,
+         "workdays": "11110001", "subtract_holidays": false},
+        {"id": 5, "name": "Project", "position": 6, "basic_type": 5, "daily_hours": 5, "total_hours": 1200,
+         "workdays": "10101010", "subtract_holidays": false}]}})"));
+    SetPageDefaults(settings);
+    // Unlike every model stored here, a new one subtracts holidays.
+    settings.SetBool("WorkingTimeModelDlgDefaultSubtractHolidays", true);
+    struct Case
+    {
+        std::int32_t model;
+        ModelMembers posted;
+    };
+    const Case cases[] = {
+        {1,
+         {{u"basic_type", u"2"}, {u"weekly_hours", u"38.5"}, {u"daily_hours", u"7.7"}, {u"workdays", u"\"11111000\""},
+          {u"subtract_holidays", u"false"}}},
+        {2, {{u"basic_type", u"1"}, {u"daily_hours", u"6"}, {u"workdays", u"\"11111100\""}}},
+        {3, {{u"monday_hours", u"7.5"}, {u"tuesday_hours", u"7.999"}, {u"sunday_hours", u"2"}, {u"hidden", u"true"}}},
+        {4,
+         {{u"basic_type", u"4"}, {u"monthly_hours", u"160.5"}, {u"daily_hours", u"8.25"},
+          {u"workdays", u"\"11110001\""}, {u"subtract_holidays", u"false"}}},
+        {5,
+         {{u"basic_type", u"5"}, {u"total_hours", u"1200"}, {u"daily_hours", u"5"}, {u"workdays", u"\"10101010\""},
+          {u"subtract_holidays", u"false"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("model " + std::to_string(c.model));
+        const std::u16string json =
+            SaveWithDialog<CWorkingTimeModelDlg>(Model(c.model), false, u"working_time_model", 7325, 7326);
+        for (const auto& [key, value] : c.posted)
+            EXPECT_EQ(MemberText(json, key), value) << Narrow(key);
+    }
+}
+
+TEST_F(WorkingTimeModels, ThePagesBoxesAreReadBack)
+{
+    // Monday off, holidays subtracted: the monthly page's boxes as the user
+    // left them, the holiday among them.
+    ASSERT_NO_FATAL_FAILURE(ApplyItems(uR"({"working_time_model": {"cu": [
+        {"id": 4, "name": "Month", "position": 5, "basic_type": 4, "daily_hours": 8, "monthly_hours": 160,
+         "workdays": "11110001", "subtract_holidays": false}]}})"));
+    CModalScript script({[&](CDialog& dialog) {
+        CWorkingTimeModelDayPageDlg* page = static_cast<CWorkingTimeModelDlg&>(dialog).DayPage(kMonthlyHours);
+        auto* days = page->Control<CCheckBoxGroup>(CWorkingTimeModelDayPageDlg::DaysId);
+        EXPECT_EQ(days->m_boxes.size(), 8u);
+        days->m_boxes.at(0).checked = false; // Monday (the week starts on Monday)
+        page->Control<QAbstractButton>(CWorkingTimeModelDayPageDlg::SubtractHolidaysId)->setChecked(true);
+        dialog.ClickControl(IDOK);
+        return dialog.GetEndCode();
+    }});
+    CWorkingTimeModelDlg dialog(Services(), Model(4), false, false);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(MemberText(Posted(), u"workdays"), u"\"01110001\"");
+    EXPECT_EQ(MemberText(Posted(), u"subtract_holidays"), u"true");
 }
 
 TEST_F(WorkingTimeModels, TheWeekdayTableAppliesTheValueToTheDraggedDays)

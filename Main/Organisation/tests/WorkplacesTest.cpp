@@ -58,6 +58,14 @@ protected:
 
 TEST_F(Workplaces, AWorkplaceIsInUseByACycleElementOrAShiftOfThePlan)
 {
+    // 5 Yard used by a modified shift, 6 Gate by a fixed shift, both in plan type 0.
+    ASSERT_NO_FATAL_FAILURE(ApplyItems(uR"({
+      "workplace": {"cu": [{"id": 5, "name": "Yard", "short_name": "Y", "position": 5},
+                           {"id": 6, "name": "Gate", "short_name": "G", "position": 6}]},
+      "modified_shift": {"cu": [{"id": 93, "employee_id": 1, "date": "2024-03-03", "plan_type": 0,
+                                 "shift_type_id": 1, "workplace_id": 5}]},
+      "fixed_shift": {"cu": [{"id": 94, "employee_id": 1, "date": "2024-03-04", "plan_type": 0,
+                              "shift_type_id": 1, "workplace_id": 6}]}})"));
     struct Case
     {
         std::int32_t id;
@@ -69,6 +77,8 @@ TEST_F(Workplaces, AWorkplaceIsInUseByACycleElementOrAShiftOfThePlan)
         {2, true, "a custom shift in plan type 1"},
         {3, false, "a fixed shift of another plan type"},
         {4, false, "nothing"},
+        {5, true, "a modified shift in plan type 0"},
+        {6, true, "a fixed shift in plan type 0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(qmt_masterdata::IsWorkplaceInUse(&data, Workplace(c.id)), c.expected) << c.what;
@@ -116,6 +126,47 @@ TEST_F(Workplaces, ACopyKeepsTheShortNameAndAddsTheSuffix)
     }});
     CWorkplaceDlg dialog(Services(), Workplace(1), true, false);
     dialog.DoModal();
+}
+
+TEST_F(Workplaces, TheDialogPostsTheFieldsAsShownOrChanged)
+{
+    // 5 Attic, hidden.
+    ASSERT_NO_FATAL_FAILURE(ApplyItems(
+        uR"({"workplace": {"cu": [{"id": 5, "name": "Attic", "short_name": "A", "position": 5, "hidden": true}]}})"));
+    const std::u16string suffix = ResString(3040);
+    const std::u16string longName(100, u'w');
+    struct Case
+    {
+        std::int32_t id;
+        bool copy;
+        std::u16string storedName; // empty: as stored
+        const char* shortName;     // typed; null: as shown
+        bool tickHidden;
+        std::u16string name, shortNamePosted, hidden;
+    };
+    const Case cases[] = {
+        {1, false, {}, nullptr, false, u"\"Ward\"", u"\"W\"", u"false"},
+        {5, false, {}, nullptr, false, u"\"Attic\"", u"\"A\"", u"true"},
+        {1, false, {}, "WW", true, u"\"Ward\"", u"\"WW\"", u"true"},
+        {5, true, {}, nullptr, false, u"\"Attic" + suffix + u"\"", u"\"A\"", u"true"},
+        {4, true, longName, nullptr, false, u"\"" + std::u16string(100 - suffix.size(), u'w') + suffix + u"\"",
+         u"\"X\"", u"false"},
+    };
+    for (const Case& c : cases) {
+        if (!c.storedName.empty())
+            Workplace(c.id)->SetName(c.storedName.c_str());
+        SCOPED_TRACE(std::to_string(c.id) + (c.copy ? " copied" : " edited"));
+        const std::u16string json =
+            SaveWithDialog<CWorkplaceDlg>(Workplace(c.id), c.copy, u"workplace", 7275, 7276, [&](CDialog& dialog) {
+                if (c.shortName != nullptr)
+                    dialog.Control<QLineEdit>(1042)->setText(c.shortName);
+                if (c.tickHidden)
+                    dialog.Control<QAbstractButton>(CWorkplaceDlg::HiddenId)->setChecked(true);
+            });
+        EXPECT_EQ(MemberText(json, u"name"), c.name);
+        EXPECT_EQ(MemberText(json, u"short_name"), c.shortNamePosted);
+        EXPECT_EQ(MemberText(json, u"hidden"), c.hidden);
+    }
 }
 
 TEST_F(Workplaces, TheListAsksTheInUseQuestionBeforeDeleting)
