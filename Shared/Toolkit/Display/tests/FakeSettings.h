@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -43,7 +45,14 @@ public:
         const std::string narrow(m_value.begin(), m_value.end());
         return std::atoi(narrow.c_str());
     }
-    double GetDouble(double defaultValue) const override { return m_exists ? GetInt(0) : defaultValue; }
+    // A decimal with a point, as the real store keeps it.
+    double GetDouble(double defaultValue) const override
+    {
+        if (!m_exists)
+            return defaultValue;
+        const std::string narrow(m_value.begin(), m_value.end());
+        return std::strtod(narrow.c_str(), nullptr);
+    }
     // Dates are stored as day numbers in these tests.
     int GetDate(int defaultDay) const override { return m_exists ? GetInt(defaultDay) : defaultDay; }
     // A decimal COLORREF, or "#RRGGBB" as the real store reads it.
@@ -106,7 +115,9 @@ public:
     bool ListContains(const char*, const char16_t*) override { return false; }
     qmt_settings::ISetting* SetDouble(const char* key, double value) override
     {
-        return SetInt(key, int(value));
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        return SetString(key, std::u16string(text, text + std::strlen(text)).c_str());
     }
     qmt_settings::ISetting* SetInt(const char* key, int value) override
     {
