@@ -631,48 +631,68 @@ TEST(SchedulePrintDocument, PrintSettingsShapeThePlan)
     }
 }
 
-// The notes and statistics tables read back from the printed pages: the
-// statistics under their caption with every row of the report, cell by cell
-// in column order, and the notes the user may see.
+// The notes and statistics tables read back from the printed pages, each
+// printed when asked for and only then: the statistics under their caption
+// with every row of the report, cell by cell in column order, and the notes
+// the user may see.
 TEST(SchedulePrintDocument, TheNotesAndStatisticsTablesArePrintedRowByRow)
 {
-    Fixture f("\"statistics_restriction\": 0, \"show_read_only_notes\": false");
-    f.Set("ReportScheduleHalfYearListNotes", true);
-    f.Set("ReportScheduleHalfYearStatisticsTable", true);
-    qmt_draw::CRecordingDC dc;
-    qmt_print_lib::CReport document;
-    CReportScheduleHalfYearPrint print(f.Host(), &f.resources, nullptr, PrintSession{});
-    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
-    document.BeginDC(&dc, nullptr);
-    const std::vector<std::u16string> texts = DocumentTexts(document);
-
-    // Ann: one Early shift of 8 hours and no target; Bob likewise; Cid
-    // nothing.
+    // Ann and Bob: one Early shift of 8 hours each and no target; Cid nothing.
     const std::vector<std::vector<std::u16string>> statistics{
         {u"Adams, Ann", u"A1", u"8.00", u"0.00", u"8.00"},
         {u"Baker, Bob", u"B2", u"8.00", u"0.00", u"8.00"},
         {u"Cole, Cid", u"C3", u"0.00", u"0.00", u"0.00"},
     };
-    EXPECT_EQ(print.m_statisticsTableRows.rows, statistics);
-    const auto caption = std::find(texts.begin(), texts.end(), u"2024-01-01 - 2024-06-30:");
-    ASSERT_NE(caption, texts.end());
-    std::size_t at = static_cast<std::size_t>(caption - texts.begin());
-    at = FindInOrder(texts, print.m_statisticsTableRows.header, at);
-    ASSERT_NE(at, std::u16string::npos) << "the statistics header";
-    for (const auto& row : statistics) {
-        at = FindInOrder(texts, row, at);
-        ASSERT_NE(at, std::u16string::npos) << std::string(row[0].begin(), row[0].end());
-    }
+    const std::u16string statisticsCaption = u"2024-01-01 - 2024-06-30:";
+    const struct
+    {
+        const char* name;
+        bool notes, statistics;
+    } cases[] = {
+        {"both tables", true, true},
+        {"the notes alone", true, false},
+        {"the statistics alone", false, true},
+        {"neither", false, false},
+    };
+    for (const auto& c : cases) {
+        Fixture f("\"statistics_restriction\": 0, \"show_read_only_notes\": false");
+        f.Set("ReportScheduleHalfYearListNotes", c.notes);
+        f.Set("ReportScheduleHalfYearStatisticsTable", c.statistics);
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportScheduleHalfYearPrint print(f.Host(), &f.resources, nullptr, PrintSession{});
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0) << c.name;
+        document.BeginDC(&dc, nullptr);
+        const std::vector<std::u16string> texts = DocumentTexts(document);
+        const auto printed = [&](const std::u16string& text) {
+            return std::find(texts.begin(), texts.end(), text) != texts.end();
+        };
 
-    // Notes of the employees the user may write (Ann, Cid); Bob is read-only
-    // without the right to his notes, Dan not visible at all.
-    for (const char16_t* note : {u"Ann first", u"Ann later", u"Cid's"})
-        EXPECT_NE(std::find(texts.begin(), texts.end(), note), texts.end());
-    for (const char16_t* note : {u"Bob's", u"Dan's"})
-        EXPECT_EQ(std::find(texts.begin(), texts.end(), note), texts.end());
-    ASSERT_FALSE(print.m_notesTable.rows.empty());
-    for (const auto& row : print.m_notesTable.rows)
-        EXPECT_NE(FindInOrder(texts, row, 0), std::u16string::npos);
+        EXPECT_EQ(printed(statisticsCaption), c.statistics) << c.name;
+        if (c.statistics) {
+            EXPECT_EQ(print.m_statisticsTableRows.rows, statistics) << c.name;
+            std::size_t at = static_cast<std::size_t>(
+                std::find(texts.begin(), texts.end(), statisticsCaption) - texts.begin());
+            at = FindInOrder(texts, print.m_statisticsTableRows.header, at);
+            ASSERT_NE(at, std::u16string::npos) << c.name << ": the statistics header";
+            for (const auto& row : statistics) {
+                at = FindInOrder(texts, row, at);
+                ASSERT_NE(at, std::u16string::npos) << c.name << ": " << std::string(row[0].begin(), row[0].end());
+            }
+        }
+
+        // Notes of the employees the user may write (Ann, Cid); Bob is
+        // read-only without the right to his notes, Dan not visible at all.
+        for (const char16_t* note : {u"Ann first", u"Ann later", u"Cid's"})
+            EXPECT_EQ(printed(note), c.notes) << c.name;
+        for (const char16_t* note : {u"Bob's", u"Dan's"})
+            EXPECT_FALSE(printed(note)) << c.name;
+        if (c.notes) {
+            ASSERT_FALSE(print.m_notesTable.rows.empty()) << c.name;
+            for (const auto& row : print.m_notesTable.rows)
+                EXPECT_NE(FindInOrder(texts, row, 0), std::u16string::npos) << c.name;
+        }
+    }
 }
 
 // The pages on which the document draws the text.
