@@ -197,6 +197,16 @@ TEST(SchedulePrintColumns, ThresholdsOfWidthsAndBorders)
          1,
          false,
          1},
+        // A hand-edited minimum beyond the page: one column as wide as the
+        // page, not one whose edges run out of the coordinates.
+        {"minimum wider than the page",
+         {1000, 10, 300, true, kMonth, 1, 2000000000, 50, 1},
+         0,
+         990,
+         kDay,
+         1,
+         true,
+         1},
         {"entries limited by what fits",
          {2770, 5, 300, true, kMonth, 1, 50, 50, 3},
          300,
@@ -590,6 +600,9 @@ TEST(SchedulePrintDocument, PrintSettingsShapeThePlan)
                                                 {Day(2024, 5, 1), Day(2024, 6, 30)}};
     const std::vector<SchedulePeriod> quarters{{Day(2024, 1, 1), Day(2024, 3, 31)},
                                                {Day(2024, 4, 1), Day(2024, 6, 30)}};
+    std::vector<SchedulePeriod> days;
+    for (DayNumber day = Day(2024, 1, 1); day <= Day(2024, 6, 30); ++day)
+        days.emplace_back(day, day);
     const struct
     {
         const char* name;
@@ -597,6 +610,7 @@ TEST(SchedulePrintDocument, PrintSettingsShapeThePlan)
         std::vector<SchedulePeriod> periods;
         bool summaryLegendOnly;
         int rowHeaderWidth;
+        int legendColumns = 4;
     } cases[] = {
         {"nothing stored", {}, months, false, 300},
         {"two months a page", {{"ReportScheduleHalfYearPrinterDatePeriodPerPage", u"2m"}}, twoMonths, false, 300},
@@ -616,6 +630,16 @@ TEST(SchedulePrintDocument, PrintSettingsShapeThePlan)
          false,
          762},
         {"a wider name column", {{"ReportScheduleHalfYearPrinterRowHeaderWidth", 450}}, months, false, 450},
+        {"day columns as wide as the page", {{"ReportSchedulePrinterMinDayColumnWidth", 2000000000}}, days, false, 0},
+        {"two legend columns", {{"ReportSchedulePrinterLegendColumnCount", 2}}, months, false, 300, 2},
+        // A hand-edited count beyond what a page holds: one column per
+        // tenth of a millimetre of the page area's width (1800 here).
+        {"more legend columns than the page has room for",
+         {{"ReportSchedulePrinterLegendColumnCount", 2000000000}},
+         months,
+         false,
+         300,
+         1800},
     };
     for (const auto& c : cases) {
         Fixture f;
@@ -628,6 +652,7 @@ TEST(SchedulePrintDocument, PrintSettingsShapeThePlan)
         EXPECT_EQ(print.GetPeriods(), c.periods) << c.name;
         EXPECT_EQ(print.IsSummaryLegendOnly(), c.summaryLegendOnly) << c.name;
         EXPECT_EQ(print.GetColumns().rowHeaderWidth, c.rowHeaderWidth) << c.name;
+        EXPECT_EQ(print.GetLegendColumnCount(), c.legendColumns) << c.name;
     }
 }
 
@@ -715,7 +740,7 @@ TEST(SchedulePrintDocument, TheLegendStandsUnderItsBlockOrOnceAfterThePlan)
     struct Setting
     {
         const char* key;
-        bool value;
+        std::variant<bool, int> value;
     };
     const struct
     {
@@ -735,7 +760,7 @@ TEST(SchedulePrintDocument, TheLegendStandsUnderItsBlockOrOnceAfterThePlan)
         Fixture f;
         f.Set("ReportScheduleHalfYearLegend", true);
         for (const Setting& setting : c.settings)
-            f.Set(setting.key, setting.value);
+            std::visit([&](auto value) { f.Set(setting.key, value); }, setting.value);
         qmt_draw::CRecordingDC dc;
         qmt_print_lib::CReport document;
         CReportScheduleHalfYearPrint print(f.Host(), &f.resources, nullptr, PrintSession{});
