@@ -555,6 +555,34 @@ TEST(SchedulePrintDocument, TheTimeBarIsPlainUnlessTheSimpleFormatIsOff)
     }
 }
 
+// A setting of a print and its value.
+struct PrintSetting
+{
+    const char* key;
+    std::variant<bool, int, const char16_t*> value;
+};
+
+// The fixture's half year printed with the settings given, ready to be drawn.
+struct PrintedHalfYear
+{
+    PrintedHalfYear(Fixture& f, const std::vector<PrintSetting>& settings)
+        : print(Configured(f, settings), &f.resources, nullptr, PrintSession{}),
+          result(print.Print(&document, &dc, nullptr))
+    {
+        document.BeginDC(&dc, nullptr);
+    }
+    static ReportHost Configured(Fixture& f, const std::vector<PrintSetting>& settings)
+    {
+        for (const PrintSetting& setting : settings)
+            std::visit([&](auto value) { f.Set(setting.key, value); }, setting.value);
+        return f.Host();
+    }
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportScheduleHalfYearPrint print;
+    int result;
+};
+
 // All texts the document draws, page after page.
 std::vector<std::u16string> DocumentTexts(qmt_print_lib::CReport& document)
 {
@@ -587,11 +615,6 @@ std::size_t FindInOrder(const std::vector<std::u16string>& texts, const std::vec
 // column's width in either unit.
 TEST(SchedulePrintDocument, PrintSettingsShapeThePlan)
 {
-    struct Setting
-    {
-        const char* key;
-        std::variant<bool, int, const char16_t*> value;
-    };
     const std::vector<SchedulePeriod> months{
         {Day(2024, 1, 1), Day(2024, 1, 31)}, {Day(2024, 2, 1), Day(2024, 2, 29)}, {Day(2024, 3, 1), Day(2024, 3, 31)},
         {Day(2024, 4, 1), Day(2024, 4, 30)}, {Day(2024, 5, 1), Day(2024, 5, 31)}, {Day(2024, 6, 1), Day(2024, 6, 30)}};
@@ -606,7 +629,7 @@ TEST(SchedulePrintDocument, PrintSettingsShapeThePlan)
     const struct
     {
         const char* name;
-        std::vector<Setting> settings;
+        std::vector<PrintSetting> settings;
         std::vector<SchedulePeriod> periods;
         bool summaryLegendOnly;
         int rowHeaderWidth;
@@ -643,12 +666,9 @@ TEST(SchedulePrintDocument, PrintSettingsShapeThePlan)
     };
     for (const auto& c : cases) {
         Fixture f;
-        for (const Setting& setting : c.settings)
-            std::visit([&](auto value) { f.Set(setting.key, value); }, setting.value);
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
-        CReportScheduleHalfYearPrint print(f.Host(), &f.resources, nullptr, PrintSession{});
-        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0) << c.name;
+        PrintedHalfYear printed(f, c.settings);
+        ASSERT_EQ(printed.result, 0) << c.name;
+        const CReportScheduleHalfYearPrint& print = printed.print;
         EXPECT_EQ(print.GetPeriods(), c.periods) << c.name;
         EXPECT_EQ(print.IsSummaryLegendOnly(), c.summaryLegendOnly) << c.name;
         EXPECT_EQ(print.GetColumns().rowHeaderWidth, c.rowHeaderWidth) << c.name;
@@ -681,14 +701,11 @@ TEST(SchedulePrintDocument, TheNotesAndStatisticsTablesArePrintedRowByRow)
     };
     for (const auto& c : cases) {
         Fixture f("\"statistics_restriction\": 0, \"show_read_only_notes\": false");
-        f.Set("ReportScheduleHalfYearListNotes", c.notes);
-        f.Set("ReportScheduleHalfYearStatisticsTable", c.statistics);
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
-        CReportScheduleHalfYearPrint print(f.Host(), &f.resources, nullptr, PrintSession{});
-        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0) << c.name;
-        document.BeginDC(&dc, nullptr);
-        const std::vector<std::u16string> texts = DocumentTexts(document);
+        PrintedHalfYear run(f, {{"ReportScheduleHalfYearListNotes", c.notes},
+                                {"ReportScheduleHalfYearStatisticsTable", c.statistics}});
+        ASSERT_EQ(run.result, 0) << c.name;
+        const CReportScheduleHalfYearPrint& print = run.print;
+        const std::vector<std::u16string> texts = DocumentTexts(run.document);
         const auto printed = [&](const std::u16string& text) {
             return std::find(texts.begin(), texts.end(), text) != texts.end();
         };
@@ -737,15 +754,10 @@ std::vector<int> PagesWith(qmt_print_lib::CReport& document, const std::u16strin
 // the last block, or on a page of its own.
 TEST(SchedulePrintDocument, TheLegendStandsUnderItsBlockOrOnceAfterThePlan)
 {
-    struct Setting
-    {
-        const char* key;
-        std::variant<bool, int> value;
-    };
     const struct
     {
         const char* name;
-        std::vector<Setting> settings;
+        std::vector<PrintSetting> settings;
         std::vector<int> pages;
     } cases[] = {
         {"under every block", {}, {0}},
@@ -759,14 +771,9 @@ TEST(SchedulePrintDocument, TheLegendStandsUnderItsBlockOrOnceAfterThePlan)
     for (const auto& c : cases) {
         Fixture f;
         f.Set("ReportScheduleHalfYearLegend", true);
-        for (const Setting& setting : c.settings)
-            std::visit([&](auto value) { f.Set(setting.key, value); }, setting.value);
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
-        CReportScheduleHalfYearPrint print(f.Host(), &f.resources, nullptr, PrintSession{});
-        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0) << c.name;
-        document.BeginDC(&dc, nullptr);
-        EXPECT_EQ(PagesWith(document, u"Early"), c.pages) << c.name;
+        PrintedHalfYear printed(f, c.settings);
+        ASSERT_EQ(printed.result, 0) << c.name;
+        EXPECT_EQ(PagesWith(printed.document, u"Early"), c.pages) << c.name;
     }
 }
 
@@ -787,14 +794,11 @@ TEST(SchedulePrintDocument, EachPageDrawsTheRowsOfItsBlock)
     }
     names.push_back(u"Cole, Cid");
     Fixture f(schedule);
-    qmt_draw::CRecordingDC dc;
-    qmt_print_lib::CReport document;
-    CReportScheduleHalfYearPrint print(f.Host(), &f.resources, nullptr, PrintSession{});
-    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
-    document.BeginDC(&dc, nullptr);
+    PrintedHalfYear printed(f, {});
+    ASSERT_EQ(printed.result, 0);
     std::vector<int> januaryPages;
     int page = 0;
-    for (const SchedulePlanBlock& block : print.GetBlocks()) {
+    for (const SchedulePlanBlock& block : printed.print.GetBlocks()) {
         if (block.newPage)
             ++page;
         if (block.first == Day(2024, 1, 1))
@@ -803,7 +807,7 @@ TEST(SchedulePrintDocument, EachPageDrawsTheRowsOfItsBlock)
     ASSERT_GE(januaryPages.size(), 2u) << "the rows should need more than one page";
     std::vector<std::u16string> drawn;
     for (const int januaryPage : januaryPages)
-        for (const std::u16string& text : PageTexts(document, januaryPage))
+        for (const std::u16string& text : PageTexts(printed.document, januaryPage))
             if (std::find(names.begin(), names.end(), text) != names.end())
                 drawn.push_back(text);
     std::sort(drawn.begin(), drawn.end());
