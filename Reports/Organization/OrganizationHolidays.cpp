@@ -171,15 +171,6 @@ CReportOrganizationHolidaysPrint::CReportOrganizationHolidaysPrint(CReportsApp& 
     m_relativeColumnWidths = ApplyWidthOverrides({2, 6, 2}, ReadString("PrintDataTableRelativeColumnWidth", u""));
 }
 
-CReportOrganizationHolidaysPrint::CReportOrganizationHolidaysPrint(const ReportHost& host,
-                                                                   qmt_app_api::IResourceModule* resources,
-                                                                   const ReportResourceIds* ids, PrintSession session)
-    : CReportOrganizationHolidaysBase(qmt_app_api::ReportOutputPrint, host),
-      CReportPrintTableBase(host.settings, resources, ids, std::move(session))
-{
-    m_relativeColumnWidths = ApplyWidthOverrides({2, 6, 2}, ReadString("PrintDataTableRelativeColumnWidth", u""));
-}
-
 std::u16string CReportOrganizationHolidaysPrint::GetExtraText(bool& onEachPage)
 {
     return GetPrintExtraText(*this, onEachPage);

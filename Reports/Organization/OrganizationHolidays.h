@@ -71,9 +71,6 @@ class CReportOrganizationHolidaysPrint final : public CReportOrganizationHoliday
 {
 public:
     explicit CReportOrganizationHolidaysPrint(CReportsApp& app);
-    // Without the plug-in: the host's services, resources and tables given.
-    CReportOrganizationHolidaysPrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
-                                     const ReportResourceIds* ids, PrintSession session);
 
     std::u16string GetTitle() override { return CReportOrganizationHolidaysBase::GetTitle(); }
     std::u16string GetExtraText(bool& onEachPage) override;

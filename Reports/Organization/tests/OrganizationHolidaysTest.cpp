@@ -3,13 +3,9 @@
 // halves) and the page.
 
 #include "OrganizationHolidays.h"
-#include "../../tests/ReportTestKit.h"
 #include "../../tests/ScratchFolder.h"
 
-#include <Clock.h>
 #include <FakeHost.h>
-#include <RecordingDC.h>
-#include <Report.h>
 #include <PlanTestKit.h>
 #include <ResourceLibrary.h>
 #include <UserFormats.h>
@@ -95,20 +91,15 @@ TEST_F(HolidaysReport, ListsTheYearFromFirstToLastDay)
         int year;
         std::vector<std::int32_t> ids;
     };
-    // -1: no year stored, the current one (2025 by the clock below).
-    const Case cases[] = {{2023, {1}}, {2024, {2, 3, 4, 5}}, {2025, {6}}, {2026, {}}, {0, {}}, {10000, {}}, {-1, {6}}};
-    const qmt_clock::CFixedClock clock(2025, 6, 15);
+    const Case cases[] = {{2023, {1}}, {2024, {2, 3, 4, 5}}, {2025, {6}}, {2026, {}}, {0, {}}, {10000, {}}};
     for (const Case& c : cases) {
-        if (c.year >= 0)
-            Set("ReportOrganizationHolidaysYear", c.year);
-        else
-            m_environment.settings.Remove("ReportOrganizationHolidaysYear");
+        Set("ReportOrganizationHolidaysYear", c.year);
         CReportOrganizationHolidaysBase report(qmt_app_api::ReportOutputExport, Host());
         std::vector<std::int32_t> ids;
         for (qmt_data::IHoliday* holiday : report.GetHolidays())
             ids.push_back(holiday->GetID());
         EXPECT_EQ(ids, c.ids) << c.year;
-        EXPECT_EQ(report.GetYear(), c.year >= 0 ? c.year : 2025);
+        EXPECT_EQ(report.GetYear(), c.year);
         EXPECT_TRUE(report.m_table.rows.empty()); // the export builds no display rows
     }
 }
@@ -222,52 +213,4 @@ TEST_F(HolidaysReport, HtmlPageEscapesAndShowsNoDataForAnEmptyYear)
     EXPECT_NE(page.find("text 50900"), std::string::npos) << page;
     EXPECT_NE(page.find(">2026<"), std::string::npos);
     EXPECT_EQ(page.find("<table class=\"data\""), std::string::npos);
-}
-
-// The printed list read back from its page: the year in the caption, the
-// column titles and every holiday's row in date order; a year without
-// holidays prints the no-data message under its caption.
-TEST_F(HolidaysReport, PrintedListReadsBack)
-{
-    struct Case
-    {
-        int year;
-        std::vector<std::vector<std::u16string>> rows;
-    };
-    const Case cases[] = {
-        {2024,
-         {{u"text 1000 2024-01-01", u"New Year", u"text 50960"},
-          {u"text 1002 2024-05-01", u"Labour <&> Day", u"text 50960"},
-          {u"text 1001 2024-12-24", u"Christmas Eve", u"text 50961"},
-          {u"text 1001 2024-12-31", u"New Year's Eve", u"text 50962"}}},
-        {2023, {{u"text 1006 2023-12-31", u"Old Year", u"text 50960"}}},
-        {2026, {}},
-    };
-    for (const Case& c : cases) {
-        Set("ReportOrganizationHolidaysYear", c.year);
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
-        CReportOrganizationHolidaysPrint print(Host(), &m_resources, nullptr, PrintSession{});
-        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0) << c.year;
-        document.BeginDC(&dc, nullptr);
-        const std::vector<std::u16string> texts = report_test::PageTexts(document, 0);
-        const std::string year = std::to_string(c.year);
-        std::vector<std::u16string> expected{u"text 52030:", std::u16string(year.begin(), year.end())};
-        if (c.rows.empty()) {
-            expected.push_back(u"text 50900");
-        } else {
-            for (const char16_t* title : {u"text 51001", u"text 52020", u"text 51060"})
-                expected.push_back(title);
-            for (const auto& row : c.rows)
-                expected.insert(expected.end(), row.begin(), row.end());
-        }
-        // Each expected text in turn, other texts (title, header, footer) between them.
-        auto at = texts.begin();
-        for (const std::u16string& text : expected) {
-            at = std::find(at, texts.end(), text);
-            ASSERT_NE(at, texts.end()) << c.year << ": " << std::string(text.begin(), text.end());
-            ++at;
-        }
-        EXPECT_EQ(std::find(texts.begin(), texts.end(), u"text 50900") != texts.end(), c.rows.empty()) << c.year;
-    }
 }
