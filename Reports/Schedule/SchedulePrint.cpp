@@ -72,8 +72,10 @@ ScheduleColumnLayout ComputeScheduleColumnLayout(const ScheduleColumnInput& inpu
     ScheduleColumnLayout layout;
     layout.unit = input.unit;
     layout.count = input.count;
-    const int minimum = std::max(1, input.minDayColumnWidth);
     const int available = std::max(0, input.pageWidth - input.verticalDividerWidth);
+    // A column is never wider than the page: a hand-edited minimum beyond it
+    // would put the day edges out of the drawing coordinates.
+    const int minimum = std::clamp(input.minDayColumnWidth, 1, std::max(1, available));
     const double header = input.rowHeaderWidthMetric ? input.rowHeaderWidth : input.rowHeaderWidth * 2.54;
     layout.rowHeaderWidth = static_cast<int>(std::clamp<double>(header, 0, available));
     const int dayArea = available - layout.rowHeaderWidth;
@@ -379,6 +381,9 @@ void CReportSchedulePrintBase::ComputeLayout(qmt_print_lib::IReport& document)
     input.minBorderedDayColumnWidth = m_minBorderedDayColumnWidth;
     input.entryCountSetting = m_entryCountSetting;
     m_columns = ComputeScheduleColumnLayout(input);
+    // No more legend columns than the page has tenths of a millimetre: the
+    // legend table holds two columns and their widths for each.
+    m_legendColumns = std::min(m_legendColumns, std::max(1, GetPrintableWidth()));
     d.SetDayWidth(m_columns.dayWidth);
     d.timeBar->m_rowLayout = m_columns.bordered ? m_borderedRowLayout : m_nonBorderedRowLayout;
     d.grid->m_drawer->maxEntries = m_columns.entriesPerCell;

@@ -9,6 +9,10 @@
 // through the plan drawing bases when a page is rendered, so the print
 // object lives as long as its document.
 //
+// Hand-edited sizes are kept within the page: the narrowest day column is at
+// most the page's width, the legend has at most one column per tenth of a
+// millimetre of it.
+//
 // The layout decisions are plain functions below so that they can be
 // checked without a document.
 
@@ -146,6 +150,7 @@ public:
     const std::vector<SchedulePlanBlock>& GetBlocks() const { return m_blocks; }
     const ScheduleColumnLayout& GetColumns() const { return m_columns; }
     bool IsSummaryLegendOnly() const { return m_summaryLegendOnly; }
+    int GetLegendColumnCount() const { return m_legendColumns; }
 
 private:
     void Init();

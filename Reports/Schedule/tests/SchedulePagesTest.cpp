@@ -7,6 +7,7 @@
 
 #include <SchedulePeriodReports.h>
 
+#include <Clock.h>
 #include <DialogTestApplication.h>
 #include <NumericEdits.h>
 #include <QCheckBox>
@@ -537,4 +538,55 @@ TEST_F(SchedulePages, OptionsAreMarkedForTheConfigurationFile)
                                              "PrinterRowHeaderWidth", "PrinterRowHeaderWidthMetricSystem",
                                              "PrinterDatePeriodPerPage", "PrinterEnableMultiplePeriodsPerPage",
                                              "HtmlImageWidth", "HtmlImageRowHeaderWidth", "HtmlImageFontSize"}));
+}
+
+// Each period page shows the stored period, or without one the period and the
+// year that hold today, and saves what it shows.
+TEST_F(SchedulePages, PeriodPagesShowTheStoredPeriodOrTodays)
+{
+    GetPluginRegistrars() = {&RegisterReport<CReportScheduleMonthEntry>, &RegisterReport<CReportScheduleQuarterEntry>,
+                             &RegisterReport<CReportScheduleHalfYearEntry>};
+    fake_host::Reset();
+    fake_host::Host().settings = &m_settings;
+    CReportsApp app;
+    ASSERT_EQ(app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    const qmt_clock::CFixedClock clock(2025, 8, 14);
+    using Record = ReportRegistration& (*)();
+    const Record month = &RegistrationRecord<CReportScheduleMonthEntry>;
+    const Record quarter = &RegistrationRecord<CReportScheduleQuarterEntry>;
+    const Record halfYear = &RegistrationRecord<CReportScheduleHalfYearEntry>;
+    struct Case
+    {
+        const char* member;
+        Record record;
+        int stored; // -1: nothing stored
+        int shown;
+    };
+    const Case cases[] = {
+        {"Month", month, -1, 7},       {"Month", month, 10, 10},    {"Month", month, 0, 0},
+        {"Quarter", quarter, -1, 2},   {"Quarter", quarter, 3, 3},  {"HalfYear", halfYear, -1, 1},
+        {"HalfYear", halfYear, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string prefix = std::string("ReportSchedule") + c.member;
+        const std::string indexKey = prefix + c.member;
+        const std::string yearKey = prefix + "Year";
+        m_settings.Remove(indexKey.c_str());
+        m_settings.Remove(yearKey.c_str());
+        if (c.stored >= 0) {
+            m_settings.SetInt(indexKey.c_str(), c.stored);
+            m_settings.SetInt(yearKey.c_str(), 2021);
+        }
+        char16_t names[512];
+        auto* page = static_cast<CReportSchedulePeriodDlg*>(c.record().CreatePage(&m_parent, 0, 0, names));
+        ASSERT_NE(page, nullptr) << c.member;
+        SendWindowMessage(page, WM_REPORT_PAGE_LOAD, 0, 0);
+        EXPECT_EQ(page->Control<QComboBox>(1407)->currentIndex(), c.shown) << c.member << " " << c.stored;
+        const std::string year = c.stored >= 0 ? "2021" : "2025";
+        EXPECT_EQ(page->Control<CIntEdit>(1033)->text().toStdString(), year) << c.member << " " << c.stored;
+        Save(*page);
+        EXPECT_EQ(Int(indexKey.c_str()), c.shown) << c.member << " " << c.stored;
+        EXPECT_EQ(Int(yearKey.c_str()), std::stoi(year)) << c.member << " " << c.stored;
+        delete page;
+    }
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <ReportTestKit.h>
 #include <gtest/gtest.h>
+#include <variant>
 
 using namespace qmt_reports;
 using namespace schedule_test;
@@ -58,6 +59,13 @@ TEST(SchedulePrintPeriods, RangesAreCutAtCalendarEnds)
          {{Day(2024, 1, 15), Day(2024, 1, 31)},
           {Day(2024, 2, 1), Day(2024, 2, 29)},
           {Day(2024, 3, 1), Day(2024, 3, 10)}}},
+        {"31 days over a month end stay one",
+         Day(2024, 1, 15),
+         Day(2024, 2, 14),
+         kMonth,
+         1,
+         0,
+         {{Day(2024, 1, 15), Day(2024, 2, 14)}}},
         {"22 days over a month end stay one",
          Day(2024, 1, 20),
          Day(2024, 2, 10),
@@ -189,6 +197,16 @@ TEST(SchedulePrintColumns, ThresholdsOfWidthsAndBorders)
          1,
          false,
          1},
+        // A hand-edited minimum beyond the page: one column as wide as the
+        // page, not one whose edges run out of the coordinates.
+        {"minimum wider than the page",
+         {1000, 10, 300, true, kMonth, 1, 2000000000, 50, 1},
+         0,
+         990,
+         kDay,
+         1,
+         true,
+         1},
         {"entries limited by what fits",
          {2770, 5, 300, true, kMonth, 1, 50, 50, 3},
          300,
@@ -304,6 +322,8 @@ TEST(SchedulePrintBlocks, RowsFlowOverPagesAndAlwaysMoveOn)
     flat.dividerHeight = 0;
     flat.employeeRowHeight = 0;
     flat.utilizationRowHeight = -4;
+    SchedulePlanFrame taller = Page();
+    taller.timeBarHeight = 15;
     SchedulePlanFrame legend = Page();
     legend.legendReserve = 30;
     legend.legendMargin = 5;
@@ -345,6 +365,15 @@ TEST(SchedulePrintBlocks, RowsFlowOverPagesAndAlwaysMoveOn)
          Singles(2),
          {{0, 0, 7, 0, 1, false}, {0, 0, 0, 1, 1, true}},
          25},
+        // 100 - 15 - 5 - 60 leaves 20, less the divider above the
+        // utilisation: room for one of its rows.
+        {"the divider above the utilisation takes room",
+         taller,
+         kOnePeriod,
+         Singles(6),
+         Singles(2),
+         {{0, 0, 6, 0, 1, false}, {0, 0, 0, 1, 1, true}},
+         30},
         {"a utilisation unit taller than a page is placed alone",
          Page(),
          kOnePeriod,
@@ -524,6 +553,266 @@ TEST(SchedulePrintDocument, TheTimeBarIsPlainUnlessTheSimpleFormatIsOff)
         for (const COLORREF colour : weeks)
             EXPECT_EQ(colour, c.weekText) << c.name;
     }
+}
+
+// A setting of a print and its value.
+struct PrintSetting
+{
+    const char* key;
+    std::variant<bool, int, const char16_t*> value;
+};
+
+// The fixture's half year printed with the settings given, ready to be drawn.
+struct PrintedHalfYear
+{
+    PrintedHalfYear(Fixture& f, const std::vector<PrintSetting>& settings)
+        : print(Configured(f, settings), &f.resources, nullptr, PrintSession{}),
+          result(print.Print(&document, &dc, nullptr))
+    {
+        document.BeginDC(&dc, nullptr);
+    }
+    static ReportHost Configured(Fixture& f, const std::vector<PrintSetting>& settings)
+    {
+        for (const PrintSetting& setting : settings)
+            std::visit([&](auto value) { f.Set(setting.key, value); }, setting.value);
+        return f.Host();
+    }
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportScheduleHalfYearPrint print;
+    int result;
+};
+
+// All texts the document draws, page after page.
+std::vector<std::u16string> DocumentTexts(qmt_print_lib::CReport& document)
+{
+    std::vector<std::u16string> texts;
+    for (int page = 0; page < document.GetPageCount(); ++page)
+        for (std::u16string& text : PageTexts(document, page))
+            texts.push_back(std::move(text));
+    return texts;
+}
+
+// Where `cells` stand one after another in `texts` from `from` on (each cell
+// the next text equal to it); npos when they do not.
+std::size_t FindInOrder(const std::vector<std::u16string>& texts, const std::vector<std::u16string>& cells,
+                        std::size_t from)
+{
+    std::size_t at = from;
+    for (const std::u16string& cell : cells) {
+        while (at < texts.size() && texts[at] != cell)
+            ++at;
+        if (at == texts.size())
+            return std::u16string::npos;
+        ++at;
+    }
+    return at;
+}
+
+// The settings the printed plan reads: the period per page (a text that does
+// not parse, or gives no days, keeps one month), several periods per page and
+// the show-all legend (both put the legend after the plan), and the name
+// column's width in either unit.
+TEST(SchedulePrintDocument, PrintSettingsShapeThePlan)
+{
+    const std::vector<SchedulePeriod> months{
+        {Day(2024, 1, 1), Day(2024, 1, 31)}, {Day(2024, 2, 1), Day(2024, 2, 29)}, {Day(2024, 3, 1), Day(2024, 3, 31)},
+        {Day(2024, 4, 1), Day(2024, 4, 30)}, {Day(2024, 5, 1), Day(2024, 5, 31)}, {Day(2024, 6, 1), Day(2024, 6, 30)}};
+    const std::vector<SchedulePeriod> twoMonths{{Day(2024, 1, 1), Day(2024, 2, 29)},
+                                                {Day(2024, 3, 1), Day(2024, 4, 30)},
+                                                {Day(2024, 5, 1), Day(2024, 6, 30)}};
+    const std::vector<SchedulePeriod> quarters{{Day(2024, 1, 1), Day(2024, 3, 31)},
+                                               {Day(2024, 4, 1), Day(2024, 6, 30)}};
+    std::vector<SchedulePeriod> days;
+    for (DayNumber day = Day(2024, 1, 1); day <= Day(2024, 6, 30); ++day)
+        days.emplace_back(day, day);
+    const struct
+    {
+        const char* name;
+        std::vector<PrintSetting> settings;
+        std::vector<SchedulePeriod> periods;
+        bool summaryLegendOnly;
+        int rowHeaderWidth;
+        int legendColumns = 4;
+    } cases[] = {
+        {"nothing stored", {}, months, false, 300},
+        {"two months a page", {{"ReportScheduleHalfYearPrinterDatePeriodPerPage", u"2m"}}, twoMonths, false, 300},
+        {"a quarter a page", {{"ReportScheduleHalfYearPrinterDatePeriodPerPage", u"1q"}}, quarters, false, 300},
+        {"a text that does not parse", {{"ReportScheduleHalfYearPrinterDatePeriodPerPage", u"x"}}, months, false, 300},
+        {"a period of no days", {{"ReportScheduleHalfYearPrinterDatePeriodPerPage", u"0y"}}, months, false, 300},
+        {"several periods a page",
+         {{"ReportScheduleHalfYearPrinterEnableMultiplePeriodsPerPage", true}},
+         months,
+         true,
+         300},
+        {"the legend shows all items", {{"ReportSchedulePrinterLegendShowAllItems", true}}, months, true, 300},
+        {"the summary legend asked for", {{"ReportSchedulePrinterLegendSummaryOnly", true}}, months, true, 300},
+        {"the name column in hundredths of an inch",
+         {{"ReportScheduleHalfYearPrinterRowHeaderWidthMetricSystem", false}},
+         months,
+         false,
+         762},
+        {"a wider name column", {{"ReportScheduleHalfYearPrinterRowHeaderWidth", 450}}, months, false, 450},
+        {"day columns as wide as the page", {{"ReportSchedulePrinterMinDayColumnWidth", 2000000000}}, days, false, 0},
+        {"two legend columns", {{"ReportSchedulePrinterLegendColumnCount", 2}}, months, false, 300, 2},
+        // A hand-edited count beyond what a page holds: one column per
+        // tenth of a millimetre of the page area's width (1800 here).
+        {"more legend columns than the page has room for",
+         {{"ReportSchedulePrinterLegendColumnCount", 2000000000}},
+         months,
+         false,
+         300,
+         1800},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        PrintedHalfYear printed(f, c.settings);
+        ASSERT_EQ(printed.result, 0) << c.name;
+        const CReportScheduleHalfYearPrint& print = printed.print;
+        EXPECT_EQ(print.GetPeriods(), c.periods) << c.name;
+        EXPECT_EQ(print.IsSummaryLegendOnly(), c.summaryLegendOnly) << c.name;
+        EXPECT_EQ(print.GetColumns().rowHeaderWidth, c.rowHeaderWidth) << c.name;
+        EXPECT_EQ(print.GetLegendColumnCount(), c.legendColumns) << c.name;
+    }
+}
+
+// The notes and statistics tables read back from the printed pages, each
+// printed when asked for and only then: the statistics under their caption
+// with every row of the report, cell by cell in column order, and the notes
+// the user may see.
+TEST(SchedulePrintDocument, TheNotesAndStatisticsTablesArePrintedRowByRow)
+{
+    // Ann and Bob: one Early shift of 8 hours each and no target; Cid nothing.
+    const std::vector<std::vector<std::u16string>> statistics{
+        {u"Adams, Ann", u"A1", u"8.00", u"0.00", u"8.00"},
+        {u"Baker, Bob", u"B2", u"8.00", u"0.00", u"8.00"},
+        {u"Cole, Cid", u"C3", u"0.00", u"0.00", u"0.00"},
+    };
+    const std::u16string statisticsCaption = u"2024-01-01 - 2024-06-30:";
+    const struct
+    {
+        const char* name;
+        bool notes, statistics;
+    } cases[] = {
+        {"both tables", true, true},
+        {"the notes alone", true, false},
+        {"the statistics alone", false, true},
+        {"neither", false, false},
+    };
+    for (const auto& c : cases) {
+        Fixture f("\"statistics_restriction\": 0, \"show_read_only_notes\": false");
+        PrintedHalfYear run(f, {{"ReportScheduleHalfYearListNotes", c.notes},
+                                {"ReportScheduleHalfYearStatisticsTable", c.statistics}});
+        ASSERT_EQ(run.result, 0) << c.name;
+        const CReportScheduleHalfYearPrint& print = run.print;
+        const std::vector<std::u16string> texts = DocumentTexts(run.document);
+        const auto printed = [&](const std::u16string& text) {
+            return std::find(texts.begin(), texts.end(), text) != texts.end();
+        };
+
+        EXPECT_EQ(printed(statisticsCaption), c.statistics) << c.name;
+        if (c.statistics) {
+            EXPECT_EQ(print.m_statisticsTableRows.rows, statistics) << c.name;
+            std::size_t at = static_cast<std::size_t>(
+                std::find(texts.begin(), texts.end(), statisticsCaption) - texts.begin());
+            at = FindInOrder(texts, print.m_statisticsTableRows.header, at);
+            ASSERT_NE(at, std::u16string::npos) << c.name << ": the statistics header";
+            for (const auto& row : statistics) {
+                at = FindInOrder(texts, row, at);
+                ASSERT_NE(at, std::u16string::npos) << c.name << ": " << std::string(row[0].begin(), row[0].end());
+            }
+        }
+
+        // Notes of the employees the user may write (Ann, Cid); Bob is
+        // read-only without the right to his notes, Dan not visible at all.
+        for (const char16_t* note : {u"Ann first", u"Ann later", u"Cid's"})
+            EXPECT_EQ(printed(note), c.notes) << c.name;
+        for (const char16_t* note : {u"Bob's", u"Dan's"})
+            EXPECT_FALSE(printed(note)) << c.name;
+        if (c.notes) {
+            ASSERT_FALSE(print.m_notesTable.rows.empty()) << c.name;
+            for (const auto& row : print.m_notesTable.rows)
+                EXPECT_NE(FindInOrder(texts, row, 0), std::u16string::npos) << c.name;
+        }
+    }
+}
+
+// The pages on which the document draws the text.
+std::vector<int> PagesWith(qmt_print_lib::CReport& document, const std::u16string& text)
+{
+    std::vector<int> pages;
+    for (int page = 0; page < document.GetPageCount(); ++page) {
+        const std::vector<std::u16string> texts = PageTexts(document, page);
+        if (std::find(texts.begin(), texts.end(), text) != texts.end())
+            pages.push_back(page);
+    }
+    return pages;
+}
+
+// The legend of the small schedule (its one shift type, Early, used in
+// January) under the January block, or once after the plan: on the page of
+// the last block, or on a page of its own.
+TEST(SchedulePrintDocument, TheLegendStandsUnderItsBlockOrOnceAfterThePlan)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<PrintSetting> settings;
+        std::vector<int> pages;
+    } cases[] = {
+        {"under every block", {}, {0}},
+        {"a summary after the plan", {{"ReportSchedulePrinterLegendSummaryOnly", true}}, {5}},
+        {"a summary on a page of its own",
+         {{"ReportSchedulePrinterLegendSummaryOnly", true}, {"ReportSchedulePrinterPageBreakBeforeSummaryLegend", true}},
+         {6}},
+        {"a summary when the legend shows all items", {{"ReportSchedulePrinterLegendShowAllItems", true}}, {5}},
+        {"no legend", {{"ReportScheduleHalfYearLegend", false}}, {}},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.Set("ReportScheduleHalfYearLegend", true);
+        PrintedHalfYear printed(f, c.settings);
+        ASSERT_EQ(printed.result, 0) << c.name;
+        EXPECT_EQ(PagesWith(printed.document, u"Early"), c.pages) << c.name;
+    }
+}
+
+// A period whose rows flow over several pages: each page's block draws its
+// own rows, so every employee is drawn once over the period's pages.
+TEST(SchedulePrintDocument, EachPageDrawsTheRowsOfItsBlock)
+{
+    plan_test::CFixtureSchedule schedule = Schedule("\"statistics_restriction\": 0");
+    std::vector<std::u16string> names{u"Adams, Ann", u"Baker, Bob"};
+    for (int k = 0; k < 60; ++k) {
+        const int id = 100 + k;
+        const std::string first = (k < 10 ? "N0" : "N") + std::to_string(k);
+        schedule.Employee(id, "Extra", first)
+            .Employment(id, id, Day(2024, 1, 1))
+            .Membership(id, id, 2)
+            .EmployeeAccess(id, 7, id, "read-and-write");
+        names.push_back(u"Extra, " + std::u16string(first.begin(), first.end()));
+    }
+    names.push_back(u"Cole, Cid");
+    Fixture f(schedule);
+    PrintedHalfYear printed(f, {});
+    ASSERT_EQ(printed.result, 0);
+    std::vector<int> januaryPages;
+    int page = 0;
+    for (const SchedulePlanBlock& block : printed.print.GetBlocks()) {
+        if (block.newPage)
+            ++page;
+        if (block.first == Day(2024, 1, 1))
+            januaryPages.push_back(page);
+    }
+    ASSERT_GE(januaryPages.size(), 2u) << "the rows should need more than one page";
+    std::vector<std::u16string> drawn;
+    for (const int januaryPage : januaryPages)
+        for (const std::u16string& text : PageTexts(printed.document, januaryPage))
+            if (std::find(names.begin(), names.end(), text) != names.end())
+                drawn.push_back(text);
+    std::sort(drawn.begin(), drawn.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(drawn, names);
 }
 
 } // namespace

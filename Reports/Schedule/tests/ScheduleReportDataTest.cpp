@@ -9,6 +9,7 @@
 #include <ReportPlanLegend.h>
 #include <ScheduleDrawers.h>
 #include <SchedulePeriodReports.h>
+#include <Settings.h>
 #include <qmt_data_accounts.h>
 #include <qmt_data_employees.h>
 #include <qmt_filters.h>
@@ -594,15 +595,48 @@ TEST(SchedulePeriodReports, MiscReportKeepsItsDatesInOrderAndInRange)
         {Day(1601, 1, 1), Day(9999, 12, 31), Day(1601, 1, 1), Day(1602, 1, 2), true},
         {Day(2024, 1, 1), Day(2025, 1, 1), Day(2024, 1, 1), Day(2025, 1, 1)},
         {Day(2024, 1, 1), Day(2025, 1, 2), Day(2024, 1, 1), Day(2025, 1, 1), true},
+        // Nothing stored (0): the day of the current month, 20 May 2024.
+        {0, 0, Day(2024, 5, 1), Day(2024, 5, 31)},
+        {Day(2024, 5, 10), 0, Day(2024, 5, 10), Day(2024, 5, 31)},
+        {0, Day(2024, 5, 3), Day(2024, 5, 1), Day(2024, 5, 3)},
     };
+    const qmt_clock::CFixedClock clock(2024, 5, 20);
     for (const Case& c : cases) {
         Fixture f;
-        f.environment.settings.SetDate("ReportScheduleMiscStartDate", int(c.start));
-        f.environment.settings.SetDate("ReportScheduleMiscEndDate", int(c.end));
+        for (const auto& [key, day] : {std::pair{"ReportScheduleMiscStartDate", c.start},
+                                       std::pair{"ReportScheduleMiscEndDate", c.end}}) {
+            if (day != 0)
+                f.environment.settings.SetDate(key, int(day));
+            else
+                f.environment.settings.Remove(key);
+        }
         CReportScheduleMiscBase report(qmt_app_api::ReportOutputExport, f.Host());
         EXPECT_EQ(report.m_startDate, c.expectedStart);
         EXPECT_EQ(report.m_endDate, c.expectedEnd);
         EXPECT_EQ(report.IsRangeCapped(), c.cut);
+    }
+}
+
+// The free range's dates as the configuration file holds them (a date's
+// own text, either order), read back as dates.
+TEST(SchedulePeriodReports, MiscDatesAreReadAsDatesFromTheConfiguration)
+{
+    struct Case
+    {
+        const char* name;
+        const char16_t* start;
+        const char16_t* end;
+    };
+    for (const Case c : {Case{"year first", u"20240115", u"20240210"}, Case{"day first", u"15.01.2024", u"10.02.2024"}}) {
+        Fixture f;
+        CSettings stored;
+        stored.SetString("ReportScheduleMiscStartDate", c.start);
+        stored.SetString("ReportScheduleMiscEndDate", c.end);
+        qmt_reports::ReportHost host = f.Host();
+        host.settings = &stored;
+        CReportScheduleMiscBase report(qmt_app_api::ReportOutputExport, host);
+        EXPECT_EQ(report.m_startDate, Day(2024, 1, 15)) << c.name;
+        EXPECT_EQ(report.m_endDate, Day(2024, 2, 10)) << c.name;
     }
 }
 
