@@ -3,6 +3,7 @@
 // employees), the notes (rights and order) and the statistics rows.
 
 #include "ScheduleFixture.h"
+#include "../../tests/ReportTestFilters.h"
 
 #include <Clock.h>
 
@@ -218,50 +219,7 @@ TEST(ScheduleReportData, HidingEmptyEmployeesKeepsGroupHeadingsAndDropsTheirNote
     EXPECT_EQ(run.NoteTexts(), (std::vector<std::string>{"Ann first", "Ann later", "Bob's"}));
 }
 
-namespace {
-
-// The host's filters of the tests: the reports filter hides every schedule
-// item, the active filter none.
-class CTestFilters final : public qmt_filters::IFilters
-{
-public:
-    class CFilter final : public qmt_filters::IFilter
-    {
-    public:
-        CFilter(bool hides, std::u16string name, std::int32_t id = -1)
-            : m_hides(hides), m_name(std::move(name)), m_id(id)
-        {
-        }
-        bool TestItem(qmt_data::IScheduleItem*, bool) override { return m_hides; }
-        bool IsShiftTypeHidden(qmt_data::IShiftType*) override { return m_hides; }
-        bool IsLeaveTypeHidden(qmt_data::ILeaveType*) override { return m_hides; }
-        std::int32_t GetShiftTypeRule() override { return m_hides ? 1 : 0; }
-        std::int32_t GetLeaveTypeRule() override { return m_hides ? 1 : 0; }
-        std::int32_t GetOvertimeRule() override { return m_hides ? 1 : 0; }
-        const char16_t* GetDisplayName() override { return m_name.c_str(); }
-        std::int32_t GetID() const override { return m_id; }
-        void Release() override {}
-
-    private:
-        bool m_hides;
-        std::u16string m_name;
-        std::int32_t m_id;
-    };
-    qmt_filters::IFilter* GetActiveFilter() override { return &active; }
-    qmt_filters::IFilter* GetReportsFilter() override { return &reports; }
-    // One saved filter, id 7, that hides everything.
-    qmt_filters::IFilter* GetByID(std::int32_t id) override { return id == 7 ? &saved : nullptr; }
-    qmt_filters::IFilter* GetByName(const char16_t* name) override
-    {
-        return name != nullptr && std::u16string_view(name) == u"Saved" ? &saved : nullptr;
-    }
-
-    CFilter active{false, u"Everything"};
-    CFilter reports{true, u"Nothing"};
-    CFilter saved{true, u"Saved", 7};
-};
-
-} // namespace
+using report_test::CTestFilters;
 
 // The grid of every output draws with the report's filter: what the filter
 // hides leaves the cells, so employees whose items are all hidden count as
