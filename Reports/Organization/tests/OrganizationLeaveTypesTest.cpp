@@ -198,9 +198,10 @@ TEST_F(LeaveTypesReport, PrintColoursTheBarsAndShowsTheCategory)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text(c.row, c.cell), c.text) << c.row << "," << c.cell;
-        if (c.color != 0)
+        if (c.color != 0) {
             EXPECT_EQ(body->GetRow(c.row)->GetCell(c.cell)->GetStyle()->GetTextColor(), c.color)
                 << c.row << "," << c.cell;
+        }
     }
     table->Remove();
 
