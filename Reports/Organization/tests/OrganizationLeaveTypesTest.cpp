@@ -213,3 +213,30 @@ TEST_F(LeaveTypesReport, PrintColoursTheBarsAndShowsTheCategory)
     EXPECT_EQ(messageId, 50901);
     none->Remove();
 }
+
+// The category column in print and HTML follows the categories alone,
+// with or without the colour columns before it.
+TEST_F(LeaveTypesReport, CategoryColumnWhenAnyTypeHasACategory)
+{
+    struct Case
+    {
+        int colors;
+        int category;
+        std::size_t columns;
+        const char16_t* last;
+    };
+    const Case cases[] = {
+        {0, 0, 6, u"text 52325"}, {0, 4, 7, u"text 52332"}, {1, 0, 9, u"text 52330"}, {1, 4, 10, u"text 52332"}};
+    for (const Case& c : cases) {
+        m_environment.settings.SetInt("ReportOrganizationLeaveTypesColors", c.colors);
+        m_environment.data.GetLeaveTypes()->GetByID(3)->SetCategory(c.category);
+        CReportOrganizationLeaveTypesBase report(qmt_app_api::ReportOutputHtml, Host());
+        ASSERT_EQ(report.m_table.titles.size(), c.columns) << c.colors << " " << c.category;
+        EXPECT_EQ(report.m_table.titles.back(), c.last) << c.colors << " " << c.category;
+        EXPECT_EQ(report.m_table.alignments.size(), c.columns);
+        for (const auto& row : report.m_table.rows)
+            EXPECT_EQ(row.size(), c.columns);
+        EXPECT_EQ(report.m_table.rows[2].back(), c.category ? u"4" : (c.colors ? report.GetColorBar() : u"text 841"))
+            << c.colors << " " << c.category;
+    }
+}
