@@ -242,6 +242,9 @@ TEST_F(ReportTableTest, EachReportKeepsItsOwnOrientationAndKeys)
         {"ReportStatisticsLeaveEntitlements",
          {"HideZeroRows", "IndividualPages", "AmountPerEmployee", "AmountTotal", "PrinterOrientation"}},
         {"ReportEmployeesBirthdays", {"AgeCalculation", "ListByMonth", "PrinterOrientation"}},
+        {"ReportOrganizationHolidays", {"PrinterOrientation"}},
+        {"ReportOrganizationLeaveTypes", {"Colors", "PrinterOrientation"}},
+        {"ReportOrganizationShiftCycles", {"Sum", "PrinterOrientation"}},
     };
     const std::set<std::string> common{"Title", "EmptyTitle", "ExtraText", "ShowExtraText", "ShowExtraTextOnEachPage"};
     for (const auto& report : own) {

@@ -14,9 +14,10 @@
 #include <ResourceLibrary.h>
 #include <gtest/gtest.h>
 #include <qmt_data_shift_cycles.h>
+#include <qmt_data_shift_types.h>
 
-#include <regex>
 #include <limits>
+#include <regex>
 #include <set>
 
 using namespace qmt_reports;
@@ -369,4 +370,42 @@ TEST_F(ShiftCyclesReport, PrintedTablesShowTheGridTheSumsAndThePastDays)
     for (const auto& call : target.Calls())
         message = message || call.text == u"text 50901";
     EXPECT_TRUE(message);
+}
+
+// A cycle in days has a row for each seven days it has started; lengths
+// around a whole week tell a row too many or too few.
+TEST_F(ShiftCyclesReport, RowsOfACycleInDaysByItsLength)
+{
+    struct Case
+    {
+        int length;
+        int rows;
+    };
+    const Case cases[] = {{1, 1}, {6, 1}, {7, 1}, {8, 2}, {14, 2}, {15, 3}};
+    for (const Case& c : cases) {
+        Cycle(3)->SetLength(c.length);
+        EXPECT_EQ(ShiftCycleRowCount(*Cycle(3)), c.rows) << c.length;
+    }
+}
+
+// A week's hours take each day's shift type at that day's weekday, Monday
+// first.
+TEST_F(ShiftCyclesReport, WeekHoursTakeEachDaysWeekday)
+{
+    qmt_data::IShiftType* early = m_environment.data.GetShiftTypes()->GetByID(1);
+    qmt_data::IShiftType* late = m_environment.data.GetShiftTypes()->GetByID(2);
+    for (int day = 0; day < 7; ++day) {
+        early->SetActualHours(day, 1 + day);   // Monday 1 ... Sunday 7
+        late->SetActualHours(day, 10 * (1 + day)); // Monday 10 ... Sunday 70
+    }
+    struct Case
+    {
+        int week;
+        double hours;
+    };
+    // "Week A": Early on Monday and Late on Tuesday, then Early on Monday.
+    const Case cases[] = {{0, 1 + 20}, {1, 1}, {2, 0}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(GetShiftCycleWeekHours(*Cycle(1), c.week), c.hours) << c.week;
+    EXPECT_DOUBLE_EQ(GetShiftCycleAverageHours(*Cycle(1)), 11);
 }
