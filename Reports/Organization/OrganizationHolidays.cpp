@@ -168,6 +168,20 @@ CReportOrganizationHolidaysPrint::CReportOrganizationHolidaysPrint(CReportsApp& 
     : CReportOrganizationHolidaysBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
       CReportPrintTableBase(app)
 {
+    LoadColumnWidths();
+}
+
+CReportOrganizationHolidaysPrint::CReportOrganizationHolidaysPrint(const ReportHost& host,
+                                                                   qmt_app_api::IResourceModule* resources,
+                                                                   const ReportResourceIds* ids, PrintSession session)
+    : CReportOrganizationHolidaysBase(qmt_app_api::ReportOutputPrint, host),
+      CReportPrintTableBase(host.settings, resources, ids, std::move(session))
+{
+    LoadColumnWidths();
+}
+
+void CReportOrganizationHolidaysPrint::LoadColumnWidths()
+{
     m_relativeColumnWidths = ApplyWidthOverrides({2, 6, 2}, ReadString("PrintDataTableRelativeColumnWidth", u""));
 }
 

@@ -71,11 +71,17 @@ class CReportOrganizationHolidaysPrint final : public CReportOrganizationHoliday
 {
 public:
     explicit CReportOrganizationHolidaysPrint(CReportsApp& app);
+    // Without the plug-in: the host's services, resources and tables given.
+    CReportOrganizationHolidaysPrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                                     const ReportResourceIds* ids, PrintSession session);
 
     std::u16string GetTitle() override { return CReportOrganizationHolidaysBase::GetTitle(); }
     std::u16string GetExtraText(bool& onEachPage) override;
     int GetCaptionItems(CaptionItems& items, bool continuation, qmt_data::IEmployee* const* employee) override;
     bool FillTable(qmt_print_lib::ITable& table, int& messageId) override;
+
+private:
+    void LoadColumnWidths();
 };
 
 // The settings page: the common controls and the year (edit 1033 with its

@@ -199,6 +199,21 @@ CReportOrganizationLeaveTypesPrint::CReportOrganizationLeaveTypesPrint(CReportsA
     : CReportOrganizationLeaveTypesBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
       CReportPrintTableBase(app)
 {
+    LoadColumnWidths();
+}
+
+CReportOrganizationLeaveTypesPrint::CReportOrganizationLeaveTypesPrint(const ReportHost& host,
+                                                                       qmt_app_api::IResourceModule* resources,
+                                                                       const ReportResourceIds* ids,
+                                                                       PrintSession session)
+    : CReportOrganizationLeaveTypesBase(qmt_app_api::ReportOutputPrint, host),
+      CReportPrintTableBase(host.settings, resources, ids, std::move(session))
+{
+    LoadColumnWidths();
+}
+
+void CReportOrganizationLeaveTypesPrint::LoadColumnWidths()
+{
     std::vector<int> widths(m_table.titles.size(), 1);
     widths.front() = 3;
     m_relativeColumnWidths = ApplyWidthOverrides(widths, ReadString("PrintDataTableRelativeColumnWidth", u""));

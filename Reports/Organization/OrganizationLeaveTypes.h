@@ -78,10 +78,16 @@ class CReportOrganizationLeaveTypesPrint final : public CReportOrganizationLeave
 {
 public:
     explicit CReportOrganizationLeaveTypesPrint(CReportsApp& app);
+    // Without the plug-in: the host's services, resources and tables given.
+    CReportOrganizationLeaveTypesPrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                                       const ReportResourceIds* ids, PrintSession session);
 
     std::u16string GetTitle() override { return CReportOrganizationLeaveTypesBase::GetTitle(); }
     std::u16string GetExtraText(bool& onEachPage) override;
     bool FillTable(qmt_print_lib::ITable& table, int& messageId) override;
+
+private:
+    void LoadColumnWidths();
 };
 
 // The page: the common controls and the colours check 1340.

@@ -297,6 +297,21 @@ CReportOrganizationShiftCyclesPrint::CReportOrganizationShiftCyclesPrint(CReport
     : CReportOrganizationShiftCyclesBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
       CReportPrintBase(app)
 {
+    LoadPrintSettings();
+}
+
+CReportOrganizationShiftCyclesPrint::CReportOrganizationShiftCyclesPrint(const ReportHost& host,
+                                                                         qmt_app_api::IResourceModule* resources,
+                                                                         const ReportResourceIds* ids,
+                                                                         PrintSession session)
+    : CReportOrganizationShiftCyclesBase(qmt_app_api::ReportOutputPrint, host),
+      CReportPrintBase(host.settings, resources, ids, std::move(session))
+{
+    LoadPrintSettings();
+}
+
+void CReportOrganizationShiftCyclesPrint::LoadPrintSettings()
+{
     m_relativeColumnWidths =
         ApplyWidthOverrides({3, 2, 2, 2, 2, 2, 2, 2, 3}, ReadString("PrintDataTableRelativeColumnWidth", u""));
     m_tableSpacing = ReadInt("PrintTableSpacing", m_tableSpacing);

@@ -95,6 +95,9 @@ class CReportOrganizationShiftCyclesPrint final : public CReportOrganizationShif
 {
 public:
     explicit CReportOrganizationShiftCyclesPrint(CReportsApp& app);
+    // Without the plug-in: the host's services, resources and tables given.
+    CReportOrganizationShiftCyclesPrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                                        const ReportResourceIds* ids, PrintSession session);
 
     // One table a cycle, one below the other; a table that does not fit
     // below the one before starts on a new page.
@@ -108,6 +111,7 @@ public:
 private:
     using CReportOrganizationShiftCyclesBase::LoadResourceString;
     qmt_print_lib::ITable* AddCycleTable(qmt_print_lib::IReport& document, qmt_data::IShiftCycle& cycle, int top);
+    void LoadPrintSettings();
 
     std::vector<int> m_relativeColumnWidths;
     std::int32_t m_tableSpacing = 200;

@@ -250,6 +250,9 @@ TEST_F(ReportTableTest, EachReportKeepsItsOwnOrientationAndKeys)
         {"ReportGroupsLeaveBans", {"ChildGroups", "Filter", "PrinterOrientation"}},
         {"ReportGroupsSpecialPeriods", {"ChildGroups", "Colors", "PrinterOrientation"}},
         {"ReportGroupsGroupStructure", {"ShortName", "PrinterOrientation"}},
+        {"ReportOrganizationHolidays", {"PrinterOrientation"}},
+        {"ReportOrganizationLeaveTypes", {"Colors", "PrinterOrientation"}},
+        {"ReportOrganizationShiftCycles", {"Sum", "PrinterOrientation"}},
     };
     const std::set<std::string> common{"Title", "EmptyTitle", "ExtraText", "ShowExtraText", "ShowExtraTextOnEachPage"};
     for (const auto& report : own) {

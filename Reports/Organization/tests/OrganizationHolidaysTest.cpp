@@ -1,12 +1,14 @@
 // The holidays report on a small schedule: the year's holidays and their
 // texts, the table export, the calendar (whole days, first and second
-// halves) and the page.
+// halves), the HTML page and the printed pages.
 
 #include "OrganizationHolidays.h"
 #include "../../tests/ScratchFolder.h"
 
 #include <FakeHost.h>
 #include <PlanTestKit.h>
+#include <RecordingDC.h>
+#include <Report.h>
 #include <ResourceLibrary.h>
 #include <UserFormats.h>
 #include <gtest/gtest.h>
@@ -30,6 +32,9 @@ CFixtureSchedule HolidaySchedule()
         .Holiday(4, Day(2024, 12, 24), "Christmas Eve", 1)
         .Holiday(5, Day(2024, 12, 31), "New Year's Eve", 2)
         .Holiday(6, Day(2025, 1, 1), "New Year");
+    // A year whose list runs over several printed pages.
+    for (int day = 0; day < 120; ++day)
+        schedule.Holiday(100 + day, Day(2030, 1, 1) + static_cast<std::uint32_t>(day), "Day " + std::to_string(day));
     return schedule;
 }
 
@@ -213,4 +218,101 @@ TEST_F(HolidaysReport, HtmlPageEscapesAndShowsNoDataForAnEmptyYear)
     EXPECT_NE(page.find("text 50900"), std::string::npos) << page;
     EXPECT_NE(page.find(">2026<"), std::string::npos);
     EXPECT_EQ(page.find("<table class=\"data\""), std::string::npos);
+}
+
+namespace {
+
+// The resources with a continued caption that shows what it continues.
+class CContinuedCaptionResources : public fake_host::CResources
+{
+public:
+    const char16_t* GetString(int id) override
+    {
+        return id == 50800 ? u"%1 (continued)" : fake_host::CResources::GetString(id);
+    }
+};
+
+// The texts each printed page draws, in drawing order (a text line drawn
+// as text is kept once).
+std::vector<std::vector<std::u16string>> DrawnTexts(qmt_print_lib::CReport& document)
+{
+    std::vector<std::vector<std::u16string>> pages;
+    for (int page = 0; page < document.GetPageCount(); ++page) {
+        qmt_draw::CRecordingDC target;
+        target.SetMapMode(qmt_draw::MM_LOMETRIC);
+        document.DrawPage(page, &target, nullptr);
+        pages.emplace_back();
+        for (const auto& call : target.Calls())
+            if (call.kind == qmt_draw::RecordedCall::Kind::DrawText ||
+                call.kind == qmt_draw::RecordedCall::Kind::TextLine)
+                if (pages.back().empty() || pages.back().back() != call.text)
+                    pages.back().push_back(call.text);
+    }
+    return pages;
+}
+
+bool Holds(const std::vector<std::u16string>& texts, const std::u16string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+} // namespace
+
+// The printed pages read back: the year under its caption (the continued
+// form from the second page on), the column titles, a holiday's date, name
+// and part of the day on one row, and the message for a year without any.
+TEST_F(HolidaysReport, PrintedPagesShowTheYearAndTheRows)
+{
+    struct Case
+    {
+        int year;
+        std::vector<std::vector<std::u16string>> rows; // on the first page, in order
+        const char16_t* lastName;                     // on the last page (null: no rows)
+    };
+    const Case cases[] = {
+        {2024,
+         {{u"text 1000 2024-01-01", u"New Year", u"text 50960"},
+          {u"text 1001 2024-12-24", u"Christmas Eve", u"text 50961"},
+          {u"text 1001 2024-12-31", u"New Year's Eve", u"text 50962"}},
+         u"New Year's Eve"},
+        {2030, {{u"text 1001 2030-01-01", u"Day 0", u"text 50960"}}, u"Day 119"},
+        {2026, {}, nullptr},
+    };
+    ReportResourceIds ids;
+    ids.printStrings = {{5, 50800}}; // the continued caption
+    for (const Case& c : cases) {
+        Set("ReportOrganizationHolidaysYear", c.year);
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CContinuedCaptionResources resources;
+        qmt_platform::SetCurrentResources(&resources);
+        CReportOrganizationHolidaysPrint print(Host(), &resources, &ids, PrintSession{});
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0) << c.year;
+        qmt_platform::SetCurrentResources(&m_resources);
+        const auto pages = DrawnTexts(document);
+        ASSERT_FALSE(pages.empty()) << c.year;
+        const std::string digits = std::to_string(c.year);
+        const std::u16string year(digits.begin(), digits.end());
+        EXPECT_TRUE(Holds(pages.front(), u"text 52030:")) << c.year;
+        EXPECT_TRUE(Holds(pages.front(), year)) << c.year;
+        if (c.lastName == nullptr) {
+            EXPECT_TRUE(Holds(pages.front(), u"text 50900")) << c.year;
+            EXPECT_FALSE(Holds(pages.front(), u"text 51001")) << c.year;
+            continue;
+        }
+        EXPECT_FALSE(Holds(pages.front(), u"text 50900")) << c.year;
+        for (const char16_t* title : {u"text 51001", u"text 52020", u"text 51060"})
+            EXPECT_TRUE(Holds(pages.front(), title)) << c.year;
+        for (const auto& row : c.rows) {
+            const auto date = std::find(pages.front().begin(), pages.front().end(), row[0]);
+            ASSERT_TRUE(date != pages.front().end()) << c.year;
+            ASSERT_GE(pages.front().end() - date, 3) << c.year;
+            EXPECT_EQ(std::vector<std::u16string>(date, date + 3), row) << c.year;
+        }
+        EXPECT_TRUE(Holds(pages.back(), c.lastName)) << c.year;
+        for (std::size_t page = 1; page < pages.size(); ++page) {
+            EXPECT_TRUE(Holds(pages[page], u"text 52030:")) << c.year << " page " << page;
+            EXPECT_TRUE(Holds(pages[page], year + u" (continued)")) << c.year << " page " << page;
+        }
+    }
 }

@@ -1,11 +1,14 @@
 // The leave types report on a small schedule: charges, entitlements, the
-// colour columns and the category column in print, HTML and export.
+// colour columns and the category column in print, HTML and export, and
+// the printed table's cells.
 
 #include "OrganizationLeaveTypes.h"
 #include "../../tests/ScratchFolder.h"
 
 #include <FakeHost.h>
 #include <PlanTestKit.h>
+#include <RecordingDC.h>
+#include <Report.h>
 #include <ResourceLibrary.h>
 #include <UserFormats.h>
 #include <gtest/gtest.h>
@@ -136,4 +139,104 @@ TEST_F(LeaveTypesReport, PageColoursTheColourCells)
     const std::string page = CScratchFolder::Read(path);
     EXPECT_NE(page.find("color: #FF0000"), std::string::npos) << page;
     EXPECT_NE(page.find("color: #0000FF"), std::string::npos);
+}
+
+// Hidden leave types only when not left out; a category is exported as a
+// number in the column every export has.
+TEST_F(LeaveTypesReport, ExportListsHiddenTypesOnlyWhenAskedAndTheCategory)
+{
+    struct Case
+    {
+        int excludeHidden; // -1: not configured
+        bool archive;
+    };
+    const Case cases[] = {{-1, false}, {1, false}, {0, true}};
+    m_environment.data.GetLeaveTypes()->GetByID(3)->SetCategory(4);
+    for (const Case& c : cases) {
+        if (c.excludeHidden >= 0)
+            m_environment.settings.SetInt("ReportOrganizationLeaveTypesExcludeHidden", c.excludeHidden);
+        const std::string text = Export();
+        EXPECT_EQ(text.find("\n4\tArchive\tA\t") != std::string::npos, c.archive) << c.excludeHidden << text;
+        EXPECT_NE(text.find("\n3\tTraining\tT\t7.5\t\t\t0\t4"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n2\tSick\tS\ttext 52351\t\t\t1\t\n"), std::string::npos) << text;
+    }
+}
+
+// The printed table's body: each leave type's texts, the colour bars in
+// the text, bar and background colour, the category, and the message when
+// no leave type is listed.
+TEST_F(LeaveTypesReport, PrintColoursTheBarsAndShowsTheCategory)
+{
+    m_environment.settings.SetInt("ReportOrganizationLeaveTypesColors", 1);
+    m_environment.data.GetLeaveTypes()->GetByID(3)->SetCategory(4);
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportOrganizationLeaveTypesPrint print(Host(), &m_resources, nullptr, PrintSession{});
+    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+    qmt_print_lib::ITable* table = document.CreateTable(0, 0, 10000, 0);
+    int messageId = 0;
+    ASSERT_TRUE(print.FillTable(*table, messageId));
+    qmt_print_lib::ITablePart* body = table->GetBody();
+    ASSERT_EQ(body->GetRowCount(), 3);
+    const auto text = [&](int row, int cell) {
+        const char16_t* value = body->GetRow(row)->GetCell(cell)->GetText();
+        return std::u16string(value ? value : u"");
+    };
+    struct Case
+    {
+        int row;
+        int cell;
+        std::u16string text;
+        std::uint32_t color; // 0: not checked
+    };
+    const std::u16string bar = print.GetColorBar();
+    const Case cases[] = {
+        {0, 0, u"Vacation", 0},      {0, 1, u"V", 0},          {0, 2, u"text 52350", 0},
+        {0, 4, u"text 840", 0},      {0, 6, bar, 0x0000FF},    {0, 7, bar, 0x00FF00},
+        {0, 8, bar, 0xFF0000},       {0, 9, u"", 0},           {1, 2, u"text 52351", 0},
+        {1, 5, u"text 840", 0},      {2, 0, u"Training", 0},   {2, 9, u"4", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text(c.row, c.cell), c.text) << c.row << "," << c.cell;
+        if (c.color != 0) {
+            EXPECT_EQ(body->GetRow(c.row)->GetCell(c.cell)->GetStyle()->GetTextColor(), c.color)
+                << c.row << "," << c.cell;
+        }
+    }
+    table->Remove();
+
+    for (int id : {1, 2, 3})
+        m_environment.data.GetLeaveTypes()->GetByID(id)->SetHidden(true);
+    CReportOrganizationLeaveTypesPrint empty(Host(), &m_resources, nullptr, PrintSession{});
+    qmt_print_lib::ITable* none = document.CreateTable(0, 0, 10000, 0);
+    EXPECT_FALSE(empty.FillTable(*none, messageId));
+    EXPECT_EQ(messageId, 50901);
+    none->Remove();
+}
+
+// The category column in print and HTML follows the categories alone,
+// with or without the colour columns before it.
+TEST_F(LeaveTypesReport, CategoryColumnWhenAnyTypeHasACategory)
+{
+    struct Case
+    {
+        int colors;
+        int category;
+        std::size_t columns;
+        const char16_t* last;
+    };
+    const Case cases[] = {
+        {0, 0, 6, u"text 52325"}, {0, 4, 7, u"text 52332"}, {1, 0, 9, u"text 52330"}, {1, 4, 10, u"text 52332"}};
+    for (const Case& c : cases) {
+        m_environment.settings.SetInt("ReportOrganizationLeaveTypesColors", c.colors);
+        m_environment.data.GetLeaveTypes()->GetByID(3)->SetCategory(c.category);
+        CReportOrganizationLeaveTypesBase report(qmt_app_api::ReportOutputHtml, Host());
+        ASSERT_EQ(report.m_table.titles.size(), c.columns) << c.colors << " " << c.category;
+        EXPECT_EQ(report.m_table.titles.back(), c.last) << c.colors << " " << c.category;
+        EXPECT_EQ(report.m_table.alignments.size(), c.columns);
+        for (const auto& row : report.m_table.rows)
+            EXPECT_EQ(row.size(), c.columns);
+        EXPECT_EQ(report.m_table.rows[2].back(), c.category ? u"4" : (c.colors ? report.GetColorBar() : u"text 841"))
+            << c.colors << " " << c.category;
+    }
 }

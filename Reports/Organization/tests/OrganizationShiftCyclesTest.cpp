@@ -1,18 +1,24 @@
 // The shift cycles report on a small schedule: order, hidden cycles and the
 // saved selection, the grid of a cycle in weeks and in days, the day texts
 // through the user's templates, the week hours and their average, the
-// export with and without database ids, and the page's tables.
+// export with and without database ids, the page's tables and the printed
+// tables.
 
 #include "OrganizationShiftCycles.h"
 #include "../../tests/ScratchFolder.h"
 
 #include <FakeHost.h>
 #include <PlanTestKit.h>
+#include <RecordingDC.h>
+#include <Report.h>
 #include <ResourceLibrary.h>
 #include <gtest/gtest.h>
 #include <qmt_data_shift_cycles.h>
+#include <qmt_data_shift_types.h>
 
+#include <limits>
 #include <regex>
+#include <set>
 
 using namespace qmt_reports;
 using plan_test::CFixtureSchedule;
@@ -262,4 +268,144 @@ TEST_F(ShiftCyclesReport, PageIndexGridCellsAndSums)
     text = Page();
     EXPECT_NE(text.find("text 50901"), std::string::npos) << text;
     EXPECT_EQ(text.find("class=\"shift-cycle\""), std::string::npos);
+}
+
+namespace {
+
+// What the first printed page draws: the texts with their boxes, and the
+// boxes filled in a colour.
+struct DrawnPage
+{
+    std::vector<std::pair<std::u16string, qmt_draw::RECT>> texts;
+    std::vector<std::pair<std::uint32_t, qmt_draw::RECT>> fills;
+};
+
+DrawnPage DrawFirstPage(qmt_print_lib::CReport& document)
+{
+    qmt_draw::CRecordingDC target;
+    target.SetMapMode(qmt_draw::MM_LOMETRIC);
+    document.DrawPage(0, &target, nullptr);
+    DrawnPage page;
+    for (const auto& call : target.Calls()) {
+        if (call.kind == qmt_draw::RecordedCall::Kind::DrawText)
+            page.texts.emplace_back(call.text, call.rect);
+        else if (call.kind == qmt_draw::RecordedCall::Kind::Fill)
+            page.fills.emplace_back(call.brush.lbColor, call.rect);
+    }
+    return page;
+}
+
+} // namespace
+
+// The printed tables read back: a cycle in weeks row by row (the weekday
+// headers, the day texts, and with sums each week's hours and the average),
+// the cells past a cycle in days filled in the colour for them, and the
+// message without cycles.
+TEST_F(ShiftCyclesReport, PrintedTablesShowTheGridTheSumsAndThePastDays)
+{
+    constexpr std::uint32_t kPast = 0x123456;
+    m_environment.settings.SetColor("ReportOrganizationShiftCyclesPrintInvalidCellBackgroundColor", kPast);
+    struct Case
+    {
+        bool sums;
+        std::vector<std::u16string> weekA; // the texts from the name of "Week A" on, in drawing order
+    };
+    CReportOrganizationShiftCyclesBase numbers(qmt_app_api::ReportOutputPrint, Host());
+    const auto hours = [&](double value) { return numbers.GetNumberFormatter().Format(value); };
+    const Case cases[] = {
+        {false,
+         {u"Week A", u"text 52828", u"text 1000", u"text 1001", u"text 1002", u"text 1003", u"text 1004",
+          u"text 1005", u"text 1006", u"1", u"E/S1", u"L", u"2", u"E", u"Empty weeks"}},
+        {true,
+         {u"Week A", u"text 52828", u"text 1000", u"text 1001", u"text 1002", u"text 1003", u"text 1004",
+          u"text 1005", u"text 1006", u"text 52829", u"1", u"E/S1", u"L", hours(15.5), u"2", u"E", hours(8),
+          u"text 52850:", hours(11.75), u"Empty weeks"}},
+    };
+    for (const Case& c : cases) {
+        m_environment.settings.SetBool("ReportOrganizationShiftCyclesSum", c.sums);
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportOrganizationShiftCyclesPrint print(Host(), &m_resources, nullptr, PrintSession{});
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        const DrawnPage page = DrawFirstPage(document);
+        std::vector<std::u16string> texts;
+        for (const auto& [text, box] : page.texts)
+            if (texts.empty() || texts.back() != text)
+                texts.push_back(text);
+        const auto weekA = std::find(texts.begin(), texts.end(), u"Week A");
+        ASSERT_TRUE(weekA != texts.end()) << c.sums;
+        ASSERT_GE(static_cast<std::size_t>(texts.end() - weekA), c.weekA.size()) << c.sums;
+        EXPECT_EQ(std::vector<std::u16string>(weekA, weekA + static_cast<std::ptrdiff_t>(c.weekA.size())), c.weekA)
+            << c.sums;
+
+        // "days" (ten days) and "Days" (three): the cells of the last row
+        // past the cycle are those under the day headers 4 to 7.
+        std::set<std::u16string> pastColumns;
+        for (const auto& [color, fill] : page.fills) {
+            if (color != kPast)
+                continue;
+            // The nearest one-letter text above in the same column (the
+            // page's y grows upwards in tenths of millimetres).
+            std::u16string header;
+            int distance = std::numeric_limits<int>::max();
+            for (const auto& [text, box] : page.texts)
+                if (text.size() == 1 && box.bottom >= fill.top && box.left >= fill.left && box.right <= fill.right &&
+                    box.bottom - fill.top < distance) {
+                    header = text;
+                    distance = box.bottom - fill.top;
+                }
+            pastColumns.insert(header);
+        }
+        EXPECT_EQ(pastColumns, (std::set<std::u16string>{u"4", u"5", u"6", u"7"})) << c.sums;
+    }
+
+    m_environment.settings.SetString("ReportOrganizationShiftCycleSelection", u"77");
+    qmt_draw::CRecordingDC dc;
+    qmt_print_lib::CReport document;
+    CReportOrganizationShiftCyclesPrint empty(Host(), &m_resources, nullptr, PrintSession{});
+    ASSERT_EQ(empty.Print(&document, &dc, nullptr), 0);
+    qmt_draw::CRecordingDC target;
+    document.DrawPage(0, &target, nullptr);
+    bool message = false;
+    for (const auto& call : target.Calls())
+        message = message || call.text == u"text 50901";
+    EXPECT_TRUE(message);
+}
+
+// A cycle in days has a row for each seven days it has started; lengths
+// around a whole week tell a row too many or too few.
+TEST_F(ShiftCyclesReport, RowsOfACycleInDaysByItsLength)
+{
+    struct Case
+    {
+        int length;
+        int rows;
+    };
+    const Case cases[] = {{1, 1}, {6, 1}, {7, 1}, {8, 2}, {14, 2}, {15, 3}};
+    for (const Case& c : cases) {
+        Cycle(3)->SetLength(c.length);
+        EXPECT_EQ(ShiftCycleRowCount(*Cycle(3)), c.rows) << c.length;
+    }
+}
+
+// A week's hours take each day's shift type at that day's weekday, Monday
+// first.
+TEST_F(ShiftCyclesReport, WeekHoursTakeEachDaysWeekday)
+{
+    qmt_data::IShiftType* early = m_environment.data.GetShiftTypes()->GetByID(1);
+    qmt_data::IShiftType* late = m_environment.data.GetShiftTypes()->GetByID(2);
+    for (int day = 0; day < 7; ++day) {
+        early->SetActualHours(day, 1 + day);   // Monday 1 ... Sunday 7
+        late->SetActualHours(day, 10 * (1 + day)); // Monday 10 ... Sunday 70
+    }
+    struct Case
+    {
+        int week;
+        double hours;
+    };
+    // "Week A": Early on Monday and Late on Tuesday, then Early on Monday.
+    const Case cases[] = {{0, 1 + 20}, {1, 1}, {2, 0}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(GetShiftCycleWeekHours(*Cycle(1), c.week), c.hours) << c.week;
+    EXPECT_DOUBLE_EQ(GetShiftCycleAverageHours(*Cycle(1)), 11);
 }
