@@ -41,15 +41,6 @@ protected:
     }
 };
 
-// The first drawing of the text, or null.
-const qmt_draw::RecordedCall* Drawn(const std::vector<qmt_draw::RecordedCall>& calls, const std::u16string& text)
-{
-    for (const qmt_draw::RecordedCall& call : calls)
-        if (call.text == text)
-            return &call;
-    return nullptr;
-}
-
 std::vector<std::u16string> Labels(const std::vector<InformationRow>& rows)
 {
     std::vector<std::u16string> labels;
