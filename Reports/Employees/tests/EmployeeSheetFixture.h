@@ -9,7 +9,6 @@
 
 #include <FakeHost.h>
 #include <PlanTestKit.h>
-#include <RecordingDC.h>
 #include <ReportBase.h>
 #include <ResourceLibrary.h>
 #include <UserFormats.h>
@@ -173,16 +172,6 @@ inline std::vector<std::string> Lines(const std::string& text)
         start = end + 1;
     }
     return lines;
-}
-
-// The first drawing of the text among a printed page's calls, or null.
-inline const qmt_draw::RecordedCall* Drawn(const std::vector<qmt_draw::RecordedCall>& calls,
-                                           const std::u16string& text)
-{
-    for (const qmt_draw::RecordedCall& call : calls)
-        if (call.text == text)
-            return &call;
-    return nullptr;
 }
 
 inline std::size_t Count(const std::string& text, const std::string& part)

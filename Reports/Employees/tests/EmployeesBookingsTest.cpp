@@ -3,12 +3,9 @@
 // table export's amount and total rows, the calendar events, and the amount
 // and total rows as the print draws them and the HTML writes them.
 
+#include "EmployeePrintReadBack.h"
 #include "EmployeeReportFixture.h"
 #include "EmployeesBookings.h"
-#include "../../tests/ReportTestKit.h"
-
-#include <RecordingDC.h>
-#include <Report.h>
 
 #include <algorithm>
 
@@ -40,16 +37,8 @@ protected:
     // The texts the printed report of a variant draws, page after page.
     std::vector<std::u16string> PrintedTexts(int variant)
     {
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
         CReportEmployeesBookingsPrint print(variant, Host(), &m_resources, nullptr, PrintSession{});
-        EXPECT_EQ(print.Print(&document, &dc, nullptr), 0);
-        document.BeginDC(&dc, nullptr);
-        std::vector<std::u16string> texts;
-        for (int page = 0; page < document.GetPageCount(); ++page)
-            for (std::u16string& text : report_test::PageTexts(document, page))
-                texts.push_back(std::move(text));
-        return texts;
+        return employee_print::PrintedTexts(print);
     }
 };
 

@@ -3,16 +3,15 @@
 // note, a missing birthday), the export's columns and colours, the page with
 // its bold values and style, and the printed sheets read back.
 
+#include "EmployeePrintReadBack.h"
 #include "EmployeeSheetFixture.h"
 #include "EmployeesMasterData.h"
-#include "../../tests/ReportTestKit.h"
 
-#include <RecordingDC.h>
-#include <Report.h>
 #include <Unicode.h>
 
 using namespace qmt_reports;
 using namespace employee_test;
+using employee_print::Drawn;
 
 namespace {
 
@@ -27,17 +26,10 @@ protected:
         return rows;
     }
     // The drawing calls of the printed report, page by page.
-    std::vector<std::vector<qmt_draw::RecordedCall>> PrintedPages()
+    employee_print::PageCallList PrintedPages()
     {
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
         CReportEmployeesMasterDataPrint print(Host(), &m_resources, nullptr, PrintSession{});
-        EXPECT_EQ(print.Print(&document, &dc, nullptr), 0);
-        document.BeginDC(&dc, nullptr);
-        std::vector<std::vector<qmt_draw::RecordedCall>> pages;
-        for (int page = 0; page < document.GetPageCount(); ++page)
-            pages.push_back(report_test::PageCalls(document, page));
-        return pages;
+        return employee_print::PrintedPageCalls(print);
     }
 };
 

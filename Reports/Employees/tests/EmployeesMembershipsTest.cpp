@@ -3,12 +3,10 @@
 // the tree, the branch texts, the period column, the table export, the
 // calendar, and the printed list read back.
 
+#include "EmployeePrintReadBack.h"
 #include "EmployeeSheetFixture.h"
 #include "EmployeesMemberships.h"
-#include "../../tests/ReportTestKit.h"
 
-#include <RecordingDC.h>
-#include <Report.h>
 #include <Unicode.h>
 
 #include <algorithm>
@@ -35,16 +33,8 @@ protected:
     // The texts the printed report draws, page after page.
     std::vector<std::u16string> PrintedTexts()
     {
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
         CReportEmployeesMembershipsPrint print(Host(), &m_resources, nullptr, PrintSession{});
-        EXPECT_EQ(print.Print(&document, &dc, nullptr), 0);
-        document.BeginDC(&dc, nullptr);
-        std::vector<std::u16string> texts;
-        for (int page = 0; page < document.GetPageCount(); ++page)
-            for (std::u16string& text : report_test::PageTexts(document, page))
-                texts.push_back(std::move(text));
-        return texts;
+        return employee_print::PrintedTexts(print);
     }
 };
 
@@ -231,16 +221,10 @@ TEST(MembershipsPrint, AnEmployeesSubheadingRepeatsOnTheNextPage)
     ReportHost host;
     host.settings = &environment.settings;
     host.data = &environment.data;
-    qmt_draw::CRecordingDC dc;
-    qmt_print_lib::CReport document;
-    {
-        CReportEmployeesMembershipsPrint print(host, &resources, nullptr, PrintSession{});
-        EXPECT_EQ(print.Print(&document, &dc, nullptr), 0);
-    }
-    document.BeginDC(&dc, nullptr);
-    ASSERT_GE(document.GetPageCount(), 2);
-    const std::vector<std::u16string> second = report_test::PageTexts(document, 1);
-    EXPECT_NE(std::find(second.begin(), second.end(), u"Adams, Ann (P-12)"), second.end());
+    CReportEmployeesMembershipsPrint print(host, &resources, nullptr, PrintSession{});
+    const employee_print::PageCallList pages = employee_print::PrintedPageCalls(print);
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_NE(employee_print::Drawn(pages[1], u"Adams, Ann (P-12)"), nullptr);
     qmt_platform::SetCurrentResources(nullptr);
 }
 
@@ -252,12 +236,8 @@ protected:
 
 TEST_F(HiddenMemberships, PrintShowsTheNoDataText)
 {
-    qmt_draw::CRecordingDC dc;
-    qmt_print_lib::CReport document;
     CReportEmployeesMembershipsPrint print(Host(), &m_resources, nullptr, PrintSession{});
-    EXPECT_EQ(print.Print(&document, &dc, nullptr), 0);
-    document.BeginDC(&dc, nullptr);
-    const std::vector<std::u16string> texts = report_test::PageTexts(document, 0);
+    const std::vector<std::u16string> texts = employee_print::PrintedTexts(print);
     EXPECT_NE(std::find(texts.begin(), texts.end(), u"text 50900"), texts.end());
     EXPECT_EQ(std::find(texts.begin(), texts.end(), u"text 54120"), texts.end());
 }

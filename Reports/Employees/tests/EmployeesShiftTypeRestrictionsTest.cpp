@@ -3,12 +3,10 @@
 // day columns from the first day of the week, the export, the individual
 // HTML pages and the printed grids read back.
 
+#include "EmployeePrintReadBack.h"
 #include "EmployeeSheetFixture.h"
 #include "EmployeesShiftTypeRestrictions.h"
-#include "../../tests/ReportTestKit.h"
 
-#include <RecordingDC.h>
-#include <Report.h>
 #include <Unicode.h>
 
 #include <qmt_data_shift_types.h>
@@ -19,6 +17,7 @@
 
 using namespace qmt_reports;
 using namespace employee_test;
+using employee_print::Drawn;
 
 namespace {
 
@@ -31,17 +30,10 @@ protected:
         return shiftTypes->GetByID(id);
     }
     // The drawing calls of the printed report, page by page.
-    std::vector<std::vector<qmt_draw::RecordedCall>> PrintedPages()
+    employee_print::PageCallList PrintedPages()
     {
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
         CReportEmployeesShiftTypeRestrictionsPrint print(Host(), &m_resources, nullptr, PrintSession{});
-        EXPECT_EQ(print.Print(&document, &dc, nullptr), 0);
-        document.BeginDC(&dc, nullptr);
-        std::vector<std::vector<qmt_draw::RecordedCall>> pages;
-        for (int page = 0; page < document.GetPageCount(); ++page)
-            pages.push_back(report_test::PageCalls(document, page));
-        return pages;
+        return employee_print::PrintedPageCalls(print);
     }
 };
 
@@ -162,16 +154,12 @@ TEST(ShiftTypeRestrictionsCollection, EmployeesByRestrictionAndNoGridWithoutShif
         ReportHost host;
         host.settings = &environment.settings;
         host.data = &environment.data;
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
         CReportEmployeesShiftTypeRestrictionsPrint print(host, &resources, nullptr, PrintSession{});
         std::vector<int> ids;
         for (qmt_data::IEmployee* employee : print.GetVisibleEmployees())
             ids.push_back(employee->GetID());
         EXPECT_EQ(ids, c.employees) << c.visibility << c.shiftTypes;
-        EXPECT_EQ(print.Print(&document, &dc, nullptr), 0);
-        document.BeginDC(&dc, nullptr);
-        const std::vector<std::u16string> texts = report_test::PageTexts(document, 0);
+        const std::vector<std::u16string> texts = employee_print::TextsOf(employee_print::PrintedPageCalls(print).at(0));
         EXPECT_EQ(std::find(texts.begin(), texts.end(), u"text 50901") != texts.end(), c.noData)
             << c.visibility << c.shiftTypes;
         EXPECT_EQ(std::find(texts.begin(), texts.end(), u"text 51020") != texts.end(), !c.noData)
@@ -186,7 +174,7 @@ TEST_F(ShiftTypeRestrictionsReport, DayColumnsFromTheFirstDayOfTheWeekInHtmlAndP
     const std::vector<std::u16string> captions = {u"text 51020", u"text 1006", u"text 1000", u"text 1001",
                                                   u"text 1002",  u"text 1003", u"text 1004", u"text 1005",
                                                   u"text 1007"};
-    const std::vector<std::vector<qmt_draw::RecordedCall>> pages = PrintedPages();
+    const employee_print::PageCallList pages = PrintedPages();
     ASSERT_FALSE(pages.empty());
     std::vector<std::u16string> printed;
     for (const qmt_draw::RecordedCall& call : pages[0])
@@ -227,7 +215,7 @@ TEST_F(ShiftTypeRestrictionsReport, PrintedMarksInTheirColoursAndInvalidCellsInT
         if (c.setColour)
             m_environment.settings.SetColor("ReportEmployeesShiftTypeRestrictionsPrintInvalidCellBackgroundColor",
                                             c.background);
-        const std::vector<std::vector<qmt_draw::RecordedCall>> pages = PrintedPages();
+        const employee_print::PageCallList pages = PrintedPages();
         ASSERT_FALSE(pages.empty());
         const struct
         {
@@ -263,7 +251,7 @@ TEST_F(ShiftTypeRestrictionsReport, PrintedGridsByPageSpacingAndWidths)
     for (const Case& c : cases) {
         Set("ReportEmployeesShiftTypeRestrictionsIndividualPages", c.individualPages ? 1 : 0);
         Set("ReportEmployeesShiftTypeRestrictionsPrintTableSpacing", c.spacing);
-        const std::vector<std::vector<qmt_draw::RecordedCall>> pages = PrintedPages();
+        const employee_print::PageCallList pages = PrintedPages();
         ASSERT_GT(static_cast<int>(pages.size()), c.bobPage);
         const qmt_draw::RecordedCall* bob = Drawn(pages[static_cast<std::size_t>(c.bobPage)], u"Baker, Bob");
         ASSERT_NE(bob, nullptr) << c.individualPages << c.spacing;
