@@ -154,19 +154,14 @@ TEST(MembershipsCollection, ByRestrictionInTreeOrderAndOnlyGroupsInTheTree)
             schedule.Group(9, "Lost", 99, 1).Membership(9, kBob, 9);
         if (c.extra == Extra::TwoGroups)
             schedule.Group(10, "Z", 1, 0).Membership(20, kBob, 4).Membership(21, kBob, 10);
-        CPlanTestEnvironment environment(schedule);
-        ASSERT_TRUE(environment.Loaded());
-        environment.LogIn(7, 2);
-        ReportHost host;
-        host.settings = &environment.settings;
-        host.data = &environment.data;
-        CReportEmployeesMembershipsBase report(qmt_app_api::ReportOutputPrint, host);
+        CScheduleRun run(schedule);
+        CReportEmployeesMembershipsBase report(qmt_app_api::ReportOutputPrint, run.Host());
         std::vector<int> ids;
         for (qmt_data::IEmployee* employee : report.GetVisibleEmployees())
             ids.push_back(employee->GetID());
         EXPECT_EQ(ids, c.employees) << c.visibility << int(c.extra);
         std::vector<int> lines;
-        for (qmt_data::IMembership* membership : report.GetLines(environment.Employee(kBob)))
+        for (qmt_data::IMembership* membership : report.GetLines(run.environment.Employee(kBob)))
             lines.push_back(membership ? membership->GetID() : 0);
         EXPECT_EQ(lines, c.bobLines) << c.visibility << int(c.extra);
     }
@@ -213,19 +208,11 @@ TEST(MembershipsPrint, AnEmployeesSubheadingRepeatsOnTheNextPage)
     CFixtureSchedule schedule = StaffSchedule(0);
     for (int i = 0; i < 120; ++i)
         schedule.Membership(100 + i, kAnn, 4, Day(2000, 1, 1) + DayNumber(i), Day(2000, 1, 1) + DayNumber(i));
-    CPlanTestEnvironment environment(schedule);
-    ASSERT_TRUE(environment.Loaded());
-    environment.LogIn(7, 2);
-    CResources resources;
-    qmt_platform::SetCurrentResources(&resources);
-    ReportHost host;
-    host.settings = &environment.settings;
-    host.data = &environment.data;
-    CReportEmployeesMembershipsPrint print(host, &resources, nullptr, PrintSession{});
+    CScheduleRun run(schedule);
+    CReportEmployeesMembershipsPrint print(run.Host(), &run.resources, nullptr, PrintSession{});
     const employee_print::PageCallList pages = employee_print::PrintedPageCalls(print);
     ASSERT_GE(pages.size(), 2u);
     EXPECT_NE(employee_print::Drawn(pages[1], u"Adams, Ann (P-12)"), nullptr);
-    qmt_platform::SetCurrentResources(nullptr);
 }
 
 class HiddenMemberships : public CEmployeeReportTest

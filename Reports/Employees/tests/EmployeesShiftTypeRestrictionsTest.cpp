@@ -146,15 +146,8 @@ TEST(ShiftTypeRestrictionsCollection, EmployeesByRestrictionAndNoGridWithoutShif
                 .EmployeeAccess(1, 7, kAnn, "read-and-write")
                 .EmployeeAccess(2, 7, kBob, "read-only");
         }
-        CPlanTestEnvironment environment(schedule);
-        ASSERT_TRUE(environment.Loaded());
-        environment.LogIn(7, 2);
-        CResources resources;
-        qmt_platform::SetCurrentResources(&resources);
-        ReportHost host;
-        host.settings = &environment.settings;
-        host.data = &environment.data;
-        CReportEmployeesShiftTypeRestrictionsPrint print(host, &resources, nullptr, PrintSession{});
+        CScheduleRun run(schedule);
+        CReportEmployeesShiftTypeRestrictionsPrint print(run.Host(), &run.resources, nullptr, PrintSession{});
         std::vector<int> ids;
         for (qmt_data::IEmployee* employee : print.GetVisibleEmployees())
             ids.push_back(employee->GetID());
@@ -164,7 +157,6 @@ TEST(ShiftTypeRestrictionsCollection, EmployeesByRestrictionAndNoGridWithoutShif
             << c.visibility << c.shiftTypes;
         EXPECT_EQ(std::find(texts.begin(), texts.end(), u"text 51020") != texts.end(), !c.noData)
             << c.visibility << c.shiftTypes;
-        qmt_platform::SetCurrentResources(nullptr);
     }
 }
 
