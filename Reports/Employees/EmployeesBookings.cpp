@@ -205,9 +205,7 @@ CReportEmployeesBookingsHtml::CReportEmployeesBookingsHtml(std::int32_t variant,
                                              CReportEmployeesBookingsBase::GetExtraText(),
                                              CReportEmployeesBookingsBase::GetShowExtraText())
 {
-    SetItems(CReportEmployeesBookingsBase::GetAmountPerEmployee(), CReportEmployeesBookingsBase::GetAmountTotal(),
-             m_amountRows, m_totalRow);
-    m_reportStyleSheet = ReadKeyString("ReportEmployeesBookingsHtmlCSS", u"");
+    SetUpPage();
 }
 
 CReportEmployeesBookingsHtml::CReportEmployeesBookingsHtml(std::int32_t variant, const ReportHost& host,
@@ -220,8 +218,14 @@ CReportEmployeesBookingsHtml::CReportEmployeesBookingsHtml(std::int32_t variant,
                                              CReportEmployeesBookingsBase::GetExtraText(),
                                              CReportEmployeesBookingsBase::GetShowExtraText())
 {
+    SetUpPage();
+}
+
+void CReportEmployeesBookingsHtml::SetUpPage()
+{
     SetItems(CReportEmployeesBookingsBase::GetAmountPerEmployee(), CReportEmployeesBookingsBase::GetAmountTotal(),
              m_amountRows, m_totalRow);
+    // Shared by both accounts.
     m_reportStyleSheet = ReadKeyString("ReportEmployeesBookingsHtmlCSS", u"");
 }
 
@@ -234,8 +238,28 @@ CReportEmployeesBookingsPrint::CReportEmployeesBookingsPrint(std::int32_t varian
                                               CReportEmployeesBookingsBase::GetShowExtraText(),
                                               CReportEmployeesBookingsBase::GetShowExtraTextOnEachPage())
 {
+    SetUpTable();
+}
+
+CReportEmployeesBookingsPrint::CReportEmployeesBookingsPrint(std::int32_t variant, const ReportHost& host,
+                                                             qmt_app_api::IResourceModule* resources,
+                                                             const ReportResourceIds* ids, PrintSession session)
+    : CReportEmployeesBookingsBase(variant, qmt_app_api::ReportOutputPrint, host),
+      CReportPrintPeriodEmployeeListTableBase(host.settings, resources, ids, std::move(session), GetVisibleEmployees(),
+                                              FormatPeriod(GetStart(), GetEnd(), -1), m_individualPagesOn,
+                                              m_columnList, m_rowsByEmployee, CReportEmployeesBookingsBase::GetTitle(),
+                                              CReportEmployeesBookingsBase::GetExtraText(),
+                                              CReportEmployeesBookingsBase::GetShowExtraText(),
+                                              CReportEmployeesBookingsBase::GetShowExtraTextOnEachPage())
+{
+    SetUpTable();
+}
+
+void CReportEmployeesBookingsPrint::SetUpTable()
+{
     SetItems(CReportEmployeesBookingsBase::GetAmountPerEmployee(), CReportEmployeesBookingsBase::GetAmountTotal(),
              m_amountRows, m_totalRow);
+    // Shared by both accounts.
     m_relativeColumnWidths =
         ApplyWidthOverrides({7, 4, 16}, ReadKeyString("ReportEmployeesBookingsPrintDataTableRelativeColumnWidth", u""));
 }

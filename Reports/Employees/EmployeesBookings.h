@@ -92,6 +92,10 @@ public:
     CReportEmployeesBookingsHtml(std::int32_t variant, CReportsApp& app);
     CReportEmployeesBookingsHtml(std::int32_t variant, const ReportHost& host,
                                  qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids);
+
+private:
+    // The amount switches and the style text, whichever way it was built.
+    void SetUpPage();
 };
 
 class CReportEmployeesBookingsPrint final : public CReportEmployeesBookingsBase,
@@ -99,8 +103,15 @@ class CReportEmployeesBookingsPrint final : public CReportEmployeesBookingsBase,
 {
 public:
     CReportEmployeesBookingsPrint(std::int32_t variant, CReportsApp& app);
+    CReportEmployeesBookingsPrint(std::int32_t variant, const ReportHost& host,
+                                  qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids,
+                                  PrintSession session);
 
     std::u16string GetTitle() override { return CReportPrintPeriodEmployeeListTableBase::GetTitle(); }
+
+private:
+    // The amount switches and the column widths, whichever way it was built.
+    void SetUpTable();
 };
 
 // The page of a variant: the range, hide empty, individual pages and the two

@@ -178,6 +178,20 @@ CReportEmployeesMasterDataPrint::CReportEmployeesMasterDataPrint(CReportsApp& ap
     : CReportEmployeesMasterDataBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
       CReportPrintBase(app)
 {
+    LoadPaddings();
+}
+
+CReportEmployeesMasterDataPrint::CReportEmployeesMasterDataPrint(const ReportHost& host,
+                                                                 qmt_app_api::IResourceModule* resources,
+                                                                 const ReportResourceIds* ids, PrintSession session)
+    : CReportEmployeesMasterDataBase(qmt_app_api::ReportOutputPrint, host),
+      CReportPrintBase(host.settings, resources, ids, std::move(session))
+{
+    LoadPaddings();
+}
+
+void CReportEmployeesMasterDataPrint::LoadPaddings()
+{
     m_labelPadding = ApplyPaddingOverride(m_labelPadding, ReadString("PrintLabelCellPadding", u""));
     m_valuePadding = ApplyPaddingOverride(m_valuePadding, ReadString("PrintValueCellPadding", u""));
 }

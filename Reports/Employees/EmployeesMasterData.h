@@ -66,6 +66,8 @@ class CReportEmployeesMasterDataPrint final : public CReportEmployeesMasterDataB
 {
 public:
     explicit CReportEmployeesMasterDataPrint(CReportsApp& app);
+    CReportEmployeesMasterDataPrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                                    const ReportResourceIds* ids, PrintSession session);
 
     int PrintContents(qmt_print_lib::IReport& document) override;
     std::u16string GetTitle() override { return CReportEmployeesMasterDataBase::GetTitle(); }
@@ -77,6 +79,9 @@ public:
     const Padding& GetValuePadding() const { return m_valuePadding; }
 
 private:
+    // The padding settings over the defaults.
+    void LoadPaddings();
+
     Padding m_labelPadding{0, 0, 0, 20};
     Padding m_valuePadding{20, 0, 0, 20};
 };

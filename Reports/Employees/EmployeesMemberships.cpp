@@ -271,6 +271,20 @@ CReportEmployeesMembershipsPrint::CReportEmployeesMembershipsPrint(CReportsApp& 
     : CReportEmployeesMembershipsBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
       CReportPrintBase(app)
 {
+    LoadColumnWidths();
+}
+
+CReportEmployeesMembershipsPrint::CReportEmployeesMembershipsPrint(const ReportHost& host,
+                                                                   qmt_app_api::IResourceModule* resources,
+                                                                   const ReportResourceIds* ids, PrintSession session)
+    : CReportEmployeesMembershipsBase(qmt_app_api::ReportOutputPrint, host),
+      CReportPrintBase(host.settings, resources, ids, std::move(session))
+{
+    LoadColumnWidths();
+}
+
+void CReportEmployeesMembershipsPrint::LoadColumnWidths()
+{
     m_relativeColumnWidths =
         ApplyWidthOverrides(m_relativeColumnWidths, ReadString("PrintDataTableRelativeColumnWidth", u""));
 }

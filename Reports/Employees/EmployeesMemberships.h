@@ -86,12 +86,18 @@ class CReportEmployeesMembershipsPrint final : public CReportEmployeesMembership
 {
 public:
     explicit CReportEmployeesMembershipsPrint(CReportsApp& app);
+    CReportEmployeesMembershipsPrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                                     const ReportResourceIds* ids, PrintSession session);
 
     int PrintContents(qmt_print_lib::IReport& document) override;
     std::u16string GetTitle() override { return CReportEmployeesMembershipsBase::GetTitle(); }
     std::u16string GetExtraText(bool& onEachPage) override;
+    // The group's and the period's, after the width setting.
+    const std::vector<int>& GetRelativeColumnWidths() const { return m_relativeColumnWidths; }
 
 private:
+    void LoadColumnWidths();
+
     std::vector<int> m_relativeColumnWidths{2, 1};
 };
 

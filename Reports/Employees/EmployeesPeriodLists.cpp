@@ -299,7 +299,27 @@ CReportEmployeesPeriodListPrint::CReportEmployeesPeriodListPrint(EmployeePeriodL
                                               CReportEmployeesPeriodListBase::GetShowExtraText(),
                                               CReportEmployeesPeriodListBase::GetShowExtraTextOnEachPage())
 {
-    const std::vector<int>& widths = KindOf(list).printWidths;
+    SetUpTable();
+}
+
+CReportEmployeesPeriodListPrint::CReportEmployeesPeriodListPrint(EmployeePeriodList list, const ReportHost& host,
+                                                                 qmt_app_api::IResourceModule* resources,
+                                                                 const ReportResourceIds* ids, PrintSession session)
+    : CReportEmployeesPeriodListBase(list, qmt_app_api::ReportOutputPrint, host),
+      CReportPrintPeriodEmployeeListTableBase(host.settings, resources, ids, std::move(session),
+                                              GetIncludedEmployees(), FormatPeriod(GetStart(), GetEnd(), -1),
+                                              m_individualPagesOn, m_columnList, m_rowsByEmployee,
+                                              CReportEmployeesPeriodListBase::GetTitle(),
+                                              CReportEmployeesPeriodListBase::GetExtraText(),
+                                              CReportEmployeesPeriodListBase::GetShowExtraText(),
+                                              CReportEmployeesPeriodListBase::GetShowExtraTextOnEachPage())
+{
+    SetUpTable();
+}
+
+void CReportEmployeesPeriodListPrint::SetUpTable()
+{
+    const std::vector<int>& widths = KindOf(GetList()).printWidths;
     if (!widths.empty())
         m_relativeColumnWidths = ApplyWidthOverrides(widths, ReadString("PrintDataTableRelativeColumnWidth", u""));
 }

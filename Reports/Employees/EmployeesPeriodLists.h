@@ -101,8 +101,15 @@ class CReportEmployeesPeriodListPrint final : public CReportEmployeesPeriodListB
 {
 public:
     CReportEmployeesPeriodListPrint(EmployeePeriodList list, CReportsApp& app);
+    CReportEmployeesPeriodListPrint(EmployeePeriodList list, const ReportHost& host,
+                                    qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids,
+                                    PrintSession session);
 
     std::u16string GetTitle() override { return CReportPrintPeriodEmployeeListTableBase::GetTitle(); }
+
+private:
+    // The list's column widths, whichever way it was built.
+    void SetUpTable();
 };
 
 // The report's identifier, default summary format and page title string.

@@ -196,6 +196,20 @@ CReportEmployeesShiftTypeRestrictionsPrint::CReportEmployeesShiftTypeRestriction
     : CReportEmployeesShiftTypeRestrictionsBase(qmt_app_api::ReportOutputPrint, ReportHost::FromApp(app)),
       CReportPrintBase(app)
 {
+    LoadPrintSettings();
+}
+
+CReportEmployeesShiftTypeRestrictionsPrint::CReportEmployeesShiftTypeRestrictionsPrint(
+    const ReportHost& host, qmt_app_api::IResourceModule* resources, const ReportResourceIds* ids,
+    PrintSession session)
+    : CReportEmployeesShiftTypeRestrictionsBase(qmt_app_api::ReportOutputPrint, host),
+      CReportPrintBase(host.settings, resources, ids, std::move(session))
+{
+    LoadPrintSettings();
+}
+
+void CReportEmployeesShiftTypeRestrictionsPrint::LoadPrintSettings()
+{
     m_relativeColumnWidths =
         ApplyWidthOverrides(m_relativeColumnWidths, ReadString("PrintDataTableRelativeColumnWidth", u""));
     m_tableSpacing = ReadInt("PrintTableSpacing", m_tableSpacing);

@@ -88,12 +88,18 @@ class CReportEmployeesShiftTypeRestrictionsPrint final : public CReportEmployees
 {
 public:
     explicit CReportEmployeesShiftTypeRestrictionsPrint(CReportsApp& app);
+    CReportEmployeesShiftTypeRestrictionsPrint(const ReportHost& host, qmt_app_api::IResourceModule* resources,
+                                               const ReportResourceIds* ids, PrintSession session);
 
     int PrintContents(qmt_print_lib::IReport& document) override;
     std::u16string GetTitle() override { return CReportEmployeesShiftTypeRestrictionsBase::GetTitle(); }
     std::u16string GetExtraText(bool& onEachPage) override;
+    // The shift type's and the eight days', after the width setting.
+    const std::vector<int>& GetRelativeColumnWidths() const { return m_relativeColumnWidths; }
 
 private:
+    // The widths, the spacing and the invalid cells' colour from the settings.
+    void LoadPrintSettings();
     qmt_print_lib::ITable* CreateGrid(qmt_print_lib::IReport& document, qmt_data::IEmployee* employee,
                                       const std::u16string& name, int y);
 

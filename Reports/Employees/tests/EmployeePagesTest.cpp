@@ -21,6 +21,8 @@
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace qmt_app_api;
 using namespace qmt_reports;
 using qmt_controls::SendWindowMessage;
@@ -205,5 +207,32 @@ TEST_F(EmployeePages, RangePagesLinkTheDatesAndHidePagesForTheExport)
         for (const int id : {1347, 1366, 1346})
             EXPECT_EQ(Find<QWidget>(page, id)->isVisible(), kind != ReportOutputExport) << id;
         EXPECT_TRUE(Find<QWidget>(page, 1062)->isVisible());
+    }
+}
+
+TEST_F(EmployeePages, RangeReportsSaveTheirSwitchesButNotTheirDates)
+{
+    m_app.OnSaveSettings(&m_settings);
+    const std::set<std::string> keys = m_settings.GetKeysToSave();
+    const struct
+    {
+        std::string stem;
+        std::string suffix;
+        bool amounts;
+    } reports[] = {
+        {"ReportEmployeesBookings", "0", true},
+        {"ReportEmployeesBookings", "1", true},
+        {"ReportEmployeesEmploymentPeriods", "", false},
+        {"ReportEmployeesIndividualWorkingTimes", "", false},
+        {"ReportEmployeesShiftCycleAssignments", "", false},
+    };
+    for (const auto& report : reports) {
+        for (const char* name : {"HideEmpty", "IndividualPages", "PrinterOrientation", "AmountPerEmployee", "AmountTotal"}) {
+            const bool amount = std::string(name).starts_with("Amount");
+            EXPECT_EQ(keys.count(report.stem + name + report.suffix), amount && !report.amounts ? 0u : 1u)
+                << report.stem << name << report.suffix;
+        }
+        for (const char* name : {"StartDate", "EndDate"})
+            EXPECT_EQ(keys.count(report.stem + name + report.suffix), 0u) << report.stem << name << report.suffix;
     }
 }

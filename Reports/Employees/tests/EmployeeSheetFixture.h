@@ -102,6 +102,33 @@ inline CFixtureSchedule StaffSchedule(int visibility, int statistics = 0)
     return s;
 }
 
+// A schedule of a test's own, loaded with the restricted user logged in, its
+// resources current while it lives, and the report host over it.
+class CScheduleRun
+{
+public:
+    explicit CScheduleRun(const CFixtureSchedule& schedule) : environment(schedule)
+    {
+        EXPECT_TRUE(environment.Loaded());
+        environment.LogIn(7, 2);
+        qmt_platform::SetCurrentResources(&resources);
+    }
+    ~CScheduleRun() { qmt_platform::SetCurrentResources(nullptr); }
+    CScheduleRun(const CScheduleRun&) = delete;
+    CScheduleRun& operator=(const CScheduleRun&) = delete;
+
+    qmt_reports::ReportHost Host()
+    {
+        qmt_reports::ReportHost host;
+        host.settings = &environment.settings;
+        host.data = &environment.data;
+        return host;
+    }
+
+    CPlanTestEnvironment environment;
+    CResources resources;
+};
+
 class CEmployeeReportTest : public ::testing::Test
 {
 protected:

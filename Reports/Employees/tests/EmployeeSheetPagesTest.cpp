@@ -189,3 +189,30 @@ TEST_F(EmployeeSheetPages, LeaveRequestPageRefusesToRunWithoutALeaveType)
     Save(page); // saving without a leave type does not fail
     EXPECT_EQ(Stored("ReportEmployeesLeaveRequestLeaveTypeID"), u"-1");
 }
+
+TEST_F(EmployeeSheetPages, SheetReportsSaveTheirOwnKeys)
+{
+    m_app.OnSaveSettings(&m_settings);
+    const std::set<std::string> keys = m_settings.GetKeysToSave();
+    const std::set<std::string> common{"Title", "EmptyTitle", "ExtraText", "ShowExtraText", "ShowExtraTextOnEachPage"};
+    const struct
+    {
+        std::string prefix;
+        std::set<std::string> names;
+    } reports[] = {
+        {"ReportEmployeesMasterData", {"Note", "PrinterOrientation"}},
+        {"ReportEmployeesMemberships", {"PrinterOrientation"}},
+        {"ReportEmployeesShiftTypeRestrictions", {"IndividualPages", "PrinterOrientation"}},
+    };
+    for (const auto& report : reports) {
+        std::set<std::string> marked;
+        for (const std::string& key : keys)
+            if (key.starts_with(report.prefix)) {
+                const std::string name = key.substr(report.prefix.size());
+                EXPECT_EQ(common.count(name) + report.names.count(name), 1u) << key;
+                if (!common.count(name))
+                    marked.insert(name);
+            }
+        EXPECT_EQ(marked, report.names) << report.prefix;
+    }
+}

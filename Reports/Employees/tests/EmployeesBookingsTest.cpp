@@ -1,9 +1,13 @@
 // The bookings reports on the small schedule: each account's bookings in the
 // range, the sums and the total under the user's statistics rights, the
-// table export's amount and total rows and the calendar events.
+// table export's amount and total rows, the calendar events, and the amount
+// and total rows as the print draws them and the HTML writes them.
 
+#include "EmployeePrintReadBack.h"
 #include "EmployeeReportFixture.h"
 #include "EmployeesBookings.h"
+
+#include <algorithm>
 
 #include <qmt_data_accounts.h>
 
@@ -30,7 +34,18 @@ protected:
             ids.push_back(booking->GetID());
         return ids;
     }
+    // The texts the printed report of a variant draws, page after page.
+    std::vector<std::u16string> PrintedTexts(int variant)
+    {
+        CReportEmployeesBookingsPrint print(variant, Host(), &m_resources, nullptr, PrintSession{});
+        return employee_print::PrintedTexts(print);
+    }
 };
+
+bool Holds(const std::vector<std::u16string>& texts, const std::u16string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
 
 } // namespace
 
@@ -64,6 +79,28 @@ TEST_F(BookingsReport, EachVariantListsItsAccountWithinTheRange)
     EXPECT_EQ(BookingIds(narrowed, kAnn), (std::vector<int>{2}));
     CReportEmployeesBookingsBase other(1, qmt_app_api::ReportOutputExport, Host());
     EXPECT_EQ(BookingIds(other, kAnn), (std::vector<int>{3}));
+}
+
+TEST_F(BookingsReport, OnlyEmployeesWhoseMasterDataTheUserMaySee)
+{
+    const struct
+    {
+        int visibility;
+        std::vector<int> employees;
+    } cases[] = {
+        {0, {kAnn, kBob, kCid, kDee, kEve, kFay}},
+        {1, {kAnn, kCid, kDee, kEve, kFay}}, // Bob is read-only
+        {2, {}},
+    };
+    for (const auto& c : cases) {
+        Restrict(c.visibility, 0);
+        SetDate("ReportEmployeesBookingsStartDate0", Day(2025, 1, 1));
+        SetDate("ReportEmployeesBookingsEndDate0", Day(2025, 12, 31));
+        Set("ReportEmployeesBookingsAmountTotal0", 1);
+        CReportEmployeesBookingsBase report(0, qmt_app_api::ReportOutputPrint, Host());
+        EXPECT_EQ(Ids(report.GetVisibleEmployees()), c.employees) << c.visibility;
+        EXPECT_EQ(report.m_rowsByEmployee.count(m_environment->Employee(kBob)), c.visibility == 0 ? 1u : 0u);
+    }
 }
 
 TEST_F(BookingsReport, RowsSumsAndTotal)
@@ -134,4 +171,62 @@ TEST_F(BookingsReport, CalendarEventPerBooking)
         EXPECT_NE(calendar.find(line), std::string::npos) << line << calendar;
     EXPECT_EQ(calendar.find("Last year"), std::string::npos);
     EXPECT_EQ(calendar.find("DTEND"), std::string::npos);
+
+    // Each account reads its own summary format.
+    Set("ReportEmployeesBookings1Title", u"Target");
+    const struct
+    {
+        const char* key;
+        int variant;
+        const char* summary;
+    } formats[] = {
+        {"ReportEmployeesBookingsCalendarExportSummaryFormat1", 0, "SUMMARY:Hours - Adams\\, Ann (A-1) - 2.50 - Inventory\r\n"},
+        {"ReportEmployeesBookingsCalendarExportSummaryFormat1", 1, "SUMMARY:4.00 for Adams\\, Ann (A-1)\r\n"},
+        {"ReportEmployeesBookingsCalendarExportSummaryFormat0", 0, "SUMMARY:2.50 for Adams\\, Ann (A-1)\r\n"},
+    };
+    for (const auto& f : formats) {
+        Set(f.key, u"%3 for %2");
+        const std::string events = Write<CReportEmployeesBookingsExport>("formats.ics", 8, f.variant);
+        EXPECT_NE(events.find(f.summary), std::string::npos) << f.key << " " << f.variant << events;
+    }
+}
+
+TEST_F(BookingsReport, PrintAndHtmlShowTheAmountsAsSwitched)
+{
+    // Ann's sum 1.50 and the total 5.75 appear in no booking's row.
+    const struct
+    {
+        bool perEmployee;
+        bool total;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.perEmployee << c.total);
+        Set("ReportEmployeesBookingsAmountPerEmployee0", c.perEmployee ? 1 : 0);
+        Set("ReportEmployeesBookingsAmountTotal0", c.total ? 1 : 0);
+        const std::vector<std::u16string> printed = PrintedTexts(0);
+        EXPECT_TRUE(Holds(printed, u"Inventory"));
+        EXPECT_EQ(Holds(printed, u"1.50"), c.perEmployee);
+        EXPECT_EQ(Holds(printed, u"5.75"), c.total);
+        const std::string page = Write<CReportEmployeesBookingsHtml>("bookings.html", 1, 0);
+        EXPECT_NE(page.find("Inventory"), std::string::npos) << page;
+        EXPECT_EQ(page.find(">1.50<") != std::string::npos, c.perEmployee) << page;
+        EXPECT_EQ(page.find(">5.75<") != std::string::npos, c.total) << page;
+    }
+}
+
+TEST_F(BookingsReport, PrintWidthsAndHtmlStyleAreSharedByTheAccounts)
+{
+    for (int variant : {0, 1}) {
+        CReportEmployeesBookingsPrint print(variant, Host(), &m_resources, nullptr, PrintSession{});
+        EXPECT_EQ(print.m_relativeColumnWidths, (std::vector<int>{7, 4, 16})) << variant;
+    }
+    Set("ReportEmployeesBookingsPrintDataTableRelativeColumnWidth", u"5");
+    Set("ReportEmployeesBookingsPrintDataTableRelativeColumnWidth0", u"1,1,1");
+    Set("ReportEmployeesBookingsHtmlCSS", u"td.booked { color: teal }");
+    for (int variant : {0, 1}) {
+        CReportEmployeesBookingsPrint print(variant, Host(), &m_resources, nullptr, PrintSession{});
+        EXPECT_EQ(print.m_relativeColumnWidths, (std::vector<int>{5, 4, 16})) << variant;
+        const std::string page = Write<CReportEmployeesBookingsHtml>("styled.html", 1, variant);
+        EXPECT_NE(page.find("td.booked { color: teal }"), std::string::npos) << variant << page;
+    }
 }

@@ -1,12 +1,17 @@
 // The master data sheet on the small staff: who is listed under each
 // visibility restriction, the lines of a sheet (custom fields in use, the
-// note, a missing birthday), the export's columns and colours, and the page.
+// note, a missing birthday), the export's columns and colours, the page with
+// its bold values and style, and the printed sheets read back.
 
+#include "EmployeePrintReadBack.h"
 #include "EmployeeSheetFixture.h"
 #include "EmployeesMasterData.h"
 
+#include <Unicode.h>
+
 using namespace qmt_reports;
 using namespace employee_test;
+using employee_print::Drawn;
 
 namespace {
 
@@ -19,6 +24,12 @@ protected:
         std::vector<InformationRow> rows;
         report.GetInformationRows(rows, m_environment.Employee(employeeId));
         return rows;
+    }
+    // The drawing calls of the printed report, page by page.
+    employee_print::PageCallList PrintedPages()
+    {
+        CReportEmployeesMasterDataPrint print(Host(), &m_resources, nullptr, PrintSession{});
+        return employee_print::PrintedPageCalls(print);
     }
 };
 
@@ -114,6 +125,60 @@ TEST_F(MasterDataReport, PageHasATableAnAnchorAndALinkPerEmployee)
     EXPECT_NE(page.find("Line 1<br>\nLine 2"), std::string::npos);
     EXPECT_NE(page.find("vertical-align: top"), std::string::npos);
     EXPECT_EQ(page.find("text 50901"), std::string::npos);
+}
+
+TEST_F(MasterDataReport, PageMarksTheBoldValuesAndTakesItsStyleSetting)
+{
+    std::string page = Html<CReportEmployeesMasterDataHtml>("sheet.html");
+    // The value cells of Ann's sheet (the staff caption lists the names too).
+    const std::size_t sheet = page.find("id=\"id1\"");
+    ASSERT_NE(sheet, std::string::npos) << page;
+    for (const char* bold : {">Adams</td>", ">Ann</td>", ">P-12</td>"}) {
+        const std::size_t at = page.find(bold, sheet);
+        ASSERT_NE(at, std::string::npos) << bold << page;
+        const std::size_t cell = page.rfind("<td", at);
+        EXPECT_NE(page.substr(cell, at - cell).find("font-weight: bold"), std::string::npos) << bold << page;
+    }
+    const std::size_t ms = page.find(">Ms</td>", sheet);
+    ASSERT_NE(ms, std::string::npos);
+    EXPECT_EQ(page.substr(page.rfind("<td", ms), ms - page.rfind("<td", ms)).find("bold"), std::string::npos);
+
+    Set("ReportEmployeesMasterDataHtmlCSS", u"td.sheet { color: teal }");
+    page = Html<CReportEmployeesMasterDataHtml>("styled.html");
+    EXPECT_NE(page.find("td.sheet { color: teal }"), std::string::npos) << page;
+    EXPECT_EQ(page.find("vertical-align: top"), std::string::npos) << "the setting replaces the built-in rules";
+}
+
+TEST_F(MasterDataReport, PrintedSheetsTakeAPageEachWithBoldValuesAndTheirPaddings)
+{
+    struct Case
+    {
+        std::u16string labelPadding;
+        std::u16string valuePadding;
+        int labelShift; // the label's left edge against the default padding
+    };
+    const Case cases[] = {{u"", u"", 0}, {u"100", u"", 100}, {u"", u"100", 0}, {u"50,0,0,20", u"7", 50}};
+    int defaultLeft = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << qmt_unicode_lib::WideToUtf8(c.labelPadding, false) << "|"
+                                        << qmt_unicode_lib::WideToUtf8(c.valuePadding, false));
+        Set("ReportEmployeesMasterDataPrintLabelCellPadding", c.labelPadding);
+        Set("ReportEmployeesMasterDataPrintValueCellPadding", c.valuePadding);
+        const std::vector<std::vector<qmt_draw::RecordedCall>> pages = PrintedPages();
+        ASSERT_GE(pages.size(), 2u);
+        // Ann on the first page, Bob on the second, each under the labels.
+        const qmt_draw::RecordedCall* ann = Drawn(pages[0], u"Adams");
+        const qmt_draw::RecordedCall* salutation = Drawn(pages[0], u"Ms");
+        const qmt_draw::RecordedCall* label = Drawn(pages[0], u"text 52223:");
+        ASSERT_TRUE(ann && salutation && label);
+        EXPECT_EQ(Drawn(pages[0], u"Baker"), nullptr);
+        EXPECT_NE(Drawn(pages[1], u"Baker"), nullptr);
+        EXPECT_NE(Drawn(pages[1], u"text 52223:"), nullptr);
+        EXPECT_GT(ann->font.lfWeight, salutation->font.lfWeight);
+        if (c.labelPadding.empty() && c.valuePadding.empty())
+            defaultLeft = label->rect.left;
+        EXPECT_EQ(label->rect.left - defaultLeft, c.labelShift);
+    }
 }
 
 TEST(MasterDataPadding, OverridesReplaceTheFirstValuesInOrder)

@@ -1,9 +1,15 @@
-// The memberships report on the small staff: lines in group-tree order with
-// one group's memberships together, the branch texts, the period column, the
-// table export and the calendar.
+// The memberships report on the small staff: who is listed, lines in
+// group-tree order with one group's memberships together and only groups of
+// the tree, the branch texts, the period column, the table export, the
+// calendar, and the printed list read back.
 
+#include "EmployeePrintReadBack.h"
 #include "EmployeeSheetFixture.h"
 #include "EmployeesMemberships.h"
+
+#include <Unicode.h>
+
+#include <algorithm>
 
 #include <qmt_data_employees.h>
 
@@ -23,6 +29,12 @@ protected:
         for (qmt_data::IMembership* membership : report.GetLines(m_environment.Employee(employeeId)))
             lines.emplace_back(membership ? membership->GetID() : 0, report.FormatGroupBranch(membership));
         return lines;
+    }
+    // The texts the printed report draws, page after page.
+    std::vector<std::u16string> PrintedTexts()
+    {
+        CReportEmployeesMembershipsPrint print(Host(), &m_resources, nullptr, PrintSession{});
+        return employee_print::PrintedTexts(print);
     }
 };
 
@@ -112,4 +124,107 @@ TEST_F(MembershipsReport, CalendarHasAnAllDayEventPerMembershipInsideTheWindow)
     EXPECT_NE(calendar.find("DTSTART;VALUE=DATE:20240301"), std::string::npos) << calendar;
     EXPECT_NE(calendar.find("DTEND;VALUE=DATE:22000101"), std::string::npos) << calendar;
     EXPECT_NE(calendar.find("SUMMARY:Members - Adams\\, Ann (P-12) - C"), std::string::npos) << calendar;
+}
+
+TEST(MembershipsCollection, ByRestrictionInTreeOrderAndOnlyGroupsInTheTree)
+{
+    enum class Extra
+    {
+        None,
+        LostGroup,  // Bob's only membership lies in a group outside the tree
+        TwoGroups,  // Bob in C and in Z, a group made last that comes first in the tree
+    };
+    struct Case
+    {
+        int visibility;
+        Extra extra;
+        std::vector<int> employees;
+        std::vector<int> bobLines; // membership ids, 0 for the root group's line
+    };
+    const Case cases[] = {
+        {0, Extra::None, {kAnn, kBob}, {0}},
+        {1, Extra::None, {kAnn}, {}},
+        {2, Extra::None, {}, {}},
+        {0, Extra::LostGroup, {kAnn, kBob}, {}}, // every membership dropped: no line at all
+        {0, Extra::TwoGroups, {kAnn, kBob}, {21, 20}},
+    };
+    for (const Case& c : cases) {
+        CFixtureSchedule schedule = StaffSchedule(c.visibility);
+        if (c.extra == Extra::LostGroup)
+            schedule.Group(9, "Lost", 99, 1).Membership(9, kBob, 9);
+        if (c.extra == Extra::TwoGroups)
+            schedule.Group(10, "Z", 1, 0).Membership(20, kBob, 4).Membership(21, kBob, 10);
+        CScheduleRun run(schedule);
+        CReportEmployeesMembershipsBase report(qmt_app_api::ReportOutputPrint, run.Host());
+        std::vector<int> ids;
+        for (qmt_data::IEmployee* employee : report.GetVisibleEmployees())
+            ids.push_back(employee->GetID());
+        EXPECT_EQ(ids, c.employees) << c.visibility << int(c.extra);
+        std::vector<int> lines;
+        for (qmt_data::IMembership* membership : report.GetLines(run.environment.Employee(kBob)))
+            lines.push_back(membership ? membership->GetID() : 0);
+        EXPECT_EQ(lines, c.bobLines) << c.visibility << int(c.extra);
+    }
+}
+
+TEST_F(MembershipsReport, PrintedListReadsBack)
+{
+    // The head, then each employee's subheading over the branches and periods.
+    const std::vector<std::u16string> texts = PrintedTexts();
+    const std::vector<std::u16string> wanted = {u"text 51014", u"text 54120", u"text 51061", u"Adams, Ann (P-12)",
+                                                u"Root / A / B", u"Root / C", u"open - 2023-12-31", u"Root / C",
+                                                u"2024-03-01 - open", u"Baker, Bob", u"Root"};
+    auto at = texts.begin();
+    for (const std::u16string& text : wanted) {
+        at = std::find(at, texts.end(), text);
+        ASSERT_NE(at, texts.end()) << qmt_unicode_lib::WideToUtf8(text, false);
+        ++at;
+    }
+
+    // The widths 2 and 1, replaced in order by the setting; never a third.
+    struct Case
+    {
+        std::u16string setting;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {{u"", {2, 1}}, {u"5", {5, 1}}, {u"3,4,9", {3, 4}}};
+    for (const Case& c : cases) {
+        Set("ReportEmployeesMembershipsPrintDataTableRelativeColumnWidth", c.setting);
+        CReportEmployeesMembershipsPrint print(Host(), &m_resources, nullptr, PrintSession{});
+        EXPECT_EQ(print.GetRelativeColumnWidths(), c.widths);
+    }
+}
+
+TEST_F(MembershipsReport, PageTakesItsStyleSetting)
+{
+    Set("ReportEmployeesMembershipsHtmlCSS", u"td.member { color: teal }");
+    const std::string page = Html<CReportEmployeesMembershipsHtml>("styled.html");
+    EXPECT_NE(page.find("td.member { color: teal }"), std::string::npos) << page;
+}
+
+TEST(MembershipsPrint, AnEmployeesSubheadingRepeatsOnTheNextPage)
+{
+    // Ann in so many groups that her lines run over the first page.
+    CFixtureSchedule schedule = StaffSchedule(0);
+    for (int i = 0; i < 120; ++i)
+        schedule.Membership(100 + i, kAnn, 4, Day(2000, 1, 1) + DayNumber(i), Day(2000, 1, 1) + DayNumber(i));
+    CScheduleRun run(schedule);
+    CReportEmployeesMembershipsPrint print(run.Host(), &run.resources, nullptr, PrintSession{});
+    const employee_print::PageCallList pages = employee_print::PrintedPageCalls(print);
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_NE(employee_print::Drawn(pages[1], u"Adams, Ann (P-12)"), nullptr);
+}
+
+class HiddenMemberships : public CEmployeeReportTest
+{
+protected:
+    HiddenMemberships() : CEmployeeReportTest(2) {}
+};
+
+TEST_F(HiddenMemberships, PrintShowsTheNoDataText)
+{
+    CReportEmployeesMembershipsPrint print(Host(), &m_resources, nullptr, PrintSession{});
+    const std::vector<std::u16string> texts = employee_print::PrintedTexts(print);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"text 50900"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), u"text 54120"), texts.end());
 }

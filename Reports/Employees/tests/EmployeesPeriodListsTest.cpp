@@ -1,9 +1,16 @@
 // The period-list reports on the small schedule (range 2025): the entries of
 // each list, computed and open ends in the rows, the table export's open
-// dates and the calendar's whole days cut to the export's window.
+// dates and the calendar's whole days cut to the export's window, the print's
+// widths and pages and the HTML's style text.
 
 #include "EmployeeReportFixture.h"
 #include "EmployeesPeriodLists.h"
+#include "../../tests/ReportTestKit.h"
+
+#include <RecordingDC.h>
+#include <Report.h>
+
+#include <algorithm>
 
 using namespace qmt_reports;
 using namespace employee_tests;
@@ -146,6 +153,14 @@ TEST_F(PeriodListReports, TableExportWritesOpenDatesByList)
               "Adams\tAnn\tA-1\t2024-01-01\t2025-03-31\tModel 1\n"
               "Adams\tAnn\tA-1\t2025-04-01\t0\tModel 2\n"
               "Clark\tCid\tC-3\t2025-02-01\t0\tModel 2");
+    // With database ids the model's id follows its name.
+    Set("ReportsExportExportDatabaseID", 1);
+    EXPECT_EQ(Write<CReportEmployeesPeriodListExport>("times-ids.txt", 1, EmployeePeriodList::IndividualWorkingTimes),
+              "text 51000\ttext 51029\ttext 51011\ttext 51012\ttext 51013\ttext 51050\ttext 51051\ttext 51032\t"
+              "text 51033\n"
+              "1\t12\tAdams\tAnn\tA-1\t2024-01-01\t2025-03-31\tModel 1\t1\n"
+              "3\t12\tAdams\tAnn\tA-1\t2025-04-01\t0\tModel 2\t2\n"
+              "4\t17\tClark\tCid\tC-3\t2025-02-01\t0\tModel 2\t2");
 }
 
 TEST_F(PeriodListReports, CalendarCutsWholeDaysToTheWindow)
@@ -169,4 +184,77 @@ TEST_F(PeriodListReports, CalendarCutsWholeDaysToTheWindow)
     const std::string cycles =
         Write<CReportEmployeesPeriodListExport>("cycles.ics", 8, EmployeePeriodList::ShiftCycleAssignments);
     EXPECT_NE(cycles.find("SUMMARY:Rota <A> for Adams\\, Ann (A-1)\r\n"), std::string::npos) << cycles;
+
+    // The working times name the model in the default summary.
+    const std::string times =
+        Write<CReportEmployeesPeriodListExport>("times.ics", 8, EmployeePeriodList::IndividualWorkingTimes);
+    for (const char* summary : {"SUMMARY:text 54501 - Adams\\, Ann (A-1) - Model 1\r\n",
+                                "SUMMARY:text 54501 - Clark\\, Cid (C-3) - Model 2\r\n"})
+        EXPECT_NE(times.find(summary), std::string::npos) << summary << times;
+}
+
+TEST_F(PeriodListReports, PrintWidthsByListAndSetting)
+{
+    struct Case
+    {
+        EmployeePeriodList list;
+        std::u16string setting;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {EmployeePeriodList::EmploymentPeriods, u"", {}}, // the period-list base's one column
+        {EmployeePeriodList::EmploymentPeriods, u"3", {}},
+        {EmployeePeriodList::IndividualWorkingTimes, u"", {7, 13}},
+        {EmployeePeriodList::IndividualWorkingTimes, u"3", {3, 13}},
+        {EmployeePeriodList::ShiftCycleAssignments, u"", {5, 8, 2}},
+        {EmployeePeriodList::ShiftCycleAssignments, u"3", {3, 8, 2}},
+        {EmployeePeriodList::ShiftCycleAssignments, u"1,1,1,9", {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        Set(std::string(kPrefixes[static_cast<int>(c.list)]) + "PrintDataTableRelativeColumnWidth", c.setting);
+        CReportEmployeesPeriodListPrint print(c.list, Host(), &m_resources, nullptr, PrintSession{});
+        EXPECT_EQ(print.m_relativeColumnWidths, c.widths) << static_cast<int>(c.list);
+    }
+}
+
+TEST_F(PeriodListReports, PrintedRowsWithAPageEachWhenAsked)
+{
+    // Ann's and Cid's working times; Cid's starts on a Saturday and is open.
+    Set("ReportEmployeesIndividualWorkingTimesHideEmpty", 1);
+    const std::u16string ann = u"text 1000 2024-01-01 - text 1000 2025-03-31";
+    const std::u16string cid = u"text 1005 2025-02-01 - text 50300";
+    for (const bool individualPages : {false, true}) {
+        Set("ReportEmployeesIndividualWorkingTimesIndividualPages", individualPages ? 1 : 0);
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportEmployeesPeriodListPrint print(EmployeePeriodList::IndividualWorkingTimes, Host(), &m_resources,
+                                              nullptr, PrintSession{});
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        document.BeginDC(&dc, nullptr);
+        int annPage = -1;
+        int cidPage = -1;
+        for (int page = 0; page < document.GetPageCount(); ++page) {
+            const std::vector<std::u16string> texts = report_test::PageTexts(document, page);
+            if (std::find(texts.begin(), texts.end(), ann) != texts.end())
+                annPage = page;
+            if (std::find(texts.begin(), texts.end(), cid) != texts.end())
+                cidPage = page;
+        }
+        EXPECT_EQ(annPage, 0) << individualPages;
+        EXPECT_EQ(cidPage, individualPages ? 1 : 0);
+    }
+}
+
+TEST_F(PeriodListReports, HtmlTakesTheListsStyleText)
+{
+    for (const char* prefix : kPrefixes)
+        Set(std::string(prefix) + "HtmlCSS", u"td.listed { color: teal }");
+    const EmployeePeriodList lists[] = {EmployeePeriodList::EmploymentPeriods,
+                                        EmployeePeriodList::IndividualWorkingTimes,
+                                        EmployeePeriodList::ShiftCycleAssignments};
+    for (const EmployeePeriodList list : lists) {
+        const std::string page = Write<CReportEmployeesPeriodListHtml>("list.html", 1, list);
+        EXPECT_NE(page.find("td.listed { color: teal }"), std::string::npos) << static_cast<int>(list);
+        EXPECT_NE(page.find("Adams"), std::string::npos);
+    }
 }
