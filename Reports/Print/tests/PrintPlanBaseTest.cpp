@@ -443,7 +443,12 @@ TEST_F(PrintPlanBase, LegendColumnsTypedBeyondAnyPageAreBounded)
         print.contents = [&](IReport& document) {
             print.CreateLegendFont(document);
             legend = print.AddLegendTable(document, print.entries, true);
-            return print.GetBodyTop();
+            if (legend == nullptr)
+                return print.GetBodyTop();
+            // On the page the document owns the table.
+            legend->SetFirstPageTop(print.GetBodyTop());
+            document.GetLastPage()->AddTable(legend);
+            return legend->GetEndY();
         };
         ASSERT_EQ(print.Print(&doc, &dc, nullptr), 0);
         ASSERT_NE(legend, nullptr);
