@@ -80,6 +80,13 @@ def parse(path):
             part = "old"
             i += 1
             while i < len(lines) and lines[i] != ">>>":
+                # A header or a second separator inside the text means a
+                # closing >>> was lost (a merge can drop one), and the text
+                # runs on over the plants below it.
+                if lines[i].startswith(("plant:", "tests:")) or lines[i] == "<<<" or (
+                        lines[i] == "===" and part == "new"):
+                    raise SystemExit(f"{path}:{i + 1}: the text of the plant at line {current.line} "
+                                     "runs into another plant (a closing >>> is missing)")
                 if lines[i] == "===" and part == "old":
                     part = "new"
                 elif part == "old":
