@@ -7,8 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstring>
+#include <charconv>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -50,8 +49,12 @@ public:
     {
         if (!m_exists)
             return defaultValue;
+        // Read with a point whatever the process's locale, as the real
+        // store reads it.
         const std::string narrow(m_value.begin(), m_value.end());
-        return std::strtod(narrow.c_str(), nullptr);
+        double value = 0;
+        std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
+        return value;
     }
     // Dates are stored as day numbers in these tests.
     int GetDate(int defaultDay) const override { return m_exists ? GetInt(defaultDay) : defaultDay; }
@@ -116,8 +119,8 @@ public:
     qmt_settings::ISetting* SetDouble(const char* key, double value) override
     {
         char text[32];
-        std::snprintf(text, sizeof text, "%.17g", value);
-        return SetString(key, std::u16string(text, text + std::strlen(text)).c_str());
+        const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+        return SetString(key, std::u16string(text, error == std::errc() ? end : text).c_str());
     }
     qmt_settings::ISetting* SetInt(const char* key, int value) override
     {
