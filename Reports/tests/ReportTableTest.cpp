@@ -228,6 +228,12 @@ TEST_F(ReportTableTest, EachReportKeepsItsOwnOrientationAndKeys)
         for (const char* name : {"Title", "EmptyTitle", "ExtraText", "ShowExtraText", "ShowExtraTextOnEachPage"})
             EXPECT_EQ(keys.count(std::string(row.settingsPrefix) + name), 1u) << row.settingsPrefix << name;
     EXPECT_EQ(keys.count("ReportsExtraTextDlgLastSize"), 1u);
+    // The orientation chosen on a report's page is kept, for every report.
+    for (const ReportTableRow& row : kReportTable) {
+        const std::string orientation =
+            row.orientationKey ? row.orientationKey : std::string(row.settingsPrefix) + "PrinterOrientation";
+        EXPECT_EQ(keys.count(orientation), 1u) << orientation;
+    }
 
     // A report's own keys saved beside the common ones, and no others.
     const struct
