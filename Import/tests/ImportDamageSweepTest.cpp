@@ -494,3 +494,25 @@ TEST(ImportErrorLines, AnErrorOfAWholeRowNamesNoColumn)
               QStringLiteral("Row 3: This row repeats the header row."));
     EXPECT_EQ(ImportErrorLine({u"3", u"Date", u"x", u"Not a date."}), QStringLiteral("Row 3, Date \"x\": Not a date."));
 }
+
+// A second export appended to an employees file of names and numbers
+// alone: its header row is refused as such, never imported as an employee;
+// the same file without its mark in UTF-16 is refused for its zero bytes,
+// never imported as nameless employees.
+TEST_F(ImportDamageSweepTest, AnAppendedExportAndAUtf16FileCreateNoEmployees)
+{
+    SweepKind employees = Kinds()[6];
+    ASSERT_STREQ(employees.name, "Employees");
+    employees.mapping = u"1,2,3";
+    const std::string file = "Last name\tFirst name\tNumber\nBrandt\tBen\tN1\nCole\tChlo\xC3\xA9\tN2\n";
+    const std::string second = "Last name\tFirst name\tNumber\nDorn\tDora\tN3\n";
+    const Run appended = Import(employees, file + second);
+    EXPECT_FALSE(appended.posted);
+    ASSERT_EQ(appended.errors.size(), 1u);
+    EXPECT_EQ(appended.errors[0].row, 3);
+    EXPECT_EQ(appended.errors[0].messageId, ImportHeaderRepeatedStringId);
+
+    const Run utf16 = Import(employees, file_damage::Utf16(file, false, false));
+    EXPECT_FALSE(utf16.posted);
+    EXPECT_EQ(utf16.boxes, std::vector<int>{ImportFileRefusedStringId});
+}
