@@ -57,28 +57,6 @@ void ReplaceLoneSurrogates(std::u16string& text, std::vector<std::size_t>& repla
     }
 }
 
-// Whether UTF-8 bytes end inside a sequence: a lead byte followed by fewer
-// continuation bytes than it announces, the last bytes of the file. With
-// `continued`, only when at least one continuation byte follows the lead: a
-// lead byte alone at the end is also a letter of windows-1252 ("José").
-bool EndsInsideUtf8Sequence(std::string_view bytes, bool continued = false)
-{
-    std::size_t at = bytes.size();
-    std::size_t continuations = 0;
-    while (continuations < 3 && at > 0 && (static_cast<unsigned char>(bytes[at - 1]) & 0xC0) == 0x80) {
-        --at;
-        ++continuations;
-    }
-    if (at == 0)
-        return false;
-    const auto lead = static_cast<unsigned char>(bytes[at - 1]);
-    const std::size_t announced = lead >= 0xC2 && lead <= 0xDF   ? 1
-                                  : lead >= 0xE0 && lead <= 0xEF ? 2
-                                  : lead >= 0xF0 && lead <= 0xF4 ? 3
-                                                                 : 0;
-    return announced > continuations && (!continued || continuations > 0);
-}
-
 // The text of the bytes by the encoding rules, carriage returns removed;
 // `replaced` receives the positions in it of the U+FFFD that stand for bytes
 // which are no text of the file's encoding, ascending. `fault` is set for a
@@ -101,8 +79,9 @@ std::u16string DecodeWithoutReturns(std::string_view bytes, std::vector<std::siz
     const bool utf8Mark = bytes.starts_with("\xEF\xBB\xBF");
     if (utf16) {
         // An odd last byte is half a character: the file was cut, unless
-        // it is a line end appended by a tool that wrote it as one byte.
-        if (bytes.size() % 2 != 0 && bytes.back() != '\n' && bytes.back() != '\r') {
+        // it can only be the first byte of a line end (of either byte
+        // order, or appended by a tool that wrote it as one byte).
+        if (bytes.size() % 2 != 0 && bytes.back() != '\n' && bytes.back() != '\r' && bytes.back() != '\0') {
             fault = ImportFileFault::CutCharacter;
             return text;
         }
@@ -127,7 +106,7 @@ std::u16string DecodeWithoutReturns(std::string_view bytes, std::vector<std::siz
         if (!utf8Mark && census.sequences == 0 && census.strayBytes > 0) {
             // A file whose one letter of three or four bytes was cut is no
             // windows-1252: "â‚" closes no text.
-            if (EndsInsideUtf8Sequence(bytes, true)) {
+            if (qmt_unicode_lib::EndsInsideUtf8Sequence(bytes, true)) {
                 fault = ImportFileFault::CutCharacter;
                 text.clear();
                 return text;
@@ -137,7 +116,7 @@ std::u16string DecodeWithoutReturns(std::string_view bytes, std::vector<std::siz
             // of its own.
             for (std::size_t at = text.find(u'\uFFFD'); at != std::u16string::npos; at = text.find(u'\uFFFD', at + 1))
                 replaced.push_back(at);
-        } else if (EndsInsideUtf8Sequence(bytes)) {
+        } else if (qmt_unicode_lib::EndsInsideUtf8Sequence(bytes)) {
             // Read as UTF-8 and ending inside a sequence: cut short. (In
             // windows-1252 every byte is a whole character.)
             fault = ImportFileFault::CutCharacter;

@@ -24,9 +24,9 @@
 //   after the start (another file appended there, in a byte order of its
 //   own); a file that ends inside a character (a UTF-16 file of an odd
 //   length, or ending in the first half of a surrogate pair, a UTF-8 file
-//   ending inside a sequence: cut short). An odd last byte that is a line
-//   feed or carriage return is the one exception: an appended line end,
-//   which holds no character, is dropped.
+//   ending inside a sequence: cut short). An odd last byte that can only be
+//   the first byte of a line end (a line feed, carriage return or zero byte)
+//   is the one exception: it is dropped, nothing of the text is lost.
 // - Every carriage return is removed first; line feeds end rows.
 // - Fields are separated by the delimiter. A field that begins with the
 //   quotation character runs to the next quotation character that is not
