@@ -186,6 +186,11 @@ TEST(ConfigFileDamage, EveryDamageIsReadWholeRefusedOrNamed)
         const auto expected = kTable.find(d.name);
         ASSERT_NE(expected, kTable.end()) << "the table says nothing of the damage \"" << d.name << "\"";
         EXPECT_EQ(file_damage::OutcomeLetter(outcome), file_damage::OutcomeLetter(expected->second)) << what;
+        // A UTF-32 file is refused as what it is, not for its zero bytes.
+        if (d.name.starts_with("UTF-32") && d.name.ends_with("with its mark")) {
+            EXPECT_TRUE(!read.problems.empty() && read.problems[0].find(u"is UTF-32 text") != std::u16string::npos)
+                << what;
+        }
         table += "| " + what + " | " + (fault.empty() ? file_damage::OutcomeLetter(outcome) : '!') + " |\n";
     }
     if (const char* out = std::getenv("VM_CONFIG_DAMAGE_TABLE"))
