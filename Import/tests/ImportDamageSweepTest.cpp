@@ -210,7 +210,8 @@ Outcome SharedOutcome(const SweepKind& kind, const std::string& damage)
     if (const auto own = kind.own.find(damage); own != kind.own.end())
         return own->second;
     if (damage == "a byte that is no UTF-8 inside a value" ||
-        damage == "windows-1252 with a byte it does not define inside a value")
+        damage == "windows-1252 with a byte it does not define inside a value" ||
+        damage == "UTF-16 with a surrogate without its pair inside a value")
         return kind.markerInText ? Outcome::Left : Outcome::Refused;
     if (damage.starts_with("wrong kind "))
         return Outcome::Refused; // the run sets it from the column's kind

@@ -64,6 +64,7 @@ const std::map<std::string, Outcome> kTable = {
     // A value is text: a control character is stored as the file has it.
     {"a control character inside a value", Outcome::Whole},
     {"windows-1252 with a byte it does not define inside a value", Outcome::Left},
+    {"UTF-16 with a surrogate without its pair inside a value", Outcome::Left},
     // The file is UTF-8: a letter of windows-1252 is no UTF-8.
     {"windows-1252", Outcome::Left},
     // Cut inside its key: the last line fits no form and is named. (A line

@@ -192,6 +192,17 @@ inline std::vector<Damage> TextDamage(const std::vector<std::string>& lines, std
                  bytes[marker] = '\x81';
              return bytes;
          }()},
+        {Kind::Encoding, "UTF-16 with a surrogate without its pair inside a value", [&] {
+             std::string bytes = Utf16(Join(lines, lineEnd, "~"), false, true);
+             for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
+                 if (bytes[at] == '~' && bytes[at + 1] == '\0') {
+                     bytes[at] = '\0';
+                     bytes[at + 1] = '\xD8'; // U+D800 alone
+                     break;
+                 }
+             }
+             return bytes;
+         }()},
         {Kind::Encoding, "windows-1252", Windows1252(sound)},
         {Kind::Cut, "cut inside the last line", sound.substr(0, sound.size() - lineEnd.size() - last.size() / 2)},
         {Kind::AfterTheEnd, "the whole file twice", sound + sound},
