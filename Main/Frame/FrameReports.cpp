@@ -171,6 +171,16 @@ void CMainFrame::RunAutoReport()
     std::optional<CUnattendedRun> unattended;
     if (!ReportCreation().OutputIsPreview())
         unattended.emplace();
+    // A job whose file was not read whole is not the job its file
+    // describes: it is not run; an unattended program ends.
+    if (!m_services.reportJobProblems.empty()) {
+        const std::u16string text = u"Automatic report not run: its file was not read whole.\n" + m_services.reportJobProblems;
+        m_services.messageLog->Log(text);
+        TellAutomaticRunProblem(AutomaticRun::Report, 0, {ToQString(text)});
+        if (!ReportCreation().OutputIsPreview())
+            QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
     const std::u16string name = Text(m_settings, "ReportName");
     if (m_rest == nullptr || !m_rest->IsScheduleOpen() || Flag(m_settings, "DisableReports", false)) {
         NoteAutomaticRun(AutomaticRun::Report,

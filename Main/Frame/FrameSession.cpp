@@ -430,6 +430,16 @@ int CMainFrame::AutomaticRunsExitCode() const
 
 void CMainFrame::RunAutoImport()
 {
+    // A job whose file was not read whole (missing, refused, lines left
+    // out) is not the job its file describes: it is not run, and the
+    // program, started for it, ends.
+    if (!m_services.importJobProblems.empty()) {
+        const std::u16string text = u"Automatic import not run: its file was not read whole.\n" + m_services.importJobProblems;
+        m_services.messageLog->Log(text);
+        TellAutomaticRunProblem(AutomaticRun::Import, 0, {ToQString(text)});
+        QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
     // Nothing of the run waits for a click, the import kind's own messages
     // and error list included; every ending is logged with its reason and
     // written to standard error, so that a scheduled run leaves a trace.

@@ -558,9 +558,9 @@ TEST(AutomaticRuns, AnImportWithoutAnAnswerSaysSoAndRunsAgainOnce)
     EXPECT_EQ(CountHolidays(service, account.scheduleApiId), 3) << "stored once";
 }
 
-// A UTF-16 file without a mark is read in another encoding, so its refused
-// cells hold NULs: their lines on standard error say them as "\x00", and the
-// job's log stays text that grep reads as text.
+// A UTF-16 file without a mark holds zero bytes, which no text holds: the
+// import refuses it whole and says why on standard error, whose lines stay
+// text that grep reads as text.
 TEST(AutomaticRuns, RefusedCellsOfAUtf16FileStayTextOnStandardError)
 {
     CServiceProcess service(FindServer());
@@ -591,5 +591,63 @@ TEST(AutomaticRuns, RefusedCellsOfAUtf16FileStayTextOnStandardError)
     EXPECT_EQ(process.exitCode(), ExitCodeAutomaticRunFailed);
     const QByteArray errors = process.readAllStandardError();
     EXPECT_FALSE(errors.contains('\0')) << "a NUL makes grep take the log for a binary file";
-    EXPECT_TRUE(errors.contains("Velmora6: Row 1, Date \"\\x002\\x000\\x002\\x006")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("Velmora6: Row 1 holds a zero byte")) << errors.toStdString();
+}
+
+// A job whose file was not read whole (refused, a line left out, a value
+// replaced, or missing) is not the job its file describes: it is not run,
+// standard error says why, the exit code says that it failed, and the
+// schedule is as it was.
+TEST(AutomaticRuns, AJobWhoseFileIsNotReadWholeIsNotRun)
+{
+    CServiceProcess service(FindServer());
+    service.AddUser(kUser, kPassword);
+    const Account account = MakeAccount(service, kUser, false);
+    ASSERT_FALSE(account.scheduleApiId.empty());
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString good = WriteFile(files, "holiday.csv", "Staff party;2026-12-23\n");
+    const std::string job = "ImportAutoName=DataImportHolidays\r\nImportHolidaysMapping=1,2\r\n"
+                            "ImportFileDelimiter=;\r\nImportDateFormat=Y-m-d\r\nImportAutomaticQuit=1\r\n"
+                            "ImportHolidaysPath=" +
+                            good.toStdString() + "\r\n";
+    const auto utf16 = [](const std::string& text) {
+        std::string bytes;
+        for (const char c : text)
+            bytes += std::string{c, '\0'}; // little-endian, no mark
+        return bytes;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string bytes; // of the job file; empty: no file
+        QString says;
+    };
+    const Case cases[] = {
+        {"a job saved as UTF-16 without its mark", utf16(job), "Line 1 holds a zero byte"},
+        {"a job that sets its mapping twice", job + "ImportHolidaysMapping=2,1\r\n",
+         "line 7: \"ImportHolidaysMapping\" is set again"},
+        {"a job with a key that is no key", job + "Import Holidays Path=/tmp/other.csv\r\n",
+         "\"Import Holidays Path\" is no key"},
+        {"a job file that is missing", "", "file not found"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString config = home.filePath(QStringLiteral("job.cfg"));
+        if (!c.bytes.empty()) {
+            QFile file(config);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes.data(), static_cast<qint64>(c.bytes.size()));
+        }
+        const QStringList arguments{"-mu", "-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword),
+                                    "-i", config, "-sid", QString::fromStdU16String(account.scheduleApiId), "-s",
+                                    QString::fromStdString("ServiceUrl=" + service.Url()), "-s",
+                                    QString::fromStdString("ServiceCaFile=" + service.CaFile())};
+        const Ending ending = RunProgramOn(home, arguments);
+        EXPECT_EQ(ending.code, ExitCodeAutomaticRunFailed) << c.what << "\n" << ending.errors.toStdString();
+        EXPECT_TRUE(ending.errors.contains("Automatic import not run: its file was not read whole.")) << c.what;
+        EXPECT_TRUE(ending.errors.contains(c.says)) << c.what << ":\n" << ending.errors.toStdString();
+        EXPECT_EQ(CountHolidays(service, account.scheduleApiId), 0) << c.what << ": nothing was imported";
+    }
 }
