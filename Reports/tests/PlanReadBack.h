@@ -1,0 +1,105 @@
+#pragma once
+// Plans read back as their reader sees them, cell by cell: what a printed,
+// previewed or shown plan draws, placed into the grid of its row captions and
+// its day columns by where it stands, and the rows of an exported plan by
+// their columns' dates. Each becomes a map from a cell (its row's key and its
+// date) to the texts the cell shows, which a test compares whole with what
+// the schedule holds: a shift drawn one row or one day off, a block drawn
+// without its cells or a row missing all show as a cell that differs.
+
+#include <DayNumber.h>
+#include <RecordingDC.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plan_read {
+
+// A cell: its row's key (an employee, an item, a month) and its date.
+using CellKey = std::pair<std::u16string, DayNumber>;
+// The texts of every cell that shows any, in the order they were drawn or
+// written.
+using PlanCells = std::map<CellKey, std::vector<std::u16string>>;
+
+// A text the plan drawing bases put on the device, with its extent there.
+struct PlacedText
+{
+    std::u16string text;
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    double CentreX() const { return left + width / 2; }
+    double CentreY() const { return top + height / 2; }
+};
+
+// The lines that the plan drawers wrote among a page's or a window's calls,
+// moved by (dx, dy) on the device: every line written by TextOut. Lines
+// written by DrawText (the document's tables and text lines: captions, the
+// legend, notes, the date-range corner) are left out.
+std::vector<PlacedText> PlanTexts(const std::vector<qmt_draw::RecordedCall>& calls, double dx = 0, double dy = 0);
+
+// A block of a drawn plan: a time bar whose day row (the day numbers, left
+// to right) heads the columns, the row captions below it, top to bottom, and
+// every text below the day row that stands in one of the columns, in the row
+// of the last caption at or above it (a row header names an item on its
+// first line only).
+struct DrawnCell
+{
+    int row = 0;
+    int column = 0;
+    std::u16string text;
+};
+struct DrawnBlock
+{
+    std::vector<int> days;
+    std::vector<std::u16string> rows;
+    std::vector<DrawnCell> cells;
+};
+// The blocks of the texts, top to bottom. A day row is a run of at least
+// two day numbers on one line that follow each other (after the 28th to the
+// 31st comes the 1st); a block reaches down to the next day row.
+std::vector<DrawnBlock> ReadDrawnBlocks(const std::vector<PlacedText>& texts);
+
+// The cells of the blocks of one plan, in the order they were drawn, whose
+// range begins at `first`. A block's columns are the days from the first
+// date not before the previous block's first that has its day numbers in
+// that order: the same date where the block continues the rows of the one
+// before (its first caption is not the plan's first), a later one where it
+// starts them again. `rowKey` turns a caption into the row's key (a
+// continued item's caption into its name); a block whose days fit no date
+// within a year is added to `problems`.
+PlanCells DatedCells(const std::vector<DrawnBlock>& blocks, DayNumber first, std::vector<std::string>& problems,
+                     const std::function<std::u16string(const std::u16string&)>& rowKey = {});
+
+// The cells of a year calendar: a row for each month of the year (captions
+// are not read), a column for each day of the month.
+PlanCells CalendarCells(const DrawnBlock& block, int year, const std::u16string& key,
+                        std::vector<std::string>& problems);
+
+// An exported plan's rows of cells. The first row with a cell that `dateOf`
+// reads as a date is the header: its dated columns are the plan's days. Each
+// row after it for which `keyOf` answers a key gives its non-empty cells of
+// those columns; `cellTexts` splits a cell into what it shows (by default
+// the cell as a whole).
+using TableRows = std::vector<std::vector<std::u16string>>;
+PlanCells TableCells(const TableRows& rows, const std::function<std::optional<DayNumber>(const std::u16string&)>& dateOf,
+                     const std::function<std::optional<std::u16string>(const std::vector<std::u16string>&)>& keyOf,
+                     const std::function<std::vector<std::u16string>(const std::u16string&)>& cellTexts = {});
+
+// The rows of a delimited text file in UTF-8 (with or without its byte-order
+// mark): fields split at the delimiter, quoted fields as CSV quotes them.
+TableRows ReadDelimitedRows(const std::string& bytes, char16_t delimiter);
+// The rows of the first sheet of a workbook, each cell's text or number as
+// written (a date cell its serial number).
+TableRows ReadWorkbookRows(const std::string& path);
+
+// Where two plans differ, one line a cell ("Adams, Ann 2024-01-08: E | -"),
+// empty when they are equal.
+std::string Differences(const PlanCells& expected, const PlanCells& actual);
+
+} // namespace plan_read
