@@ -162,20 +162,17 @@ std::vector<DrawnBlock> ReadDrawnBlocks(const std::vector<PlacedText>& texts)
             else
                 captions.push_back(text);
         }
-        double gap = std::numeric_limits<double>::infinity();
-        for (std::size_t k = 1; k < captions.size(); ++k)
-            gap = std::min(gap, captions[k].CentreY() - captions[k - 1].CentreY());
-        const double tolerance =
-            captions.empty() ? 0 : 0.3 * (captions.size() > 1 ? gap : captions.front().height * 2);
         for (const PlacedText& caption : captions)
             block.rows.push_back(caption.text);
         for (const PlacedText& text : inside) {
             const double x = text.CentreX();
             if (x < bounds.front() || x >= bounds.back())
                 continue;
+            // A text on a caption's line may stand a little higher (a
+            // smaller font), never by half a line.
             int row = -1;
             for (std::size_t k = 0; k < captions.size(); ++k)
-                if (captions[k].CentreY() <= text.CentreY() + tolerance)
+                if (captions[k].CentreY() <= text.CentreY() + captions[k].height / 2)
                     row = static_cast<int>(k);
             if (row < 0)
                 continue; // the time bar's lower rows (weekday names)
@@ -199,6 +196,7 @@ PlanCells DatedCells(const std::vector<DrawnBlock>& blocks, DayNumber first, std
             break;
         }
     DayNumber previous = 0;
+    std::u16string lastKey; // of the previous block's last row
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         const DrawnBlock& block = blocks[b];
         const bool startsAgain = block.rows.empty() || planFirstCaption == nullptr || block.rows.front() == *planFirstCaption;
@@ -217,11 +215,16 @@ PlanCells DatedCells(const std::vector<DrawnBlock>& blocks, DayNumber first, std
             continue;
         }
         previous = date;
-        for (const DrawnCell& cell : block.cells) {
-            const std::u16string& caption = block.rows[static_cast<std::size_t>(cell.row)];
-            cells[{rowKey ? rowKey(caption) : caption, date + static_cast<DayNumber>(cell.column)}].push_back(
-                cell.text);
+        std::vector<std::u16string> keys;
+        for (const std::u16string& caption : block.rows) {
+            std::u16string key = rowKey ? rowKey(caption) : caption;
+            keys.push_back(key.empty() ? lastKey : key);
         }
+        if (!keys.empty())
+            lastKey = keys.back();
+        for (const DrawnCell& cell : block.cells)
+            cells[{keys[static_cast<std::size_t>(cell.row)], date + static_cast<DayNumber>(cell.column)}].push_back(
+                cell.text);
     }
     return cells;
 }
@@ -330,7 +333,13 @@ TableRows ReadWorkbookRows(const std::string& path)
         std::vector<std::u16string>& cells = rows[static_cast<std::size_t>(row - 1)];
         if (cells.size() < static_cast<std::size_t>(column))
             cells.resize(static_cast<std::size_t>(column));
-        cells[static_cast<std::size_t>(column - 1)] = qmt_unicode_lib::Utf8ToWide(cell.value);
+        std::u16string text = qmt_unicode_lib::Utf8ToWide(cell.value);
+        if (cell.kind == 'd') {
+            // The serial counts a 29 February 1900 that was not.
+            const long serial = std::stol(cell.value);
+            text = FormatDate(static_cast<DayNumber>(serial + 2415020 - (serial > 60 ? 1 : 0)), u"Y-m-d");
+        }
+        cells[static_cast<std::size_t>(column - 1)] = std::move(text);
     }
     return rows;
 }
@@ -352,12 +361,15 @@ std::string Differences(const PlanCells& expected, const PlanCells& actual)
     for (const auto& [key, texts] : actual)
         keys[key] = true;
     std::string differences;
+    int count = 0;
     for (const auto& [key, unused] : keys) {
         const std::string want = join(expected, key);
         const std::string got = join(actual, key);
-        if (want != got)
+        if (want != got && ++count <= 12)
             differences += Narrow(key.first) + " " + Narrow(FormatDate(key.second)) + ": " + want + " | " + got + "\n";
     }
+    if (count > 12)
+        differences += "and " + std::to_string(count - 12) + " more cells\n";
     return differences;
 }
 

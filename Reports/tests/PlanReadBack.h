@@ -70,9 +70,10 @@ std::vector<DrawnBlock> ReadDrawnBlocks(const std::vector<PlacedText>& texts);
 // date not before the previous block's first that has its day numbers in
 // that order: the same date where the block continues the rows of the one
 // before (its first caption is not the plan's first), a later one where it
-// starts them again. `rowKey` turns a caption into the row's key (a
-// continued item's caption into its name); a block whose days fit no date
-// within a year is added to `problems`.
+// starts them again. `rowKey` turns a caption into the row's key; an empty
+// key marks a row that continues the previous block's last row (a row
+// header's mark of an item continued from the page before). A block whose
+// days fit no date within a year is added to `problems`.
 PlanCells DatedCells(const std::vector<DrawnBlock>& blocks, DayNumber first, std::vector<std::string>& problems,
                      const std::function<std::u16string(const std::u16string&)>& rowKey = {});
 
@@ -95,11 +96,12 @@ PlanCells TableCells(const TableRows& rows, const std::function<std::optional<Da
 // mark): fields split at the delimiter, quoted fields as CSV quotes them.
 TableRows ReadDelimitedRows(const std::string& bytes, char16_t delimiter);
 // The rows of the first sheet of a workbook, each cell's text or number as
-// written (a date cell its serial number).
+// written, a date cell's date as "Y-m-d".
 TableRows ReadWorkbookRows(const std::string& path);
 
-// Where two plans differ, one line a cell ("Adams, Ann 2024-01-08: E | -"),
-// empty when they are equal.
+// Where two plans differ, one line a cell, expected then read ("Adams, Ann
+// 2024-01-08: E | -"), the first twelve and the count of the others; empty
+// when they are equal.
 std::string Differences(const PlanCells& expected, const PlanCells& actual);
 
 } // namespace plan_read
