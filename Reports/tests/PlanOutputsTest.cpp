@@ -7,7 +7,9 @@
 // guess of the roster's items (six months of three employees with an item
 // every day; seventy employees whose rows flow over pages) are in the table.
 
-#include "PlanFixture.h"
+#include "ExportReadBack.h"
+
+#include <PlanFixture.h>
 
 #include <Clock.h>
 #include <DialogTestApplication.h>

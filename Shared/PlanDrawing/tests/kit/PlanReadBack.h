@@ -1,18 +1,18 @@
 #pragma once
 // Plans read back as their reader sees them, cell by cell: what a printed,
 // previewed or shown plan draws, placed into the grid of its row captions and
-// its day columns by where it stands, and the rows of an exported plan by
-// their columns' dates. Each becomes a map from a cell (its row's key and its
-// date) to the texts the cell shows, which a test compares whole with what
-// the schedule holds: a shift drawn one row or one day off, a block drawn
-// without its cells or a row missing all show as a cell that differs.
+// its day columns by where it stands on the device. A plan becomes a map from
+// a cell (its row's key and its date) to the texts the cell shows, which a
+// test compares whole with what the schedule holds: a shift drawn one row or
+// one day off, a block drawn without its cells or a row missing all show as
+// a cell that differs. (The reports' tests read exported plans into the same
+// map.)
 
 #include <DayNumber.h>
 #include <RecordingDC.h>
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,23 +81,6 @@ PlanCells DatedCells(const std::vector<DrawnBlock>& blocks, DayNumber first, std
 // are not read), a column for each day of the month.
 PlanCells CalendarCells(const DrawnBlock& block, int year, const std::u16string& key,
                         std::vector<std::string>& problems);
-
-// An exported plan's rows of cells. The first row with a cell that `dateOf`
-// reads as a date is the header: its dated columns are the plan's days. Each
-// row after it for which `keyOf` answers a key gives its non-empty cells of
-// those columns; `cellTexts` splits a cell into what it shows (by default
-// the cell as a whole).
-using TableRows = std::vector<std::vector<std::u16string>>;
-PlanCells TableCells(const TableRows& rows, const std::function<std::optional<DayNumber>(const std::u16string&)>& dateOf,
-                     const std::function<std::optional<std::u16string>(const std::vector<std::u16string>&)>& keyOf,
-                     const std::function<std::vector<std::u16string>(const std::u16string&)>& cellTexts = {});
-
-// The rows of a delimited text file in UTF-8 (with or without its byte-order
-// mark): fields split at the delimiter, quoted fields as CSV quotes them.
-TableRows ReadDelimitedRows(const std::string& bytes, char16_t delimiter);
-// The rows of the first sheet of a workbook, each cell's text or number as
-// written, a date cell's date as "Y-m-d".
-TableRows ReadWorkbookRows(const std::string& path);
 
 // Where two plans differ, one line a cell, expected then read ("Adams, Ann
 // 2024-01-08: E | -"), the first twelve and the count of the others; empty
