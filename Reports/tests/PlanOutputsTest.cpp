@@ -27,6 +27,7 @@
 #include <UserFormats.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <variant>
@@ -380,7 +381,44 @@ TEST(PlanOutputsTable, EveryPlanReadBackCellByCell)
          Date(2024, 5, 1), Date(2024, 5, 14), 70},
         {"calendar", u"VM6ReportCalendar", Family::Calendar, {{"ReportCalendarYear", 2024}}, Date(2024, 1, 1),
          Date(2024, 12, 31)},
+        // Several periods stacked on a page, each block under its own time bar.
+        {"schedule with several periods a page", u"VM6ReportScheduleQuarter", Family::Schedule,
+         {{"ReportScheduleQuarterQuarter", 0},
+          {"ReportScheduleQuarterYear", 2024},
+          {"ReportScheduleQuarterPrinterDatePeriodPerPage", u"14d"},
+          {"ReportScheduleQuarterPrinterEnableMultiplePeriodsPerPage", 1}},
+         Date(2024, 1, 1), Date(2024, 3, 31)},
+        {"roster with several periods a page", u"VM6ReportRosterMisc", Family::Roster,
+         {{"ReportRosterMiscStartDate", Date(2024, 4, 3)},
+          {"ReportRosterMiscEndDate", Date(2024, 5, 19)},
+          {"ReportRosterMiscPrinterEnableMultiplePeriodsPerPage", 1}},
+         Date(2024, 4, 3), Date(2024, 5, 19)},
     };
+
+    // Every plan of the table of reports is among the runs, with every
+    // output it offers.
+    {
+        CPlanHost host(3);
+        for (const qmt_reports::ReportTableRow& row : qmt_reports::kReportTable) {
+            const std::string_view prefix = row.settingsPrefix;
+            const bool plan = prefix.starts_with("ReportRoster") || prefix.starts_with("ReportCalendar") ||
+                              (prefix.starts_with("ReportSchedule") && !prefix.starts_with("ReportScheduleItems"));
+            if (!plan)
+                continue;
+            const bool run = std::any_of(std::begin(runs), std::end(runs), [&](const PlanRun& r) {
+                return std::u16string_view(r.identifier) == row.identifier;
+            });
+            EXPECT_TRUE(run) << prefix;
+            const qmt_app_api::ReportRegistration* record = host.Record(row.identifier);
+            ASSERT_NE(record, nullptr) << prefix;
+            EXPECT_NE(record->Print, nullptr) << prefix;
+            EXPECT_NE(record->Export, nullptr) << prefix;
+            EXPECT_EQ(record->ExportFormats, qmt_app_api::ReportExportText | qmt_app_api::ReportExportCsv |
+                                                 qmt_app_api::ReportExportXlsx)
+                << prefix;
+        }
+    }
+
     CScratchFolder folder;
     for (const PlanRun& run : runs) {
         for (const Output output : {Output::Print, Output::Preview, Output::Text, Output::Csv, Output::Workbook}) {

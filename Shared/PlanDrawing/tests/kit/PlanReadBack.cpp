@@ -126,9 +126,16 @@ std::vector<DrawnBlock> ReadDrawnBlocks(const std::vector<PlacedText>& texts)
 {
     const std::vector<DayRow> dayRows = FindDayRows(texts);
     std::vector<DrawnBlock> blocks;
+    // Every time bar as high above its day row as the first: a block ends
+    // where the next one's time bar begins.
+    double barHeight = 0;
+    if (!dayRows.empty())
+        for (const PlacedText& text : texts)
+            if (text.CentreY() < dayRows.front().days.front().top)
+                barHeight = std::max(barHeight, dayRows.front().days.front().top - text.top);
     for (std::size_t b = 0; b < dayRows.size(); ++b) {
         const DayRow& dayRow = dayRows[b];
-        const double below = b + 1 < dayRows.size() ? dayRows[b + 1].days.front().top
+        const double below = b + 1 < dayRows.size() ? dayRows[b + 1].days.front().top - barHeight
                                                     : std::numeric_limits<double>::infinity();
         DrawnBlock block;
         std::vector<double> bounds; // column k spans bounds[k] to bounds[k + 1]
@@ -145,7 +152,7 @@ std::vector<DrawnBlock> ReadDrawnBlocks(const std::vector<PlacedText>& texts)
 
         std::vector<PlacedText> inside;
         for (const PlacedText& text : texts)
-            if (text.CentreY() > dayRow.bottom && text.top < below)
+            if (text.CentreY() > dayRow.bottom && text.CentreY() < below)
                 inside.push_back(text);
         std::sort(inside.begin(), inside.end(), [](const PlacedText& a, const PlacedText& b) {
             return a.CentreY() != b.CentreY() ? a.CentreY() < b.CentreY() : a.left < b.left;

@@ -62,7 +62,8 @@ struct DrawnBlock
 };
 // The blocks of the texts, top to bottom. A day row is a run of at least
 // two day numbers on one line that follow each other (after the 28th to the
-// 31st comes the 1st); a block reaches down to the next day row.
+// 31st comes the 1st); a block reaches down to the next block's time bar,
+// which stands as high above its day row as the first block's.
 std::vector<DrawnBlock> ReadDrawnBlocks(const std::vector<PlacedText>& texts);
 
 // The cells of the blocks of one plan, in the order they were drawn, whose
