@@ -19,14 +19,16 @@
 #include "ScheduleView.h"
 #include "ScheduleWnd.h"
 #include "TimeBarWnd.h"
+#include "StaffViewStandIn.h"
 #include "ViewFrameFixture.h"
 
 #include <PlanFixture.h>
 #include <PlanReadBack.h>
 #include <RecordingDC.h>
-#include <WindowMessage.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,57 +37,44 @@ using plan_read::PlanCells;
 
 namespace {
 
-// What the window paints, on the device of `top`'s client.
-std::vector<plan_read::PlacedText> PaintedTexts(QWidget& top, std::initializer_list<QWidget*> windows,
-                                                const std::function<void(QWidget&, qmt_draw::IDeviceContext&,
-                                                                         const qmt_draw::RECT&)>& paint)
+// What the windows paint through their Paint, on the device of `top`'s
+// client.
+template <class... Windows> std::vector<plan_read::PlacedText> PaintedTexts(QWidget& top, Windows*... windows)
 {
     std::vector<plan_read::PlacedText> texts;
-    for (QWidget* window : windows) {
+    const auto paint = [&](auto* window) {
         qmt_draw::CRecordingDC dc;
         const qmt_draw::RECT client{0, 0, window->width(), window->height()};
-        paint(*window, dc, client);
+        window->Paint(dc, client, client);
         const QPoint at = window->mapTo(&top, QPoint(0, 0));
         for (plan_read::PlacedText& text : plan_read::PlanTexts(dc.Calls(), at.x(), at.y()))
             texts.push_back(std::move(text));
-    }
+    };
+    (paint(windows), ...);
     return texts;
 }
 
-// The cells of the read plan on the dates it shows, beside the schedule's
-// cells of those dates, for the rows of the staff (a view adds rows of its
-// own, such as a group's).
-struct ShownPlan
+// The plan of one day row read from the texts, from `firstShown` on, must
+// show on the rows of the staff (a view adds rows of its own, such as a
+// group's) what the schedule has on the dates it shows, over a week and more.
+void ExpectShown(const std::vector<plan_read::PlacedText>& texts, DayNumber firstShown,
+                 const std::function<PlanCells(DayNumber, DayNumber)>& expectedOf)
 {
+    const std::vector<plan_read::DrawnBlock> blocks = plan_read::ReadDrawnBlocks(texts);
+    ASSERT_EQ(blocks.size(), 1u) << "day rows on screen";
+    const DayNumber last = firstShown + static_cast<DayNumber>(blocks.front().days.size()) - 1;
+    EXPECT_GE(last, firstShown + 7) << "a week and more on screen";
+    const PlanCells expected = expectedOf(firstShown, last);
+    std::vector<std::string> problems;
     PlanCells shown;
-    PlanCells expected;
-    DayNumber first = 0;
-    DayNumber last = 0;
-};
-
-ShownPlan Compare(const std::vector<plan_read::DrawnBlock>& blocks, DayNumber firstShown,
-                  const std::function<PlanCells(DayNumber, DayNumber)>& expectedOf,
-                  std::vector<std::string>& problems,
-                  const std::function<std::u16string(const std::u16string&)>& rowKey = {})
-{
-    ShownPlan plan;
-    if (blocks.size() != 1) {
-        problems.push_back(std::to_string(blocks.size()) + " day rows on screen");
-        return plan;
+    for (auto& [key, texts] : plan_read::DatedCells(blocks, firstShown, problems)) {
+        const auto ofTheStaff = [&key](const auto& cell) { return cell.first.first == key.first; };
+        if (std::any_of(expected.begin(), expected.end(), ofTheStaff))
+            shown[key] = texts;
     }
-    plan.first = firstShown;
-    plan.last = firstShown + static_cast<DayNumber>(blocks.front().days.size()) - 1;
-    plan.expected = expectedOf(plan.first, plan.last);
-    PlanCells read = plan_read::DatedCells(blocks, firstShown, problems, rowKey);
-    for (auto& [key, texts] : read) {
-        bool ofTheStaff = false;
-        for (const auto& [expectedKey, unused] : plan.expected)
-            ofTheStaff = ofTheStaff || expectedKey.first == key.first;
-        if (ofTheStaff)
-            plan.shown[key] = texts;
-    }
-    plan.shown = Sorted(plan.shown);
-    return plan;
+    for (const std::string& problem : problems)
+        ADD_FAILURE() << problem;
+    EXPECT_EQ(plan_read::Differences(expected, Sorted(shown)), "");
 }
 
 class ScheduleOnScreen : public view_test::ViewFrameFixture<CScheduleView, ScheduleViewIndex>
@@ -101,23 +90,8 @@ TEST_F(ScheduleOnScreen, EveryCellShowsItsEmployeesItemOfItsDate)
 {
     Show();
     CScheduleTopWnd& top = *frame->GetScheduleWnd()->GetTopWnd();
-    const auto texts = PaintedTexts(top, {top.GetTimeBar(), top.GetRowHeader(), top.GetGrid()},
-                                    [](QWidget& window, qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client) {
-                                        if (auto* bar = dynamic_cast<CTimeBarWnd*>(&window))
-                                            bar->Paint(dc, client, client);
-                                        else if (auto* header = dynamic_cast<CScheduleTopRowHeaderWnd*>(&window))
-                                            header->Paint(dc, client, client);
-                                        else
-                                            static_cast<CScheduleTopGridWnd&>(window).Paint(dc, client, client);
-                                    });
-    std::vector<std::string> problems;
-    const ShownPlan plan =
-        Compare(plan_read::ReadDrawnBlocks(texts), plan_test::Day(2024, 2, 26),
-                [](DayNumber first, DayNumber last) { return ScheduleCells(3, first, last); }, problems);
-    for (const std::string& problem : problems)
-        ADD_FAILURE() << problem;
-    EXPECT_GE(plan.last, plan_test::Day(2024, 3, 3)) << "a week and more on screen";
-    EXPECT_EQ(plan_read::Differences(plan.expected, plan.shown), "");
+    ExpectShown(PaintedTexts(top, top.GetTimeBar(), top.GetRowHeader(), top.GetGrid()), plan_test::Day(2024, 2, 26),
+                [](DayNumber first, DayNumber last) { return ScheduleCells(3, first, last); });
 }
 
 class RosterOnScreen : public view_test::ViewFrameFixture<CRosterView, RosterViewIndex>
@@ -135,45 +109,10 @@ TEST_F(RosterOnScreen, EveryCellShowsTheEmployeesOfItsItemOnItsDate)
 {
     Show();
     CRosterPlannerWnd& planner = *frame->GetRosterWnd()->GetPlanner();
-    const auto texts = PaintedTexts(planner, {planner.GetTimeBar(), planner.GetRowHeader(), planner.GetGrid()},
-                                    [](QWidget& window, qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client) {
-                                        if (auto* bar = dynamic_cast<CTimeBarWnd*>(&window))
-                                            bar->Paint(dc, client, client);
-                                        else if (auto* header = dynamic_cast<CRosterRowHeaderWnd*>(&window))
-                                            header->Paint(dc, client, client);
-                                        else
-                                            static_cast<CRosterGridWnd&>(window).Paint(dc, client, client);
-                                    });
-    std::vector<std::string> problems;
-    const ShownPlan plan =
-        Compare(plan_read::ReadDrawnBlocks(texts), plan_test::Day(2024, 2, 26),
-                [](DayNumber first, DayNumber last) { return RosterCells(3, first, last); }, problems);
-    for (const std::string& problem : problems)
-        ADD_FAILURE() << problem;
-    EXPECT_GE(plan.last, plan_test::Day(2024, 3, 3)) << "a week and more on screen";
-    EXPECT_EQ(plan_read::Differences(plan.expected, plan.shown), "");
+    ExpectShown(PaintedTexts(planner, planner.GetTimeBar(), planner.GetRowHeader(), planner.GetGrid()),
+                plan_test::Day(2024, 2, 26),
+                [](DayNumber first, DayNumber last) { return RosterCells(3, first, last); });
 }
-
-// The host's staff view as the calendar asks it for the employee whose year
-// it shows.
-class CStaffRowAnswer : public QWidget
-{
-public:
-    qmt_plan::ScheduleRowKey row;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() != qmt_controls::CWindowMessageEvent::EventType())
-            return QWidget::event(event);
-        auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
-        if (message->message != kStaffRowAskMessage)
-            return QWidget::event(event);
-        *reinterpret_cast<qmt_plan::ScheduleRowKey*>(message->lParam) = row;
-        message->result = 1;
-        return true;
-    }
-};
 
 class CalendarOnScreen : public view_test::ViewFrameFixture<CCalendarView, CalendarViewIndex>
 {
@@ -191,7 +130,7 @@ protected:
         frame = nullptr;
     }
 
-    CStaffRowAnswer staffView;
+    view_test::StaffViewStandIn staffView;
 };
 
 TEST_F(CalendarOnScreen, EveryDayShowsTheEmployeesItemOfThatDate)
@@ -204,11 +143,7 @@ TEST_F(CalendarOnScreen, EveryDayShowsTheEmployeesItemOfThatDate)
         Show();
         CCalendarWnd& calendar = *frame->GetCalendarWnd();
         calendar.grab();
-        const auto texts = PaintedTexts(calendar, {&calendar},
-                                        [](QWidget& window, qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client) {
-                                            static_cast<CCalendarWnd&>(window).Paint(dc, client, client);
-                                        });
-        const std::vector<plan_read::DrawnBlock> blocks = plan_read::ReadDrawnBlocks(texts);
+        const std::vector<plan_read::DrawnBlock> blocks = plan_read::ReadDrawnBlocks(PaintedTexts(calendar, &calendar));
         ASSERT_EQ(blocks.size(), 1u) << staff[e].last;
         std::vector<std::string> problems;
         PlanCells shown = plan_read::CalendarCells(blocks.front(), 2024, staff[e].Name(), problems);

@@ -86,15 +86,33 @@ inline plan_test::CFixtureSchedule PlanSchedule(int staffCount)
     return s;
 }
 
-// A schedule plan: a row per employee, each day its item's short name.
-inline plan_read::PlanCells ScheduleCells(int staffCount, DayNumber first, DayNumber last)
+// The texts of every cell in alphabetical order (a plan's order of the
+// employees in a cell is not what is compared).
+inline plan_read::PlanCells Sorted(plan_read::PlanCells cells)
 {
-    plan_read::PlanCells cells;
+    for (auto& [key, texts] : cells)
+        std::sort(texts.begin(), texts.end());
+    return cells;
+}
+
+// Calls item(person, day, kind) for each item of the first `staffCount`
+// employees from first to last.
+template <class Item> void ForEachItem(int staffCount, DayNumber first, DayNumber last, const Item& item)
+{
     const std::vector<Person> staff = Staff(staffCount);
     for (std::size_t e = 0; e < staff.size(); ++e)
         for (DayNumber day = first; day <= last; ++day)
             if (const int kind = KindOn(e, day); kind >= 0)
-                cells[{staff[e].Name(), day}] = {kKinds[kind].shortName};
+                item(staff[e], day, kKinds[kind]);
+}
+
+// A schedule plan: a row per employee, each day its item's short name.
+inline plan_read::PlanCells ScheduleCells(int staffCount, DayNumber first, DayNumber last)
+{
+    plan_read::PlanCells cells;
+    ForEachItem(staffCount, first, last, [&cells](const Person& person, DayNumber day, const Kind& kind) {
+        cells[{person.Name(), day}] = {kind.shortName};
+    });
     return cells;
 }
 
@@ -103,23 +121,10 @@ inline plan_read::PlanCells ScheduleCells(int staffCount, DayNumber first, DayNu
 inline plan_read::PlanCells RosterCells(int staffCount, DayNumber first, DayNumber last)
 {
     plan_read::PlanCells cells;
-    const std::vector<Person> staff = Staff(staffCount);
-    for (std::size_t e = 0; e < staff.size(); ++e)
-        for (DayNumber day = first; day <= last; ++day)
-            if (const int kind = KindOn(e, day); kind >= 0)
-                cells[{kKinds[kind].name, day}].push_back(staff[e].Name());
-    for (auto& [key, names] : cells)
-        std::sort(names.begin(), names.end());
-    return cells;
-}
-
-// The texts of every cell in alphabetical order (a plan's order of the
-// employees in a cell is not what is compared).
-inline plan_read::PlanCells Sorted(plan_read::PlanCells cells)
-{
-    for (auto& [key, texts] : cells)
-        std::sort(texts.begin(), texts.end());
-    return cells;
+    ForEachItem(staffCount, first, last, [&cells](const Person& person, DayNumber day, const Kind& kind) {
+        cells[{kind.name, day}].push_back(person.Name());
+    });
+    return Sorted(std::move(cells));
 }
 
 } // namespace plan_fixture
