@@ -125,8 +125,9 @@ DayNumber ReadSettingDate(qmt_settings::ISettings* settings, const std::string& 
     const char16_t* value = setting->GetValue();
     if (!setting->Exists() || value == nullptr || *value == u'\0')
         return fallback;
-    // A value that holds no date reads as today by the store; keep the
-    // caller's own default instead.
+    // An empty value reads as today by the store; it keeps the caller's own
+    // default instead. A value that holds no date reads as the store reads
+    // it, as today.
     const int day = setting->GetDate(-1);
     return day > 0 ? static_cast<DayNumber>(day) : fallback;
 }
