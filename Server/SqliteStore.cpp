@@ -1,6 +1,14 @@
 #include "Store.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The SQLite connections of the store: WAL, foreign keys, `synchronous`,
 // the statements over sqlite3_stmt.
@@ -9,16 +17,37 @@ namespace vm::server {
 
 namespace {
 
-[[noreturn]] void fail(sqlite3* db, std::string_view what)
+// A store that cannot be used now, as opposed to a statement that is wrong:
+// the file locked by another program past the wait (kStoreLockWait), gone,
+// unreadable or read-only, or failing to read or write. A request may be
+// tried again later.
+bool unavailable(int code)
 {
-    std::string message = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection");
-    // A file locked past the busy time-out, or one that cannot be read now.
-    const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_CANTOPEN;
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_IOERR || code == SQLITE_CANTOPEN)
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+[[noreturn]] void raise(int code, std::string message)
+{
+    if (unavailable(code))
         throw StoreUnavailable(message);
     throw StoreError(message);
 }
 
+[[noreturn]] void fail(sqlite3* db, std::string_view what)
+{
+    raise(db ? sqlite3_errcode(db) : SQLITE_CANTOPEN,
+          std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
+}
 
 // ---- SQLite ------------------------------------------------------------------
 
@@ -94,14 +123,17 @@ public:
     SqliteConnection(const std::string& path, Durability durability, WriterLock* writers)
         : Connection(writers)
     {
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+        // Never created here: the store is made once, when it is asked for
+        // (Database), so that a file moved away or renamed is answered as
+        // such instead of being replaced by an empty one.
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+        if (const int code = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr); code != SQLITE_OK) {
             std::string message = "cannot open database " + path + ": " + sqlite3_errmsg(m_db);
             sqlite3_close(m_db);
             m_db = nullptr;
-            throw StoreError(message);
+            raise(code, std::move(message));
         }
-        sqlite3_busy_timeout(m_db, 30000);
+        sqlite3_busy_timeout(m_db, static_cast<int>(std::chrono::milliseconds(kStoreLockWait).count()));
         m_setup = true;
         exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
         setDurability(durability);
@@ -120,10 +152,10 @@ public:
         else
             sentCounter().add();
         char* error = nullptr;
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            std::string message = error ? error : "unknown error";
+        if (const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, &error); code != SQLITE_OK) {
+            std::string message = error ? error : sqlite3_errstr(code);
             sqlite3_free(error);
-            throw StoreError("exec: " + message);
+            raise(code, "exec: " + message);
         }
     }
     void setDurability(Durability durability) override
@@ -170,6 +202,69 @@ private:
 std::unique_ptr<Connection> openSqlite(const std::string& path, Durability durability, WriterLock* writers)
 {
     return std::make_unique<SqliteConnection>(path, durability, writers);
+}
+
+std::uint64_t copySqliteStore(const std::string& path, const std::string& copy)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(copy, error)))
+        throw StoreError("the backup " + copy + " exists already; it is left as it is: give another name");
+    const fs::path target(copy);
+    std::string partial = (target.parent_path() / (target.filename().string() + ".partial-XXXXXX")).string();
+    // mkstemp makes it for its owner alone: the copy holds every schedule,
+    // the password hashes and the token secret.
+    const int fd = ::mkstemp(partial.data());
+    if (fd < 0)
+        throw StoreError("cannot write the backup " + copy + ": " + std::strerror(errno));
+    struct Partial
+    {
+        int fd;
+        const std::string& path;
+        bool done = false;
+        ~Partial()
+        {
+            ::close(fd);
+            if (!done)
+                ::unlink(path.c_str());
+        }
+    } written{fd, partial};
+
+    sqlite3* db = nullptr;
+    const auto fail = [&db](std::string_view what) {
+        std::string message = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection");
+        const int code = db ? sqlite3_errcode(db) : SQLITE_CANTOPEN;
+        sqlite3_close(db);
+        raise(code, std::move(message));
+    };
+    // Never created, never written: VACUUM INTO only reads the store.
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        fail("cannot open database " + path);
+    sqlite3_busy_timeout(db, static_cast<int>(std::chrono::milliseconds(kStoreLockWait).count()));
+    sqlite3_stmt* vacuum = nullptr;
+    if (sqlite3_prepare_v2(db, "VACUUM INTO ?", -1, &vacuum, nullptr) != SQLITE_OK)
+        fail("cannot copy database " + path);
+    sqlite3_bind_text(vacuum, 1, partial.c_str(), -1, SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(vacuum);
+    sqlite3_finalize(vacuum);
+    if (rc != SQLITE_DONE)
+        fail("cannot copy database " + path + " to " + copy);
+    sqlite3_close(db);
+
+    // VACUUM INTO does not wait for the disk: the copy is there before it
+    // takes its name, and its name before this returns.
+    struct stat status{};
+    if (::fsync(fd) != 0 || ::fstat(fd, &status) != 0)
+        throw StoreError("cannot write the backup " + copy + ": " + std::strerror(errno));
+    if (::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, copy.c_str(), RENAME_NOREPLACE) != 0)
+        throw StoreError("cannot name the backup " + copy + ": " + std::strerror(errno));
+    written.done = true;
+    const auto folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    if (const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return static_cast<std::uint64_t>(status.st_size);
 }
 
 } // namespace vm::server
