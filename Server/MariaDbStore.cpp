@@ -24,13 +24,11 @@ bool sessionLost(unsigned code)
 
 // Errors of a store that cannot be used now, as opposed to a statement that
 // is wrong: the session lost, a lock that another holds past the wait
-// (kStoreLockWait), the account's rights on the schema taken away, a server
-// that only reads.
+// (kStoreLockWait). (A server that refuses the service's account fails
+// already when the session connects.)
 bool storeUnavailable(unsigned code)
 {
-    return sessionLost(code) || code == ER_LOCK_WAIT_TIMEOUT || code == ER_DBACCESS_DENIED_ERROR ||
-           code == ER_TABLEACCESS_DENIED_ERROR || code == ER_COLUMNACCESS_DENIED_ERROR ||
-           code == ER_OPTION_PREVENTS_STATEMENT || code == ER_READ_ONLY_MODE;
+    return sessionLost(code) || code == ER_LOCK_WAIT_TIMEOUT;
 }
 
 // What the statements of a session share with it: whether the session is

@@ -18,9 +18,9 @@ namespace vm::server {
 namespace {
 
 // A store that cannot be used now, as opposed to a statement that is wrong:
-// the file locked by another program past the wait (kStoreLockWait), gone,
-// unreadable or read-only, or failing to read or write. A request may be
-// tried again later.
+// the file locked by another program past the wait (kStoreLockWait), gone
+// or unreadable, or failing to read or write. A request may be tried again
+// later.
 bool unavailable(int code)
 {
     switch (code & 0xff) {
@@ -28,8 +28,6 @@ bool unavailable(int code)
     case SQLITE_LOCKED:
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
         return true;
     default:
         return false;

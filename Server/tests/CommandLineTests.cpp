@@ -406,7 +406,9 @@ TEST_F(CommandLineTest, ServeRefusesAStoreThatIsNotThereOnBothStores)
         std::cerr << "the MariaDB store is left out: " << why << "\n";
     for (const auto& db : stores) {
         SCOPED_TRACE(db);
-        EXPECT_EQ(run({"serve", "--db", db, "--listen", "127.0.0.1:0"}), 1);
+        // An address that is refused after the store, so that a service
+        // that made the store never runs.
+        EXPECT_EQ(run({"serve", "--db", db, "--listen", "0.0.0.0:0"}), 1);
         EXPECT_EQ(m_err.str(), "velmora-server: the database " + db +
                                    " does not exist; create it with 'velmora-server init --db " + db + "'\n");
     }
