@@ -228,29 +228,43 @@ std::uint64_t copySqliteStore(const std::string& path, const std::string& copy)
         }
     } written{fd, partial};
 
-    sqlite3* db = nullptr;
-    const auto fail = [&db](std::string_view what) {
+    // The store is never created nor written here; the copy takes every
+    // page of it in one step, which keeps one read transaction from its
+    // first page to its last. The copy needs no journal: it is written
+    // whole or removed.
+    sqlite3* source = nullptr;
+    sqlite3* destination = nullptr;
+    sqlite3_backup* backup = nullptr;
+    const auto fail = [&](sqlite3* db, std::string_view what) {
         std::string message = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection");
         const int code = db ? sqlite3_errcode(db) : SQLITE_CANTOPEN;
-        sqlite3_close(db);
+        sqlite3_backup_finish(backup);
+        sqlite3_close(destination);
+        sqlite3_close(source);
         raise(code, std::move(message));
     };
-    // Never created, never written: VACUUM INTO only reads the store.
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-        fail("cannot open database " + path);
-    sqlite3_busy_timeout(db, static_cast<int>(std::chrono::milliseconds(kStoreLockWait).count()));
-    sqlite3_stmt* vacuum = nullptr;
-    if (sqlite3_prepare_v2(db, "VACUUM INTO ?", -1, &vacuum, nullptr) != SQLITE_OK)
-        fail("cannot copy database " + path);
-    sqlite3_bind_text(vacuum, 1, partial.c_str(), -1, SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(vacuum);
-    sqlite3_finalize(vacuum);
-    if (rc != SQLITE_DONE)
-        fail("cannot copy database " + path + " to " + copy);
-    sqlite3_close(db);
+    constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &source, kFlags, nullptr) != SQLITE_OK)
+        fail(source, "cannot open database " + path);
+    sqlite3_busy_timeout(source, static_cast<int>(std::chrono::milliseconds(kStoreLockWait).count()));
+    if (sqlite3_open_v2(partial.c_str(), &destination, kFlags, nullptr) != SQLITE_OK ||
+        sqlite3_exec(destination, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
+                     nullptr) != SQLITE_OK)
+        fail(destination, "cannot write the backup " + copy);
+    backup = sqlite3_backup_init(destination, "main", source, "main");
+    if (!backup)
+        fail(destination, "cannot copy database " + path);
+    if (sqlite3_backup_step(backup, -1) != SQLITE_DONE)
+        fail(destination, "cannot copy database " + path + " to " + copy);
+    const int finished = sqlite3_backup_finish(backup);
+    backup = nullptr;
+    if (finished != SQLITE_OK)
+        fail(destination, "cannot copy database " + path + " to " + copy);
+    sqlite3_close(destination);
+    sqlite3_close(source);
 
-    // VACUUM INTO does not wait for the disk: the copy is there before it
-    // takes its name, and its name before this returns.
+    // The copy is on disk before it takes its name, and its name before
+    // this returns.
     struct stat status{};
     if (::fsync(fd) != 0 || ::fstat(fd, &status) != 0)
         throw StoreError("cannot write the backup " + copy + ": " + std::strerror(errno));

@@ -282,9 +282,10 @@ std::unique_ptr<Connection> openSqlite(const std::string& path, Durability durab
                                        WriterLock* writers = nullptr);
 // Writes a copy of the SQLite store `path` to `copy`, which must not exist:
 // one consistent state, with every change committed before the copy began,
-// in one read transaction (VACUUM INTO), which never waits for writers nor
-// starts over for them (SQLite's online backup in steps, as the sqlite3
-// shell's .backup takes it, starts over whenever another process writes).
+// SQLite's online backup of every page in one step, which keeps one read
+// transaction from the first page to the last: it never waits for writers
+// nor starts over for them (in steps, as the sqlite3 shell's .backup takes
+// it, it starts over whenever another process commits between two steps).
 // The copy is made readable by its owner only, written to a temporary file
 // beside it and renamed to `copy` only once it is complete and on disk; a
 // failure leaves no file. Returns the copy's size in bytes.

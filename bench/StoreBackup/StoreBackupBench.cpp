@@ -1,10 +1,11 @@
 // The backup of the service's SQLite store as an operator takes it: a store
 // of several hundred MB (generated 500-employee × 3-year schedules) served
 // by `velmora-server serve`, planners writing changes steadily over kept-alive
-// connections, and meanwhile `velmora-server backup` (one read transaction),
-// timed from its start to its end, beside the SQLite shell's `.backup` (the
-// online backup in steps, which starts over whenever another process
-// commits) under the same writes, cut off after a minute. Counted as well:
+// connections, and meanwhile `velmora-server backup` (SQLite's online backup
+// of every page in one step, one read transaction), timed from its start to
+// its end, beside the SQLite shell's `.backup` (the same backup, 100 pages a
+// step, which starts over whenever another process commits between two
+// steps) under the same writes, cut off after a minute. Counted as well:
 // the store's size, the changes per second meanwhile, the changes
 // acknowledged before the backup began and how many of them its copy holds.
 //
@@ -45,6 +46,7 @@ using namespace vm::server;
 constexpr int kEmployees = 500;
 constexpr int kYears = 3;
 constexpr auto kShellBackupCutOff = std::chrono::seconds(60);
+constexpr int kWarmUpChanges = 25; // per planner, before the backup begins
 const char* const kEmail = "anna@example.org";
 const char* const kPassword = "secret-1";
 
@@ -142,12 +144,17 @@ public:
         const auto list = client.Get("/v1/schedules", {{"Authorization", "Bearer " + token}});
         if (!list)
             throw std::runtime_error("no schedule list");
-        for (const auto& schedule : Json::parse(list->body)["data"])
+        const auto listed = Json::parse(list->body);
+        for (const auto& schedule : listed["data"])
             m_schedules.push_back(schedule["api_id"].get<std::string>());
+        if (m_schedules.empty())
+            throw std::runtime_error("no schedule: " + list->body.substr(0, 300));
         for (int c = 0; c < clients; ++c)
             m_threads.emplace_back([this, c, clients, perSecond] { write(c, clients, perSecond); });
-        // Under way once every planner has its first change acknowledged.
+        // Under way once every planner has had changes acknowledged.
         while (m_started < clients && !m_failed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (acknowledged().size() < static_cast<std::size_t>(kWarmUpChanges * clients) && !m_failed)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (m_failed) {
             stop();
@@ -351,10 +358,12 @@ void BM_BackupWhilePlannersWrite(benchmark::State& state)
 
 } // namespace
 
-// Five generated schedules (some 350 MB); eight planners as fast as the
-// service answers them, and one office writing 16 changes a second.
+// Five generated schedules (some 350 MB); nobody writing (where the shell's
+// backup finishes too: the same work), eight planners as fast as the
+// service answers them, and an office writing 16 changes a second.
 BENCHMARK(BM_BackupWhilePlannersWrite)
     ->ArgNames({"schedules", "clients", "per_second"})
+    ->Args({5, 0, 0})
     ->Args({5, 8, 0})
     ->Args({5, 2, 16})
     ->Iterations(1)
