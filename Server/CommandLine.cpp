@@ -102,8 +102,8 @@ const std::vector<Command>& commands()
          "or cannot be read is answered server_maintenance with Retry-After: 10; /version\n"
          "then answers HTTP 503, which a monitor sees.\n"
          "--db mysql://user@host:port/schema keeps the store on a MariaDB or MySQL server\n"
-         "(made by init); several services may share it. The\n"
-         "password: --db-password-file FILE (its first line) or VELMORA_DB_PASSWORD.\n"
+         "(made by init); several services may share it. The password: --db-password-file\n"
+         "FILE (its first line) or VELMORA_DB_PASSWORD.\n"
          "--sync applies to SQLite; a MariaDB server's durability is its own setting.\n"},
         {"user add",
          {{"db", true}, {"email", true}, {"name", false}},
