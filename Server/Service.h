@@ -245,8 +245,10 @@ private:
     void answerLater(Call& call, JobPool& pool, const std::string& key, std::size_t perKey,
                      std::function<void(HttpResponse&)> work, ApiError refusal,
                      std::function<void()> onRefused = {});
-    // The answer to a failure while handling a request (an exception in flight).
-    void answerFailure(const HttpRequest& request, HttpResponse& response);
+    // The answer to a failure while handling a request (an exception in
+    // flight): its error envelope. Returns the HTTP status the error stands
+    // for (the envelope's `status_code`).
+    int answerFailure(const HttpRequest& request, HttpResponse& response);
     static std::int64_t collaboratorId(const std::string& segment);
     // Checks the bearer token (form, signature, expiry, revocation, account).
     void authenticate(Call& call);
