@@ -16,6 +16,7 @@
 #include <PlanServices.h>
 #include <ProfileUser.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -324,7 +325,9 @@ TEST(DataDialogs, RowsStayTogetherAndTheRoomGoesBelow)
 }
 
 // The requirement dialog sends the override of each day it holds (no
-// maximum: null on the wire), and opens only for a group the user may write.
+// maximum: null on the wire) under its description, stays open after a
+// refused maximum and sends the corrected one, and opens only for a group
+// the user may write.
 TEST(DataDialogs, TheRequirementDialogSendsItsDaysAndOpensOnlyForAWritableGroup)
 {
     {
@@ -340,7 +343,34 @@ TEST(DataDialogs, TheRequirementDialogSendsItsDaysAndOpensOnlyForAWritableGroup)
         ASSERT_EQ(rig.rest.posts.size(), 1u);
         EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"minimum\": 3"), 2u) << Sent(rig);
         EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"maximum\": null"), 2u) << Sent(rig);
+        EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27130));
         EXPECT_EQ(rig.results, std::vector<int>{0});
+    }
+    {
+        // A maximum below the minimum is refused in place; the same dialog
+        // then takes a maximum equal to the minimum and sends it.
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CScopedPlanServices services(rig);
+        CModalScript script({[](CDialog& dialog) {
+            dialog.Control<QLineEdit>(CSpecialShiftRequirementDlg::kMinimumId)->setText("4");
+            dialog.Control<QCheckBox>(CSpecialShiftRequirementDlg::kNoMaximumId)->click();
+            dialog.Control<QLineEdit>(CSpecialShiftRequirementDlg::kMaximumId)->setText("3");
+            dialog.ClickControl(qmt_platform::IDOK);
+            EXPECT_EQ(dialog.GetEndCode(), 0);
+            dialog.Control<QLineEdit>(CSpecialShiftRequirementDlg::kMaximumId)->setText("4");
+            dialog.ClickControl(qmt_platform::IDOK);
+            if (dialog.GetEndCode() == 0)
+                dialog.ClickControl(IDCANCEL);
+            return dialog.GetEndCode();
+        }});
+        EXPECT_EQ(OpenSpecialShiftRequirementDialog(rig.host, rig.ShiftType(1), rig.data.GetGroups()->GetByID(2),
+                                                    Jan(8), Jan(8)),
+                  int(qmt_platform::IDOK));
+        EXPECT_EQ(prompts.boxIds, std::vector<int>{29200});
+        ASSERT_EQ(rig.rest.posts.size(), 1u);
+        EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"minimum\": 4"), 1u) << Sent(rig);
+        EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"maximum\": 4"), 1u) << Sent(rig);
     }
     // Collaborator 7 may not write Ward: the message, no dialog, nothing sent.
     CCellRig rig(7, false, qmt_data::RightsRestricted);
