@@ -9,11 +9,14 @@
 #include <CellContextMenu.h>
 #include <CheckControls.h>
 #include <CustomShiftDlg.h>
+#include <CustomShiftDlgModel.h>
 #include <Dialog.h>
 #include <ImageTextComboBox.h>
 #include <ModifiedShiftDlg.h>
 #include <PlanItemHelpers.h>
 #include <PlanServices.h>
+#include <ShiftEditInput.h>
+#include <ShiftTimesBaseDlg.h>
 #include <ProfileUser.h>
 #include <QApplication>
 #include <QCheckBox>
@@ -165,6 +168,49 @@ TEST(DataDialogs, NewCustomShiftFromTheMenuAndAMissingNameKeepsTheDialog)
     EXPECT_EQ(CountOf(sent, u"\"name\": \"Fx\""), 1u) << Sent(rig);
     EXPECT_EQ(CountOf(sent, u"\"start_at_0\": \"10:00\""), 1u) << Sent(rig);
     EXPECT_EQ(CountOf(sent, u"\"workplace_id\": 2"), 1u) << Sent(rig);
+}
+
+// The custom shift dialog recomputes the actual hours from the times on OK
+// only when "CustomShiftDlgAutoCalculation" says so, shows the edited shift's
+// date, and has no workplace row where the schedule has no workplace.
+TEST(DataDialogs, CustomShiftDialogHoursDateAndWorkplaceRow)
+{
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic);
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CScopedPlanServices services(rig);
+        rig.settings.SetBool("CustomShiftDlgAutoCalculation", automatic);
+        qmt_data::ICustomShift* shift = rig.Employee(3)->GetCustomShifts()->GetByID(2);
+        const std::u16string date = CCustomShiftDlgModel(rig.host, {}, 0, shift).DateText();
+        QString shown;
+        CModalScript script({FillAndConfirm("custom-shift-edit", [&](CDialog& dialog) {
+            shown = dialog.Control<QLabel>(CCustomShiftDlg::kDateTextId)->text();
+            dialog.Control<QLineEdit>(qmt_controls::StartEditId(0))->setText("10:00");
+            dialog.Control<QLineEdit>(qmt_controls::EndEditId(0))->setText("14:00");
+            dialog.Control<QLineEdit>(CShiftTimesBaseDlg::HoursEditId)->setText("5");
+        })});
+        EXPECT_EQ(EditCustomShift(rig.host, shift), DataInputOutcome::Sent);
+        EXPECT_FALSE(date.empty());
+        EXPECT_EQ(shown, qmt_platform::ToQString(date));
+        ASSERT_EQ(rig.rest.posts.size(), 1u);
+        EXPECT_EQ(CountOf(rig.rest.posts[0].changes, automatic ? u"\"actual_hours\": 4" : u"\"actual_hours\": 5"), 1u)
+            << Sent(rig);
+    }
+    CScheduleRig rig;
+    CPromptRecorder prompts;
+    CScopedPlanServices services(rig);
+    CMenuRecorder menus;
+    menus.choose = "30071";
+    std::vector<bool> hidden;
+    CModalScript script({[&](CDialog& dialog) {
+        for (int id : {CCustomShiftDlg::kWorkplaceLabelId, CCustomShiftDlg::kWorkplaceId})
+            hidden.push_back(dialog.GetDlgItem(id)->isHidden());
+        dialog.ClickControl(IDCANCEL);
+        return dialog.GetEndCode();
+    }});
+    ShowEmployeeCellContextMenu(rig.host, 1, Jan(4), Jan(4), 0, nullptr);
+    EXPECT_EQ(hidden, (std::vector<bool>{true, true}));
 }
 
 TEST(DataDialogs, ModifiedShiftFromTheMenuShowsTheShiftAndSendsTheNewTimes)
