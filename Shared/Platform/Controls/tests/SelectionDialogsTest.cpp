@@ -106,6 +106,78 @@ TEST_F(SelectionDialogs, GroupDialogStartsInTheModeOfItsInput)
     }
 }
 
+// The trees open fully expanded unless "DialogExpandGroupTree" is off; a
+// tick changes no other group; a refused OK puts the focus on the tree that
+// is shown; the dialog keeps its size under its own key.
+TEST_F(SelectionDialogs, GroupTreesExpandTickAloneAndTheRefusalFocusesTheShownTree)
+{
+    std::vector<int> messages;
+    CScopedMessageBoxHook hook([&](const MessageBoxRequest& request) {
+        messages.push_back(request.stringId);
+        return IDOK;
+    });
+    const auto allExpanded = [](QTreeWidget* tree) {
+        bool expanded = tree->topLevelItemCount() > 0;
+        std::vector<QTreeWidgetItem*> items;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            items.push_back(tree->topLevelItem(i));
+        while (!items.empty()) {
+            QTreeWidgetItem* item = items.back();
+            items.pop_back();
+            if (item->childCount() > 0 && !item->isExpanded())
+                expanded = false;
+            for (int i = 0; i < item->childCount(); ++i)
+                items.push_back(item->child(i));
+        }
+        return expanded;
+    };
+    for (const bool several : {false, true}) {
+        SCOPED_TRACE(several);
+        messages.clear();
+        settings.SetBool("DialogEnableMultipleGroupSelection", several);
+        settings.SetBool("TestMultiple", several);
+        CModalScript script({[&](CDialog& dialog) {
+            const int shownTree = several ? CGroupTreeDialogBase::CheckTreeId : CGroupTreeDialogBase::SingleTreeId;
+            auto* tree = dialog.Control<QTreeWidget>(shownTree);
+            EXPECT_TRUE(allExpanded(tree));
+            if (several) {
+                auto* checks = dialog.Control<CCheckTreeCtrl>(CGroupTreeDialogBase::CheckTreeId);
+                checks->SetCheck(FindTreeItemByData(checks, Group(2)), true);
+                EXPECT_EQ(Ticked(dialog), std::set<void*>{Group(2)}) << "A alone, not A1";
+                checks->SetCheck(FindTreeItemByData(checks, Group(2)), false);
+            } else {
+                tree->setCurrentItem(nullptr);
+            }
+            dialog.GetDlgItem(CGroupTreeDialogBase::OptionsButtonId)->setFocus();
+            dialog.ClickControl(IDOK);
+            EXPECT_EQ(dialog.GetEndCode(), 0);
+            EXPECT_EQ(dialog.focusWidget(), tree);
+            dialog.ClickControl(IDCANCEL);
+            return dialog.GetEndCode();
+        }});
+        CGroupSelectionDlg dialog(2600, false, "TestMultiple", "TestUnion");
+        dialog.m_settings = &settings;
+        dialog.m_data = &data;
+        settings.Remove("GroupSelectionDlgLastSize");
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(messages, std::vector<int>{CGroupSelectionDlg::NoGroupMessageId});
+        EXPECT_TRUE(settings.GetSetting("GroupSelectionDlgLastSize", true)->Exists());
+    }
+    // "DialogExpandGroupTree" off: only the root open.
+    settings.SetBool("DialogExpandGroupTree", false);
+    settings.SetBool("DialogEnableMultipleGroupSelection", false);
+    bool expanded = true;
+    CModalScript script({[&](CDialog& dialog) {
+        expanded = allExpanded(dialog.Control<QTreeWidget>(CGroupTreeDialogBase::SingleTreeId));
+        return IDCANCEL;
+    }});
+    CGroupSelectionDlg dialog(2600, false, "TestMultiple", "TestUnion");
+    dialog.m_settings = &settings;
+    dialog.m_data = &data;
+    dialog.DoModal();
+    EXPECT_FALSE(expanded);
+}
+
 TEST_F(SelectionDialogs, GroupDialogOptionsAndOk)
 {
     settings.SetBool("DialogEnableMultipleGroupSelection", true);
@@ -248,7 +320,9 @@ TEST_F(SelectionDialogs, EmployeeListFollowsTheTicksAndOkGivesTheTickedGroups)
 TEST_F(SelectionDialogs, ItemSelectionWithNothingCheckedGivesAnEmptySet)
 {
     int a = 0, b = 0;
+    QString title;
     CModalScript script({[&](CDialog& dialog) {
+        title = dialog.windowTitle();
         SaveDialogSnapshot(dialog, CItemSelectionDlg::TemplateId);
         EXPECT_EQ(Rows(dialog, CItemSelectionDlg::ListId),
                   (std::vector<std::pair<QString, bool>>{{"Early", false}, {"Late", true}}));
@@ -264,6 +338,8 @@ TEST_F(SelectionDialogs, ItemSelectionWithNothingCheckedGivesAnEmptySet)
     dialog.m_selectedItems = {&b};
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_TRUE(dialog.m_selectedItems.empty());
+    EXPECT_EQ(title, LoadResString(9650)) << "the title of its id";
+    EXPECT_FALSE(title.isEmpty());
     EXPECT_FALSE(settings.GetSetting("ItemSelectionDlgShiftTypesLastSize", true)->GetString(u"")[0] == u'\0');
 }
 
@@ -306,6 +382,19 @@ TEST_F(SelectionDialogs, SavedFilterPreselectsTheRowOfItsIdAndOkTakesTheSelected
         EXPECT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(dialog.m_filterId, c.chosen) << c.filterId;
     }
+    // No row selected: OK does nothing, the dialog stays.
+    CModalScript script({[&](CDialog& dialog) {
+        dialog.Control<QListWidget>(CSavedFilterSelectionDlg::ListId)->setCurrentRow(-1);
+        dialog.ClickControl(IDOK);
+        EXPECT_EQ(dialog.GetEndCode(), 0);
+        return IDCANCEL;
+    }});
+    CSavedFilterSelectionDlg dialog;
+    dialog.m_settings = &settings;
+    dialog.m_filters = {{7, u"Night"}, {5, u"Weekend"}};
+    dialog.m_filterId = 7;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.m_filterId, 7);
 }
 
 TEST_F(SelectionDialogs, SavedFilterWithoutFiltersCannotConfirm)
