@@ -286,11 +286,11 @@ TEST_F(FilterDlgTest, TheSavedFiltersCommandsRunTheFilterDialogAsTheySay)
 }
 
 // A deletion that went through fills the list again and selects the line
-// that took the deleted one's place (the new last one); one that failed
-// leaves the list as it was.
+// that took the deleted one's place (the new last one); one that failed or
+// was refused as a duplicate leaves the list as it was.
 TEST_F(FilterDlgTest, DeletingRefillsTheListOnlyWhenItWentThrough)
 {
-    for (const int result : {0, 5}) {
+    for (const int result : {0, 5, 4}) {
         SCOPED_TRACE(result);
         CPlanTestEnvironment local(Schedule());
         local.LogIn(1);
@@ -307,7 +307,8 @@ TEST_F(FilterDlgTest, DeletingRefillsTheListOnlyWhenItWentThrough)
         masterdata_test::CRecordingRest rest;
         rest.result = result;
         rest.applyTo = &local.data;
-        rest.answer = u"{\"user_setting\": {\"d\": [{\"id\": 12}]}}";
+        if (result == 0)
+            rest.answer = u"{\"user_setting\": {\"d\": [{\"id\": 12}]}}";
         qmt_platform::CScopedMessageBoxHook hook(
             [](const qmt_platform::MessageBoxRequest&) { return static_cast<int>(qmt_platform::IDYES); });
         std::vector<std::string> lines;
