@@ -84,6 +84,7 @@ protected:
         m_settings->SetString((std::string("Import") + kind + "Mapping").c_str(), mapping);
         ImportServices services = MakeImportServices(m_data.get(), m_settings.get(), nullptr, nullptr);
         Run run;
+        services.showErrors = m_showErrors;
         services.post = [&run](const std::u16string& changes, const std::u16string&) {
             run.posts.push_back(Json::parse(KeysNarrow(changes)));
             return 0;
@@ -100,6 +101,8 @@ protected:
 
     std::unique_ptr<qmt_data::CData> m_data;
     std::unique_ptr<CSettings> m_settings = std::make_unique<CSettings>();
+    // What the next run shows its error list with; unset shows nothing.
+    std::function<void(const std::vector<ImportError>&)> m_showErrors;
     std::filesystem::path m_file = "import-keys.txt";
 };
 
@@ -354,55 +357,85 @@ TEST_F(ImportKeysTest, EveryKindTakesTheGeneralSettingsWhileItsOwnKeysAreUnset)
     }
 }
 
-// Whether a run says that it succeeded: an interactive run as
-// "ImportShowSuccess" says, an automatic one as "ImportAutoShowSuccess" says
-// and, while that is unset, as "ImportShowSuccess" says; every kind alike.
-TEST_F(ImportKeysTest, EveryKindSaysItSucceededAsTheGeneralKeysSay)
+// What a run says, by the general keys: that it succeeded ("ImportShowSuccess"),
+// the cells it refused ("ImportShowErrorMessages") and the rows whose bytes it
+// replaced (warnings, which follow "ImportShowErrorMessages" too); an
+// automatic run by its own keys ("ImportAutoShowSuccess",
+// "ImportAutoShowErrorMessages", "ImportAutoShowWarnings") and, while one is
+// unset, by the general key it stands for. Every kind alike; the warning only
+// for the kinds with a text cell, where a replaced byte leaves the row whole.
+TEST_F(ImportKeysTest, EveryKindSaysWhatHappenedAsTheGeneralKeysSay)
 {
     struct MessageKind
     {
         const char* name;
         MakeKind make;
         const char16_t* mapping;
-        std::vector<std::string> row;
+        std::vector<std::string> sound;
+        std::vector<std::string> refused;
+        int textCell; // -1: none
     };
     const MessageKind kinds[] = {
-        {"Holidays", Kind<CImportHolidays>(), u"1,2", {"Feast", "14.03.2026"}},
-        {"ActualHoursBookings", Kind<CImportActualHoursBookings>(), u"1,2,3,4", {"A1", "14.03.2026", "8", "Extra"}},
-        {"TargetHoursBookings", Kind<CImportTargetHoursBookings>(), u"1,2,3,4", {"A1", "14.03.2026", "8", "Plan"}},
-        {"ScheduleAbsences", Kind<CImportScheduleAbsences>(), u"1,2,3", {"A1", "14.03.2026", "VAC"}},
-        {"ScheduleFixedShifts", Kind<CImportScheduleFixedShifts>(), u"1,2,3", {"A1", "14.03.2026", "E"}},
-        {"ScheduleNotes", Kind<CImportScheduleNotes>(), u"1,2,3", {"A1", "14.03.2026", "Dentist"}},
-        {"Employees", Kind<CImportEmployees>(), u"1,0,2", {"Brandt", "N1"}},
-        {"LeaveEntitlements", Kind<CImportLeaveEntitlements>(), u"1,2,3,4", {"A1", "VAC", "2026", "30"}},
-        {"Groups", Kind<CImportGroups>(), u"1,2,3", {"Sales", "SA", "CO"}},
+        {"Holidays", Kind<CImportHolidays>(), u"1,2", {"Feast", "14.03.2026"}, {"Feast", "31.02.2026"}, 0},
+        {"ActualHoursBookings", Kind<CImportActualHoursBookings>(), u"1,2,3,4", {"A1", "14.03.2026", "8", "Extra"},
+         {"Z9", "14.03.2026", "8", "Extra"}, 3},
+        {"TargetHoursBookings", Kind<CImportTargetHoursBookings>(), u"1,2,3,4", {"A1", "14.03.2026", "8", "Plan"},
+         {"A1", "14.03.2026", "eight", "Plan"}, 3},
+        {"ScheduleAbsences", Kind<CImportScheduleAbsences>(), u"1,2,3", {"A1", "14.03.2026", "VAC"},
+         {"A1", "14.03.2026", "Sick"}, -1},
+        {"ScheduleFixedShifts", Kind<CImportScheduleFixedShifts>(), u"1,2,3", {"A1", "14.03.2026", "E"},
+         {"A1", "14.03.2026", "Late"}, -1},
+        {"ScheduleNotes", Kind<CImportScheduleNotes>(), u"1,2,3", {"A1", "14.03.2026", "Dentist"},
+         {"Z9", "14.03.2026", "Dentist"}, 2},
+        {"Employees", Kind<CImportEmployees>(), u"1,0,2", {"Brandt", "N1"}, {"", "N1"}, 0},
+        {"LeaveEntitlements", Kind<CImportLeaveEntitlements>(), u"1,2,3,4", {"A1", "VAC", "2026", "30"},
+         {"A1", "VAC", "26", "30"}, -1},
+        {"Groups", Kind<CImportGroups>(), u"1,2,3", {"Sales", "SA", "CO"}, {"Sales", "SA", "Nowhere"}, 0},
+    };
+    enum class File
+    {
+        Sound,
+        Refused,
+        Replaced, // a stray byte in the text cell, beside an "ü" that keeps the file UTF-8
     };
     struct MessageCase
     {
         const char* what;
+        File file;
         bool automatic;
-        std::function<void(CSettings&)> set;
+        std::vector<std::pair<const char*, bool>> keys;
         bool shown;
     };
     const MessageCase cases[] = {
-        {"interactive, shown", false, [](CSettings& s) { s.SetBool("ImportShowSuccess", true); }, true},
-        {"interactive, not shown", false, [](CSettings& s) { s.SetBool("ImportShowSuccess", false); }, false},
-        {"automatic, its own key unset, shown", true, [](CSettings& s) { s.SetBool("ImportShowSuccess", true); },
-         true},
-        {"automatic, its own key unset, not shown", true,
-         [](CSettings& s) { s.SetBool("ImportShowSuccess", false); }, false},
-        {"automatic, its own key on", true,
-         [](CSettings& s) {
-             s.SetBool("ImportShowSuccess", false);
-             s.SetBool("ImportAutoShowSuccess", true);
-         },
-         true},
-        {"automatic, its own key off", true,
-         [](CSettings& s) {
-             s.SetBool("ImportShowSuccess", true);
-             s.SetBool("ImportAutoShowSuccess", false);
-         },
+        {"success, interactive, shown", File::Sound, false, {{"ImportShowSuccess", true}}, true},
+        {"success, interactive, not shown", File::Sound, false, {{"ImportShowSuccess", false}}, false},
+        {"success, automatic as the general key, shown", File::Sound, true, {{"ImportShowSuccess", true}}, true},
+        {"success, automatic as the general key, not shown", File::Sound, true, {{"ImportShowSuccess", false}},
          false},
+        {"success, automatic by its own key, shown", File::Sound, true,
+         {{"ImportShowSuccess", false}, {"ImportAutoShowSuccess", true}}, true},
+        {"success, automatic by its own key, not shown", File::Sound, true,
+         {{"ImportShowSuccess", true}, {"ImportAutoShowSuccess", false}}, false},
+        {"errors, interactive, shown", File::Refused, false, {{"ImportShowErrorMessages", true}}, true},
+        {"errors, interactive, not shown", File::Refused, false, {{"ImportShowErrorMessages", false}}, false},
+        {"errors, automatic as the general key, shown", File::Refused, true, {{"ImportShowErrorMessages", true}},
+         true},
+        {"errors, automatic as the general key, not shown", File::Refused, true,
+         {{"ImportShowErrorMessages", false}}, false},
+        {"errors, automatic by its own key, shown", File::Refused, true,
+         {{"ImportShowErrorMessages", false}, {"ImportAutoShowErrorMessages", true}}, true},
+        {"errors, automatic by its own key, not shown", File::Refused, true,
+         {{"ImportShowErrorMessages", true}, {"ImportAutoShowErrorMessages", false}}, false},
+        {"warnings, interactive, shown", File::Replaced, false, {{"ImportShowErrorMessages", true}}, true},
+        {"warnings, interactive, not shown", File::Replaced, false, {{"ImportShowErrorMessages", false}}, false},
+        {"warnings, automatic as the general key, shown", File::Replaced, true,
+         {{"ImportShowErrorMessages", true}}, true},
+        {"warnings, automatic as the general key, not shown", File::Replaced, true,
+         {{"ImportShowErrorMessages", false}}, false},
+        {"warnings, automatic by its own key, shown", File::Replaced, true,
+         {{"ImportShowErrorMessages", false}, {"ImportAutoShowWarnings", true}}, true},
+        {"warnings, automatic by its own key, not shown", File::Replaced, true,
+         {{"ImportShowErrorMessages", true}, {"ImportAutoShowWarnings", false}}, false},
     };
     const std::u16string schedule = uR"({
       "leave_type": {"cu": [{"id": 1, "name": "Vacation", "short_name": "VAC", "entitled": true}]},
@@ -411,6 +444,8 @@ TEST_F(ImportKeysTest, EveryKindSaysItSucceededAsTheGeneralKeysSay)
       "employee": {"cu": [{"id": 1, "lastname": "Abel", "personnel_number": "A1"}]}})";
     for (const MessageKind& kind : kinds) {
         for (const MessageCase& c : cases) {
+            if (c.file == File::Replaced && kind.textCell < 0)
+                continue;
             const std::string what = std::string(kind.name) + ", " + c.what;
             Open(schedule);
             if (HasFatalFailure())
@@ -418,10 +453,32 @@ TEST_F(ImportKeysTest, EveryKindSaysItSucceededAsTheGeneralKeysSay)
             m_settings = std::make_unique<CSettings>();
             m_settings->SetString("ImportDateFormat", u"d.m.Y");
             m_settings->SetBool((std::string("Import") + kind.name + "ColumnHeader").c_str(), false);
-            c.set(*m_settings);
-            const Run run = RunKind(kind.name, kind.make, kind.mapping, Line(kind.row), c.automatic);
-            ASSERT_EQ(run.result, ImportSucceeded) << what;
-            EXPECT_EQ(run.boxes, c.shown ? std::vector<int>{45201} : std::vector<int>{}) << what;
+            if (c.file != File::Sound) // the other message alone
+                m_settings->SetBool("ImportShowSuccess", false);
+            for (const auto& [key, value] : c.keys)
+                m_settings->SetBool(key, value);
+            std::vector<std::string> row = c.file == File::Refused ? kind.refused : kind.sound;
+            if (c.file == File::Replaced)
+                row[std::size_t(kind.textCell)] += "\xC3\xBC and \xFF";
+            std::size_t errorLists = 0;
+            m_showErrors = [&errorLists](const std::vector<ImportError>&) { ++errorLists; };
+            const Run run = RunKind(kind.name, kind.make, kind.mapping, Line(row), c.automatic);
+            m_showErrors = nullptr;
+            switch (c.file) {
+            case File::Sound:
+                ASSERT_EQ(run.result, ImportSucceeded) << what;
+                EXPECT_EQ(run.boxes, c.shown ? std::vector<int>{45201} : std::vector<int>{}) << what;
+                break;
+            case File::Refused:
+                ASSERT_EQ(run.result, ImportCheckFailed) << what;
+                EXPECT_TRUE(run.boxes.empty()) << what;
+                EXPECT_EQ(errorLists, c.shown ? 1u : 0u) << what;
+                break;
+            case File::Replaced:
+                ASSERT_EQ(run.result, ImportSucceeded) << what;
+                EXPECT_EQ(run.boxes, c.shown ? std::vector<int>{45202} : std::vector<int>{}) << what;
+                break;
+            }
         }
     }
 }
