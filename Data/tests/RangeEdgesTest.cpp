@@ -136,6 +136,11 @@ TEST(RangeEdges, EveryRangeQueryAnswersOnTheFirstAndLastDayAndNotBeside)
              return double(f.Ash()->GetMemberships()->IsMemberOn(f.Care(), d));
          },
          1},
+        {"group GetMembers", Shape::Range, jan1, jun30,
+         [](F& f, std::uint32_t a, std::uint32_t b) {
+             return Holds<IEmployee>(1, [&](IEmployee** out) { return f.Care()->GetMembers(out, a, b, true); });
+         },
+         1},
         {"group GetMemberCount", Shape::Range, jan1, jun30,
          [](F& f, std::uint32_t a, std::uint32_t b) { return double(f.Care()->GetMemberCount(a, b, false)); }, 1},
         // Working times: model 1 from 1 January, model 2 from 1 July.
@@ -207,6 +212,14 @@ TEST(RangeEdges, EveryRangeQueryAnswersOnTheFirstAndLastDayAndNotBeside)
         {"GetScheduleItemCount of absences", Shape::Range, mar4, mar4,
          [](F& f, std::uint32_t a, std::uint32_t b) { return double(f.Ash()->GetScheduleItemCount(a, b, 1, 16)); },
          1},
+        {"GetScheduleItemCount of fixed shifts", Shape::Range, mar4, mar4,
+         [](F& f, std::uint32_t a, std::uint32_t b) { return double(f.Ash()->GetScheduleItemCount(a, b, 1, 1)); },
+         1},
+        {"GetScheduleItemCount of modified shifts", Shape::Range, mar4, mar4,
+         [](F& f, std::uint32_t a, std::uint32_t b) { return double(f.Ash()->GetScheduleItemCount(a, b, 1, 4)); },
+         1},
+        {"GetOvertimeHours", Shape::Range, mar4, mar4,
+         [](F& f, std::uint32_t a, std::uint32_t b) { return f.Ash()->GetOvertimeHours(a, b, 0); }, 2.5},
         {"GetScheduleItemCount of custom shifts", Shape::Range, mar4, mar4,
          [](F& f, std::uint32_t a, std::uint32_t b) { return double(f.Ash()->GetScheduleItemCount(a, b, 1, 8)); },
          1},
@@ -289,6 +302,14 @@ TEST(RangeEdges, EveryRangeQueryAnswersOnTheFirstAndLastDayAndNotBeside)
          [](F& f, std::uint32_t a, std::uint32_t b) {
              return double(f.Care()->GetSpecialShiftRequirements()->GetCountOfShiftTypeInRange(
                  f.data.GetShiftTypes()->GetByID(1), a, b));
+         },
+         1},
+        {"special shift requirements GetItemsOfShiftTypeInRange", Shape::Range, mar5, mar5,
+         [](F& f, std::uint32_t a, std::uint32_t b) {
+             return Holds<ISpecialShiftRequirement>(1, [&](ISpecialShiftRequirement** out) {
+                 return f.Care()->GetSpecialShiftRequirements()->GetItemsOfShiftTypeInRange(
+                     out, f.data.GetShiftTypes()->GetByID(1), a, b);
+             });
          },
          1},
         {"special shift requirements Find", Shape::Day, mar5, mar5,
