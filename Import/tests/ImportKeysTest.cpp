@@ -47,6 +47,14 @@ std::string KeysNarrow(std::u16string_view text)
     return qmt_unicode_lib::WideToUtf8(std::u16string(text), false);
 }
 
+// Employee A1, the leave type Vacation (VAC), the shift type Early (E) and
+// the group Company (CO): what the rows of one file of every kind name.
+const char16_t* kOneOfEach = uR"({
+  "leave_type": {"cu": [{"id": 1, "name": "Vacation", "short_name": "VAC", "entitled": true}]},
+  "shift_type": {"cu": [{"id": 1, "name": "Early", "short_name": "E"}]},
+  "group": {"cu": [{"id": 1, "name": "Company", "short_name": "CO"}]},
+  "employee": {"cu": [{"id": 1, "lastname": "Abel", "personnel_number": "A1"}]}})";
+
 class ImportKeysTest : public ::testing::Test
 {
 protected:
@@ -60,6 +68,12 @@ protected:
         m_data->SetLoadedHandler(&ImportKeysTest::Loaded, m_data.get());
         ASSERT_TRUE(m_data->Load(document.c_str(), false, nullptr, nullptr))
             << KeysNarrow(m_data->GetLastErrorMessage());
+    }
+    // The schedule of kOneOfEach and settings with nothing set.
+    void Reset()
+    {
+        Open(kOneOfEach);
+        m_settings = std::make_unique<CSettings>();
     }
     static void Loaded(void* data)
     {
@@ -126,6 +140,55 @@ std::string Line(const std::vector<std::string>& cells, const std::string& delim
     for (std::size_t i = 0; i < cells.size(); ++i)
         line += (i ? delimiter : "") + quote + cells[i] + quote;
     return line + "\n";
+}
+
+// A file of each kind over kOneOfEach: its header, two rows whose dates are
+// written year first and whose text cell (where the kind has one) of the
+// first row holds a semicolon, and a row that the kind's check refuses.
+struct FileKind
+{
+    const char* name;
+    MakeKind make;
+    const char16_t* mapping;
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> refused;
+    int textCell;           // -1: none
+    const char* postedType; // of the items the rows become
+    const char* member;     // holding each row's second cell, in row order
+};
+
+const std::vector<FileKind>& FileKinds()
+{
+    static const std::vector<FileKind> kinds = {
+        {"Holidays", Kind<CImportHolidays>(), u"1,2", {"Name", "Date"},
+         {{"Feast; eve", "2026-03-14"}, {"Fair", "2026-03-15"}}, {"Feast", "2026-02-31"}, 0, "holiday", "date"},
+        {"ActualHoursBookings", Kind<CImportActualHoursBookings>(), u"1,2,3,4", {"Number", "Date", "Hours", "Text"},
+         {{"A1", "2026-03-14", "8", "Extra; late"}, {"A1", "2026-03-15", "2", "Late"}},
+         {"Z9", "2026-03-14", "8", "Extra"}, 3, "booking", "date"},
+        {"TargetHoursBookings", Kind<CImportTargetHoursBookings>(), u"1,2,3,4", {"Number", "Date", "Hours", "Text"},
+         {{"A1", "2026-03-14", "8", "Plan; early"}, {"A1", "2026-03-15", "6", "Half"}},
+         {"A1", "2026-03-14", "eight", "Plan"}, 3, "booking", "date"},
+        {"ScheduleAbsences", Kind<CImportScheduleAbsences>(), u"1,2,3", {"Number", "Date", "Type"},
+         {{"A1", "2026-03-14", "VAC"}, {"A1", "2026-03-15", "VAC"}}, {"A1", "2026-03-14", "Sick"}, -1, "absence",
+         "date"},
+        {"ScheduleFixedShifts", Kind<CImportScheduleFixedShifts>(), u"1,2,3", {"Number", "Date", "Type"},
+         {{"A1", "2026-03-14", "E"}, {"A1", "2026-03-15", "E"}}, {"A1", "2026-03-14", "Late"}, -1, "fixed_shift",
+         "date"},
+        {"ScheduleNotes", Kind<CImportScheduleNotes>(), u"1,2,3", {"Number", "Date", "Text"},
+         {{"A1", "2026-03-14", "Dentist; at 9"}, {"A1", "2026-03-15", "Course"}}, {"Z9", "2026-03-14", "Dentist"}, 2,
+         "note", "date"},
+        {"Employees", Kind<CImportEmployees>(), u"1,0,3,2", {"Name", "Birthday", "Number"},
+         {{"Brandt; Jo", "1980-02-03", "N1"}, {"Cole", "1990-04-05", "N2"}}, {"", "1980-02-03", "N1"}, 0,
+         "employee", "birthday"},
+        {"LeaveEntitlements", Kind<CImportLeaveEntitlements>(), u"1,3,2,4", {"Number", "Year", "Type", "Days"},
+         {{"A1", "2026", "VAC", "30"}, {"A1", "2027", "VAC", "28"}}, {"A1", "26", "VAC", "30"}, -1,
+         "leave_entitlement", "year"},
+        {"Groups", Kind<CImportGroups>(), u"1,3,2", {"Name", "Parent", "Short"},
+         {{"Sales; north", "CO", "SA"}, {"Support", "CO", "SU"}}, {"Sales", "Nowhere", "SA"}, 0, "group",
+         "parent_group_id"},
+    };
+    return kinds;
 }
 
 } // namespace
@@ -231,67 +294,39 @@ TEST_F(ImportKeysTest, EveryKindTakesTheFirstOfTwoItemsWithTheKeyOfItsRow)
 
 // While a kind's own keys are not set, it reads its file as the general
 // keys say: the header row, the delimiter, the quotation character and the
-// date format; and it says that it succeeded as the general key says, in an
-// interactive and in an automatic run. A file written in the general
-// settings' terms is imported whole; the same file read without any one of
-// them is not; a kind's own header key decides over the general one.
+// date format. A file written in the general settings' terms is imported
+// whole; the same file read without any one of them is not; a kind's own
+// header key decides over the general one.
 TEST_F(ImportKeysTest, EveryKindTakesTheGeneralSettingsWhileItsOwnKeysAreUnset)
 {
-    struct SettingsKind
-    {
-        const char* name;
-        MakeKind make;
-        const char16_t* mapping;
-        std::vector<std::string> header;
-        std::vector<std::vector<std::string>> rows; // the second cell of each holds the value checked
-        const char* postedType;
-        const char* member; // holds each row's second cell, in row order
-        int textCell;       // of the first row, holding the delimiter; -1: none
-    };
-    // The file's dates are written year first, which the user's format
-    // (day first) refuses; each row's text cell holds the delimiter.
-    const SettingsKind kinds[] = {
-        {"Holidays", Kind<CImportHolidays>(), u"1,2", {"Name", "Date"},
-         {{"Feast; eve", "2026-03-14"}, {"Fair", "2026-03-15"}}, "holiday", "date", 0},
-        {"ActualHoursBookings", Kind<CImportActualHoursBookings>(), u"1,2,3,4",
-         {"Number", "Date", "Hours", "Text"},
-         {{"A1", "2026-03-14", "8", "Extra; late"}, {"A1", "2026-03-15", "2", "Late"}}, "booking", "date", 3},
-        {"TargetHoursBookings", Kind<CImportTargetHoursBookings>(), u"1,2,3,4",
-         {"Number", "Date", "Hours", "Text"},
-         {{"A1", "2026-03-14", "8", "Plan; early"}, {"A1", "2026-03-15", "6", "Half"}}, "booking", "date", 3},
-        {"ScheduleAbsences", Kind<CImportScheduleAbsences>(), u"1,2,3", {"Number", "Date", "Type"},
-         {{"A1", "2026-03-14", "VAC"}, {"A1", "2026-03-15", "VAC"}}, "absence", "date", -1},
-        {"ScheduleFixedShifts", Kind<CImportScheduleFixedShifts>(), u"1,2,3", {"Number", "Date", "Type"},
-         {{"A1", "2026-03-14", "E"}, {"A1", "2026-03-15", "E"}}, "fixed_shift", "date", -1},
-        {"ScheduleNotes", Kind<CImportScheduleNotes>(), u"1,2,3", {"Number", "Date", "Text"},
-         {{"A1", "2026-03-14", "Dentist; at 9"}, {"A1", "2026-03-15", "Course"}}, "note", "date", 2},
-        {"Employees", Kind<CImportEmployees>(), u"1,0,3,2", {"Name", "Birthday", "Number"},
-         {{"Brandt; Jo", "1980-02-03", "N1"}, {"Cole", "1990-04-05", "N2"}}, "employee", "birthday", 0},
-        {"LeaveEntitlements", Kind<CImportLeaveEntitlements>(), u"1,3,2,4", {"Number", "Year", "Type", "Days"},
-         {{"A1", "2026", "VAC", "30"}, {"A1", "2027", "VAC", "28"}}, "leave_entitlement", "year", -1},
-        {"Groups", Kind<CImportGroups>(), u"1,3,2", {"Name", "Parent", "Short"},
-         {{"Sales; north", "CO", "SA"}, {"Support", "CO", "SU"}}, "group", "parent_group_id", 0},
-    };
     struct SettingsCase
     {
         const char* what;
-        std::function<void(CSettings&)> change; // from the general settings of the file
+        // From the general settings of the file; the kind's own header key.
+        std::function<void(CSettings&, const std::string& ownHeader)> change;
         bool imported;
     };
     const SettingsCase cases[] = {
-        {"the general settings", [](CSettings&) {}, true},
-        {"no header row", [](CSettings& s) { s.SetBool("ImportFileColumnHeader", false); }, false},
-        {"the default delimiter", [](CSettings& s) { s.SetString("ImportFileDelimiter", u""); }, false},
-        {"the default quotation character", [](CSettings& s) { s.SetString("ImportFileQuotationCharacter", u""); },
+        {"the general settings", [](CSettings&, const std::string&) {}, true},
+        {"no header row", [](CSettings& s, const std::string&) { s.SetBool("ImportFileColumnHeader", false); },
          false},
-        {"a day-first date format", [](CSettings& s) { s.SetString("ImportDateFormat", u"d.m.Y"); }, false},
+        {"the default delimiter", [](CSettings& s, const std::string&) { s.SetString("ImportFileDelimiter", u""); },
+         false},
+        {"the default quotation character",
+         [](CSettings& s, const std::string&) { s.SetString("ImportFileQuotationCharacter", u""); }, false},
+        {"a day-first date format", [](CSettings& s, const std::string&) { s.SetString("ImportDateFormat", u"d.m.Y"); },
+         false},
+        // The kind's own header key decides over the general one, either way.
+        {"its own header key off", [](CSettings& s, const std::string& own) { s.SetBool(own.c_str(), false); },
+         false},
+        {"its own header key on, the general one off",
+         [](CSettings& s, const std::string& own) {
+             s.SetBool("ImportFileColumnHeader", false);
+             s.SetBool(own.c_str(), true);
+         },
+         true},
     };
-    const std::u16string schedule = uR"({
-      "leave_type": {"cu": [{"id": 1, "name": "Vacation", "short_name": "VAC", "entitled": true}]},
-      "shift_type": {"cu": [{"id": 1, "name": "Early", "short_name": "E"}]},
-      "group": {"cu": [{"id": 1, "name": "Company", "short_name": "CO"}]},
-      "employee": {"cu": [{"id": 1, "lastname": "Abel", "personnel_number": "A1"}]}})";
-    for (const SettingsKind& kind : kinds) {
+    for (const FileKind& kind : FileKinds()) {
         std::string file = Line(kind.header, ";", "'");
         for (const auto& row : kind.rows)
             file += Line(row, ";", "'");
@@ -302,17 +337,16 @@ TEST_F(ImportKeysTest, EveryKindTakesTheGeneralSettingsWhileItsOwnKeysAreUnset)
             if (std::string(c.what) == "a day-first date format" && !dated)
                 continue;
             const std::string what = std::string(kind.name) + ", " + c.what;
-            Open(schedule);
+            Reset();
             if (HasFatalFailure())
                 return;
-            m_settings = std::make_unique<CSettings>();
             m_settings->SetBool("ImportShowErrorMessages", false);
             m_settings->SetBool("ImportShowSuccess", false);
             m_settings->SetBool("ImportFileColumnHeader", true);
             m_settings->SetString("ImportFileDelimiter", u";");
             m_settings->SetString("ImportFileQuotationCharacter", u"'");
             m_settings->SetString("ImportDateFormat", u"Y-m-d");
-            c.change(*m_settings);
+            c.change(*m_settings, std::string("Import") + kind.name + "ColumnHeader");
             const Run run = RunKind(kind.name, kind.make, kind.mapping, file);
             std::vector<Json> expected;
             for (const auto& row : kind.rows)
@@ -335,25 +369,6 @@ TEST_F(ImportKeysTest, EveryKindTakesTheGeneralSettingsWhileItsOwnKeysAreUnset)
                 EXPECT_NE(posted, expected) << what << " reads the file as the general settings say";
             }
         }
-
-        // The kind's own header key decides over the general one, either way.
-        for (const bool own : {false, true}) {
-            const std::string what = std::string(kind.name) + ", its own header key " + (own ? "on" : "off");
-            Open(schedule);
-            m_settings = std::make_unique<CSettings>();
-            m_settings->SetBool("ImportShowErrorMessages", false);
-            m_settings->SetBool("ImportShowSuccess", false);
-            m_settings->SetBool("ImportFileColumnHeader", !own);
-            m_settings->SetBool((std::string("Import") + kind.name + "ColumnHeader").c_str(), own);
-            m_settings->SetString("ImportFileDelimiter", u";");
-            m_settings->SetString("ImportFileQuotationCharacter", u"'");
-            m_settings->SetString("ImportDateFormat", u"Y-m-d");
-            const Run run = RunKind(kind.name, kind.make, kind.mapping, file);
-            EXPECT_EQ(run.result == ImportSucceeded && run.posts.size() == 1 &&
-                          PostedItems(run.posts[0], kind.postedType).size() == kind.rows.size(),
-                      own)
-                << what;
-        }
     }
 }
 
@@ -366,32 +381,6 @@ TEST_F(ImportKeysTest, EveryKindTakesTheGeneralSettingsWhileItsOwnKeysAreUnset)
 // for the kinds with a text cell, where a replaced byte leaves the row whole.
 TEST_F(ImportKeysTest, EveryKindSaysWhatHappenedAsTheGeneralKeysSay)
 {
-    struct MessageKind
-    {
-        const char* name;
-        MakeKind make;
-        const char16_t* mapping;
-        std::vector<std::string> sound;
-        std::vector<std::string> refused;
-        int textCell; // -1: none
-    };
-    const MessageKind kinds[] = {
-        {"Holidays", Kind<CImportHolidays>(), u"1,2", {"Feast", "14.03.2026"}, {"Feast", "31.02.2026"}, 0},
-        {"ActualHoursBookings", Kind<CImportActualHoursBookings>(), u"1,2,3,4", {"A1", "14.03.2026", "8", "Extra"},
-         {"Z9", "14.03.2026", "8", "Extra"}, 3},
-        {"TargetHoursBookings", Kind<CImportTargetHoursBookings>(), u"1,2,3,4", {"A1", "14.03.2026", "8", "Plan"},
-         {"A1", "14.03.2026", "eight", "Plan"}, 3},
-        {"ScheduleAbsences", Kind<CImportScheduleAbsences>(), u"1,2,3", {"A1", "14.03.2026", "VAC"},
-         {"A1", "14.03.2026", "Sick"}, -1},
-        {"ScheduleFixedShifts", Kind<CImportScheduleFixedShifts>(), u"1,2,3", {"A1", "14.03.2026", "E"},
-         {"A1", "14.03.2026", "Late"}, -1},
-        {"ScheduleNotes", Kind<CImportScheduleNotes>(), u"1,2,3", {"A1", "14.03.2026", "Dentist"},
-         {"Z9", "14.03.2026", "Dentist"}, 2},
-        {"Employees", Kind<CImportEmployees>(), u"1,0,2", {"Brandt", "N1"}, {"", "N1"}, 0},
-        {"LeaveEntitlements", Kind<CImportLeaveEntitlements>(), u"1,2,3,4", {"A1", "VAC", "2026", "30"},
-         {"A1", "VAC", "26", "30"}, -1},
-        {"Groups", Kind<CImportGroups>(), u"1,2,3", {"Sales", "SA", "CO"}, {"Sales", "SA", "Nowhere"}, 0},
-    };
     enum class File
     {
         Sound,
@@ -437,27 +426,21 @@ TEST_F(ImportKeysTest, EveryKindSaysWhatHappenedAsTheGeneralKeysSay)
         {"warnings, automatic by its own key, not shown", File::Replaced, true,
          {{"ImportShowErrorMessages", true}, {"ImportAutoShowWarnings", false}}, false},
     };
-    const std::u16string schedule = uR"({
-      "leave_type": {"cu": [{"id": 1, "name": "Vacation", "short_name": "VAC", "entitled": true}]},
-      "shift_type": {"cu": [{"id": 1, "name": "Early", "short_name": "E"}]},
-      "group": {"cu": [{"id": 1, "name": "Company", "short_name": "CO"}]},
-      "employee": {"cu": [{"id": 1, "lastname": "Abel", "personnel_number": "A1"}]}})";
-    for (const MessageKind& kind : kinds) {
+    for (const FileKind& kind : FileKinds()) {
         for (const MessageCase& c : cases) {
             if (c.file == File::Replaced && kind.textCell < 0)
                 continue;
             const std::string what = std::string(kind.name) + ", " + c.what;
-            Open(schedule);
+            Reset();
             if (HasFatalFailure())
                 return;
-            m_settings = std::make_unique<CSettings>();
-            m_settings->SetString("ImportDateFormat", u"d.m.Y");
+            m_settings->SetString("ImportDateFormat", u"Y-m-d");
             m_settings->SetBool((std::string("Import") + kind.name + "ColumnHeader").c_str(), false);
             if (c.file != File::Sound) // the other message alone
                 m_settings->SetBool("ImportShowSuccess", false);
             for (const auto& [key, value] : c.keys)
                 m_settings->SetBool(key, value);
-            std::vector<std::string> row = c.file == File::Refused ? kind.refused : kind.sound;
+            std::vector<std::string> row = c.file == File::Refused ? kind.refused : kind.rows[1];
             if (c.file == File::Replaced)
                 row[std::size_t(kind.textCell)] += "\xC3\xBC and \xFF";
             std::size_t errorLists = 0;
