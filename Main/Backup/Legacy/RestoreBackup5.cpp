@@ -244,6 +244,7 @@ void CRestoreBackup5::ParseFile(bool infoOnly)
             ++m_lineCount;
     m_xml = std::make_unique<QXmlStreamReader>(document);
     m_depth = 0;
+    m_holders.clear();
     ReadFileInfo();
     if (!infoOnly) {
         ReadItems(u"Workplaces", u"Workplace", &CRestoreBackup5::ReadWorkplace);
@@ -254,6 +255,7 @@ void CRestoreBackup5::ParseFile(bool infoOnly)
         ReadItems(u"Groups", u"Group", &CRestoreBackup5::ReadGroup);
         ReadItems(u"Employees", u"Employee", &CRestoreBackup5::ReadEmployee);
         ReadItems(u"Holidays", u"Holiday", &CRestoreBackup5::ReadHoliday);
+        ReadToTheEnd();
         LinkGroupParents();
         AddGroupsInTreeOrder();
     }
@@ -267,18 +269,36 @@ bool CRestoreBackup5::Next()
     const QXmlStreamReader::TokenType token = m_xml->readNext();
     switch (token) {
     case QXmlStreamReader::Invalid:
-        return false;
+        // Before its root element the file may be of another kind; inside
+        // it the document is damaged.
+        if (m_holders.empty())
+            return false;
+        NotWellFormed();
     case QXmlStreamReader::DTD:
         // The products never wrote one; refusing it keeps every entity
         // (and every expansion of one) out of the document.
         Damaged(u"Document type declarations are not accepted in backup files.");
     case QXmlStreamReader::EntityReference:
         Damaged(u"Unknown entity in backup file.");
-    case QXmlStreamReader::StartElement:
+    case QXmlStreamReader::StartElement: {
         if (++m_depth > kMaxDepth)
             Damaged(u"Elements nested too deeply in backup file.");
+        if (!m_holders.empty() && m_holders.back().depth == m_depth - 1) {
+            auto& children = m_holders.back().children;
+            const std::u16string name = Text(m_xml->name());
+            if (std::find(children.begin(), children.end(), name) != children.end())
+                Damaged(u"Line " + Decimal(m_xml->lineNumber()) + u": the element " + name +
+                        u" stands twice in one record.");
+            children.push_back(name);
+        }
+        // The root holds the sections, each of which is read once.
+        if (m_depth == 1)
+            m_holders.push_back({1, {}});
         return true;
+    }
     case QXmlStreamReader::EndElement:
+        if (!m_holders.empty() && m_holders.back().depth == m_depth)
+            m_holders.pop_back();
         --m_depth;
         return true;
     case QXmlStreamReader::EndDocument:
@@ -304,6 +324,9 @@ std::u16string CRestoreBackup5::ReadText(const char16_t* name, bool required)
     MoveToElement(name);
     m_textLine = m_xml->lineNumber();
     while (Next()) {
+        if (m_xml->isStartElement())
+            Damaged(u"Line " + Decimal(m_xml->lineNumber()) + u": " + std::u16string(name) +
+                    u" holds an element where a value belongs.");
         if (m_xml->isCharacters()) {
             m_textLine = m_xml->lineNumber();
             return CheckedValue(Text(m_xml->text()), m_textLine);
@@ -320,10 +343,14 @@ std::u16string CRestoreBackup5::ReadText(const char16_t* name, bool required)
 CRestoreBackup5::ChildMap CRestoreBackup5::ReadChildElements()
 {
     const QString item = m_xml->name().toString();
+    const int itemDepth = m_depth;
     ChildMap map;
     std::u16string current;
     bool textFollows = false;
     while (Next()) {
+        if (m_xml->isStartElement() && m_depth > itemDepth + 1)
+            Damaged(u"Line " + Decimal(m_xml->lineNumber()) + u": " + current +
+                    u" holds an element where a value belongs.");
         if (m_xml->isStartElement()) {
             current = Text(m_xml->name());
             // A child without content stores an empty text; QXmlStreamReader
@@ -355,6 +382,7 @@ void CRestoreBackup5::ReadItems(const char16_t* listName, const char16_t* itemNa
     const int listDepth = m_depth;
     while (Next()) {
         if (m_xml->isStartElement() && m_depth == listDepth + 1 && m_xml->name() == QStringView(itemName)) {
+            m_holders.push_back({m_depth, {}});
             const int outerScope = std::exchange(m_scopeDepth, m_depth);
             (this->*reader)();
             m_scopeDepth = outerScope;
@@ -363,6 +391,20 @@ void CRestoreBackup5::ReadItems(const char16_t* listName, const char16_t* itemNa
             return;
     }
     Damaged(u"Unexpected end of file in CRestoreBackup5::ReadItems.");
+}
+
+void CRestoreBackup5::ReadToTheEnd()
+{
+    while (Next()) {
+    }
+    if (m_xml->hasError())
+        NotWellFormed();
+}
+
+void CRestoreBackup5::NotWellFormed() const
+{
+    Damaged(u"Line " + Decimal(m_xml->lineNumber()) + u": the backup document is not well-formed XML (" +
+            Text(m_xml->errorString()) + u").");
 }
 
 void CRestoreBackup5::ReportProgress()
