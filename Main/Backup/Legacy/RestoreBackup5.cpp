@@ -1,5 +1,7 @@
 #include "RestoreBackup5.h"
 
+#include <ArchiveLayout.h>
+
 #include <CentralDirectoryFileHeader.h>
 #include <Compression.h>
 #include <DayNumber.h>
@@ -202,7 +204,7 @@ QByteArray CRestoreBackup5::LoadDocument(bool infoOnly)
         } catch (const ztk::CZipException&) {
         }
         if (zipped)
-            Damaged(u"The backup is cut short: the end of its zip archive is missing.");
+            Damaged(qmt_backup_io::MissingEndText(fd.get(), size));
         if (infoOnly) {
             // The description stands at the start; a file of any size (a
             // large file of another kind too) is judged by its first bytes.
@@ -214,12 +216,27 @@ QByteArray CRestoreBackup5::LoadDocument(bool infoOnly)
         const std::string bytes = ftk::ReadFileBytes(path);
         return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
-    if (end.numberOfThisDisk != 0 || end.centralDirectoryRecordsOnThisDisk != 1)
+    if (end.numberOfThisDisk != 0 || end.centralDirectoryRecordsOnThisDisk == 0)
         throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
-    ztk::CCentralDirectoryFileHeader header;
-    header.Read(fd.get(), end.centralDirectoryOffset);
-    if (header.fileName != entryName)
+    const std::vector<ztk::CCentralDirectoryFileHeader> headers =
+        qmt_backup_io::ReadArchiveDirectory(fd.get(), size, end);
+    if (std::none_of(headers.begin(), headers.end(),
+                     [&](const ztk::CCentralDirectoryFileHeader& header) { return header.fileName == entryName; }))
         throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
+    // An archive that holds the entry is this format's, and what a reader
+    // going by its directory would pass over (the entry twice, bytes no
+    // entry owns) makes it damaged.
+    std::u16string fault;
+    try {
+        fault = qmt_backup_io::ArchiveLayoutFault(fd.get(), size, end, headers);
+    } catch (const ztk::CZipException& e) {
+        fault = qmt_unicode_lib::Utf8ToWide(e.what());
+    }
+    if (!fault.empty())
+        Damaged(fault);
+    if (headers.size() != 1)
+        throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
+    const ztk::CCentralDirectoryFileHeader& header = headers.front();
     // From here on the archive is a backup of this format: a fault of its
     // entry says that the backup is damaged, not that it is something else.
     std::vector<std::uint8_t> entry;

@@ -139,7 +139,7 @@ protected:
         if (refused.empty() || !req.path.ends_with(refused))
             return false;
         res.set_header("QMT-Status", "error");
-        res.set_content(R"({"error": {"code": "server_error"}})", "application/json");
+        res.set_content(refusal, "application/json");
         return true;
     }
 
@@ -147,6 +147,7 @@ protected:
     std::unique_ptr<ClientRig> rig;
     std::string folder;
     std::string refused;
+    std::string refusal = R"({"error": {"code": "server_error"}})";
     std::string startAnswer = R"({"data": {"id": 12}})";
 };
 
@@ -233,9 +234,18 @@ TEST_F(RestoreDriverTest, StartRequestAndTheRestoreIdOfItsAnswer)
 
 TEST_F(RestoreDriverTest, EntriesThatAreNoSlicesAreNeverSent)
 {
-    const std::string bad[] = {R"({"employee": {"c": [1]}})",          R"({"evil": {"c": []}})",
-                               R"({"employee": {"c": [], "d": [1]}})", R"([{"employee": {}}])",
-                               R"({"employee": {"c": []}}, "x": 1)",   "not json"};
+    using namespace std::string_literals;
+    const std::string bad[] = {R"({"employee": {"c": [1]}})", R"({"evil": {"c": []}})",
+                               R"({"employee": {"c": [], "d": [1]}})", R"([{"employee": {}}])", "not json",
+                               // What a lenient reading would drop unseen: more after the object (the
+                               // items after a zero byte or a line break), a member named twice, a
+                               // name that is no UTF-8.
+                               R"({"employee": {"c": []}}, "x": 1)",
+                               "{\"absence\": {\"c\": []}}\0{\"fixed_shift\": {\"c\": [{\"id\": 1}]}}"s,
+                               "{\"absence\": {\"c\": []}}\n{\"fixed_shift\": {\"c\": [{\"id\": 1}]}}",
+                               R"({"holiday": {"c": [{"id": 1}]}, "holiday": {"c": []}})",
+                               R"({"employee": {"c": [{"id": 1, "lastname": "Adams", "lastname": "Other"}]}})",
+                               "{\"employee\": {\"c\": [{\"id\": 1, \"lastname\": \"Ad\xFFms\"}]}}"};
     for (const auto& entry : bad) {
         SCOPED_TRACE(entry);
         const std::size_t before = RestoreRequests().size();
@@ -245,18 +255,55 @@ TEST_F(RestoreDriverTest, EntriesThatAreNoSlicesAreNeverSent)
         std::int32_t minimumDate = 0;
         const int outcome = rig->client->RestoreBackup(path, &minimumDate, &restResult, 8);
         const auto seen = RestoreRequests();
-        if (entry == R"({"employee": {"c": []}}, "x": 1)") {
-            // Text after the root value is not read: the slice sent is the
-            // parsed object, never the file's bytes.
-            EXPECT_EQ(outcome, 0);
-            EXPECT_EQ(seen[before + 2].body, R"({"schedule_data": {"employee": {"c": []}}})");
-            continue;
-        }
         EXPECT_EQ(outcome, 5);
         EXPECT_EQ(restResult, 5);
-        EXPECT_EQ(messages.ids, std::vector<int>{625});
+        // The reason is the restore's message's, not a box of its own.
+        EXPECT_TRUE(messages.ids.empty());
+        EXPECT_FALSE(rig->client->RestoreRefusal().empty());
         ASSERT_EQ(seen.size(), before + 2) << "start and the good entry only; no finish";
         EXPECT_EQ(seen.back().path, "/v1/schedules/abc/restore/12/data");
+    }
+}
+
+// A slice or finish that the service refuses for its data: the restore's
+// outcome carries the service's reason (the planner reads it in the
+// restore's message, and the log line names it), and no box of its own
+// says the data were not valid without saying why. Any other failure keeps
+// its own message.
+TEST_F(RestoreDriverTest, TheServicesReasonForARefusedSliceOrFinishReachesThePlanner)
+{
+    const struct
+    {
+        const char* refused;
+        std::string refusal;
+        int outcome;
+        std::u16string reason;
+        std::vector<int> boxes;
+    } cases[] = {
+        {"/restore/12/data",
+         R"({"error": {"code": "invalid_data", "message": "The restore slice holds employee 101 more than once."}})", 5,
+         u"The restore slice holds employee 101 more than once.", {}},
+        {"/restore/12/finish",
+         R"({"error": {"code": "invalid_data", "message": "The restored absence 4 points at the missing leave_type 5."}})",
+         6, u"The restored absence 4 points at the missing leave_type 5.", {}},
+        {"/restore/12/finish", R"({"error": {"code": "server_error", "message": "disk full"}})", 6, u"", {690}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        refused = c.refused;
+        refusal = c.refusal;
+        const std::u16string path = Backup({R"({"group": {"c": []}})"});
+        CTestBackupReader reader(path, 8);
+        MessageRecorder messages;
+        rig->log.clear();
+        qmt_backup_io::RestoreReport report;
+        EXPECT_EQ(qmt_backup_io::RunRestore(*rig->client, reader, nullptr, nullptr, nullptr, &report), c.outcome);
+        EXPECT_EQ(report.reason, c.reason);
+        EXPECT_EQ(messages.ids, c.boxes);
+        if (!c.reason.empty()) {
+            EXPECT_TRUE(rig->LogContains(u"Error code: " + Wide(std::to_string(c.outcome)) +
+                                         u" - Error message: Unknown error. - " + c.reason));
+        }
     }
 }
 

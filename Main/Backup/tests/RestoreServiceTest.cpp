@@ -345,7 +345,7 @@ TEST_F(RestoreServiceTest, DamagedBackupsNeverReachTheService)
          BuildArchive({{"1.json", chunk},
                        {"2.json", chunk, 0, {}, 0x10000u, 0x10000u},
                        {"velmora.json", description}}),
-         8},
+         11},
         {"data entry that is not a set of items",
          BuildArchive({{"1.json", chunk},
                        {"2.json", R"({"workplace": {"c": [1, 2]}})"},

@@ -5,6 +5,7 @@
 
 #include "LegacyTestSupport.h"
 
+#include <ArchiveDamage.h>
 #include <DamageGenerator.h>
 #include <RestoreBackup6.h>
 #include <Unicode.h>
@@ -232,6 +233,8 @@ struct Subject
     damage::Document document;
     std::function<std::string(const std::string&)> pack;
     std::map<Kind, std::string> allowed;
+    // Whole files with damage of their own (an archive's), not packed.
+    std::vector<damage::Variant> own;
 };
 
 struct Read
@@ -240,10 +243,10 @@ struct Read
     std::string items;
 };
 
-Read ReadAsTheRestoreDoes(const Subject& subject, const std::string& bytes)
+Read ReadAsTheRestoreDoes(const Subject& subject, const std::string& bytes, bool packed = false)
 {
     Read read;
-    const std::string path = WriteTempFile("swept.bak", subject.pack ? subject.pack(bytes) : bytes);
+    const std::string path = WriteTempFile("swept.bak", subject.pack && !packed ? subject.pack(bytes) : bytes);
     read.judged = Judge(subject.reader, path);
     if (read.judged.outcome == Outcome::Whole || read.judged.outcome == Outcome::LeftOut) {
         auto reader = subject.reader(path);
@@ -426,21 +429,27 @@ TEST(BackupDamage, EveryKindOfDamageIsTakenWholeRefusedOrNamed)
     xml[Kind::ZeroByte] = "R";
     xml[Kind::BadByte] = "R";
     xml[Kind::AfterTheEnd] = "RW";
+    std::map<Kind, std::string> archive = xml;
+    archive[Kind::SizeLies] = "R";
+    archive[Kind::CountDisagrees] = "R";
+    archive[Kind::AfterTheEnd] = "RW";
     const std::vector<Subject> subjects = {
-        {"format 2", legacy(rig, 1), Format2("\x81"), nullptr, lineText},
-        {"format 2, UTF-8 texts", legacy(utf8, 1), Format2("\x81"), nullptr, lineText},
-        {"format 3", legacy(rig, 2), Format3(), nullptr, lineText},
-        {"format 4", legacy(rig, 4), Format4(), nullptr, lineText},
-        {"format 5", legacy(rig, 6), Format5(), nullptr, xml},
-        {"format 5 zipped", legacy(rig, 6), Format5(), Zipped, xml},
+        {"format 2", legacy(rig, 1), Format2("\x81"), nullptr, lineText, {}},
+        {"format 2, UTF-8 texts", legacy(utf8, 1), Format2("\x81"), nullptr, lineText, {}},
+        {"format 3", legacy(rig, 2), Format3(), nullptr, lineText, {}},
+        {"format 4", legacy(rig, 4), Format4(), nullptr, lineText, {}},
+        {"format 5", legacy(rig, 6), Format5(), nullptr, xml, {}},
+        {"format 5 zipped", legacy(rig, 6), Format5(), Zipped, xml,
+         backup_test::ArchiveVariants({{"velmora.bak", ReadDataFile("format5.xml")}}, 0,
+                                      Replaced(ReadDataFile("format5.xml"), "Garcia", "Other"))},
     };
     damage::Table table;
     for (const Subject& subject : subjects) {
         const Read pristine = ReadAsTheRestoreDoes(subject, subject.document.Bytes());
         ASSERT_TRUE(pristine.judged.outcome == Outcome::Whole || pristine.judged.outcome == Outcome::LeftOut)
             << subject.name << ": " << Narrow(pristine.judged.text);
-        for (const damage::Variant& variant : subject.document.Variants()) {
-            const Read read = ReadAsTheRestoreDoes(subject, variant.bytes);
+        const auto judge = [&](const damage::Variant& variant, bool packed, const std::map<Kind, std::string>& cells) {
+            const Read read = ReadAsTheRestoreDoes(subject, variant.bytes, packed);
             char letter = damage::kLied;
             if (read.judged.outcome == Outcome::Refused || read.judged.outcome == Outcome::NotABackup)
                 letter = damage::kRefused;
@@ -452,15 +461,19 @@ TEST(BackupDamage, EveryKindOfDamageIsTakenWholeRefusedOrNamed)
             if (std::getenv("VM_DAMAGE_VERBOSE"))
                 std::cout << subject.name << " | " << damage::Name(variant.kind) << " | " << variant.place << " | "
                           << letter << " | " << Narrow(read.judged.text).substr(0, 200) << "\n";
-            const auto allowed = subject.allowed.find(variant.kind);
-            EXPECT_TRUE(allowed != subject.allowed.end() && allowed->second.find(letter) != std::string::npos)
+            const auto allowed = cells.find(variant.kind);
+            EXPECT_TRUE(allowed != cells.end() && allowed->second.find(letter) != std::string::npos)
                 << subject.name << ", " << damage::Name(variant.kind) << ": " << variant.place << " gave "
                 << letter << " - " << Narrow(read.judged.text);
             if (read.judged.outcome == Outcome::Refused) {
                 EXPECT_FALSE(read.judged.text.empty())
                     << subject.name << ", " << variant.place << ": a refusal gives its reason";
             }
-        }
+        };
+        for (const damage::Variant& variant : subject.document.Variants())
+            judge(variant, false, subject.allowed);
+        for (const damage::Variant& variant : subject.own)
+            judge(variant, true, archive);
     }
     std::cout << table.Text();
 }
