@@ -256,6 +256,7 @@ void Service::finishRestore(Call& call, const std::string& apiId, const std::str
         finishFromSlices(data, scheduleId, staged, revision);
     else
         finishFromStagedRows(data, scheduleId, staged, revision);
+    checkRestoredSchedule(data, scheduleId);
     // A new epoch: every other session's markers are outdated.
     data.query("UPDATE schedule_data SET epoch = epoch + 1, epoch_started_by_purge = 0, data_revision = ?, "
                "kept_deletions_from = ? WHERE schedule_id = ?")
