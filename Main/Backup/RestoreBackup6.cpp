@@ -482,13 +482,14 @@ void CRestoreBackup6::NoteEntriesPastTheCount()
             if (CheckDataEntry(ReadEntry(m_headers[index], kMaxDataEntrySize), problem, &summary)) {
                 items = summary.items;
                 NoteLeftOut(entry + beyond + u"; its " + Decimal(static_cast<std::int64_t>(items)) +
-                            (items == 1 ? u" item was" : u" items were") + u" not restored.");
+                                (items == 1 ? u" item was" : u" items were") + u" not restored.",
+                            LeftOutWhole);
                 continue;
             }
         } catch (const ztk::CZipException& e) {
             problem = FromAnsi(e.what());
         }
-        NoteLeftOut(entry + beyond + u" and was not restored (" + problem + u").");
+        NoteLeftOut(entry + beyond + u" and was not restored (" + problem + u").", LeftOutWhole);
     }
 }
 

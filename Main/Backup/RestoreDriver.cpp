@@ -122,7 +122,8 @@ int RunRestore(CRestAPI& client, CRestoreBackupBase& reader, std::int32_t* minim
             client.Log(leftOutLine + u"and " + Number(static_cast<int>(reader.LeftOutCount() - reader.LeftOut().size())) +
                        u" more.");
         if (report) {
-            report->leftOut = reader.LeftOut();
+            // What matters most first: the message shows the first texts only.
+            report->leftOut = reader.LeftOutMostImportantFirst();
             report->leftOutCount = reader.LeftOutCount();
         }
         return 0;

@@ -539,7 +539,7 @@ bool CRestoreBackup5::ReadTimeRanges(std::u16string_view text,
         for (const std::u16string& time : times)
             if (std::none_of(time.begin(), time.end(), IsDigit))
                 NoteLeftOut(u"Line " + Decimal(line) + u": " + Quoted(time) + u" in " + std::u16string(element) +
-                            u" is not a time of day; 00:00 was restored.");
+                            u" is not a time of day; 00:00 was restored.", LeftOutValue);
         parts.emplace_back(start.minutes, end.minutes);
     }
     return true;
@@ -551,7 +551,7 @@ std::int32_t CRestoreBackup5::IntValue(std::u16string_view text, std::int32_t de
     const std::int32_t value = ToInt(text, defaultValue);
     if (!text.empty() && !IsWholeInteger(text))
         NoteLeftOut(u"Line " + Decimal(line) + u": " + Quoted(text) + u" in " + std::u16string(element) +
-                    u" is not a whole number; " + Decimal(value) + u" was restored.");
+                    u" is not a whole number; " + Decimal(value) + u" was restored.", LeftOutValue);
     return value;
 }
 
@@ -561,7 +561,7 @@ double CRestoreBackup5::RealValue(std::u16string_view text, double defaultValue,
     const double value = ToDouble(text, defaultValue);
     if (!text.empty() && !IsWholeDecimal(text, value))
         NoteLeftOut(u"Line " + Decimal(line) + u": " + Quoted(text) + u" in " + std::u16string(element) +
-                    u" is not a number; " + stk::FormatDouble(value, 15) + u" was restored.");
+                    u" is not a number; " + stk::FormatDouble(value, 15) + u" was restored.", LeftOutValue);
     return value;
 }
 
@@ -573,9 +573,9 @@ std::uint32_t CRestoreBackup5::DateValue(std::u16string_view text, std::u16strin
         return date;
     const std::u16string head = u"Line " + Decimal(line) + u": " + Quoted(text) + u" in " + std::u16string(element);
     if (date >= 2)
-        NoteLeftOut(head + u" is not a whole date; " + FormatDate(date, u"Y-m-d") + u" was restored.");
+        NoteLeftOut(head + u" is not a whole date; " + FormatDate(date, u"Y-m-d") + u" was restored.", LeftOutValue);
     else
-        NoteLeftOut(head + u" is not a date; " + std::u16string(whenUnread) + u".");
+        NoteLeftOut(head + u" is not a date; " + std::u16string(whenUnread) + u".", LeftOutRecord);
     return date;
 }
 

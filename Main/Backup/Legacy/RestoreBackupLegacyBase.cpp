@@ -124,10 +124,12 @@ std::u16string CRestoreBackupLegacyBase::TextOfLine(std::string_view bytes, cons
     const std::u16string line = u"Line " + qmt_unicode_lib::Utf8ToWide(std::to_string(in.LastReadLine())) + u": ";
     if (zeros != 0)
         NoteLeftOut(line + (zeros == 1 ? u"the zero byte in \"" : u"the zero bytes in \"") + text +
-                    (zeros == 1 ? u"\" was left out." : u"\" were left out."));
+                    (zeros == 1 ? u"\" was left out." : u"\" were left out."),
+                    LeftOutValue);
     if (replaced > spelled)
         NoteLeftOut(line + u"\"" + text +
-                    u"\" holds bytes that are no text in the backup's code page; each was restored as \"\xFFFD\".");
+                    u"\" holds bytes that are no text in the backup's code page; each was restored as \"\xFFFD\".",
+                    LeftOutValue);
     return text;
 }
 
@@ -148,7 +150,8 @@ void CRestoreBackupLegacyBase::ExpectLastLine(CLineTextStream& in)
         return;
     NoteLeftOut(u"The backup holds " + qmt_unicode_lib::Utf8ToWide(std::to_string(rest.size())) +
                 (rest.size() == 1 ? u" more byte" : u" more bytes") + u" after its last line (line " +
-                qmt_unicode_lib::Utf8ToWide(std::to_string(in.LastReadLine())) + u"); they were not restored.");
+                qmt_unicode_lib::Utf8ToWide(std::to_string(in.LastReadLine())) + u"); they were not restored.",
+                LeftOutWhole);
 }
 
 void CRestoreBackupLegacyBase::ThrowRuntimeError(std::string_view text) const
@@ -226,7 +229,8 @@ void CRestoreBackupLegacyBase::WatchTrailingText(CLineTextStream& in)
 {
     in.onTrailingText = [this](std::size_t line, std::string_view text, std::string_view value) {
         NoteLeftOut(u"Line " + qmt_unicode_lib::Utf8ToWide(std::to_string(line)) + u": \"" + DecodeLegacyText(text) +
-                    u"\" was read as " + DecodeLegacyText(value) + u"; the rest of the line was left out.");
+                    u"\" was read as " + DecodeLegacyText(value) + u"; the rest of the line was left out.",
+                    LeftOutValue);
     };
 }
 
@@ -234,7 +238,8 @@ void CRestoreBackupLegacyBase::NoteRecordLeftOut(std::size_t line, std::u16strin
                                                  std::u16string_view why)
 {
     NoteLeftOut(u"Line " + qmt_unicode_lib::Utf8ToWide(std::to_string(line)) + u": the " +
-                qmt_backup_io::ItemKindName(record) + u" " + std::u16string(why) + u".");
+                    qmt_backup_io::ItemKindName(record) + u" " + std::u16string(why) + u".",
+                LeftOutRecord);
 }
 
 void CRestoreBackupLegacyBase::TakeId(qmt_data::IItem* item, RestoreBackupLegacyIdCounters counter)
@@ -411,7 +416,8 @@ void CRestoreBackupLegacyBase::LeaveOutGroups(const std::vector<qmt_data::IGroup
     for (qmt_data::IGroup* group : groups) {
         std::u16string name = group->GetName();
         NoteLeftOut(u"Group " + qmt_unicode_lib::Utf8ToWide(std::to_string(group->GetID())) +
-                              u" (" + name + u") is not below the top group and is not restored.");
+                              u" (" + name + u") is not below the top group and is not restored.",
+                    LeftOutWhole);
         const auto [first, last] = m_groupDependants.equal_range(group);
         for (auto it = first; it != last; ++it) {
             qmt_data::IItem* item = it->second;
@@ -423,7 +429,8 @@ void CRestoreBackupLegacyBase::LeaveOutGroups(const std::vector<qmt_data::IGroup
             if (at == items.end())
                 continue;
             NoteLeftOut(u"Left out with it: " + qmt_backup_io::ItemKindName(item->GetTypeKey()) + u" " +
-                                  qmt_unicode_lib::Utf8ToWide(std::to_string(item->GetID())) + u".");
+                                  qmt_unicode_lib::Utf8ToWide(std::to_string(item->GetID())) + u".",
+                        LeftOutRecord);
             items.erase(at);
             item->ReleaseIfDetached();
         }

@@ -509,7 +509,7 @@ TEST_F(RestoreDriverTest, WhatTheReaderLeftOutIsLoggedAndReported)
         void Read() override
         {
             for (std::size_t i = 0; i < notes; ++i)
-                NoteLeftOut(u"Item " + Wide(std::to_string(i + 1)) + u" was left out.");
+                NoteLeftOut(u"Item " + Wide(std::to_string(i + 1)) + u" was left out.", LeftOutRecord);
         }
         void Upload(std::int32_t restoreId) override
         {
@@ -532,6 +532,60 @@ TEST_F(RestoreDriverTest, WhatTheReaderLeftOutIsLoggedAndReported)
         EXPECT_EQ(rig->LogContains(line + u"Item 1001 was left out."), false) << "the texts kept are logged";
         EXPECT_EQ(rig->LogContains(line + u"and 2 more."), notes > 2);
     }
+}
+
+// The planner's message shows the first texts of what was left out: those
+// that matter most come first (a whole group before its records, records
+// before values read in part), each kind in the order of the file, and the
+// texts kept past the bound are those that matter most. The log keeps the
+// order of the file.
+TEST_F(RestoreDriverTest, WhatMattersMostIsToldFirst)
+{
+    struct CWeighingReader : qmt_backup::CRestoreBackupBase
+    {
+        using CRestoreBackupBase::CRestoreBackupBase;
+        std::vector<std::pair<std::u16string, LeftOutWeight>> notes;
+        void GetInfo(std::uint32_t&, std::int32_t&, std::u16string&) override {}
+        void Open() override {}
+        void Read() override
+        {
+            for (const auto& [text, weight] : notes)
+                NoteLeftOut(text, weight);
+        }
+        void Upload(std::int32_t restoreId) override
+        {
+            lastResult = rest->UploadRestoreData(restoreId, R"({"group": {"c": []}})");
+        }
+        std::int32_t GetScheduleId() override { return -1; }
+    };
+    using Base = qmt_backup::CRestoreBackupBase;
+    const std::u16string path = Backup({R"({"group": {"c": []}})"});
+    CWeighingReader reader(path, 8);
+    for (int i = 1; i <= 16; ++i)
+        reader.notes.emplace_back(u"Line " + Wide(std::to_string(i)) + u": a value read in part.", Base::LeftOutValue);
+    reader.notes.emplace_back(u"Line 17: a record left out.", Base::LeftOutRecord);
+    reader.notes.emplace_back(u"Group 7 (Ward) is not below the top group and is not restored.", Base::LeftOutWhole);
+    rig->log.clear();
+    qmt_backup_io::RestoreReport report;
+    ASSERT_EQ(qmt_backup_io::RunRestore(*rig->client, reader, nullptr, nullptr, nullptr, &report), 0);
+    ASSERT_EQ(report.leftOut.size(), 18u);
+    EXPECT_EQ(report.leftOut[0], u"Group 7 (Ward) is not below the top group and is not restored.");
+    EXPECT_EQ(report.leftOut[1], u"Line 17: a record left out.");
+    EXPECT_EQ(report.leftOut[2], u"Line 1: a value read in part.");
+    EXPECT_EQ(report.leftOut[17], u"Line 16: a value read in part.");
+    EXPECT_EQ(rig->log.back(), u"RestoreBackup of file \"" + path + u"\" left out: " +
+                                   u"Group 7 (Ward) is not below the top group and is not restored.");
+
+    // Past the bound, a text that matters more takes the place of one that
+    // matters less.
+    CWeighingReader many(path, 8);
+    for (std::size_t i = 0; i < Base::kMaxLeftOutTexts; ++i)
+        many.notes.emplace_back(u"A value read in part.", Base::LeftOutValue);
+    many.notes.emplace_back(u"Group 7 (Ward) is not below the top group and is not restored.", Base::LeftOutWhole);
+    ASSERT_EQ(qmt_backup_io::RunRestore(*rig->client, many, nullptr, nullptr, nullptr, &report), 0);
+    EXPECT_EQ(report.leftOutCount, Base::kMaxLeftOutTexts + 1);
+    ASSERT_EQ(report.leftOut.size(), Base::kMaxLeftOutTexts);
+    EXPECT_EQ(report.leftOut.front(), u"Group 7 (Ward) is not below the top group and is not restored.");
 }
 
 // Without the driver the client's restore members restore nothing, send
