@@ -4,6 +4,7 @@
 #include "Endpoints.h"
 
 #include <ParentLinks.h>
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <map>
@@ -16,6 +17,15 @@ using namespace endpoints;
 
 void staging::checkRestoredSchedule(Connection& c, std::int64_t scheduleId)
 {
+    // Clients keep ids in 32 bits: an item above them would be read back as
+    // another one.
+    {
+        auto large = c.query("SELECT type, id FROM items WHERE schedule_id = ? AND id > 2147483647 LIMIT 1");
+        large.bind(1, scheduleId);
+        if (large.step())
+            throw invalidData("The restored " + std::string(dataType(static_cast<DataType>(large.getInt(0))).key) +
+                              " " + std::to_string(large.getInt(1)) + " has an id above 2147483647.");
+    }
     // The schedule shows the groups below its one top group: a group out of
     // that tree (its own parent, in a cycle of parents, below a second top)
     // would be restored out of sight with its members and requirements.
@@ -36,6 +46,13 @@ void staging::checkRestoredSchedule(Connection& c, std::int64_t scheduleId)
         }
         links.emplace_back(id, parent);
     }
+    // A group's parent is no reference that the finish checks with the
+    // others (a child stays when its parent goes): one that names no group
+    // would put the group out of the tree.
+    for (const auto& [id, parent] : links)
+        if (parent > 0 && std::none_of(links.begin(), links.end(), [&](const auto& link) { return link.first == parent; }))
+            throw invalidData("The restored group " + std::to_string(id) + " points at the missing group " +
+                              std::to_string(parent) + ".");
     const auto group = [&](std::int64_t id) {
         const auto name = names.find(id);
         return std::to_string(id) + (name == names.end() || name->second.empty() ? "" : " (" + name->second + ")");

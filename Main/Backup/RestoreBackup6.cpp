@@ -201,6 +201,8 @@ bool CheckDataEntry(std::string_view text, std::u16string& problem, DataEntrySum
                 double parentId = 0;
                 if (parent && parent->type == CJSONValue::Number)
                     parentId = static_cast<const CJSONNumber*>(parent)->value;
+                else if (parent && parent->type != CJSONValue::Null)
+                    continue;
                 if (parentId != std::floor(parentId) || std::fabs(parentId) >= kIdLimit)
                     continue;
                 const auto groupId = static_cast<std::int64_t>(value);
@@ -421,6 +423,12 @@ void CRestoreBackup6::Read()
     DataEntrySummary summary;
     for (std::int32_t k = 1; k <= m_fileCount; ++k) {
         const std::string text = ReadDataEntry(k);
+        // The writer leaves an entry empty only when the schedule has no
+        // items: then it is the only one. Among others, an empty entry lost
+        // its items.
+        if (m_fileCount > 1 && IsBlank(text))
+            ThrowDamaged(u"Data entry " + Decimal(k) + u".json is empty, as only the one entry of a backup "
+                                                       u"without items may be.");
         if (!CheckDataEntry(text, problem, &summary))
             ThrowDamaged(u"Data entry " + Decimal(k) + u".json: " + problem);
     }

@@ -1745,10 +1745,12 @@ TEST_P(RestoreTest, ARefusedSliceEndsItsRestore)
     EXPECT_EQ(stagedRowsOnceGone(restore), 0);
 }
 
-// The finish refuses a restored schedule whose groups form no tree: the
-// schedule shows the groups below its one top group, and a group out of it
-// (its own parent, in a cycle of parents, below a second top group) would
-// be restored out of sight with its members. The schedule stays as it was.
+// The finish refuses a restored schedule that clients would read otherwise
+// than the backup holds it: groups that form no tree (the schedule shows the
+// groups below its one top group, and a group out of it, its own parent, in
+// a cycle of parents, below a second top group or a parent that is not
+// there, would be restored out of sight with its members), and an id that
+// no client keeps. The schedule stays as it was.
 TEST_P(RestoreTest, GroupsThatFormNoTreeRefuseTheFinish)
 {
     fill();
@@ -1770,6 +1772,15 @@ TEST_P(RestoreTest, GroupsThatFormNoTreeRefuseTheFinish)
          groups(R"({"id": 1, "name": "Company", "parent_group_id": null}, {"id": 7, "name": "Other"},)"
                 R"({"id": 3, "name": "Ward", "parent_group_id": 1})"),
          "The restored schedule holds two top groups, 1 (Company) and 7 (Other): a schedule has one."},
+        // A group's parent is no reference that the finish checks with the others.
+        {"a parent that names no group",
+         groups(R"({"id": 1, "name": "Company", "parent_group_id": null}, {"id": 2, "name": "Ward", "parent_group_id": 9})"),
+         "The restored group 2 points at the missing group 9."},
+        // Clients keep ids in 32 bits: the item would be read back as another.
+        {"an id above 32 bits",
+         groups(R"({"id": 1, "name": "Company", "parent_group_id": null}, {"id": 4294967298, "name": "Ward", )"
+                R"("parent_group_id": 1})"),
+         "The restored group 4294967298 has an id above 2147483647."},
         {"one tree",
          groups(R"({"id": 1, "name": "Company", "parent_group_id": null}, {"id": 3, "name": "Ward", "parent_group_id": 1})"),
          ""},

@@ -424,11 +424,9 @@ TEST(RestoreBackup6, DescriptionValuesAsTheyMayBeWritten)
 TEST(RestoreBackup6, EntriesUploadAsTheyAreStored)
 {
     CTempFolder folder;
-    // A stored entry, a zero-length entry and a deflated one.
-    WriteBytes(folder.File("b.zip"), BuildArchive({{"1.json", kChunk, 0},
-                                                   {"2.json", "", 0},
-                                                   {"3.json", kChunk2},
-                                                   {"velmora.json", Description(3)}}));
+    // A stored entry and a deflated one.
+    WriteBytes(folder.File("b.zip"),
+               BuildArchive({{"1.json", kChunk, 0}, {"2.json", kChunk2}, {"velmora.json", Description(2)}}));
     CRestoreBackup6 reader(folder.WideFile("b.zip"), u"6.0");
     Uploads uploads;
     reader.rest = &uploads;
@@ -440,11 +438,31 @@ TEST(RestoreBackup6, EntriesUploadAsTheyAreStored)
     reader.Open();
     reader.Read();
     reader.Upload(9);
-    ASSERT_EQ(uploads.slices.size(), 3u);
+    ASSERT_EQ(uploads.slices.size(), 2u);
     EXPECT_EQ(uploads.slices[0], kChunk);
-    EXPECT_EQ(uploads.slices[1], "");
-    EXPECT_EQ(uploads.slices[2], kChunk2);
-    EXPECT_EQ(progress, (std::vector<int>{1, 31, 62, 94}));
+    EXPECT_EQ(uploads.slices[1], kChunk2);
+    EXPECT_EQ(progress, (std::vector<int>{1, 47, 94}));
+
+    // A backup without items: its one entry is zero bytes long. Among other
+    // entries an empty one has lost its items.
+    WriteBytes(folder.File("empty.zip"), BuildArchive({{"1.json", "", 0}, {"velmora.json", Description(1)}}));
+    CRestoreBackup6 empty(folder.WideFile("empty.zip"), u"6.0");
+    Uploads none;
+    empty.rest = &none;
+    empty.Open();
+    empty.Read();
+    empty.Upload(9);
+    EXPECT_EQ(none.slices, std::vector<std::string>{""});
+    WriteBytes(folder.File("lost.zip"),
+               BuildArchive({{"1.json", kChunk}, {"2.json", "", 0}, {"velmora.json", Description(2)}}));
+    CRestoreBackup6 lost(folder.WideFile("lost.zip"), u"6.0");
+    lost.Open();
+    try {
+        lost.Read();
+        ADD_FAILURE() << "an empty entry among others is read as sound";
+    } catch (const CRestoreBackupException& e) {
+        EXPECT_EQ(e.text, u"Data entry 2.json is empty, as only the one entry of a backup without items may be.");
+    }
 }
 
 TEST(RestoreReaders, TableHoldsTheCurrentFormatAndTakesMore)

@@ -234,7 +234,7 @@ std::size_t Document::Find(std::string_view text, int occurrence, std::size_t& s
 
 Document& Document::Mark(Role role, std::string_view text, std::string level, int occurrence)
 {
-    Span span{role, 0, 0, std::move(level)};
+    Span span{role, 0, 0, std::move(level), std::string::npos, {}};
     span.at = Find(text, occurrence, span.size);
     m_spans.push_back(std::move(span));
     return *this;
@@ -249,6 +249,13 @@ Document& Document::MarkRecord(std::string_view text, std::string level, std::st
     }
     Mark(Role::Record, text, std::move(level), occurrence);
     m_spans.back().count = countSpan;
+    return *this;
+}
+
+Document& Document::MarkValue(std::string_view text, std::string level, std::vector<std::string> wrong)
+{
+    Mark(Role::Value, text, std::move(level));
+    m_spans.back().wrong = std::move(wrong);
     return *this;
 }
 
@@ -449,7 +456,7 @@ std::vector<Variant> Document::Variants(Kind kind) const
     case Kind::WrongKind:
         for (const Span& span : m_spans)
             if (span.role == Role::Value)
-                for (const std::string& value : m_wrongValues)
+                for (const std::string& value : span.wrong.empty() ? m_wrongValues : span.wrong)
                     add(value + " as a " + span.level, Replaced(span.at, span.size, Encoded(value)));
         break;
     case Kind::Cycle:

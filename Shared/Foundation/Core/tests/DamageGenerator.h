@@ -104,6 +104,9 @@ public:
     Document& Tail(std::string tail);
     // The values a "wrong kind" puts in place of each marked value.
     Document& WrongValues(std::vector<std::string> values);
+    // Marks a value with the values of the wrong kind for it alone (a text
+    // member takes a number, a number member a text).
+    Document& MarkValue(std::string_view text, std::string level, std::vector<std::string> wrong);
     // The id a reference is turned to so that it points nowhere.
     Document& UnknownId(std::string id);
     // The byte that is no character of the document's text (UTF-8: 0xFF).
@@ -122,6 +125,7 @@ private:
         std::size_t at, size;
         std::string level;
         std::size_t count = std::string::npos; // a record's count span
+        std::vector<std::string> wrong;        // a value's own wrong values
     };
     struct Change
     {
