@@ -5,6 +5,8 @@
 #include "StoredItems.h"
 #include "TestService.h"
 
+#include <DamageGenerator.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -1986,6 +1988,116 @@ TEST_P(RestoreTest, StagedRowsOfARestoreThatIsOverGo)
     ASSERT_EQ(upload(next, R"({"leave_type": {"c": [{"id": 3, "name": "Sick"}]}})").qmtStatus, "success");
     ASSERT_EQ(finish(next).qmtStatus, "success");
     EXPECT_EQ(content(open(owner)), (std::map<std::string, std::set<std::int64_t>>{{"leave_type", {3}}}));
+}
+
+// The service's restore slices against every kind of structural damage, at
+// every marked place of a slice, as a client that sends anything would send
+// them: the restore takes the slice whole, or the slice or the finish is
+// refused with its reason, and the schedule keeps what it held. Whole is
+// allowed only where the damage kept the content, and then only with every
+// item as the sound slice restores it.
+TEST_P(RestoreTest, EveryKindOfDamageOfASliceIsTakenWholeOrRefused)
+{
+    using damage::Kind;
+    using damage::Role;
+    const std::string sound =
+        R"({"absence": {"c": [{"date": "2024-05-05", "employee_id": 101, "id": 4, "leave_type_id": 1}]}, )"
+        R"("employee": {"c": [{"firstname": "Ann", "id": 101, "lastname": "Adams"}, )"
+        R"({"firstname": "Ben", "id": 102, "lastname": "Baker"}]}, )"
+        R"("group": {"c": [{"id": 1, "name": "Company", "parent_group_id": null}, )"
+        R"({"id": 2, "name": "Ward", "parent_group_id": 1}]}, )"
+        R"("membership": {"c": [{"employee_id": 101, "group_id": 2, "id": 1}]}})";
+    // A second slice, so that an id can stand in two slices.
+    const std::string second = R"({"leave_type": {"c": [{"id": 1, "name": "Vacation", "short_name": "VA"}]}})";
+    damage::Document slice(sound);
+    slice.WrongValues({"\"x\"", "[]", "{}", "true", "1.5", "-1", "4294967297"})
+        .Mark(Role::Text, "Adams", "employee's last name")
+        .Mark(Role::Text, "Ward", "group's name")
+        .MarkRecord("«{\"firstname\": \"Ben\", \"id\": 102, \"lastname\": \"Baker\"}»", "employee item twice in a slice")
+        .Mark(Role::Text, "Baker", "employee's last name in an item")
+        .MarkRecord("\"id\": 101«, \"lastname\": \"Adams\"»", "member of an item")
+        .MarkRecord("«\"absence\": {\"c\": [{\"date\": \"2024-05-05\", \"employee_id\": 101, \"id\": 4, "
+                    "\"leave_type_id\": 1}]}, »",
+                    "data type of a slice")
+        .Mark(Role::Value, "\"date\": «\"2024-05-05\"»", "absence's date")
+        .Mark(Role::Value, "\"id\": «102»", "employee's id")
+        .Mark(Role::Value, "\"parent_group_id\": «1»", "group's parent")
+        .MarkValue("\"name\": «\"Ward\"»", "group's name", {"7", "[]", "{}", "true"})
+        .Mark(Role::Reference, "\"employee_id\": «101», \"id\": 4", "absence's employee")
+        .Mark(Role::Reference, "\"leave_type_id\": «1»", "absence's leave type")
+        .Mark(Role::Reference, "\"group_id\": «2»", "membership's group")
+        .Mark(Role::Reference, "\"parent_group_id\": «1»", "group's parent")
+        .Mark(Role::Point, "«\"employee\"»", "data type")
+        .Edit(Kind::Cycle, "a group that is its own parent",
+              {{"\"name\": \"Company\", \"parent_group_id\": null", "\"name\": \"Company\", \"parent_group_id\": 1"}})
+        .Edit(Kind::Cycle, "two groups each other's parent",
+              {{"\"name\": \"Company\", \"parent_group_id\": null", "\"name\": \"Company\", \"parent_group_id\": 2"}})
+        .Edit(Kind::Cycle, "a second top group", {{"\"parent_group_id\": 1}", "\"parent_group_id\": null}"}});
+    std::vector<damage::Variant> variants = slice.Variants();
+    // A slice cut to nothing is the protocol's empty slice, a whole one.
+    std::erase_if(variants, [](const damage::Variant& v) { return v.kind == Kind::Cut && v.place == "nothing left"; });
+    // An id across the restore's parts: the leave type of the other slice.
+    std::string across = sound;
+    across.insert(across.size() - 1, R"(, "leave_type": {"c": [{"id": 1, "name": "Sick", "short_name": "SI"}]})");
+    variants.push_back({Kind::NameTwice, "an id that the other slice holds as another item", across, false});
+    // An item far beyond what a planner's items hold.
+    std::string huge = sound;
+    huge.replace(huge.find("Adams"), 5, std::string(1100 * 1024, 'a'));
+    variants.push_back({Kind::SizeLies, "an item of more than 1 MiB", huge, false});
+
+    const std::map<Kind, std::string> allowed = {
+        {Kind::NameTwice, "R"}, {Kind::AfterTheEnd, "RW"}, {Kind::Cut, "R"},           {Kind::Encoding, "RW"},
+        {Kind::ZeroByte, "R"},  {Kind::BadByte, "R"},      {Kind::Cycle, "R"},         {Kind::PointsNowhere, "R"},
+        {Kind::SizeLies, "R"},  {Kind::WrongKind, "R"},
+    };
+    // Everything the schedule holds, each item's text, by type.
+    const auto items = [&] {
+        std::map<std::string, std::multiset<std::string>> all;
+        const Json document = open(owner);
+        for (const auto& [key, value] : document.items())
+            if (dataTypeByKey(key) && value.is_object() && value.contains("cu"))
+                for (const auto& item : value["cu"])
+                    all[key].insert(item.dump());
+        return all;
+    };
+    // A restore of the slices; the refusal of a slice or of the finish, "" when it finished.
+    const auto restoreOf = [&](const std::string& first) -> std::string {
+        const auto restore = startedRestore();
+        for (const std::string& text : {first, second}) {
+            const auto answer = upload(restore, text);
+            if (answer.qmtStatus != "success")
+                return answer.body;
+        }
+        const auto finished = finish(restore);
+        return finished.qmtStatus == "success" ? "" : finished.body;
+    };
+    ASSERT_EQ(restoreOf(sound), "");
+    const auto pristine = items();
+    ASSERT_EQ(pristine.at("employee").size(), 2u);
+    damage::Table table;
+    for (const auto& variant : variants) {
+        const std::string row = std::string(damage::Name(variant.kind)) + ": " + variant.place;
+        const std::string refusal = restoreOf(variant.bytes);
+        char letter = damage::kLied;
+        if (!refusal.empty()) {
+            letter = damage::kRefused;
+            const Json answer = Json::parse(refusal, nullptr, false);
+            EXPECT_TRUE(answer.is_object() && answer.contains("error") &&
+                        !answer["error"].value("message", std::string()).empty())
+                << row << ": " << refusal.substr(0, 300);
+            EXPECT_EQ(items(), pristine) << row << ": a refused restore changes nothing";
+        } else if (variant.sameContent && items() == pristine) {
+            letter = damage::kWhole;
+        }
+        table.Add("service's slices", variant.kind, letter);
+        const auto cell = allowed.find(variant.kind);
+        EXPECT_TRUE(cell != allowed.end() && cell->second.find(letter) != std::string::npos)
+            << row << " gave " << letter;
+        if (letter != damage::kRefused) {
+            ASSERT_EQ(restoreOf(sound), "");
+        }
+    }
+    std::printf("%s", table.Text().c_str());
 }
 
 // A restore belongs to the schedule it was started on: another schedule's
