@@ -19,12 +19,14 @@ void staging::checkRestoredSchedule(Connection& c, std::int64_t scheduleId)
 {
     // Clients keep ids in 32 bits: an item above them would be read back as
     // another one.
-    {
-        auto large = c.query("SELECT type, id FROM items WHERE schedule_id = ? AND id > 2147483647 LIMIT 1");
-        large.bind(1, scheduleId);
+    // Type by type, so that the store looks at the end of each type's ids
+    // in its key rather than at every item.
+    for (DataType type = kFirstDataType; type <= kLastDataType; ++type) {
+        auto large = c.query("SELECT id FROM items WHERE schedule_id = ? AND type = ? AND id > 2147483647 LIMIT 1");
+        large.bind(1, scheduleId).bind(2, type);
         if (large.step())
-            throw invalidData("The restored " + std::string(dataType(static_cast<DataType>(large.getInt(0))).key) +
-                              " " + std::to_string(large.getInt(1)) + " has an id above 2147483647.");
+            throw invalidData("The restored " + std::string(dataType(type).key) + " " +
+                              std::to_string(large.getInt(0)) + " has an id above 2147483647.");
     }
     // The schedule shows the groups below its one top group: a group out of
     // that tree (its own parent, in a cycle of parents, below a second top)
