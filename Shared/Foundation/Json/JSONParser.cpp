@@ -721,21 +721,13 @@ template <class TUnit> void CJSONParser::CReader<TUnit>::ParseObject(CJSONObject
             pending.emplace_back(std::move(name), value.get());
             value.release();
         }
+        if (!inOrder)
+            SortMembers(pending, p.m_strict, [this](std::int32_t code) { p.Fail(code); });
     } catch (...) {
         for (const auto& member : pending)
             member.second->Delete();
         pending.clear();
         throw;
-    }
-    if (!inOrder) {
-        try {
-            SortMembers(pending, p.m_strict, [this](std::int32_t code) { p.Fail(code); });
-        } catch (...) {
-            for (const auto& member : pending)
-                member.second->Delete();
-            pending.clear();
-            throw;
-        }
     }
     object->members.m_entries.assign(std::make_move_iterator(pending.begin()),
                                      std::make_move_iterator(pending.end()));
@@ -792,27 +784,18 @@ template <class TUnit> void CJSONParser::CReader<TUnit>::ReadObjectInto(CJSONObj
             previousKept = kept;
             ++used;
         }
+        for (std::size_t i = used; i < members.size(); ++i)
+            if (!members[i].second->detached)
+                members[i].second->Delete();
+        members.resize(used);
+        if (!inOrder)
+            SortMembers(members, p.m_strict, [this](std::int32_t code) { p.Fail(code); });
     } catch (...) {
         for (const auto& member : members)
             if (member.second != nullptr && !member.second->detached)
                 member.second->Delete();
         members.clear();
         throw;
-    }
-    for (std::size_t i = used; i < members.size(); ++i)
-        if (!members[i].second->detached)
-            members[i].second->Delete();
-    members.resize(used);
-    if (!inOrder) {
-        try {
-            SortMembers(members, p.m_strict, [this](std::int32_t code) { p.Fail(code); });
-        } catch (...) {
-            for (const auto& member : members)
-                if (member.second != nullptr && !member.second->detached)
-                    member.second->Delete();
-            members.clear();
-            throw;
-        }
     }
 }
 
