@@ -2028,11 +2028,11 @@ TEST_P(RestoreTest, EveryKindOfDamageOfASliceIsTakenWholeOrRefused)
         .Mark(Role::Reference, "\"group_id\": «2»", "membership's group")
         .Mark(Role::Reference, "\"parent_group_id\": «1»", "group's parent")
         .Mark(Role::Point, "«\"employee\"»", "data type")
-        .Edit(Kind::Cycle, "a group that is its own parent",
+        .Edit(Kind::Reference, "a group that is its own parent",
               {{"\"name\": \"Company\", \"parent_group_id\": null", "\"name\": \"Company\", \"parent_group_id\": 1"}})
-        .Edit(Kind::Cycle, "two groups each other's parent",
+        .Edit(Kind::Reference, "two groups each other's parent",
               {{"\"name\": \"Company\", \"parent_group_id\": null", "\"name\": \"Company\", \"parent_group_id\": 2"}})
-        .Edit(Kind::Cycle, "a second top group", {{"\"parent_group_id\": 1}", "\"parent_group_id\": null}"}});
+        .Edit(Kind::Reference, "a second top group", {{"\"parent_group_id\": 1}", "\"parent_group_id\": null}"}});
     std::vector<damage::Variant> variants = slice.Variants();
     // A slice cut to nothing is the protocol's empty slice, a whole one.
     std::erase_if(variants, [](const damage::Variant& v) { return v.kind == Kind::Cut && v.place == "nothing left"; });
@@ -2043,12 +2043,11 @@ TEST_P(RestoreTest, EveryKindOfDamageOfASliceIsTakenWholeOrRefused)
     // An item far beyond what a planner's items hold.
     std::string huge = sound;
     huge.replace(huge.find("Adams"), 5, std::string(1100 * 1024, 'a'));
-    variants.push_back({Kind::SizeLies, "an item of more than 1 MiB", huge, false});
+    variants.push_back({Kind::Size, "an item of more than 1 MiB", huge, false});
 
     const std::map<Kind, std::string> allowed = {
-        {Kind::NameTwice, "R"}, {Kind::AfterTheEnd, "RW"}, {Kind::Cut, "R"},           {Kind::Encoding, "RW"},
-        {Kind::ZeroByte, "R"},  {Kind::BadByte, "R"},      {Kind::Cycle, "R"},         {Kind::PointsNowhere, "R"},
-        {Kind::SizeLies, "R"},  {Kind::WrongKind, "R"},
+        {Kind::NameTwice, "R"}, {Kind::AfterTheEnd, "RW"}, {Kind::Cut, "R"},  {Kind::Encoding, "RW"},
+        {Kind::Reference, "R"}, {Kind::Size, "R"},         {Kind::WrongKind, "R"},
     };
     // Everything the schedule holds, each item's text, by type.
     const auto items = [&] {

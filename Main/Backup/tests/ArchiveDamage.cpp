@@ -87,7 +87,7 @@ std::vector<damage::Variant> ArchiveVariants(const std::vector<FixtureEntry>& en
     const auto lying = [&](std::string place, FixtureEntry changed) {
         auto copy = entries;
         copy[target] = std::move(changed);
-        add(Kind::SizeLies, std::move(place), BuildArchive(copy));
+        add(Kind::Size, std::move(place), BuildArchive(copy));
     };
     const std::string packed = BuildArchive({FixtureEntry(victim.name, victim.text, victim.method)});
     const std::uint32_t compressed = Get32(packed, 18), size = static_cast<std::uint32_t>(victim.text.size());
@@ -100,22 +100,22 @@ std::vector<damage::Variant> ArchiveVariants(const std::vector<FixtureEntry>& en
     // The local header alone says another size than the directory.
     std::string local = archive;
     Set32(local, layout.locals[target] + 22, size + 1);
-    add(Kind::SizeLies, "a local header's size that the directory does not say", local);
+    add(Kind::Size, "a local header's size that the directory does not say", local);
 
     // The end record's counts and the directory's size.
     for (const int delta : {1, -1}) {
         std::string counted = archive;
         Set16(counted, layout.end + 8, static_cast<std::uint32_t>(static_cast<int>(entries.size()) + delta));
         Set16(counted, layout.end + 10, static_cast<std::uint32_t>(static_cast<int>(entries.size()) + delta));
-        add(Kind::CountDisagrees, "an end record that counts " + std::to_string(entries.size() + delta) + " entries",
+        add(Kind::Count, "an end record that counts " + std::to_string(entries.size() + delta) + " entries",
             counted);
     }
     std::string total = archive;
     Set16(total, layout.end + 10, static_cast<std::uint32_t>(entries.size() + 1));
-    add(Kind::CountDisagrees, "an end record whose total disagrees with its count on this disk", total);
+    add(Kind::Count, "an end record whose total disagrees with its count on this disk", total);
     std::string sized = archive;
     Set32(sized, layout.end + 12, Get32(archive, layout.end + 12) + 1);
-    add(Kind::CountDisagrees, "an end record that gives the directory another size", sized);
+    add(Kind::Count, "an end record that gives the directory another size", sized);
     // An entry the directory does not list: its bytes would go unseen.
     auto hidden = entries;
     hidden.push_back(FixtureEntry("hidden.json", second));
@@ -127,7 +127,7 @@ std::vector<damage::Variant> ArchiveVariants(const std::vector<FixtureEntry>& en
     Set16(unlisted, end + 8, static_cast<std::uint32_t>(entries.size()));
     Set16(unlisted, end + 10, static_cast<std::uint32_t>(entries.size()));
     Set32(unlisted, end + 12, Get32(unlisted, end + 12) - static_cast<std::uint32_t>(46 + 11));
-    add(Kind::CountDisagrees, "an entry that the directory does not list", unlisted);
+    add(Kind::Count, "an entry that the directory does not list", unlisted);
     return variants;
 }
 

@@ -443,11 +443,11 @@ damage::Document MasterData()
         .MarkValue("\"short_name\": «\"VA\"»", "leave type's short name", {"7", "[]", "{}", "true", "null"})
         .Mark(Role::Reference, "\"parent_group_id\": «1»", "group's parent")
         .Mark(Role::Point, "«\"leave_type\"»", "data type")
-        .Edit(Kind::Cycle, "a group that is its own parent",
+        .Edit(Kind::Reference, "a group that is its own parent",
               {{"\"id\": 1,\"name\": \"Company\",\"parent_group_id\": null", "\"id\": 1,\"name\": \"Company\",\"parent_group_id\": 1"}})
-        .Edit(Kind::Cycle, "two groups each other's parent",
+        .Edit(Kind::Reference, "two groups each other's parent",
               {{"\"id\": 1,\"name\": \"Company\",\"parent_group_id\": null", "\"id\": 1,\"name\": \"Company\",\"parent_group_id\": 2"}})
-        .Edit(Kind::Cycle, "a second top group", {{"\"parent_group_id\": 1}", "\"parent_group_id\": null}"}});
+        .Edit(Kind::Reference, "a second top group", {{"\"parent_group_id\": 1}", "\"parent_group_id\": null}"}});
     return d;
 }
 
@@ -513,10 +513,8 @@ TEST_F(RestoreServiceTest, EveryKindOfDamageIsRestoredWholeRefusedOrNamed)
 
     // What each kind may come to.
     const std::map<Kind, std::string> allowed = {
-        {Kind::NameTwice, "R"},     {Kind::AfterTheEnd, "RW"},   {Kind::Cut, "R"},
-        {Kind::Encoding, "R"},      {Kind::ZeroByte, "R"},       {Kind::BadByte, "R"},
-        {Kind::Cycle, "R"},         {Kind::PointsNowhere, "R"},  {Kind::CountDisagrees, "RL"},
-        {Kind::SizeLies, "R"},      {Kind::WrongKind, "RL"},
+        {Kind::NameTwice, "R"}, {Kind::AfterTheEnd, "RW"}, {Kind::Cut, "R"},  {Kind::Encoding, "R"},
+        {Kind::Reference, "R"}, {Kind::Count, "RL"},       {Kind::Size, "R"}, {Kind::WrongKind, "RL"},
     };
 
     WriteBytes(folder.File("swept.zip"), archive(kMasterData, kStaff, description.Bytes()));

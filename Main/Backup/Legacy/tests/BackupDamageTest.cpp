@@ -307,9 +307,9 @@ damage::Document Format2(const std::string& badByte)
         .Mark(Role::Reference, "Ward A\nWA\n1\n-\n«1»\n", "group's parent")
         .Mark(Role::Point, "«Special periods»", "section")
         .Mark(Role::Point, "«Backup-Last-Line»", "last line")
-        .Edit(Kind::Cycle, "a group that is its own parent", {{"All staff\nALL\n0\n-\n0\n", "All staff\nALL\n0\n-\n1\n"}})
-        .Edit(Kind::Cycle, "two groups each other's parent", {{"All staff\nALL\n0\n-\n0\n", "All staff\nALL\n0\n-\n2\n"}})
-        .Edit(Kind::Cycle, "a second top group", {{"Ward B\nWB\n2\n-\n1\n", "Ward B\nWB\n2\n-\n0\n"}});
+        .Edit(Kind::Reference, "a group that is its own parent", {{"All staff\nALL\n0\n-\n0\n", "All staff\nALL\n0\n-\n1\n"}})
+        .Edit(Kind::Reference, "two groups each other's parent", {{"All staff\nALL\n0\n-\n0\n", "All staff\nALL\n0\n-\n2\n"}})
+        .Edit(Kind::Reference, "a second top group", {{"Ward B\nWB\n2\n-\n1\n", "Ward B\nWB\n2\n-\n0\n"}});
     return d;
 }
 
@@ -335,9 +335,9 @@ damage::Document Format3()
         .Mark(Role::Reference, "Ward\nW\n1\n-\n«1»\nEmployees", "group's parent")
         .Mark(Role::Point, "«Shift entries\n»", "section")
         .Mark(Role::Point, "«Backup-Last-Line»", "last line")
-        .Edit(Kind::Cycle, "a group that is its own parent", {{"Clinic\nCL\n0\n-\n0\n", "Clinic\nCL\n0\n-\n1\n"}})
-        .Edit(Kind::Cycle, "two groups each other's parent", {{"Clinic\nCL\n0\n-\n0\n", "Clinic\nCL\n0\n-\n2\n"}})
-        .Edit(Kind::Cycle, "a second top group", {{"Ward\nW\n1\n-\n1\n", "Ward\nW\n1\n-\n0\n"}});
+        .Edit(Kind::Reference, "a group that is its own parent", {{"Clinic\nCL\n0\n-\n0\n", "Clinic\nCL\n0\n-\n1\n"}})
+        .Edit(Kind::Reference, "two groups each other's parent", {{"Clinic\nCL\n0\n-\n0\n", "Clinic\nCL\n0\n-\n2\n"}})
+        .Edit(Kind::Reference, "a second top group", {{"Ward\nW\n1\n-\n1\n", "Ward\nW\n1\n-\n0\n"}});
     return d;
 }
 
@@ -365,9 +365,9 @@ damage::Document Format4()
         .Mark(Role::Reference, "Team\r\nT\r\nx\r\n«1»\r\n", "group's parent")
         .Mark(Role::Point, "«Employees\r\n»", "section")
         .Mark(Role::Point, "«Backup-Last-Line»", "last line")
-        .Edit(Kind::Cycle, "a group that is its own parent", {{"Company\r\nCO\r\nx\r\n0\r\n", "Company\r\nCO\r\nx\r\n1\r\n"}})
-        .Edit(Kind::Cycle, "two groups each other's parent", {{"Company\r\nCO\r\nx\r\n0\r\n", "Company\r\nCO\r\nx\r\n2\r\n"}})
-        .Edit(Kind::Cycle, "a second top group", {{"Team\r\nT\r\nx\r\n1\r\n", "Team\r\nT\r\nx\r\n0\r\n"}});
+        .Edit(Kind::Reference, "a group that is its own parent", {{"Company\r\nCO\r\nx\r\n0\r\n", "Company\r\nCO\r\nx\r\n1\r\n"}})
+        .Edit(Kind::Reference, "two groups each other's parent", {{"Company\r\nCO\r\nx\r\n0\r\n", "Company\r\nCO\r\nx\r\n2\r\n"}})
+        .Edit(Kind::Reference, "a second top group", {{"Team\r\nT\r\nx\r\n1\r\n", "Team\r\nT\r\nx\r\n0\r\n"}});
     return d;
 }
 
@@ -395,9 +395,9 @@ damage::Document Format5()
         .Mark(Role::Reference, "<SuperiorID>«12»</SuperiorID>", "group's parent")
         .Mark(Role::Point, "«<Employees>»", "section")
         .Mark(Role::Point, "«</VelmoraBackup>»", "document's end")
-        .Edit(Kind::Cycle, "a group that is its own parent", {{"<SuperiorID>0</SuperiorID>", "<SuperiorID>12</SuperiorID>"}})
-        .Edit(Kind::Cycle, "two groups each other's parent", {{"<SuperiorID>0</SuperiorID>", "<SuperiorID>13</SuperiorID>"}})
-        .Edit(Kind::Cycle, "a second top group", {{"<SuperiorID>12</SuperiorID>", "<SuperiorID>0</SuperiorID>"}});
+        .Edit(Kind::Reference, "a group that is its own parent", {{"<SuperiorID>0</SuperiorID>", "<SuperiorID>12</SuperiorID>"}})
+        .Edit(Kind::Reference, "two groups each other's parent", {{"<SuperiorID>0</SuperiorID>", "<SuperiorID>13</SuperiorID>"}})
+        .Edit(Kind::Reference, "a second top group", {{"<SuperiorID>12</SuperiorID>", "<SuperiorID>0</SuperiorID>"}});
     return d;
 }
 
@@ -419,20 +419,15 @@ TEST(BackupDamage, EveryKindOfDamageIsTakenWholeRefusedOrNamed)
     };
     // What each reader does with each kind (the letters of damage::Table).
     const std::map<Kind, std::string> lineText = {
-        {Kind::NameTwice, "R"},      {Kind::AfterTheEnd, "LW"},   {Kind::Cut, "RW"},
-        {Kind::Encoding, "RW"},      {Kind::ZeroByte, "L"},       {Kind::BadByte, "L"},
-        {Kind::Cycle, "RL"},         {Kind::PointsNowhere, "L"},  {Kind::CountDisagrees, "R"},
-        {Kind::WrongKind, "RL"},
+        {Kind::NameTwice, "R"}, {Kind::AfterTheEnd, "LW"}, {Kind::Cut, "RW"},  {Kind::Encoding, "RLW"},
+        {Kind::Reference, "RL"}, {Kind::Count, "R"},       {Kind::WrongKind, "RL"},
     };
     std::map<Kind, std::string> xml = lineText;
-    xml[Kind::PointsNowhere] = "RL";
-    xml[Kind::ZeroByte] = "R";
-    xml[Kind::BadByte] = "R";
+    xml[Kind::Encoding] = "RW";
     xml[Kind::AfterTheEnd] = "RW";
     std::map<Kind, std::string> archive = xml;
-    archive[Kind::SizeLies] = "R";
-    archive[Kind::CountDisagrees] = "R";
-    archive[Kind::AfterTheEnd] = "RW";
+    archive[Kind::Size] = "R";
+    archive[Kind::Count] = "R";
     const std::vector<Subject> subjects = {
         {"format 2", legacy(rig, 1), Format2("\x81"), nullptr, lineText, {}},
         {"format 2, UTF-8 texts", legacy(utf8, 1), Format2("\x81"), nullptr, lineText, {}},

@@ -108,27 +108,21 @@ std::string_view Name(Kind kind)
 {
     switch (kind) {
     case Kind::NameTwice:
-        return "name twice";
+        return "a name twice";
     case Kind::AfterTheEnd:
-        return "after the end";
+        return "content after the end";
     case Kind::Cut:
-        return "cut";
+        return "a cut";
     case Kind::Encoding:
-        return "encoding";
-    case Kind::ZeroByte:
-        return "zero byte";
-    case Kind::BadByte:
-        return "bad byte";
-    case Kind::Cycle:
-        return "cycle";
-    case Kind::PointsNowhere:
-        return "points nowhere";
-    case Kind::CountDisagrees:
-        return "count disagrees";
-    case Kind::SizeLies:
-        return "size lies";
+        return "encodings";
+    case Kind::Reference:
+        return "references";
+    case Kind::Count:
+        return "counts";
+    case Kind::Size:
+        return "sizes";
     case Kind::WrongKind:
-        return "wrong kind";
+        return "wrong kinds";
     }
     return "?";
 }
@@ -420,25 +414,26 @@ std::vector<Variant> Document::Variants(Kind kind) const
         std::string bytes = m_bytes;
         bytes.insert(at, m_encoding == Encoding::Utf16LE ? std::string("\xFF\xFE") : std::string("\xEF\xBB\xBF"));
         add("a mark in the middle", std::move(bytes), true);
-        break;
-    }
-    case Kind::ZeroByte:
-    case Kind::BadByte:
+        // What no text holds, inside a text.
         for (const Span& span : m_spans) {
             if (span.role != Role::Text)
                 continue;
-            std::string bytes = m_bytes;
-            bytes.insert(middle(span.at, span.size),
-                         kind == Kind::ZeroByte ? std::string(unit, '\0') : m_badByte);
-            add("inside a " + span.level, std::move(bytes));
+            for (const bool zero : {true, false}) {
+                std::string damaged = m_bytes;
+                damaged.insert(middle(span.at, span.size), zero ? std::string(unit, '\0') : m_badByte);
+                add((zero ? "a zero byte inside a " : "a byte that is no character inside a ") + span.level,
+                    std::move(damaged));
+            }
         }
         break;
-    case Kind::PointsNowhere:
+    }
+    case Kind::Reference:
         for (const Span& span : m_spans)
             if (span.role == Role::Reference)
-                add("a " + span.level + " " + m_unknownId, Replaced(span.at, span.size, Encoded(m_unknownId)));
+                add("a " + span.level + " " + m_unknownId + " that names nothing",
+                    Replaced(span.at, span.size, Encoded(m_unknownId)));
         break;
-    case Kind::CountDisagrees:
+    case Kind::Count:
         for (const Span& span : m_spans) {
             if (span.role != Role::Count)
                 continue;
@@ -459,8 +454,7 @@ std::vector<Variant> Document::Variants(Kind kind) const
                 for (const std::string& value : span.wrong.empty() ? m_wrongValues : span.wrong)
                     add(value + " as a " + span.level, Replaced(span.at, span.size, Encoded(value)));
         break;
-    case Kind::Cycle:
-    case Kind::SizeLies:
+    case Kind::Size:
         break;
     }
     for (const Change& change : m_changes) {

@@ -32,25 +32,24 @@
 
 namespace damage {
 
-// The kinds of structural damage, by the names every reader's table uses.
+// The kinds of structural damage, by the names every reader's table uses
+// (the same as those of the table that the imports and the configuration
+// files are swept with).
 enum class Kind
 {
-    NameTwice,      // "name twice": a name, key or id twice at one level
-    AfterTheEnd,    // "after the end": content after the structure's end
-    Cut,            // "cut": the file ends at a structural point
-    Encoding,       // "encoding": UTF-16 LE/BE and UTF-32 with and without marks, a mark in the middle
-    ZeroByte,       // "zero byte": a zero byte inside a text
-    BadByte,        // "bad byte": a byte that is no character of the text's encoding
-    Cycle,          // "cycle": references that form a cycle (or a second top)
-    PointsNowhere,  // "points nowhere": a reference to an item the file does not hold
-    CountDisagrees, // "count disagrees": a count that disagrees with what follows
-    SizeLies,       // "size lies": a declared size that is not the size
-    WrongKind,      // "wrong kind": a value of the wrong kind
+    NameTwice,   // "a name twice": a name, key, id or record twice at one level
+    AfterTheEnd, // "content after the end": after a value, a record, an archive's end
+    Cut,         // "a cut": the file ends at a structural point
+    Encoding,    // "encodings": another encoding with or without its mark, a mark inside,
+                 // a zero byte or a byte that is no character inside a text
+    Reference,   // "references": a reference to nothing, a cycle of references, a second top
+    Count,       // "counts": a count that disagrees with what follows
+    Size,        // "sizes": a declared size that is not the size, a value over its limit
+    WrongKind,   // "wrong kinds": a value of the wrong kind
 };
-inline constexpr Kind kKinds[] = {Kind::NameTwice,     Kind::AfterTheEnd,    Kind::Cut,      Kind::Encoding,
-                                  Kind::ZeroByte,      Kind::BadByte,        Kind::Cycle,    Kind::PointsNowhere,
-                                  Kind::CountDisagrees, Kind::SizeLies,      Kind::WrongKind};
-// The kind's name as above ("name twice").
+inline constexpr Kind kKinds[] = {Kind::NameTwice, Kind::AfterTheEnd, Kind::Cut,  Kind::Encoding,
+                                  Kind::Reference, Kind::Count,       Kind::Size, Kind::WrongKind};
+// The kind's name as above ("a name twice").
 std::string_view Name(Kind kind);
 
 // The encoding of a document's bytes: single bytes or UTF-8, or UTF-16
@@ -64,9 +63,9 @@ enum class Encoding
 // What a marked part of a document is.
 enum class Role
 {
-    Record,    // a unit with a key of its own: "name twice" copies it
+    Record,    // a unit with a key of its own: "a name twice" copies it
     Text,      // a text value: zero and bad bytes go inside it, copies change it
-    Value,     // a value of some kind: "wrong kind" replaces it
+    Value,     // a value of some kind: "wrong kinds" replaces it
     Count,     // a count of what follows
     Reference, // the id of another item
     Point,     // a structural point to cut at
@@ -96,13 +95,13 @@ public:
     // is raised by one, so that only its key is there twice.
     Document& MarkRecord(std::string_view text, std::string level, std::string_view count = {},
                          int occurrence = 1);
-    // A damage of `kind` that needs the format's knowledge: each text's first
-    // place after the previous one replaced.
+    // A damage of `kind` that needs the format's knowledge (a cycle of
+    // references): each text's first place after the previous one replaced.
     Document& Edit(Kind kind, std::string place, std::vector<std::pair<std::string, std::string>> replacements);
-    // What "after the end" appends (UTF-8); by default a zero byte with a
+    // What "content after the end" appends (UTF-8); by default a zero byte with a
     // copy of the first record, a line break with it, and a blank line.
     Document& Tail(std::string tail);
-    // The values a "wrong kind" puts in place of each marked value.
+    // The values "wrong kinds" puts in place of each marked value.
     Document& WrongValues(std::vector<std::string> values);
     // Marks a value with the values of the wrong kind for it alone (a text
     // member takes a number, a number member a text).

@@ -43,11 +43,11 @@ TEST(DamageGenerator, EachKindStandsWhereTheMarksSay)
     } expected[] = {
         // The copy's texts change and its count rises: only the key is twice.
         {Kind::NameTwice, "a person twice", "People\n3\n1\nAnna\n1\nOther\n2\nBj\xC3\xB6rn\nEnd\n", false},
-        {Kind::ZeroByte, "inside a name", "People\n2\n1\nAn\0na\n2\nBj\xC3\xB6rn\nEnd\n"s, false},
+        {Kind::Encoding, "a zero byte inside a name", "People\n2\n1\nAn\0na\n2\nBj\xC3\xB6rn\nEnd\n"s, false},
         // Never inside a character: in front of the two bytes of "\xC3\xB6".
-        {Kind::BadByte, "inside a name", "People\n2\n1\nAnna\n2\nBj\xFF\xC3\xB6rn\nEnd\n", false},
-        {Kind::PointsNowhere, "a person's id 999", "People\n2\n1\nAnna\n999\nBj\xC3\xB6rn\nEnd\n", false},
-        {Kind::CountDisagrees, "a persons' count of 1 for 2", "People\n1\n1\nAnna\n2\nBj\xC3\xB6rn\nEnd\n", false},
+        {Kind::Encoding, "a byte that is no character inside a name", "People\n2\n1\nAnna\n2\nBj\xFF\xC3\xB6rn\nEnd\n", false},
+        {Kind::Reference, "a person's id 999 that names nothing", "People\n2\n1\nAnna\n999\nBj\xC3\xB6rn\nEnd\n", false},
+        {Kind::Count, "a persons' count of 1 for 2", "People\n1\n1\nAnna\n2\nBj\xC3\xB6rn\nEnd\n", false},
         {Kind::AfterTheEnd, "a blank line after the end", "People\n2\n1\nAnna\n2\nBj\xC3\xB6rn\nEnd\n\n", true},
         {Kind::Cut, "a cut in front of a person", "People\n2\n", false},
         {Kind::Encoding, "UTF-16 BE with its mark",
@@ -82,13 +82,13 @@ TEST(DamageGenerator, UnicodeDocumentsTakeTheirDamageInWholeUnits)
 {
     damage::Document document(damage::Reencoded("<A>Anna</A>", "UTF-16 LE", true), damage::Encoding::Utf16LE);
     document.Mark(Role::Text, "Anna", "name");
-    const auto zero = document.Variants(Kind::ZeroByte);
-    ASSERT_EQ(zero.size(), 1u);
-    EXPECT_EQ(zero[0].bytes, damage::Reencoded(std::string("<A>An\0na</A>", 12), "UTF-16 LE", true));
-    const auto bad = document.Variants(Kind::BadByte);
-    ASSERT_EQ(bad.size(), 1u);
-    EXPECT_EQ(bad[0].bytes.substr(12, 2), std::string("\x00\xD8", 2)) << "a lone surrogate";
     for (const auto& variant : document.Variants(Kind::Encoding)) {
+        if (variant.place == "a zero byte inside a name") {
+            EXPECT_EQ(variant.bytes, damage::Reencoded(std::string("<A>An\0na</A>", 12), "UTF-16 LE", true));
+        }
+        if (variant.place == "a byte that is no character inside a name") {
+            EXPECT_EQ(variant.bytes.substr(12, 2), std::string("\x00\xD8", 2)) << "a lone surrogate";
+        }
         if (variant.place == "UTF-8") {
             EXPECT_EQ(variant.bytes, "<A>Anna</A>");
         }
