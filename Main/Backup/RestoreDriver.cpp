@@ -122,7 +122,8 @@ int RunRestore(CRestAPI& client, CRestoreBackupBase& reader, std::int32_t* minim
             client.Log(leftOutLine + u"and " + Number(static_cast<int>(reader.LeftOutCount() - reader.LeftOut().size())) +
                        u" more.");
         if (report) {
-            report->leftOut = reader.LeftOut();
+            // What matters most first: the message shows the first texts only.
+            report->leftOut = reader.LeftOutMostImportantFirst();
             report->leftOutCount = reader.LeftOutCount();
         }
         return 0;
@@ -140,9 +141,13 @@ int RunRestore(CRestAPI& client, CRestoreBackupBase& reader, std::int32_t* minim
         if (outcome == 0)
             outcome = e.code >= 0 && e.code <= 5 ? kOutcomes[e.code] : 1;
         message = MultiByteToWide(e.what(), kCodePageAnsi);
-        if (!e.text.empty())
-            message += u" - " + e.text;
         reason = e.text;
+        // A slice or the finish that the service refused: its reason, not
+        // only the log's.
+        if (e.code == CRestoreBackupException::ServerCallFailed && reason.empty())
+            reason = client.RestoreRefusal();
+        if (!reason.empty())
+            message += u" - " + reason;
     } catch (...) {
         outcome = 1;
         message = u"Unknown error";

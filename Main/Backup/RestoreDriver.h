@@ -28,8 +28,9 @@ struct RestoreReport
     // is nothing to add to the outcome's message.
     std::u16string reason;
     // What a successful restore left out of the file or restored changed
-    // (the reader's LeftOut(), at most kMaxLeftOutTexts), and how many
-    // such texts there were in all.
+    // (the reader's LeftOut(), at most kMaxLeftOutTexts), what matters most
+    // first (a whole item or part of the file left out, then a record, then
+    // a value restored otherwise), and how many such texts there were in all.
     std::vector<std::u16string> leftOut;
     std::size_t leftOutCount = 0;
 };
