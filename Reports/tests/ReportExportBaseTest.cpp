@@ -6,6 +6,7 @@
 #include "ReportExportBase.h"
 #include "WrittenFiles.h"
 
+#include <WorkProgress.h>
 #include <Clock.h>
 #include <FakeHost.h>
 #include <PlanTestKit.h>
@@ -311,6 +312,63 @@ TEST_F(ExportBaseTest, AnExportThatFailsMidwayKeepsTheOlderFileAndSaysWhy)
         EXPECT_EQ(Written(), "older");
         EXPECT_EQ(FilesInFolder(), 1u);
     }
+}
+
+// The progress window's sink of the test: counts the steps and stops the
+// work at the step asked for (0: never).
+struct CancelAt
+{
+    static inline std::int64_t steps = 0;
+    static inline std::int64_t stopAt = 0;
+    static bool Sink(std::int64_t, std::int64_t, int)
+    {
+        ++steps;
+        return stopAt == 0 || steps < stopAt;
+    }
+};
+
+// Every format steps the progress as its rows go, and an export the planner
+// cancels answers ReportResultCancelled at once: the older file stays and no
+// part of the new one is left beside it.
+TEST_F(ExportBaseTest, ACancelledExportKeepsTheOlderFileAndLeavesNothingBeside)
+{
+    const qmt_toolkit::WorkProgressSink before = qmt_toolkit::SetWorkProgressSink(&CancelAt::Sink);
+    for (const int format : {1, 2, 4, 8}) {
+        SCOPED_TRACE("format " + std::to_string(format));
+        m_settings.SetInt("ReportsExportFormat", format);
+        {
+            std::ofstream(m_path) << "older";
+        }
+        int written = 0;
+        const auto rows = [format, &written](CTestExport& e) {
+            for (int row = 1; row <= 5000; ++row, ++written) {
+                if (format == 8) {
+                    auto event = std::make_unique<CICalEvent>();
+                    event->SetAllDayDates(DateToDayNumber(1, 1, 2024) + row, DateToDayNumber(1, 1, 2024) + row);
+                    e.AddEvent(std::move(event));
+                    continue;
+                }
+                e.NewRow();
+                e.AddIntegerCell(row);
+            }
+        };
+        CancelAt::steps = 0;
+        CancelAt::stopAt = 3;
+        written = 0;
+        EXPECT_EQ(Run(rows), qmt_app_api::ReportResultCancelled);
+        EXPECT_LT(written, 5000) << "the rows stop at the cancel";
+        EXPECT_EQ(Written(), "older");
+        EXPECT_EQ(FilesInFolder(), 1u);
+
+        // Not cancelled, the same export steps on to its end and is written.
+        CancelAt::steps = 0;
+        CancelAt::stopAt = 0;
+        EXPECT_EQ(Run(rows), 0);
+        EXPECT_GT(CancelAt::steps, 10);
+        EXPECT_NE(Written(), "older");
+        EXPECT_EQ(FilesInFolder(), 1u);
+    }
+    qmt_toolkit::SetWorkProgressSink(before);
 }
 
 TEST_F(ExportBaseTest, AnEmptyPathAnswersSixAfterAllRowsWereBuilt)

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPageLayout>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <RecordingDC.h>
+#include <WorkProgress.h>
 #include <Report.h>
 #include <algorithm>
 #include <cstring>
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <qmt_app_api.h>
+#include <qmt_app_api_host.h>
 #include <qmt_drawing.h>
 #include <qmt_print_lib.h>
 #include <string>
@@ -300,6 +303,121 @@ TEST(ReportPrinting, EveryEndingClosesTheOutputBracket)
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_EQ(previewEvents.fired.size(), 2u) << c.what;
     }
+}
+
+namespace {
+
+// The progress window's sink of the tests: counts the steps and stops the
+// work at the step asked for (0: never).
+struct StopAtStep
+{
+    static inline int steps = 0;
+    static inline int stopAt = 0;
+    static bool Sink(std::int64_t, std::int64_t, int)
+    {
+        ++steps;
+        return stopAt == 0 || steps < stopAt;
+    }
+};
+
+// A report that composes a page at a time as a plug-in's does: each page a
+// step of the progress, and the planner's cancel ends it with its code.
+FillPrintDocument StepwiseLines(int count)
+{
+    return [count](qmt_print_lib::IReport* document, qmt_draw::IDeviceContext* dc,
+                   qmt_draw::IDeviceContext* attributeDc) {
+        document->BeginDC(dc, attributeDc);
+        const int font = document->AddFont(u"DejaVu Sans", -50, 400, false, false, false);
+        for (int i = 1; i <= count; ++i) {
+            if (!qmt_toolkit::ReportWorkProgress(i, count))
+                return int(qmt_app_api::ReportResultCancelled);
+            qmt_print_lib::IPage* page = document->AddPage();
+            const std::string text = "Line " + std::to_string(i);
+            page->Add(document->CreateTextLine(std::u16string(text.begin(), text.end()).c_str(), 100, 100, font, 0));
+            document->ReleasePages(document->GetPageCount() - 1);
+        }
+        return 0;
+    };
+}
+
+QStringList FolderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// A print to a PDF file goes beside its target and takes its place only when
+// whole: a print the report refuses, one the planner cancels while the
+// report composes and one cancelled while the pages composed at once are
+// drawn each keep the older file and leave nothing beside it.
+TEST(ReportPrinting, APdfTakesItsPlaceOnlyWhenThePrintIsWhole)
+{
+    ProgramResources();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = QDir(folder.path()).filePath("report.pdf");
+    const qmt_toolkit::WorkProgressSink before = qmt_toolkit::SetWorkProgressSink(&StopAtStep::Sink);
+    struct Case
+    {
+        const char* what;
+        FillPrintDocument fill;
+        int stopAt;
+        int result;
+    };
+    const Case cases[] = {
+        {"the report refuses", Lines(3, 5), 0, 5},
+        {"cancelled while the report composes", StepwiseLines(40), 5, qmt_app_api::ReportResultCancelled},
+        {"cancelled while the pages are drawn", Lines(40), 5, qmt_app_api::ReportResultCancelled},
+        {"whole", StepwiseLines(40), 0, 0},
+    };
+    for (const Case& c : cases) {
+        {
+            QFile older(pdf);
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+            older.write("older");
+        }
+        StopAtStep::steps = 0;
+        StopAtStep::stopAt = c.stopAt;
+        int pages = 0;
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageLayout(A4());
+            EXPECT_EQ(PrintReport(printer, c.fill, nullptr, 1, 0, &pages), c.result) << c.what;
+            EXPECT_EQ(printer.outputFileName(), pdf) << c.what << ": the printer names the target again";
+        }
+        EXPECT_EQ(FolderEntries(folder.path()), QStringList{QStringLiteral("report.pdf")}) << c.what;
+        QFile written(pdf);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        if (c.result == 0) {
+            EXPECT_TRUE(bytes.startsWith("%PDF")) << c.what;
+            EXPECT_EQ(pages, 40);
+        } else {
+            EXPECT_EQ(bytes, QByteArray("older")) << c.what;
+        }
+    }
+    qmt_toolkit::SetWorkProgressSink(before);
+}
+
+// The preview's composition, cancelled while the report composes or while
+// the pages composed at once are recorded, shows nothing and says nothing.
+TEST(PrintPreview, ACancelledCompositionShowsNothing)
+{
+    ProgramResources();
+    const qmt_toolkit::WorkProgressSink before = qmt_toolkit::SetWorkProgressSink(&StopAtStep::Sink);
+    for (const FillPrintDocument& fill : {StepwiseLines(40), Lines(40)}) {
+        StopAtStep::steps = 0;
+        StopAtStep::stopAt = 5;
+        CEventLog events;
+        int result = -1;
+        EXPECT_EQ(ComposeForPreview(A4(), fill, &events, result), nullptr);
+        EXPECT_EQ(result, qmt_app_api::ReportResultCancelled);
+        EXPECT_EQ(events.fired.size(), 2u) << "the output's bracket is closed";
+    }
+    qmt_toolkit::SetWorkProgressSink(before);
 }
 
 TEST(PrintPreview, OnlyTheShownPageIsDrawnAndTheBarFollows)
