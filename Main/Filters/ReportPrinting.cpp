@@ -41,7 +41,8 @@ CReportOutputBracket::~CReportOutputBracket()
         m_events->Fire(qmt_app_api::AppEventReportOutputEnded, false);
 }
 
-std::unique_ptr<qmt_controls::CProgressRun> WatchReportOutput(int outputKind, bool preview, QWidget* owner)
+std::unique_ptr<qmt_controls::CProgressRun> WatchReportOutput(int outputKind, bool preview, QWidget* owner,
+                                                              qmt_toolkit::WorkProgressTiming timing)
 {
     const int text = outputKind == qmt_app_api::ReportOutputExport ? TextWritingExport
                      : outputKind == qmt_app_api::ReportOutputHtml ? TextWritingHtml
@@ -51,7 +52,7 @@ std::unique_ptr<qmt_controls::CProgressRun> WatchReportOutput(int outputKind, bo
         qmt_controls::ProgressRunTexts{qmt_platform::LoadResString(TextProgressCaption),
                                        qmt_platform::LoadResString(text),
                                        qmt_platform::LoadResString(TextCancelOutput)},
-        owner);
+        owner, timing);
 }
 
 namespace {

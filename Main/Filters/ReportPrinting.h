@@ -6,6 +6,7 @@
 // whatever its outcome, so that the temporary settings of a report run are
 // in force while the document is filled and restored afterwards.
 
+#include <WorkProgress.h>
 #include <functional>
 #include <memory>
 #include <qmt_drawing.h>
@@ -54,7 +55,8 @@ inline constexpr int kPrinterFailed = 3;
 // preview or to the printer) over the owner while the object lives: the
 // output's steps move it, and its Cancel stops the output, which then
 // answers ReportResultCancelled. Nothing shows in an unattended run.
-std::unique_ptr<qmt_controls::CProgressRun> WatchReportOutput(int outputKind, bool preview, QWidget* owner);
+std::unique_ptr<qmt_controls::CProgressRun> WatchReportOutput(int outputKind, bool preview, QWidget* owner,
+                                                              qmt_toolkit::WorkProgressTiming timing = {});
 
 // Composes and prints: pages fromPage to toPage (from 1; toPage 0 or past
 // the end: to the last page). Answers the print function's code, or

@@ -10,6 +10,7 @@
 #include <EnterAnswer.h>
 #include <MessageBox.h>
 #include <ProgressRun.h>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -196,6 +197,13 @@ TEST_F(ImportDlgTest, EnterOnTheQuestionRunsTheImport)
     CImportDlg dialog(Pointers(), &settings);
     dialog.DoModal();
     ASSERT_EQ(asked.size(), 1u);
+    if (const QString folder = qEnvironmentVariable("VM_FILTERS_SNAPSHOTS"); !folder.isEmpty()) {
+        // The box the planner sees, Yes the button that Enter presses.
+        const std::unique_ptr<QMessageBox> box = qmt_platform::MakeMessageBox(asked[0], nullptr);
+        box->show();
+        QApplication::processEvents();
+        box->grab().save(QDir(folder).filePath(QStringLiteral("import-question.png")));
+    }
     EXPECT_EQ(asked[0].stringId, TextConfirmImport);
     EXPECT_EQ(asked[0].buttons, qmt_platform::MessageButtons::YesNo);
     EXPECT_EQ(asked[0].defaultCode, int(qmt_platform::IDYES));

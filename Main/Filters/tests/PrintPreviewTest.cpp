@@ -23,6 +23,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <ProgressRun.h>
+#include <ProgressWnd.h>
+#include <QPushButton>
 #include <RecordingDC.h>
 #include <WorkProgress.h>
 #include <Report.h>
@@ -418,6 +421,108 @@ TEST(PrintPreview, ACancelledCompositionShowsNothing)
         EXPECT_EQ(events.fired.size(), 2u) << "the output's bracket is closed";
     }
     qmt_toolkit::SetWorkProgressSink(before);
+}
+
+namespace {
+
+// An export or HTML output of the tests' own: a thousand rows, each a step
+// of the progress, stopped with its code when the planner cancels.
+int ThousandRows()
+{
+    for (int row = 0; row < 1000; ++row)
+        if (!qmt_toolkit::ReportWorkProgress(row, 1000))
+            return qmt_app_api::ReportResultCancelled;
+    return 0;
+}
+
+// At the step asked for, the progress window as the planner sees it: saved
+// to VM_FILTERS_SNAPSHOTS when that names a folder, then its Cancel pressed.
+struct WindowAtStep
+{
+    static inline int steps = 0;
+    static inline int pressAt = 0;
+    static inline QString title, text, snapshot;
+    static inline bool cancelShown = false;
+    static bool Sink(std::int64_t done, std::int64_t total, int flags)
+    {
+        qmt_controls::CProgressRun* run = qmt_controls::CProgressRun::Current();
+        if (++steps == pressAt && run != nullptr && run->Window() != nullptr) {
+            CProgressWnd& window = *run->Window();
+            title = window.windowTitle();
+            text = window.TextControl()->text();
+            cancelShown = window.CancelButton() != nullptr && window.CancelButton()->isVisible();
+            if (const QString folder = qEnvironmentVariable("VM_FILTERS_SNAPSHOTS"); !folder.isEmpty())
+                window.grab().save(QDir(folder).filePath(snapshot));
+            window.CancelButton()->click();
+        }
+        return run == nullptr || run->Step(done, total, flags);
+    }
+};
+
+} // namespace
+
+// A long print, preview, export or HTML output shows its progress in the
+// toolkit's window over the main window, with the output's text, the share
+// done in the title and a Cancel that stops it: the output then answers
+// ReportResultCancelled.
+TEST(ReportPrinting, ALongOutputShowsItsProgressAndStopsAtItsCancel)
+{
+    ProgramResources();
+    QWidget owner;
+    owner.show();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case
+    {
+        const char* what;
+        int outputKind;
+        bool preview;
+        const char* text;
+        const char* snapshot;
+        std::function<int()> run;
+    };
+    const Case cases[] = {
+        {"a preview", qmt_app_api::ReportOutputPrint, true, "Composing the print preview...", "progress-preview.png",
+         [] {
+             int result = -1;
+             ComposeForPreview(A4(), StepwiseLines(200), nullptr, result);
+             return result;
+         }},
+        {"a print to PDF", qmt_app_api::ReportOutputPrint, false, "Printing the report...", "progress-print.png",
+         [&] {
+             QPrinter printer(QPrinter::HighResolution);
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             printer.setOutputFileName(QDir(folder.path()).filePath("report.pdf"));
+             printer.setPageLayout(A4());
+             return PrintReport(printer, StepwiseLines(200), nullptr);
+         }},
+        {"an export", qmt_app_api::ReportOutputExport, false, "Writing the export file...", "progress-export.png",
+         &ThousandRows},
+        {"an HTML output", qmt_app_api::ReportOutputHtml, false, "Writing the HTML pages...", "progress-html.png",
+         &ThousandRows},
+    };
+    for (const Case& c : cases) {
+        WindowAtStep::steps = 0;
+        WindowAtStep::pressAt = 80;
+        WindowAtStep::title.clear();
+        WindowAtStep::snapshot = QString::fromUtf8(c.snapshot);
+        int result = -1;
+        {
+            const auto progress = WatchReportOutput(c.outputKind, c.preview, &owner, {0, 0});
+            // The test's sink sees each step before the window's run does.
+            const qmt_toolkit::WorkProgressSink window = qmt_toolkit::SetWorkProgressSink(&WindowAtStep::Sink);
+            result = c.run();
+            qmt_toolkit::SetWorkProgressSink(window);
+            EXPECT_FALSE(owner.isEnabled()) << c.what << ": nothing else takes input meanwhile";
+        }
+        EXPECT_TRUE(owner.isEnabled()) << c.what;
+        EXPECT_EQ(result, qmt_app_api::ReportResultCancelled) << c.what;
+        EXPECT_EQ(WindowAtStep::text, QString::fromUtf8(c.text)) << c.what;
+        EXPECT_TRUE(WindowAtStep::title.startsWith(QStringLiteral("Creating the report ["))) << c.what << ": "
+                                                                                         << WindowAtStep::title.toStdString();
+        EXPECT_TRUE(WindowAtStep::cancelShown) << c.what;
+    }
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath("report.pdf"))) << "no part of a cancelled PDF";
 }
 
 TEST(PrintPreview, OnlyTheShownPageIsDrawnAndTheBarFollows)

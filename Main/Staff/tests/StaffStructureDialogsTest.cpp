@@ -12,6 +12,7 @@
 #include <CustomListCtrl.h>
 #include <DialogHelpers.h>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <RequestResults.h>
@@ -246,6 +247,8 @@ TEST_F(StaffStructureDialogs, LongNamesThatDifferAtTheirEndAreToldApart)
         QApplication::processEvents();
         auto* groups = dialog.Control<QTreeWidget>(CStaffAdministrationDlg::TreeId);
         auto* employees = dialog.Control<CCustomListCtrl>(CStaffAdministrationDlg::EmployeeListId);
+        if (const QString folder = qEnvironmentVariable("VM_STAFF_SNAPSHOTS"); !folder.isEmpty())
+            dialog.grab().save(QDir(folder).filePath(QStringLiteral("staff-administration-opened.png")));
         // As narrow as a planner may make the tree and the name column.
         groups->setFixedWidth(150);
         employees->setColumnWidth(1, 140);
@@ -268,6 +271,8 @@ TEST_F(StaffStructureDialogs, LongNamesThatDifferAtTheirEndAreToldApart)
         }
         if (first >= 0 && second >= 0)
             list = shownOf(*employees, employees->model()->index(first, 1), employees->model()->index(second, 1));
+        if (const QString folder = qEnvironmentVariable("VM_STAFF_SNAPSHOTS"); !folder.isEmpty())
+            dialog.grab().save(QDir(folder).filePath(QStringLiteral("staff-administration-long-names.png")));
         return int(IDOK);
     }});
     CStaffAdministrationDlg dialog(Services(t), {});

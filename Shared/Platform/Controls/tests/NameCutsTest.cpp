@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <UserFormats.h>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -193,6 +194,8 @@ TEST_F(NameCuts, EveryControlThatShowsNamesTellsTwoLongNamesApart)
                      tree->setFixedWidth(160);
                      QApplication::processEvents();
                      shown = InView(*tree);
+                     if (const char* folder = std::getenv("VM_CONTROLS_SNAPSHOTS"))
+                         dialog.grab().save(QString::fromUtf8(folder) + QStringLiteral("/select-group-long-names.png"));
                  }
                  return int(qmt_platform::IDCANCEL);
              }});
