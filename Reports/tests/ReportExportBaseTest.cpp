@@ -50,6 +50,25 @@ private:
     std::function<void(CTestExport&)> m_write;
 };
 
+// `count` rows of a number and a text, or in format 8 an event a day from
+// 2 January 2024; `written` counts those made.
+void WriteNumberedRows(CTestExport& e, int format, int count, int* written = nullptr)
+{
+    for (int row = 1; row <= count; ++row) {
+        if (format == 8) {
+            auto event = std::make_unique<CICalEvent>();
+            event->SetAllDayDates(DateToDayNumber(1, 1, 2024) + row, DateToDayNumber(1, 1, 2024) + row);
+            e.AddEvent(std::move(event));
+        } else {
+            e.NewRow();
+            e.AddIntegerCell(row);
+            e.AddCell(u"row");
+        }
+        if (written != nullptr)
+            ++*written;
+    }
+}
+
 class ExportBaseTest : public ::testing::Test
 {
 protected:
@@ -274,19 +293,7 @@ TEST_F(ExportBaseTest, AnExportThatFailsMidwayKeepsTheOlderFileAndSaysWhy)
         {
             std::ofstream(m_path) << "older";
         }
-        const auto rows = [format](CTestExport& e, int count) {
-            for (int row = 1; row <= count; ++row) {
-                if (format == 8) {
-                    auto event = std::make_unique<CICalEvent>();
-                    event->SetAllDayDates(DateToDayNumber(1, 1, 2024) + row, DateToDayNumber(1, 1, 2024) + row);
-                    e.AddEvent(std::move(event));
-                    continue;
-                }
-                e.NewRow();
-                e.AddIntegerCell(row);
-                e.AddCell(u"row");
-            }
-        };
+        const auto rows = [format](CTestExport& e, int count) { WriteNumberedRows(e, format, count); };
         std::vector<std::u16string> log;
         const auto logged = [&](const std::u16string& text) { log.push_back(text); };
         CTestExport broken(
@@ -340,18 +347,7 @@ TEST_F(ExportBaseTest, ACancelledExportKeepsTheOlderFileAndLeavesNothingBeside)
             std::ofstream(m_path) << "older";
         }
         int written = 0;
-        const auto rows = [format, &written](CTestExport& e) {
-            for (int row = 1; row <= 5000; ++row, ++written) {
-                if (format == 8) {
-                    auto event = std::make_unique<CICalEvent>();
-                    event->SetAllDayDates(DateToDayNumber(1, 1, 2024) + row, DateToDayNumber(1, 1, 2024) + row);
-                    e.AddEvent(std::move(event));
-                    continue;
-                }
-                e.NewRow();
-                e.AddIntegerCell(row);
-            }
-        };
+        const auto rows = [format, &written](CTestExport& e) { WriteNumberedRows(e, format, 5000, &written); };
         CancelAt::steps = 0;
         CancelAt::stopAt = 3;
         written = 0;
