@@ -40,8 +40,6 @@ CProgressRun::~CProgressRun()
     if (m_window != nullptr)
         m_window->DestroyWindow();
     m_window.reset();
-    if (m_busyCursor)
-        QApplication::restoreOverrideCursor();
     CurrentRun() = m_previousRun;
     qmt_toolkit::SetWorkProgressSink(m_previousSink);
 }
@@ -87,12 +85,6 @@ void CProgressRun::ShowWindow()
         return;
     }
     m_window->TextControl()->setText(m_texts.text);
-    // Under the program's wait cursor the window's own cursor would not
-    // show: the busy arrow tells that the button can be pressed.
-    if (QApplication::overrideCursor() != nullptr) {
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-        m_busyCursor = true;
-    }
     UpdateWindow();
 }
 

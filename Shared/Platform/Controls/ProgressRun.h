@@ -68,7 +68,6 @@ private:
     QPointer<QWidget> m_owner;
     qmt_toolkit::CWorkProgress m_model;
     std::unique_ptr<CProgressWnd> m_window;
-    bool m_busyCursor = false;
     CProgressRun* m_previousRun;
     qmt_toolkit::WorkProgressSink m_previousSink;
 };
