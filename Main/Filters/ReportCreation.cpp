@@ -42,7 +42,8 @@ std::optional<std::string> NarrowKey(std::u16string_view element)
 
 std::optional<ReportMessage> ReportCreationMessage(qmt_settings::ISettings* settings, int code, int outputKind)
 {
-    if (qmt_app_api::IsReportSuccess(code))
+    // The planner who cancelled an output knows that it was not written.
+    if (qmt_app_api::IsReportSuccess(code) || code == qmt_app_api::ReportResultCancelled)
         return std::nullopt;
     switch (code) {
     case 1: {
@@ -137,7 +138,7 @@ ReportCreationResult CReportCreation::CreateReport(bool calledFromReportsDialog)
                                                                                                  : nullptr;
         if (output != nullptr) {
             result.started = true;
-            code = m_services.runOutput ? m_services.runOutput(output) : output();
+            code = m_services.runOutput ? m_services.runOutput(output, outputKind) : output();
         }
     } else if (report->Print != nullptr && m_services.print) {
         const bool preview = !ReadBool(settings, "ReportsPrintOutputToPrinter", true);

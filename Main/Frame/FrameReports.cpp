@@ -14,6 +14,7 @@
 #include <CommandLineInfoEx.h>
 #include <MessageBox.h>
 #include <MessageLogger.h>
+#include <ProgressRun.h>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -94,8 +95,9 @@ vm_filters::CReportCreation CMainFrame::ReportCreation()
         return PrintReportOutput(report, preview);
     };
     services.reopenDialog = [this] { QTimer::singleShot(0, this, [this] { OpenReportsDialog(); }); };
-    services.runOutput = [](qmt_app_api::ReportOutputFunction output) {
+    services.runOutput = [this](qmt_app_api::ReportOutputFunction output, int outputKind) {
         CWaitCursor wait;
+        const auto progress = vm_filters::WatchReportOutput(outputKind, false, this);
         return output();
     };
     return vm_filters::CReportCreation(std::move(services));
@@ -123,8 +125,11 @@ int CMainFrame::PrintReportOutput(qmt_app_api::ReportRegistration& report, bool 
             vm_filters::CReportOutputBracket bracket(events);
             ApplyOrientation(printer, report);
             int result = 0;
-            std::unique_ptr<vm_filters::CPreviewDocument> document =
-                vm_filters::ComposeForPreview(printer.pageLayout(), fill, nullptr, result);
+            std::unique_ptr<vm_filters::CPreviewDocument> document;
+            {
+                const auto progress = vm_filters::WatchReportOutput(qmt_app_api::ReportOutputPrint, true, this);
+                document = vm_filters::ComposeForPreview(printer.pageLayout(), fill, nullptr, result);
+            }
             if (document == nullptr) {
                 ReportCreation().ShowReportCreationError(result, qmt_app_api::ReportOutputPrint);
                 return result;
@@ -154,8 +159,12 @@ int CMainFrame::PrintReportOutput(qmt_app_api::ReportRegistration& report, bool 
             return vm_filters::ReportPrintCancelled; // nothing printed, the settings restored by the bracket
     }
     const bool range = printer.printRange() == QPrinter::PageRange;
-    const int result = vm_filters::PrintReport(printer, fill, nullptr, range ? printer.fromPage() : 1,
-                                               range ? printer.toPage() : 0);
+    int result = 0;
+    {
+        const auto progress = vm_filters::WatchReportOutput(qmt_app_api::ReportOutputPrint, false, this);
+        result = vm_filters::PrintReport(printer, fill, nullptr, range ? printer.fromPage() : 1,
+                                         range ? printer.toPage() : 0);
+    }
     if (!qmt_app_api::IsReportSuccess(result))
         ReportCreation().ShowReportCreationError(result, qmt_app_api::ReportOutputPrint);
     return result;

@@ -46,6 +46,7 @@
 #include <Report.h>
 #include <ReportExportBase.h>
 #include <ResourceLibrary.h>
+#include <WorkProgress.h>
 #include <StatisticsAbsences.h>
 #include <StatisticsGeneral.h>
 #include <StatisticsLeaveEntitlements.h>
@@ -876,6 +877,80 @@ TEST(StatisticsReportsPrint, AWrittenPrintHoldsTwoPagesWhateverItsLength)
         EXPECT_EQ(long_.peaks.pages, short_.peaks.pages);
         EXPECT_EQ(long_.peaks.pageObjects, short_.peaks.pageObjects);
     }
+}
+
+namespace {
+
+// The progress window's sink of the print below: the share of each
+// measured step, and a stop at the step asked for (0: never).
+struct PrintSteps
+{
+    static inline std::vector<double> shares;
+    static inline int steps = 0;
+    static inline int stopAt = 0;
+    static bool Sink(std::int64_t done, std::int64_t total, int)
+    {
+        ++steps;
+        if (total > 0)
+            shares.push_back(static_cast<double>(done) / static_cast<double>(total));
+        return stopAt == 0 || steps < stopAt;
+    }
+};
+
+} // namespace
+
+// A print tells its progress by the entries it has printed, in two halves
+// when it first counts its pages for a footer that shows their count, in one
+// otherwise; a cancel ends the print with ReportResultCancelled.
+TEST(StatisticsReportsPrint, TheProgressFollowsTheEntriesAndACancelEndsThePrint)
+{
+    const qmt_toolkit::WorkProgressSink before = qmt_toolkit::SetWorkProgressSink(&PrintSteps::Sink);
+    struct Case
+    {
+        const char* what;
+        bool pageCount;  // the footer shows the page count
+        bool sections;   // an employee a section
+        int stopAt;
+        int result;
+        double furthest; // the largest share told: the last entry's start
+    };
+    // Two employees and the totals: three entries; counted first, the
+    // second pass tells (3 + 2) of 6 when it starts the last entry.
+    const Case cases[] = {
+        {"one table, counted first", true, false, 0, 0, 5.0 / 6},
+        {"one table", false, false, 0, 0, 2.0 / 3},
+        {"a section an employee, counted first", true, true, 0, 0, 5.0 / 6},
+        {"cancelled", false, true, 4, qmt_app_api::ReportResultCancelled, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportFixture f("ReportStatisticsAbsences");
+        f.Set("Subdivision", StatisticsDays);
+        f.Set("StartDate", Day(2024, 1, 1));
+        f.Set("EndDate", Day(2024, 3, 31));
+        f.Set("IndividualPages", c.sections);
+        if (c.pageCount) {
+            f.environment.settings.SetInt("ReportsPrintFooterInfoRight", 7);
+            f.environment.settings.SetString("ReportsPrintFooterInfoRightUserDefinedText", u"page {p} of {P}");
+        }
+        CReportStatisticsAbsencesBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        CReportPrintEmployeeStatisticsTableBase print(&f.environment.settings, &f.strings, nullptr, PrintSession{},
+                                                      report);
+        print.m_relativeColumnWidths = report.DefaultPrintWidths();
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        document.SetPageWriter([](qmt_print_lib::CPage&, int) {});
+        PrintSteps::shares.clear();
+        PrintSteps::steps = 0;
+        PrintSteps::stopAt = c.stopAt;
+        EXPECT_EQ(print.Print(&document, &dc, nullptr), c.result);
+        if (c.result != 0)
+            continue;
+        ASSERT_FALSE(PrintSteps::shares.empty());
+        EXPECT_DOUBLE_EQ(PrintSteps::shares.front(), 0.0);
+        EXPECT_DOUBLE_EQ(*std::max_element(PrintSteps::shares.begin(), PrintSteps::shares.end()), c.furthest);
+    }
+    qmt_toolkit::SetWorkProgressSink(before);
 }
 
 namespace {

@@ -126,6 +126,10 @@ enum ReportResultCode : int
     ReportResultNoOutputPath = 6,
     ReportResultOutputMissing = 7, // the host's answer for an output the record does not offer
     ReportResultFormatNotSupported = 8,
+    // The planner cancelled the output in its progress window: nothing was
+    // written (a file being written is not put in place), and there is
+    // nothing to say about it.
+    ReportResultCancelled = 10,
 };
 
 // The one rule for every report result: only 0 is success.

@@ -133,7 +133,12 @@ TEST(ReportCreation, MessageOfEachResult)
         {6, 1, nullptr, TextNoOutputPath, u"", false},
         {7, 2, nullptr, TextOutputMissing, u"", false},
         {8, 1, nullptr, TextFormatNotSupported, u"", false},
-        {10, 1, nullptr, TextReportFailed, u"", false},
+        // The planner cancelled the output in its progress window: nothing
+        // to tell, whatever the output.
+        {qmt_app_api::ReportResultCancelled, 0, nullptr, -1, u"", false},
+        {qmt_app_api::ReportResultCancelled, 1, u"/tmp/out/plan.xlsx", -1, u"", false},
+        {qmt_app_api::ReportResultCancelled, 2, nullptr, -1, u"", false},
+        {11, 1, nullptr, TextReportFailed, u"", false}, // a code nobody knows
         {-1, 1, nullptr, TextReportFailed, u"", false},
     };
     for (const Case& c : cases) {
