@@ -6,6 +6,7 @@
 #include <Workbook.h>
 #include <algorithm>
 #include <limits>
+#include <qmt_data_employees.h>
 
 namespace qmt_reports {
 
@@ -93,9 +94,10 @@ int StatisticsUnitOf(int subdivision)
 
 std::uint64_t StatisticsBytesPerPeriod(const StatisticsRunSize& size)
 {
-    // Each employee's in the data module, one employee's and the totals' in
-    // the run.
-    return std::max<std::uint64_t>(static_cast<std::uint64_t>(size.employees) * size.answerBytes +
+    // One employee's answers in the data module (each employee's are
+    // released once the run has finished with it), one employee's figures
+    // and the totals' in the run.
+    return std::max<std::uint64_t>(static_cast<std::uint64_t>(size.answerBytes) +
                                        2 * std::max<std::uint64_t>(size.columns, 1) * kStatisticsFigureBytes,
                                    1);
 }
@@ -183,7 +185,11 @@ CReportStatisticsBase::CReportStatisticsBase(std::string prefix, qmt_app_api::Re
     GetCurrentMonthRange(m_startDate, m_endDate);
 }
 
-CReportStatisticsBase::~CReportStatisticsBase() = default;
+CReportStatisticsBase::~CReportStatisticsBase()
+{
+    if (m_entryEmployee != nullptr)
+        m_entryEmployee->ReleaseAnswers();
+}
 
 bool CReportStatisticsBase::IncludeEmployee(qmt_data::IEmployee*)
 {
@@ -317,6 +323,10 @@ void CReportStatisticsBase::ComputeTotalsAndRows()
             }
             m_addedUp.clear();
         }
+        // Its figures are in the totals: what the data module keeps of the
+        // employee goes, and an output that asks for its rows has them
+        // computed again.
+        employee->ReleaseAnswers();
         // An employee without a row left takes no part.
         HideZeroRows(periods);
         return periods.entries.empty();
@@ -334,6 +344,10 @@ CReportStatisticsBase::ComputeEntryPeriods(qmt_data::IEmployee* employee) const
     if (employee == m_entryEmployee)
         return &m_entryPeriods;
     m_entryPeriods.entries.clear();
+    // The output has written the employee asked for before: the data module
+    // need not keep its answers.
+    if (m_entryEmployee != nullptr)
+        m_entryEmployee->ReleaseAnswers();
     m_entryEmployee = nullptr;
     if (std::find(m_includedEmployees.begin(), m_includedEmployees.end(), employee) ==
         m_includedEmployees.end())
