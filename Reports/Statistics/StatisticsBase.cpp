@@ -260,7 +260,7 @@ void CReportStatisticsBase::ComputeStatistics()
         m_subdivision, stored != kNotStored ? std::optional<std::int32_t>(stored) : std::nullopt, size);
     // A reversed range stays as it is: cut into units it gives no period,
     // undivided the one reversed period (not the start day's figures).
-    m_rangeCapped = m_endDate >= m_startDate && CapReportRange(m_startDate, m_endDate, m_maximumDays);
+    m_rangeCapped = m_endDate >= m_startDate && CapRangeToBound(m_startDate, m_endDate, m_maximumDays);
     CheckExportRows();
 
     CutPeriods();

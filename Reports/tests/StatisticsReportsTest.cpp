@@ -1078,6 +1078,11 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
             CReportStatisticsGeneralBase report(c.kind, f.Host());
             EXPECT_TRUE(report.IsRangeCapped()) << c.what;
             EXPECT_EQ(report.GetMaximumDays(), c.days) << c.what;
+            // The host is told what the output says of the cut (for an automatic run).
+            EXPECT_EQ(std::u16string(f.environment.settings.GetSetting(qmt_app_api::ReportRangeCutKey, false)
+                                         ->GetString(u"")),
+                      RangeCappedCaptionEntry(c.days).second)
+                << c.what;
             EXPECT_EQ(report.GetStartDate(), first) << c.what;
             EXPECT_EQ(report.GetEndDate() - report.GetStartDate() + 1, c.days) << c.what;
             if (c.kind != exported) {
