@@ -96,10 +96,14 @@ std::uint64_t StatisticsBytesPerPeriod(const StatisticsRunSize& size)
 {
     // One employee's answers in the data module (each employee's are
     // released once the run has finished with it), one employee's figures
-    // and the totals' in the run.
-    return std::max<std::uint64_t>(static_cast<std::uint64_t>(size.answerBytes) +
-                                       2 * std::max<std::uint64_t>(size.columns, 1) * kStatisticsFigureBytes,
-                                   1);
+    // and the totals' in the run, and an entry's table rows in print and
+    // HTML.
+    const std::uint64_t columns = std::max<std::uint64_t>(size.columns, 1);
+    const std::uint64_t rows = size.tableRows ? std::max<std::uint64_t>(size.linesPerPeriod, 1) *
+                                                        kStatisticsTableLineBytes +
+                                                    columns * kStatisticsTableCellBytes
+                                              : 0;
+    return static_cast<std::uint64_t>(size.answerBytes) + 2 * columns * kStatisticsFigureBytes + rows;
 }
 
 std::int32_t StatisticsMaximumDays(int subdivision, std::optional<std::int32_t> storedDays,
@@ -243,17 +247,19 @@ void CReportStatisticsBase::ComputeStatistics()
     // What the run will produce is known before any value is computed: a
     // range longer than the bound is cut (and says so) instead of computing
     // millions of periods, then a workbook that cannot hold the rows of the
-    // cut range is refused at once. The data module keeps its answers of
-    // every employee's period, and a period prints a row per employee: the
-    // bound follows the staff and the figures. Stacked in print or HTML,
-    // each of them takes a line per figure below the period's own; an export
-    // writes each as one row.
+    // cut range is refused at once. A period prints a row per employee, and
+    // holds the data module's answers of one employee, the figures of one
+    // employee and of the totals and, printed or as HTML, a table row of one
+    // employee: the bound follows the staff and the figures. Stacked in
+    // print or HTML, each row takes a line per figure below the period's
+    // own; an export writes each as one row, a batch at a time.
     const bool stacked = !m_layoutSideBySide && GetOutputKind() != qmt_app_api::ReportOutputExport;
     StatisticsRunSize size;
     size.employees = m_includedEmployees.size();
     size.columns = m_columnCaptions.size();
     size.answerBytes = m_answerBytesPerPeriod;
     size.linesPerPeriod = stacked ? 1 + m_columnCaptions.size() : 1;
+    size.tableRows = GetOutputKind() != qmt_app_api::ReportOutputExport;
     constexpr std::int32_t kNotStored = std::numeric_limits<std::int32_t>::min();
     const std::int32_t stored = ReadKeyInt("ReportsEmployeeStatisticsMaximumDays", kNotStored);
     m_maximumDays = StatisticsMaximumDays(

@@ -86,33 +86,45 @@ inline constexpr std::uint64_t kStatisticsMaximumRows = 500000;
 
 // The bytes a run holds at most beside the schedule: the data module's
 // answers of one employee's periods (StatisticsRunSize; each employee's are
-// released once the run has finished with it) and the run's own value sets
-// of one employee and of the totals, some kStatisticsFigureBytes a figure.
-// None of it grows with the staff: a year by day is whole for 1,000
-// employees (whose schedule takes some 170 MiB) in every statistics report,
-// printed, previewed, as HTML and exported, within 300 MiB; what cuts a
-// range with nothing stored is the rows' bound (kStatisticsMaximumRows). A
-// stored "ReportsEmployeeStatisticsMaximumDays" raises the bound of the rows
-// but not this one: past it the range is cut and says so, whatever is
-// stored (some 300,000 days by day of one figure: a stored bound that large
-// asks for that many rows of every employee).
+// released once the run has finished with it), the run's own value sets of
+// one employee and of the totals, some kStatisticsFigureBytes a figure, and
+// printed or as HTML one entry's table rows. None of it grows with the
+// staff: a year by day is whole for 1,000 employees (whose schedule takes
+// some 170 MiB) in every statistics report, printed, previewed, as HTML and
+// exported, within 300 MiB; what cuts a range with nothing stored is the
+// rows' bound (kStatisticsMaximumRows). A stored
+// "ReportsEmployeeStatisticsMaximumDays" raises the bound of the rows but
+// not this one: past it the range is cut and says so, whatever is stored (by
+// day, of the planned hours alone 346,955 days exported and 62,415 printed,
+// of all thirteen general figures 34,093 and 11,668: a stored bound that
+// large asks for that many rows of every employee, which only time bounds).
 inline constexpr std::uint64_t kStatisticsMaximumBytesHeld = std::uint64_t(90) << 20;
 inline constexpr std::uint64_t kStatisticsFigureBytes = 96;
+// Print and HTML make the rows of an entry's table at once (its lines and
+// cells, their texts and layout), some kStatisticsTableLineBytes a line of a
+// period and kStatisticsTableCellBytes a figure's cell more: measured on one
+// employee over 34,093 and 346,955 days, 1.2 to 13.8 kB a period, the print
+// a little above the HTML. An export writes its rows a batch at a time.
+inline constexpr std::uint64_t kStatisticsTableLineBytes = 900;
+inline constexpr std::uint64_t kStatisticsTableCellBytes = 340;
 
 // What grows with the range of a run, a period at a time: the employees (the
 // rows), the columns (a figure each), the lines a period of an employee
 // prints and the bytes the data module keeps of an employee's period for the
-// figures asked (of one employee at a time).
+// figures asked (of one employee at a time); whether the output makes an
+// entry's table rows at once (print and HTML).
 struct StatisticsRunSize
 {
     std::size_t employees = 0;
     std::size_t columns = 1;
     std::size_t linesPerPeriod = 1;
     std::size_t answerBytes = 0;
+    bool tableRows = false;
 };
 
 // The bytes a period of the run holds: one employee's answers in the data
-// module, and the run's own figures of one employee and of the totals.
+// module, the run's own figures of one employee and of the totals, and for
+// print and HTML the table rows of one entry.
 std::uint64_t StatisticsBytesPerPeriod(const StatisticsRunSize& size);
 
 // The bound of a range: the stored maximum, or by day a year and a day and

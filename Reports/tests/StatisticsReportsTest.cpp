@@ -1045,6 +1045,9 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
         // passed the 1,000,000 cells an export held in memory).
         {"days as CSV, a stored bound", exported, qmt_app_api::ReportExportCsv, StatisticsDays, false, 0,
          100000, 100000, u"0"},
+        // Printed, stacked, the table rows of an entry count as well (two
+        // lines a day): a stored bound is cut to 39,125 days.
+        {"days printed, a bound the bytes held cut", print, 0, StatisticsDays, false, 0, 39125, 1000000, u"0"},
         {"a bound of 0 is one day", print, 0, StatisticsYears, false, 0, 1, 0},
         {"a bound below 0 is one day", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, false, 0, 1,
          -5},
@@ -1100,8 +1103,9 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
 // bound the rows a run prints (periods times employees times the lines of a
 // period) and, stored or not, the bytes it holds (periods times one
 // employee's answers in the data module, released an employee at a time,
-// and the figures of one employee and of the totals in the run) stay within
-// their bounds, at least a day; a subdivision outside 1 to 4 counts as days.
+// the figures of one employee and of the totals in the run, and printed or
+// as HTML one entry's table rows) stay within their bounds, at least a day;
+// a subdivision outside 1 to 4 counts as days.
 TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
 {
     struct Case
@@ -1189,6 +1193,14 @@ TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
         // One employee: the run's own figures of the employee and the
         // totals bound it.
         {"one employee stored", StatisticsDays, 100000, {1, 13, 1, kGeneral}, 34093},
+        // Printed or as HTML, an entry's table rows count too: some 0.9 kB a
+        // line and 0.3 kB a figure of a period.
+        {"printed, 1,000 by day: the year", StatisticsDays, none, {1000, 13, 1, kGeneral, true}, kYear},
+        {"printed, a million days stored, thirteen figures", StatisticsDays, 1000000, {1, 13, 1, kGeneral, true},
+         11668},
+        {"printed stacked, the same", StatisticsDays, 1000000, {1, 13, 14, kGeneral, true}, 4769},
+        {"printed, a million days stored, one figure", StatisticsDays, 1000000, {1000, 1, 1, 80, true}, 62415},
+        {"exported, the same", StatisticsDays, 1000000, {1000, 1, 1, 80, false}, 346955},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StatisticsMaximumDays(c.subdivision, c.stored, c.size), c.days) << c.what;
