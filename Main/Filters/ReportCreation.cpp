@@ -127,6 +127,14 @@ ReportCreationResult CReportCreation::CreateReport(bool calledFromReportsDialog)
         return result;
     }
 
+    // The output says so when it cuts its range; what an earlier run said
+    // goes first.
+    settings->Remove(qmt_app_api::ReportRangeCutKey);
+    const auto readRangeCut = [&] {
+        if (result.started && qmt_app_api::IsReportSuccess(result.code))
+            result.rangeCut = ReadString(settings, qmt_app_api::ReportRangeCutKey, u"", false);
+        settings->Remove(qmt_app_api::ReportRangeCutKey);
+    };
     bool bracketed = false;
     int code = qmt_app_api::ReportResultOutputMissing;
     if (outputKind != qmt_app_api::ReportOutputPrint) {
@@ -147,12 +155,14 @@ ReportCreationResult CReportCreation::CreateReport(bool calledFromReportsDialog)
             result.started = true;
             result.preview = preview;
             result.code = printed;
+            readRangeCut();
             return result;
         }
     }
     if (bracketed && m_services.events != nullptr)
         m_services.events->Fire(qmt_app_api::AppEventReportOutputEnded, false);
     result.code = code;
+    readRangeCut();
     if (!qmt_app_api::IsReportSuccess(code))
         ShowReportCreationError(code, outputKind);
     if (calledFromReportsDialog) {

@@ -105,6 +105,10 @@ struct ReportCreationResult
     // or previewed.
     int code = qmt_app_api::ReportResultOutputMissing;
     bool preview = false; // the print went to the preview
+    // What the output says of a range it cut to the report's bound ("Only the
+    // first 367 days of the range are shown."; qmt_app_api::ReportRangeCutKey),
+    // empty when it covers the whole range: written, but not whole.
+    std::u16string rangeCut;
 };
 
 class CReportCreation

@@ -215,9 +215,14 @@ void CMainFrame::RunAutoReport()
     }
     const vm_filters::ReportCreationResult result = ReportCreation().CreateReport(false);
     const bool done = result.started && qmt_app_api::IsReportSuccess(result.code);
+    // A range cut to the report's bound is said in the output; the job that
+    // reads only how the run ended is told as well, and by the exit code.
+    m_automaticReportNotWhole = done && !result.rangeCut.empty();
+    const std::u16string shown = result.preview ? u"shown in the print preview" : u"done";
     NoteAutomaticRun(AutomaticRun::Report,
                      u"Automatic report \"" + name + u"\" " +
-                         (done ? std::u16string(result.preview ? u"shown in the print preview." : u"done.")
+                         (m_automaticReportNotWhole ? shown + u", but not whole: " + result.rangeCut
+                          : done                    ? shown + u"."
                           : result.started ? u"failed: result " + QString::number(result.code).toStdU16String() + u"."
                                            : std::u16string(u"failed: not started.")),
                      done);

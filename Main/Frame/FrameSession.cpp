@@ -425,7 +425,9 @@ int CMainFrame::AutomaticRunsExitCode() const
 {
     if (m_automaticRunFailed[0] || m_automaticRunFailed[1])
         return ExitCodeAutomaticRunFailed;
-    return m_automaticImportOutcomeUnknown ? ExitCodeAutomaticRunOutcomeUnknown : ExitCodeDone;
+    if (m_automaticImportOutcomeUnknown)
+        return ExitCodeAutomaticRunOutcomeUnknown;
+    return m_automaticReportNotWhole ? ExitCodeAutomaticReportNotWhole : ExitCodeDone;
 }
 
 void CMainFrame::RunAutoImport()

@@ -138,6 +138,13 @@ inline constexpr bool IsReportSuccess(int result)
     return result == ReportResultWritten;
 }
 
+// The setting in which a report output that cut its range to the report's
+// bound leaves what its output says of it ("Only the first 367 days of the
+// range are shown."). The host removes it before each output and reads it
+// after, so that an automatic run says that its result is not whole; the
+// result code stays 0: the output was written.
+inline constexpr char ReportRangeCutKey[] = "ReportsRangeCutMessage";
+
 // The export formats a report offers, as bits of ExportFormats.
 enum ReportExportFormats : int
 {
