@@ -10,6 +10,10 @@
 #include "TestBackupReader.h"
 
 #include <FileToolkit.h>
+#include <ProgressRun.h>
+#include <ProgressWnd.h>
+#include <QPushButton>
+#include <QTimer>
 #include <ZipException.h>
 #include <cerrno>
 #include <filesystem>
@@ -347,6 +351,58 @@ TEST_F(RestoreDriverTest, CancelledMidwaySendsNoFinish)
         EXPECT_EQ(seen.back().path, c.outcome == 0 ? "/v1/schedules/abc/restore/12/finish"
                                                    : "/v1/schedules/abc/restore/12/data");
         EXPECT_FALSE(rig->LogContains(u"RestoreBackup failed")) << "a cancel is no failure";
+    }
+}
+
+// The restore shows its progress in the toolkit's window at once; its
+// Cancel (there unless the settings take it away) stops the restore before
+// the next request, and the service, which stages a restore, keeps the
+// schedule as it was: no finish request is sent.
+TEST_F(RestoreDriverTest, ThePlannerCancelsTheRestoreInItsProgressWindow)
+{
+    const std::u16string path =
+        Backup({R"({"group": {"c": []}})", R"({"group": {"c": []}})", R"({"group": {"c": []}})"});
+    struct Case
+    {
+        const char* name;
+        const char* allowCancel; // the setting's value; null: not set
+        bool button;
+        int outcome;
+    };
+    const Case cases[] = {
+        {"the setting left as it is", nullptr, true, 2},
+        {"cancel switched off", "0", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.allowCancel != nullptr)
+            rig->settings->SetBool("RestoreBackupAllowCancel", c.allowCancel[0] == '1');
+        const std::size_t before = RestoreRequests().size();
+        bool windowShown = false, buttonShown = false;
+        // Runs at the first events the restore lets through: the window is
+        // up by then, and the planner presses its button.
+        QTimer::singleShot(0, [&] {
+            qmt_controls::CProgressRun* run = qmt_controls::CProgressRun::Current();
+            CProgressWnd* window = run != nullptr ? run->Window() : nullptr;
+            windowShown = window != nullptr && window->isVisible();
+            buttonShown = windowShown && window->CancelButton() != nullptr && window->CancelButton()->isVisible();
+            if (buttonShown)
+                window->CancelButton()->click();
+        });
+        std::int32_t minimumDate = 0;
+        int restResult = 99;
+        const int outcome = rig->client->RestoreBackup(path, &minimumDate, &restResult, 8);
+        EXPECT_TRUE(windowShown);
+        EXPECT_EQ(buttonShown, c.button);
+        EXPECT_EQ(outcome, c.outcome);
+        const auto seen = RestoreRequests();
+        if (c.outcome == 2) {
+            EXPECT_EQ(seen.size(), before) << "cancelled before the first request";
+        } else {
+            ASSERT_EQ(seen.size(), before + 5);
+            EXPECT_EQ(seen.back().path, "/v1/schedules/abc/restore/12/finish");
+        }
+        EXPECT_EQ(qmt_controls::CProgressRun::Current(), nullptr) << "the window is gone";
     }
 }
 
