@@ -20,6 +20,19 @@ namespace {
 
 class AddressesReport : public EmployeeReportTest
 {
+protected:
+    // The calls that draw the report's first printed page.
+    std::vector<qmt_draw::RecordedCall> FirstPrintedPage()
+    {
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportEmployeesAddressesPrint print(Host(), &m_resources, nullptr, qmt_reports::PrintSession{});
+        EXPECT_EQ(print.Print(&document, &dc, nullptr), 0);
+        qmt_draw::CRecordingDC target;
+        target.SetMapMode(qmt_draw::MM_LOMETRIC);
+        document.DrawPage(0, &target, nullptr);
+        return target.Calls();
+    }
 };
 
 } // namespace
@@ -135,15 +148,8 @@ TEST_F(AddressesReport, PrintColumnsFollowTheirWidthsAndLongTextsWrap)
         Set("ReportEmployeesAddressesPrintDataTableRelativeColumnWidth", std::u16string(c.setting));
         if (c.longStreet)
             m_environment->Employee(kAnn)->SetStreet(street.c_str());
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
-        CReportEmployeesAddressesPrint print(Host(), &m_resources, nullptr, qmt_reports::PrintSession{});
-        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
-        qmt_draw::CRecordingDC target;
-        target.SetMapMode(qmt_draw::MM_LOMETRIC);
-        document.DrawPage(0, &target, nullptr);
         std::map<std::u16string, std::vector<qmt_draw::RECT>> boxes; // a line each
-        for (const auto& call : target.Calls())
+        for (const auto& call : FirstPrintedPage())
             if (call.kind == qmt_draw::RecordedCall::Kind::DrawText)
                 boxes[call.text].push_back(call.rect);
         // The captions' boxes: the columns from left to right.
@@ -194,15 +200,8 @@ TEST_F(AddressesReport, PrintColumnsFollowTheirWidthsAndLongTextsWrap)
 TEST_F(AddressesReport, PrintWithoutVisibleEmployeesShowsTheNoDataText)
 {
     Restrict(2, 0);
-    qmt_draw::CRecordingDC dc;
-    qmt_print_lib::CReport document;
-    CReportEmployeesAddressesPrint print(Host(), &m_resources, nullptr, qmt_reports::PrintSession{});
-    ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
-    qmt_draw::CRecordingDC target;
-    target.SetMapMode(qmt_draw::MM_LOMETRIC);
-    document.DrawPage(0, &target, nullptr);
     std::vector<std::u16string> texts;
-    for (const auto& call : target.Calls())
+    for (const auto& call : FirstPrintedPage())
         if (call.kind == qmt_draw::RecordedCall::Kind::DrawText ||
             call.kind == qmt_draw::RecordedCall::Kind::TextLine)
             texts.push_back(call.text);

@@ -368,33 +368,28 @@ TEST_F(SelectionDialogs, SavedFilterPreselectsTheRowOfItsIdAndOkTakesTheSelected
         int filterId;
         int row; // in name order: "early staff", "Night", "Weekend"
         int chosen;
-    } cases[] = {{7, 1, 7}, {5, 2, 5}, {4, 0, 4}, {-1, 0, 4}};
+        bool noRow = false; // the selection cleared: OK does nothing, the dialog stays
+    } cases[] = {{7, 1, 7}, {5, 2, 5}, {4, 0, 4}, {-1, 0, 4}, {7, 1, 7, true}};
     for (const auto& c : cases) {
         CModalScript script({[&](CDialog& dialog) {
-            EXPECT_EQ(dialog.Control<QListWidget>(CSavedFilterSelectionDlg::ListId)->currentRow(), c.row);
+            auto* list = dialog.Control<QListWidget>(CSavedFilterSelectionDlg::ListId);
+            EXPECT_EQ(list->currentRow(), c.row);
+            if (c.noRow)
+                list->setCurrentRow(-1);
             dialog.ClickControl(IDOK);
+            if (c.noRow) {
+                EXPECT_EQ(dialog.GetEndCode(), 0);
+                return int(IDCANCEL);
+            }
             return dialog.GetEndCode();
         }});
         CSavedFilterSelectionDlg dialog;
         dialog.m_settings = &settings;
         dialog.m_filters = {{7, u"Night"}, {5, u"Weekend"}, {4, u"early staff"}};
         dialog.m_filterId = c.filterId;
-        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.DoModal(), c.noRow ? int(IDCANCEL) : int(IDOK));
         EXPECT_EQ(dialog.m_filterId, c.chosen) << c.filterId;
     }
-    // No row selected: OK does nothing, the dialog stays.
-    CModalScript script({[&](CDialog& dialog) {
-        dialog.Control<QListWidget>(CSavedFilterSelectionDlg::ListId)->setCurrentRow(-1);
-        dialog.ClickControl(IDOK);
-        EXPECT_EQ(dialog.GetEndCode(), 0);
-        return IDCANCEL;
-    }});
-    CSavedFilterSelectionDlg dialog;
-    dialog.m_settings = &settings;
-    dialog.m_filters = {{7, u"Night"}, {5, u"Weekend"}};
-    dialog.m_filterId = 7;
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(dialog.m_filterId, 7);
 }
 
 TEST_F(SelectionDialogs, SavedFilterWithoutFiltersCannotConfirm)
