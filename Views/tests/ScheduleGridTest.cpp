@@ -866,6 +866,8 @@ TEST(DialogBarPick, APickedAbsenceOrCustomShiftIsRememberedForItsDialog)
                                                 rig.controller.get()));
         EXPECT_EQ(rig.controller->GetCurrentEntry().entry, c.entry);
         CFakeSettings& settings = rig.env.settings;
+        // What was remembered, 0 or empty for nothing: the test's own reads.
+        setting_kinds::CTestsOwnReads own;
         EXPECT_EQ(settings.GetSetting("ViewAbsencesDlgLastSelectedLeaveTypeID", true)->GetInt(0),
                   c.leaveType);
         EXPECT_EQ(settings.GetSetting("ViewAbsencesDlgLastSelectedTimeOfDay", true)->GetInt(0), c.timeOfDay);
