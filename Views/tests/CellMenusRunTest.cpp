@@ -158,7 +158,11 @@ TEST(CellMenusRun, AChosenEntryDoesItsWorkAndADismissedMenuNothing)
             CCellRig rig;
             CPromptRecorder prompts;
             CMenuUser user({dismissed ? QStringList() : run.entry});
+            // A dialog the menu should not have opened fails the test
+            // instead of waiting for a user.
+            qmt_platform::CModalScript noDialog({});
             const int outcome = run.open(rig);
+            EXPECT_EQ(noDialog.Overruns(), 0) << "a dialog opened";
             ASSERT_EQ(user.Menus().size(), dismissed ? 1u : std::size_t(run.entry.size()));
             EXPECT_TRUE(user.Missing().isEmpty()) << user.Missing().join(", ").toStdString() << " not in "
                                                   << user.Menus()[0].join(", ").toStdString();
