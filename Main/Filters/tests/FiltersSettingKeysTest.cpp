@@ -7,6 +7,7 @@
 // table.
 
 #include "FilterDlg.h"
+#include "FilterTestSupport.h"
 #include "Filters.h"
 #include "ImportDlg.h"
 #include "PrintPreview.h"
@@ -18,7 +19,6 @@
 #include <MessageBox.h>
 #include <PlanTestKit.h>
 #include <QPageLayout>
-#include <ResourceLibrary.h>
 #include <SettingKeyTable.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -34,8 +34,7 @@ plan_test::CFixtureSchedule SweepSchedule()
 {
     plan_test::CFixtureSchedule s;
     s.ShiftType(1, "Early", "E", 360, 840, 8).Workplace(7, "Ward A", "A").LeaveType(3, "Holiday", "H");
-    s.Add("user_setting", "\"id\": 11, \"collaborator_id\": 1, \"key\": \"Filter_A\", \"value\": " +
-                              plan_test::CFixtureSchedule::Text(R"({"meta": {"name": "Nights"},"s": {"id": [1],"rule": 4}})"));
+    filter_test::AddSetting(s, 11, 1, "Filter_A", R"({"meta": {"name": "Nights"},"s": {"id": [1],"rule": 4}})");
     return s;
 }
 
@@ -56,10 +55,7 @@ protected:
     {
         ProgramResources();
         env.LogIn(1);
-        FilterServices services;
-        services.data = [this] { return static_cast<qmt_data::IData*>(&env.data); };
-        services.text = [](int id) { return qmt_platform::ResString(id); };
-        store = std::make_unique<CFilters>(services);
+        store = std::make_unique<CFilters>(filter_test::ServicesFor(env.data));
     }
 
     // Every dialog shown and cancelled.
