@@ -10,7 +10,8 @@ reads of a key written out whole,
     settings->GetSetting("Key", true)->GetInt(3)
     settings->GetSettingOr("Key", "FallbackKey", true)->GetColor(0)
     Setting(settings, "Key")->GetDouble(9.0)
-    ReadColor(settings, "Key", fallback)          (a reader of the list below)
+    ReadColor(settings, "Key", fallback)          (a reader of the lists below)
+    ReadKeyBool("Key", fallback)
 
 and names each key the table lacks and each read through another kind than
 the table gives its key (a colour read as a whole number, a font size read as
@@ -70,6 +71,14 @@ HELPERS = {
     "ReadColour": "colour",
     "ReadScheduleSettingColour": "colour",
     "SettingColor": "colour",
+    "SettingInt": "number",
+}
+
+# The reports' helpers of the same kind with the key first.
+KEY_FIRST = {
+    "ReadKeyString": "text",
+    "ReadKeyBool": "flag",
+    "ReadKeyInt": "number",
 }
 
 LITERAL = r'"([A-Za-z][A-Za-z0-9_]*)"'
@@ -82,6 +91,7 @@ DIRECT = re.compile(
     r"(?:\s*,\s*" + LITERAL + WHOLE + r")?"
     r"[^;{}()\"]*\)\s*->\s*(" + "|".join(GETTERS) + r")\s*\(")
 HELPER = re.compile(r"\b(" + "|".join(HELPERS) + r")\s*\(\s*[\w.>\-]+\s*,\s*" + LITERAL + WHOLE)
+HELPER_KEY_FIRST = re.compile(r"\b(" + "|".join(KEY_FIRST) + r")\s*\(\s*" + LITERAL + WHOLE)
 
 
 def read_table(path):
@@ -123,6 +133,8 @@ def reads(text):
             yield match.group(3), kind, match.start()
     for match in HELPER.finditer(text):
         yield match.group(2), HELPERS[match.group(1)], match.start()
+    for match in HELPER_KEY_FIRST.finditer(text):
+        yield match.group(2), KEY_FIRST[match.group(1)], match.start()
 
 
 def sources(root):
@@ -176,6 +188,7 @@ def self_test():
         '    ReadInt(object, u"member", 0);\n'                          # a JSON member: no key
         '    ReadBool(s, "Prefix" + name, false);\n'                    # built by its reader
         '    ReadBool(s, "Missing", false);\n'
+        '    ReadKeyBool("Name", false);\n'                             # a text as a flag
         '}\n')
     with tempfile.TemporaryDirectory() as root:
         os.makedirs(os.path.join(root, os.path.dirname(TABLE)))
@@ -194,6 +207,7 @@ def self_test():
         "Views/Reader.cpp:4: FontSize is read as number, it holds real",
         "Views/Reader.cpp:6: FontSize is read as number, it holds real",
         "Views/Reader.cpp:13: Missing is read as flag, and the table lacks it",
+        "Views/Reader.cpp:14: Name is read as flag, it holds text",
     ]
     got = [problem.split(" (")[0] for problem in found]
     if sorted(got) != sorted(expected):
