@@ -65,6 +65,7 @@ HELPERS = {
     "ReadSettingText": "text",
     "SettingText": "text",
     "StringSetting": "text",
+    "ListSetting": "text",
     "ReadDouble": "real",
     "ReadDateSetting": "date",
     "ReadColor": "colour",
