@@ -473,8 +473,17 @@ TEST(DataDialogs, TheUtilisationGridsRequirementDialogHasTheHostReactOnce)
                 endCode = dialog.GetEndCode();
                 return endCode != 0 ? endCode : int(IDCANCEL);
             }});
-            QTest::mousePress(&grid, button, {}, QPoint(45, 10));
-            QTest::mouseRelease(&grid, button, {}, QPoint(45, 10));
+            // The middle of the columns the grid gives Jan 9, in the row.
+            int left = -1, right = -1;
+            for (int x = 0; x < grid.width(); ++x)
+                if (grid.DayAt(x) == Jan(9)) {
+                    left = left < 0 ? x : left;
+                    right = x;
+                }
+            ASSERT_GE(left, 0);
+            const QPoint cell((left + right) / 2, 10);
+            QTest::mousePress(&grid, button, {}, cell);
+            QTest::mouseRelease(&grid, button, {}, cell);
             EXPECT_EQ(menus.menus.size(), button == Qt::RightButton ? 1u : 0u);
             EXPECT_EQ(rig.rest.posts.size(), 1u);
             EXPECT_EQ(endCode, 1000 + result);

@@ -9,6 +9,8 @@
 #include "DialogSnapshot.h"
 #include "ToolkitTestData.h"
 
+#include <MenuUser.h>
+
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -406,3 +408,42 @@ TEST_F(SelectionDialogs, SavedFilterWithoutFiltersCannotConfirm)
 }
 
 } // namespace
+
+// The options button shows the real menu: a chosen entry switches its
+// option, a dismissed menu switches none; the union entry is offered only
+// with several groups, and both show their state.
+TEST_F(SelectionDialogs, TheOptionsMenuRunsToItsEnd)
+{
+    const QString several = LoadResString(ID_GROUPSEL_SEVERAL_GROUPS).remove(QLatin1Char('&'));
+    const QString unionOfGroups = LoadResString(ID_GROUPSEL_UNION).remove(QLatin1Char('&'));
+    struct Case
+    {
+        const char* what;
+        QStringList answer; // empty: dismissed
+        bool multiple, unionAfter;
+    } cases[] = {
+        {"several groups switched off", {several}, false, true},
+        {"the union switched off", {unionOfGroups}, true, false},
+        {"dismissed", {}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AllowSeveralGroups(true);
+        qmt_platform::CMenuUser user({c.answer});
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.ClickControl(CGroupTreeDialogBase::OptionsButtonId);
+            return int(IDCANCEL);
+        }});
+        CGroupSelectionDlg dialog(2600, false, "TestMultiple", "TestUnion");
+        dialog.m_settings = &settings;
+        dialog.m_data = &data;
+        dialog.m_groups = {Group(2), Group(3)};
+        dialog.DoModal();
+        ASSERT_EQ(user.Menus().size(), 1u);
+        EXPECT_EQ(user.Menus()[0], (QStringList{several, unionOfGroups}));
+        EXPECT_TRUE(user.Missing().isEmpty());
+        setting_kinds::CTestsOwnReads own;
+        EXPECT_EQ(settings.GetSetting("TestMultiple", true)->GetBool(false), c.multiple);
+        EXPECT_EQ(settings.GetSetting("TestUnion", true)->GetBool(false), c.unionAfter);
+    }
+}
