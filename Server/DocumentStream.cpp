@@ -8,16 +8,20 @@ namespace vm::server {
 
 using namespace items;
 
-DocumentStream::DocumentStream(PooledConnection connection, Params params, std::shared_ptr<Database> store)
+DocumentStream::DocumentStream(PooledConnection connection, Params params, const InSnapshot& inSnapshot,
+                               std::shared_ptr<Database> store)
     : m_store(std::move(store)), m_connection(std::move(connection)), m_params(std::move(params))
 {
     m_snapshot.emplace(*m_connection, Transaction::Kind::Read);
+    if (inSnapshot)
+        inSnapshot(*m_connection, m_params);
     auto row = m_connection->query("SELECT data_revision, epoch FROM schedule_data WHERE schedule_id = ?");
     row.bind(1, m_params.caller.scheduleId);
     if (row.step()) {
         m_revision = row.getInt(0);
         m_params.epoch = row.getInt(1);
     }
+    row.run();
     if (m_params.sinceRevision)
         findChangedItems();
 }

@@ -204,9 +204,18 @@ public:
         std::string adbMarker;
         std::string notificationJson; // empty: no "notification" member
     };
+    // What comes from the document's snapshot beside its items: called
+    // once the snapshot is taken, before an item is read, on its connection,
+    // to fill in the params that must show the same state as the items (the
+    // caller's role, the schedule's record, the client's revision once its
+    // markers are checked against the snapshot's). May throw a refusal.
+    using InSnapshot = std::function<void(Connection& data, Params& params)>;
     // Reads through `connection`; `store` (a self-hosted schema's pool) is
     // kept as long as the stream needs the connection.
-    DocumentStream(PooledConnection connection, Params params, std::shared_ptr<Database> store = {});
+    DocumentStream(PooledConnection connection, Params params, const InSnapshot& inSnapshot = {},
+                   std::shared_ptr<Database> store = {});
+    // The "notification" member, before the first piece is taken.
+    void setNotification(std::string json) { m_params.notificationJson = std::move(json); }
     // Appends the next piece to `out`; false once the document is complete.
     bool next(std::string& out);
 

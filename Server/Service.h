@@ -74,6 +74,9 @@ struct ServiceOptions
     // Runs after each slice of a large change written a slice at a time is
     // committed, before the next one (tests hold the write there).
     std::function<void()> betweenSlices;
+    // Runs once a data document or a schedule's record count has read the
+    // caller's role, before it reads the items (tests hold the answer there).
+    std::function<void()> whileAnswering;
 };
 
 // The bounds of the pool that checks passwords, as `options` give them: one

@@ -210,6 +210,125 @@ TEST_P(LargeChangeTest, AReaderSeesTheScheduleBeforeOrAfterALargeChangeNeverAPar
     EXPECT_EQ(unpublishedRows(), 0);
 }
 
+// A restricted collaborator's every answer comes from one state of the
+// schedule: its document, its refresh and its record count, each held once
+// it has read the collaborator's role, while the owner publishes a change
+// that makes a group the collaborator sees, its requirements and a
+// workplace (which every collaborator sees). Whether the change is written
+// in one transaction or a slice at a time, the held answer shows the
+// schedule before it, whole, under the revision before it; the refresh
+// from there brings the group with all its requirements.
+TEST_P(LargeChangeTest, ARestrictedAnswerComesFromOneStateWhileAChangeIsPublished)
+{
+    addUser("restricted@example.org");
+    const auto collaborator = invite(owner, apiId, "restricted@example.org", "restricted");
+    ASSERT_EQ(post(owner,
+                   {{"group", {{"c", Json::array({{{"name", "Ward"}}})}}},
+                    {"shift_type", {{"c", Json::array({{{"name", "Early"}}})}}},
+                    {"user_specification",
+                     {{"c", Json::array({{{"collaborator_id", collaborator}, {"rights", "restricted"}}})}}},
+                    {"group_access",
+                     {{"c", Json::array({{{"collaborator_id", collaborator},
+                                          {"group_id", 1},
+                                          {"permissions", "read-only"}}})}}}},
+                   open(owner))
+                  .qmtStatus,
+              "success");
+    const auto restricted = login("restricted@example.org");
+    // The employees the collaborator's client holds (those without a
+    // membership belong to the group it may read).
+    const auto listsOf = [](const Json& document) {
+        Json lists = {{"read-only", Json::array()}, {"read-and-write", Json::array()}};
+        for (const auto& entry : document.at("restricted_access"))
+            lists[entry.at("permissions").get<std::string>()].push_back(entry.at("id"));
+        return lists;
+    };
+    const auto revisionOf = [](const Json& document) {
+        const auto sdb = document["timestamps"]["sdb"].get<std::string>();
+        return std::stoll(sdb.substr(sdb.find(':') + 1));
+    };
+    const auto recordCount = [&] {
+        const auto record = call("GET", "schedules/" + apiId + "?rsrc=1", restricted);
+        EXPECT_EQ(record.qmtStatus, "success") << record.body;
+        return record.data()["record_count"].get<std::int64_t>();
+    };
+    // What the collaborator holds of the change: its groups, its
+    // requirements and its workplaces.
+    using Held = std::tuple<std::size_t, std::size_t, std::size_t>;
+    const auto held = [&](const Json& document) {
+        return Held{count(document, "group"), count(document, "shift_requirement"),
+                    count(document, "workplace")};
+    };
+    enum class Reader
+    {
+        Document,
+        Refresh,
+        RecordCount
+    };
+    const struct
+    {
+        Reader reader;
+        std::size_t requirements; // more than a slice holds: written a slice at a time
+    } cases[] = {
+        {Reader::Document, 60},       {Reader::Refresh, 60},       {Reader::RecordCount, 60},
+        {Reader::Document, kThreeSlices}, {Reader::Refresh, kThreeSlices}, {Reader::RecordCount, kThreeSlices},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.reader)) + " beside a change of " +
+                     std::to_string(c.requirements) + " requirements");
+        const auto before = open(restricted);
+        const auto countBefore = recordCount();
+        Json requirements = Json::array();
+        for (std::size_t i = 0; i < c.requirements; ++i)
+            requirements.push_back({{"group_id", -1}, {"shift_type_id", 1}, {"weekday", static_cast<int>(i % 7)}});
+        const Json change = {{"group", {{"c", Json::array({{{"name", "Night"}, {"parent_group_id", 1}}})}}},
+                             {"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}},
+                             {"shift_requirement", {{"c", requirements}}}};
+        Answer answer;
+        std::int64_t countHeld = 0;
+        {
+            CheckHold hold(m_whileAnswering);
+            auto reading = std::async(std::launch::async, [&] {
+                if (c.reader == Reader::RecordCount)
+                    countHeld = recordCount();
+                else if (c.reader == Reader::Document)
+                    answer.json = open(restricted);
+                else
+                    answer = post(restricted, Json(), before, false, "restricted", listsOf(before));
+            });
+            ASSERT_TRUE(hold.reached());
+            const auto published = post(owner, change, open(owner));
+            ASSERT_EQ(published.qmtStatus, "success") << published.body.substr(0, 300);
+            hold.release();
+            reading.get();
+        }
+        const auto after = open(restricted);
+        ASSERT_EQ(std::get<1>(held(after)), std::get<1>(held(before)) + c.requirements);
+        if (c.reader == Reader::RecordCount) {
+            EXPECT_EQ(countHeld, countBefore) << "a record count of no whole state";
+            EXPECT_EQ(recordCount(), countBefore + 2 + static_cast<std::int64_t>(c.requirements));
+            continue;
+        }
+        // The held answer: the schedule before the change, under its revision
+        // (a refresh carries every group the collaborator sees).
+        EXPECT_EQ(revisionOf(answer.json), revisionOf(before)) << "the answer claims the change's revision";
+        if (c.reader == Reader::Document)
+            EXPECT_EQ(held(answer.json), held(before)) << "the document holds a part of the change";
+        else
+            EXPECT_EQ(held(answer.json), Held(count(before, "group"), 0, 0))
+                << "the refresh holds a part of the change";
+        // The refresh from there brings the whole change: the new group with
+        // every item of the groups it sees.
+        const auto refreshed = post(restricted, Json(), answer.json, false, "restricted", listsOf(answer.json));
+        ASSERT_EQ(refreshed.qmtStatus, "success") << refreshed.body.substr(0, 300);
+        EXPECT_EQ(revisionOf(refreshed.json), revisionOf(after));
+        EXPECT_EQ(count(refreshed.json, "group"), count(after, "group"));
+        EXPECT_EQ(count(refreshed.json, "shift_requirement"), count(after, "shift_requirement"))
+            << "the refresh leaves out requirements of the group it brings";
+        EXPECT_EQ(count(refreshed.json, "workplace"), 1u);
+    }
+}
+
 // A large change that fails after some of its slices were written (its last
 // slice names an employee deleted while the change was checked) is answered
 // with the refusal and leaves nothing: no item, no reference, no claim, no

@@ -135,6 +135,10 @@ std::unique_ptr<Service> ServiceFixture::makeService(Database& database)
         if (m_betweenSlices)
             m_betweenSlices();
     };
+    options.whileAnswering = [this] {
+        if (m_whileAnswering)
+            m_whileAnswering();
+    };
     return std::make_unique<Service>(database, options);
 }
 

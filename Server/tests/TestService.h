@@ -164,6 +164,9 @@ protected:
     // Runs between the slices of a large change (see
     // ServiceOptions::betweenSlices), when a test sets it.
     std::function<void()> m_betweenSlices;
+    // Runs once an answer of schedule data has read the caller's role (see
+    // ServiceOptions::whileAnswering), when a test sets it.
+    std::function<void()> m_whileAnswering;
 };
 
 // Holds the service where it runs `seam` (the check of the next posted
