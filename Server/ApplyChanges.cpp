@@ -71,69 +71,88 @@ public:
         return written();
     }
 
-    // ---- a change written a slice per transaction (StagedChange): its
-    // creations first, each slice checked again and written with the
-    // change's revision, then the rest in the transaction that publishes it.
+    // ---- a large change written a slice per transaction (StagedChange):
+    // its parts in the order of the write (undeletes, the creations and then
+    // the updates of each type, deletions children first), each slice
+    // checked again and written with the change's revision, above the data
+    // revision; the published version of every row it replaces is kept for
+    // the schedule's readers; the transaction that publishes it then moves
+    // the id counters and the data revision alone.
 
     // The ids after the stored counters, which stay where they are until
-    // the change is published.
-    void reserveIds()
+    // the change is published. `changeLog`: whether its slices write
+    // change-log rows (as the schedule kept it when the change was claimed).
+    void beginStaged(bool changeLog)
     {
         m_staged = true;
+        m_changeLog = changeLog;
+        findRepeatedUpdates();
         for (DataType t = kFirstDataType; t <= kLastDataType; ++t)
             if (!lists(t).created.empty())
                 m_firstId[t] = storedLastId(t) + 1;
     }
 
-    // Checks up to `count` more of the document's creations, of one data
-    // type, in the order of the write, and keeps their rows for
-    // writeNewRows; false once none are left. Their checks read only what
-    // is stored before them: items of earlier types, written before, and of
-    // their own type, which count as there.
-    bool takeCreations(std::size_t count)
+    // Takes the next slice of the document, up to kItemsPerSlice items of
+    // one part and one data type, outside a transaction (nothing else
+    // writes the schedule while it is claimed): new and updated items are
+    // checked and read here, and only written by writeSlice; undeletes and
+    // deletions, whose checks follow their own cascades, run in the slice's
+    // transaction. False once the document is written.
+    bool takeSlice()
     {
-        const auto takenOfType = [&] { return static_cast<std::size_t>(m_createdSoFar[m_stagedType]); };
-        while (m_stagedType <= kLastDataType && takenOfType() >= lists(m_stagedType).created.size())
-            ++m_stagedType;
-        if (m_stagedType > kLastDataType)
+        while (m_stage != Stage::Done && m_stageNext >= stageSize())
+            nextStage();
+        if (m_stage == Stage::Done)
             return false;
-        const auto& created = lists(m_stagedType).created;
-        for (; count > 0 && takenOfType() < created.size(); --count) {
-            create(m_stagedType, m_document.parse(created[takenOfType()]),
-                   m_firstId[m_stagedType] + m_createdSoFar[m_stagedType]);
-            ++m_createdSoFar[m_stagedType];
+        m_sliceEnd = std::min(m_stageNext + kItemsPerSlice, stageSize());
+        if (m_stage == Stage::Creations) {
+            const auto& created = lists(m_stageType).created;
+            for (; m_stageNext < m_sliceEnd; ++m_stageNext) {
+                create(m_stageType, m_document.parse(created[m_stageNext]),
+                       m_firstId[m_stageType] + m_createdSoFar[m_stageType]);
+                ++m_createdSoFar[m_stageType];
+            }
+        } else if (m_stage == Stage::Updates) {
+            takeUpdates(m_stageType, m_stageNext, m_sliceEnd);
+            m_stageNext = m_sliceEnd;
         }
+        readTaken();
         return true;
     }
 
-    // The rest, once every creation is written: the id counters moved past
-    // the new items, their change-log rows, the deletions, the revision.
-    ChangeOutcome publish(bool changeLog)
+    // In the slice's write transaction: the slice takeSlice took.
+    void writeSlice()
     {
-        m_changeLog = changeLog;
+        switch (m_stage) {
+        case Stage::Undeletes:
+            for (; m_stageNext < m_sliceEnd; ++m_stageNext)
+                undelete(m_stageType, lists(m_stageType).undeleted[m_stageNext]);
+            readTaken();
+            break;
+        case Stage::Creations:
+            writeNewRows();
+            break;
+        case Stage::Updates:
+            writeUpdates();
+            break;
+        case Stage::Deletions:
+            m_stageNext = removeRoots(m_stageType, m_stageNext, m_sliceEnd);
+            break;
+        case Stage::Done:
+            break;
+        }
+    }
+
+    // Once every slice is written, in the transaction that publishes the
+    // change: the id counters past its new items and the data revision.
+    ChangeOutcome publish()
+    {
         for (DataType t = kFirstDataType; t <= kLastDataType; ++t) {
             const auto count = lists(t).created.size();
-            if (count == 0)
-                continue;
-            if (allocateIds(t, count) != m_firstId[t])
+            if (count != 0 && allocateIds(t, count) != m_firstId[t])
                 throw StoreError("the ids of " + std::string(dataType(t).key) +
                                  " were handed out while its new items were written");
-            if (m_changeLog)
-                m_c.query("INSERT INTO change_log (schedule_id, table_name, record_id, collaborator_id, "
-                          "operation, details, created_at) SELECT schedule_id, ?, id, ?, 'create', body, ? "
-                          "FROM items WHERE schedule_id = ? AND type = ? AND id >= ? AND id < ? ORDER BY id")
-                    .bind(1, "data_" + std::string(dataType(t).key))
-                    .bind(2, m_caller.collaboratorId)
-                    .bind(3, logStamp())
-                    .bind(4, m_schedule)
-                    .bind(5, t)
-                    .bind(6, m_firstId[t])
-                    .bind(7, m_firstId[t] + static_cast<std::int64_t>(count))
-                    .run();
         }
-        for (DataType t = kLastDataType; t >= kFirstDataType; --t)
-            for (auto id : lists(t).deleted)
-                remove(t, id);
         return written();
     }
 
@@ -183,8 +202,14 @@ private:
                 ++m_createdSoFar[t];
             }
             writeNewRows(); // before anything reads them
-            for (const auto& item : lists(t).updated)
-                update(t, m_document.parse(item));
+            // The check reads the stored items a list at a time.
+            const auto& updated = lists(t).updated;
+            if (checking())
+                for (std::size_t first = 0; first < updated.size(); first += kPageSize)
+                    takeUpdates(t, first, std::min(updated.size(), first + kPageSize));
+            else
+                for (const auto& item : updated)
+                    update(t, m_document.parse(item));
         }
         // Every item undeleted, created or updated, read as clients will read it.
         if (m_beforeLastReading && *m_beforeLastReading)
@@ -192,9 +217,25 @@ private:
         readTaken();
         // Children before parents, so that an item the user deleted himself is
         // marked as his deletion rather than swallowed by a parent's cascade.
-        for (DataType t = kLastDataType; t >= kFirstDataType; --t)
-            for (auto id : lists(t).deleted)
-                remove(t, id);
+        for (DataType t = kLastDataType; t >= kFirstDataType; --t) {
+            const auto& deleted = lists(t).deleted;
+            if (!checking()) {
+                for (auto id : deleted)
+                    remove(t, id);
+                continue;
+            }
+            for (std::size_t first = 0; first < deleted.size(); first += kPageSize) {
+                const std::vector<std::int64_t> ids(
+                    deleted.begin() + static_cast<std::ptrdiff_t>(first),
+                    deleted.begin() + static_cast<std::ptrdiff_t>(std::min(deleted.size(), first + kPageSize)));
+                const auto stored = loadItems(m_c, m_schedule, t, ids);
+                m_readAhead = &stored;
+                m_readAheadType = t;
+                for (auto id : ids)
+                    remove(t, id);
+                m_readAhead = nullptr;
+            }
+        }
     }
 
     // Hands an item to the client's reading; a part is read once it is full.
@@ -531,8 +572,8 @@ private:
             return;
         }
         auto text = item.dump();
-        // A change written a slice at a time logs its new items when it is
-        // published, not while its slices are written.
+        // A change written a slice at a time logs its new items with their
+        // slice (writeNewRows).
         if (!m_staged)
             logChange(type, id, "create", text);
         m_newRows.push_back({type, id, owner, std::move(text), cascadingTargets(type, item)});
@@ -557,6 +598,12 @@ public:
                 references.push_back({row.type, row.id, target});
         }
         staging::insertItems(m_c, m_schedule, m_revision, items, references);
+        if (m_staged && m_changeLog) {
+            std::vector<LogRow> log;
+            for (const auto& row : m_newRows)
+                log.push_back({row.type, row.id, "create", row.body});
+            insertLogRows(log);
+        }
         m_newRows.clear();
     }
 
@@ -568,13 +615,14 @@ private:
             throw invalidData("Item id missing or invalid in an update of " +
                               std::string(dataType(type).key) + ".");
         const ItemKey key{type, *id};
-        // The check sees its own earlier update of the item, as the write does.
+        // The check sees its own earlier update of the item, as the write
+        // does (and a slice its own, which it has not written yet).
         std::optional<StoredItem> stored;
         const auto earlier = m_updatedHere.find(key);
         if (earlier != m_updatedHere.end())
             stored = earlier->second;
         else
-            stored = loadItem(m_c, m_schedule, type, *id);
+            stored = storedItem(type, *id);
         if (!stored || (stored->deleted && !(checking() && m_undeleted.count(key))))
             throw invalidData("Unknown " + describe(type, *id) + " in an update.");
         const auto storedRevision = stored->revision;
@@ -610,16 +658,138 @@ private:
             return;
         }
         if (!m_checked->readAlready(type, *id, storedRevision))
-            read(type, *id, merged, std::move(text), ClientReader::Origin::Updated);
-        storeItem(m_c, m_schedule, type, *id, merged, m_revision);
-        logChange(type, *id, "update");
+            read(type, *id, merged, m_staged ? text : std::move(text), ClientReader::Origin::Updated);
         m_requested.emplace(type, *id);
         m_changed = true;
+        if (m_staged) {
+            // Written with its slice (writeUpdates).
+            if (m_repeated.count(key))
+                m_updatedHere[key] = StoredItem{owner, false, 0, false, 0, merged};
+            m_updates.push_back({type, *id, owner, std::move(text), cascadingTargets(type, merged)});
+            return;
+        }
+        storeItem(m_c, m_schedule, type, *id, merged, m_revision);
+        logChange(type, *id, "update");
+    }
+
+    // The stored item, from the items read ahead for the ids at hand when
+    // they were.
+    std::optional<StoredItem> storedItem(DataType type, std::int64_t id)
+    {
+        if (m_readAhead && m_readAheadType == type) {
+            const auto found = m_readAhead->find(id);
+            if (found == m_readAhead->end())
+                return std::nullopt;
+            return found->second;
+        }
+        return loadItem(m_c, m_schedule, type, id);
+    }
+
+    // Updates [first, end) of `type` in the document's order, their stored
+    // items read a list at a time: checked, read as clients read them when
+    // need be, and kept for writeUpdates.
+    void takeUpdates(DataType type, std::size_t first, std::size_t end)
+    {
+        const auto& updated = lists(type).updated;
+        std::vector<std::int64_t> ids;
+        for (auto i = first; i < end; ++i)
+            if (updated[i].id > 0)
+                ids.push_back(updated[i].id);
+        const auto stored = loadItems(m_c, m_schedule, type, ids);
+        m_readAhead = &stored;
+        m_readAheadType = type;
+        struct Forget
+        {
+            const std::map<std::int64_t, StoredItem>*& readAhead;
+            ~Forget() { readAhead = nullptr; }
+        } forget{m_readAhead};
+        for (auto i = first; i < end; ++i)
+            update(type, m_document.parse(updated[i]));
+    }
+
+    // The updates of a slice, in statements of many rows: the published
+    // version of each item kept, then the item, its references (those of its
+    // last update in the slice) and its change-log rows.
+    void writeUpdates()
+    {
+        if (m_updates.empty())
+            return;
+        const auto type = m_updates.front().type; // a slice holds one type
+        std::vector<std::int64_t> ids;
+        for (const auto& update : m_updates)
+            ids.push_back(update.id);
+        keepPublished(type, ids);
+        staging::inRuns(m_updates.size(), [&](std::size_t first, std::size_t count) {
+            auto upsert = m_c.query(staging::rowsSql(
+                "INSERT INTO items (schedule_id, type, id, owner_id, revision, body)", 6, count,
+                " ON CONFLICT (schedule_id, type, id) DO UPDATE SET owner_id = excluded.owner_id, "
+                "revision = excluded.revision, deleted = 0, deleted_at = 0, deletion_batch = 0, "
+                "deletion_root = 0, body = excluded.body"));
+            int at = 1;
+            for (auto i = first; i < first + count; ++i, at += 6) {
+                const auto& update = m_updates[i];
+                upsert.bind(at, m_schedule)
+                    .bind(at + 1, type)
+                    .bind(at + 2, update.id)
+                    .bind(at + 3, update.owner)
+                    .bind(at + 4, m_revision)
+                    .bind(at + 5, update.body);
+            }
+            upsert.run();
+        });
+        deleteReferences(type, ids);
+        std::map<std::int64_t, const PendingRow*> last;
+        for (const auto& update : m_updates)
+            last[update.id] = &update;
+        std::vector<staging::ReferenceRow> references;
+        for (const auto& [id, update] : last)
+            for (const auto& target : update->references)
+                references.push_back({type, id, target});
+        staging::insertItems(m_c, m_schedule, m_revision, {}, references);
+        if (m_changeLog) {
+            std::vector<LogRow> log;
+            for (const auto& update : m_updates)
+                log.push_back({type, update.id, "update", update.body});
+            insertLogRows(log);
+        }
+        m_updates.clear();
+    }
+
+    void deleteReferences(DataType type, const std::vector<std::int64_t>& ids)
+    {
+        inIdLists(ids, [&](const std::int64_t* list, std::size_t count) {
+            const auto size = idListSize(count);
+            auto statement = m_c.query("DELETE FROM item_references WHERE schedule_id = ? AND source_type = ? "
+                                       "AND source_id IN (" +
+                                       idList(size) + ")");
+            statement.bind(1, m_schedule).bind(2, type);
+            bindIds(statement, 3, list, count, size);
+            statement.run();
+        });
+    }
+
+    // Before a large change writes over stored items: their published
+    // versions, for the schedule's readers until the change is published
+    // (once per item, and none for an item the change made itself).
+    void keepPublished(DataType type, const std::vector<std::int64_t>& ids)
+    {
+        inIdLists(ids, [&](const std::int64_t* list, std::size_t count) {
+            const auto size = idListSize(count);
+            auto keep = m_c.query("INSERT OR IGNORE INTO replaced_items (schedule_id, type, id, replaced_at, "
+                                  "owner_id, revision, deleted, deleted_at, deletion_batch, deletion_root, body) "
+                                  "SELECT schedule_id, type, id, ?, owner_id, revision, deleted, deleted_at, "
+                                  "deletion_batch, deletion_root, body FROM items WHERE schedule_id = ? AND "
+                                  "type = ? AND revision < ? AND id IN (" +
+                                  idList(size) + ")");
+            keep.bind(1, m_revision).bind(2, m_schedule).bind(3, type).bind(4, m_revision);
+            bindIds(keep, 5, list, count, size);
+            keep.run();
+        });
     }
 
     void remove(DataType type, std::int64_t id)
     {
-        auto stored = loadItem(m_c, m_schedule, type, id);
+        auto stored = storedItem(type, id);
         if (!stored || stored->deleted)
             return; // the client ignores deletions of unknown items too
         checkRights(Operation::Delete, type, stored->ownerId);
@@ -662,6 +832,179 @@ private:
         m_changed = true;
     }
 
+    // A large change's deletions [first, end) of `type`, in the slice's
+    // transaction: as remove() deletes them one after the other (each root
+    // with its cascade, an item deleted already left alone), their rows
+    // written in statements of many rows; the cascade of a root reads the
+    // store as those before it left it. The slice ends after the root with
+    // which its marks reach kItemsPerSlice. Returns the index after the last
+    // root taken.
+    std::size_t removeRoots(DataType type, std::size_t first, std::size_t end)
+    {
+        const auto& deleted = lists(type).deleted;
+        const std::vector<std::int64_t> ids(deleted.begin() + static_cast<std::ptrdiff_t>(first),
+                                            deleted.begin() + static_cast<std::ptrdiff_t>(end));
+        const auto stored = loadItems(m_c, m_schedule, type, ids);
+        // The roots with live items that cascade from them.
+        std::set<std::int64_t> cascading;
+        inIdLists(ids, [&](const std::int64_t* list, std::size_t count) {
+            const auto size = idListSize(count);
+            auto row = m_c.query(
+                "SELECT DISTINCT r.target_id FROM item_references r JOIN items i ON i.schedule_id = r.schedule_id "
+                "AND i.type = r.source_type AND i.id = r.source_id WHERE r.schedule_id = ? AND r.target_type = ? "
+                "AND i.deleted = 0 AND r.target_id IN (" +
+                idList(size) + ")");
+            row.bind(1, m_schedule).bind(2, type);
+            bindIds(row, 3, list, count, size);
+            while (row.step())
+                cascading.insert(row.getInt(0));
+        });
+        std::int64_t nextBatch = 0;
+        {
+            auto row = m_c.query("SELECT next_deletion_batch FROM schedule_data WHERE schedule_id = ?");
+            row.bind(1, m_schedule);
+            row.step();
+            nextBatch = row.getInt(0);
+            row.run();
+        }
+        Marks marks(*this);
+        auto at = first;
+        for (; at < end && marks.count() < kItemsPerSlice; ++at) {
+            const auto id = deleted[at];
+            const auto found = stored.find(id);
+            if (found == stored.end() || found->second.deleted || marks.marked({type, id}))
+                continue; // the client ignores deletions of unknown items too
+            checkRights(Operation::Delete, type, found->second.ownerId);
+            checkNamedItems(type, found->second.body);
+            const auto batch = nextBatch++;
+            marks.add({type, id}, batch, true, found->second.ownerId, found->second.body.dump());
+            m_requested.emplace(type, id);
+            m_changed = true;
+            if (cascading.count(id) == 0)
+                continue;
+            std::deque<ItemKey> pending{{type, id}};
+            while (!pending.empty()) {
+                const auto [targetType, targetId] = pending.front();
+                pending.pop_front();
+                marks.write(); // the cascade reads what is marked before it
+                auto row = m_c.query(
+                    "SELECT r.source_type, r.source_id, i.owner_id, i.body FROM item_references r JOIN items i "
+                    "ON i.schedule_id = r.schedule_id AND i.type = r.source_type AND i.id = r.source_id "
+                    "WHERE r.schedule_id = ? AND r.target_type = ? AND r.target_id = ? AND i.deleted = 0");
+                row.bind(1, m_schedule).bind(2, targetType).bind(3, targetId);
+                while (row.step()) {
+                    const ItemKey dependant{static_cast<DataType>(row.getInt(0)), row.getInt(1)};
+                    if (marks.marked(dependant))
+                        continue;
+                    marks.add(dependant, batch, false, row.getInt(2), row.getText(3));
+                    pending.push_back(dependant);
+                }
+            }
+        }
+        marks.write();
+        m_c.query("UPDATE schedule_data SET next_deletion_batch = ? WHERE schedule_id = ?")
+            .bind(1, nextBatch)
+            .bind(2, m_schedule)
+            .run();
+        return at;
+    }
+
+    // The deletion marks of a slice, written in statements of many rows: the
+    // published version of each item kept, its change-log row, its mark.
+    class Marks
+    {
+    public:
+        explicit Marks(ChangeApplier& applier) : m_applier(applier) {}
+        std::size_t count() const { return m_marked.size(); }
+        bool marked(const ItemKey& key) const { return m_marked.count(key) != 0; }
+        void add(const ItemKey& key, std::int64_t batch, bool root, std::int64_t owner, std::string body)
+        {
+            m_marked.insert(key);
+            m_rows.push_back({key, batch, root, owner, std::move(body)});
+        }
+        void write()
+        {
+            if (m_rows.empty())
+                return;
+            auto& a = m_applier;
+            std::map<DataType, std::vector<std::int64_t>> byType;
+            for (const auto& row : m_rows)
+                byType[row.key.first].push_back(row.key.second);
+            for (const auto& [type, ids] : byType)
+                a.keepPublished(type, ids);
+            if (a.m_changeLog) {
+                std::vector<LogRow> log;
+                for (const auto& row : m_rows)
+                    log.push_back({row.key.first, row.key.second, "delete", row.body});
+                a.insertLogRows(log);
+            }
+            staging::inRuns(m_rows.size(), [&](std::size_t first, std::size_t count) {
+                auto mark = a.m_c.query(staging::rowsSql(
+                    "INSERT INTO items (schedule_id, type, id, owner_id, revision, body, deleted, deleted_at, "
+                    "deletion_batch, deletion_root)",
+                    10, count,
+                    " ON CONFLICT (schedule_id, type, id) DO UPDATE SET deleted = 1, deleted_at = "
+                    "excluded.deleted_at, deletion_batch = excluded.deletion_batch, deletion_root = "
+                    "excluded.deletion_root, revision = excluded.revision"));
+                int at = 1;
+                for (auto i = first; i < first + count; ++i, at += 10) {
+                    const auto& row = m_rows[i];
+                    mark.bind(at, a.m_schedule)
+                        .bind(at + 1, row.key.first)
+                        .bind(at + 2, row.key.second)
+                        .bind(at + 3, row.owner)
+                        .bind(at + 4, a.m_revision)
+                        .bind(at + 5, row.body)
+                        .bind(at + 6, 1)
+                        .bind(at + 7, a.m_now)
+                        .bind(at + 8, row.batch)
+                        .bind(at + 9, row.root ? 1 : 0);
+                }
+                mark.run();
+            });
+            m_rows.clear();
+        }
+
+    private:
+        struct Row
+        {
+            ItemKey key;
+            std::int64_t batch;
+            bool root;
+            std::int64_t owner;
+            std::string body;
+        };
+        ChangeApplier& m_applier;
+        std::set<ItemKey> m_marked;
+        std::vector<Row> m_rows;
+    };
+
+    // Change-log rows of a large change, in statements of many rows.
+    struct LogRow
+    {
+        DataType type;
+        std::int64_t id;
+        const char* operation;
+        std::string_view details;
+    };
+    void insertLogRows(const std::vector<LogRow>& rows)
+    {
+        const auto stamp = logStamp();
+        staging::insertRows(m_c,
+                            "INSERT INTO change_log (schedule_id, table_name, record_id, collaborator_id, "
+                            "operation, details, created_at, revision)",
+                            8, rows, [&](Statement& insert, int at, const LogRow& row) {
+                                insert.bind(at, m_schedule)
+                                    .bind(at + 1, "data_" + std::string(dataType(row.type).key))
+                                    .bind(at + 2, row.id)
+                                    .bind(at + 3, m_caller.collaboratorId)
+                                    .bind(at + 4, row.operation)
+                                    .bind(at + 5, row.details)
+                                    .bind(at + 6, stamp)
+                                    .bind(at + 7, m_revision);
+                            });
+    }
+
     // When the change happened, as its change-log rows name it.
     std::string logStamp() const
     {
@@ -691,8 +1034,7 @@ private:
         }
         const auto stamp = logStamp();
         m_c.query("INSERT INTO change_log (schedule_id, table_name, record_id, collaborator_id, operation, "
-                  "details, "
-                  "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                  "details, created_at, revision) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
             .bind(1, m_schedule)
             .bind(2, "data_" + std::string(dataType(type).key))
             .bind(3, id)
@@ -700,6 +1042,7 @@ private:
             .bind(5, operation)
             .bind(6, details)
             .bind(7, stamp)
+            .bind(8, m_revision)
             .run();
     }
 
@@ -754,6 +1097,8 @@ private:
             m_undeleted.insert(restored.begin(), restored.end());
         } else {
             for (const auto& [restoredType, restoredId] : restored) {
+                if (m_staged)
+                    keepPublished(restoredType, {restoredId});
                 m_c.query("UPDATE items SET deleted = 0, deleted_at = 0, deletion_batch = 0, deletion_root = "
                           "0, revision = ? WHERE schedule_id = ? AND type = ? AND id = ?")
                     .bind(1, m_revision)
@@ -796,8 +1141,9 @@ private:
     std::int64_t m_revision = 0;
     bool m_changed = false;
     bool m_changeLog = false;
-    // New items waiting to be written, a batch of rows at a time.
-    struct NewRow
+    // New items waiting to be written, a batch of rows at a time, and the
+    // updates of a large change's slice.
+    struct PendingRow
     {
         DataType type;
         std::int64_t id;
@@ -806,10 +1152,79 @@ private:
         std::vector<ItemKey> references;
     };
     static constexpr std::size_t kNewRowsPerWrite = 1024;
-    std::vector<NewRow> m_newRows;
-    // Written a slice at a time: the type whose creations are written next.
+    std::vector<PendingRow> m_newRows;
+    std::vector<PendingRow> m_updates;
+    // The stored items of the ids at hand, read ahead a list at a time.
+    const std::map<std::int64_t, StoredItem>* m_readAhead = nullptr;
+    DataType m_readAheadType = 0;
+    // Written a slice at a time: the part and type written next, the next
+    // item of its list, and the end of the slice taken.
+    enum class Stage
+    {
+        Undeletes,
+        Creations,
+        Updates,
+        Deletions,
+        Done
+    };
     bool m_staged = false;
-    DataType m_stagedType = kFirstDataType;
+    Stage m_stage = Stage::Undeletes;
+    DataType m_stageType = kFirstDataType;
+    std::size_t m_stageNext = 0;
+    std::size_t m_sliceEnd = 0;
+    std::size_t stageSize() const
+    {
+        const auto& l = lists(m_stageType);
+        switch (m_stage) {
+        case Stage::Undeletes:
+            return l.undeleted.size();
+        case Stage::Creations:
+            return l.created.size();
+        case Stage::Updates:
+            return l.updated.size();
+        case Stage::Deletions:
+            return l.deleted.size();
+        case Stage::Done:
+            break;
+        }
+        return 0;
+    }
+    // The parts in the order of run(): undeletes of every type, the
+    // creations and updates of each type, deletions children first.
+    void nextStage()
+    {
+        m_stageNext = 0;
+        switch (m_stage) {
+        case Stage::Undeletes:
+            if (m_stageType < kLastDataType) {
+                ++m_stageType;
+            } else {
+                m_stage = Stage::Creations;
+                m_stageType = kFirstDataType;
+            }
+            return;
+        case Stage::Creations:
+            m_stage = Stage::Updates;
+            return;
+        case Stage::Updates:
+            if (m_stageType < kLastDataType) {
+                ++m_stageType;
+                m_stage = Stage::Creations;
+            } else {
+                m_stage = Stage::Deletions;
+                m_stageType = kLastDataType;
+            }
+            return;
+        case Stage::Deletions:
+            if (m_stageType > kFirstDataType)
+                --m_stageType;
+            else
+                m_stage = Stage::Done;
+            return;
+        case Stage::Done:
+            return;
+        }
+    }
     // The first new id of each type, and how many of its new items were
     // created so far.
     std::array<std::int64_t, kLastDataType + 1> m_firstId{};
@@ -858,13 +1273,10 @@ ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, boo
 
 bool writtenInSlices(const ChangeDocument& document)
 {
-    std::size_t created = 0;
-    for (const auto& lists : document.types) {
-        if (!lists.updated.empty() || !lists.undeleted.empty())
-            return false;
-        created += lists.created.size();
-    }
-    return created > kItemsPerSlice;
+    std::size_t items = 0;
+    for (const auto& lists : document.types)
+        items += lists.created.size() + lists.updated.size() + lists.deleted.size() + lists.undeleted.size();
+    return items > kItemsPerSlice;
 }
 
 struct StagedChange::Writer
@@ -880,10 +1292,10 @@ struct StagedChange::Writer
 };
 
 StagedChange::StagedChange(Connection& data, CallerRole caller, const ChangeDocument& document,
-                           const ChangeCheck& checked, std::int64_t dataRevision, std::int64_t now)
+                           const ChangeCheck& checked, std::int64_t dataRevision, std::int64_t now, bool changeLog)
     : m_writer(std::make_unique<Writer>(data, std::move(caller), document, checked, dataRevision, now))
 {
-    m_writer->applier.reserveIds();
+    m_writer->applier.beginStaged(changeLog);
 }
 
 StagedChange::~StagedChange() = default;
@@ -893,19 +1305,19 @@ std::int64_t StagedChange::revision() const
     return m_writer->applier.revision();
 }
 
-bool StagedChange::checkSlice()
+bool StagedChange::takeSlice()
 {
-    return m_writer->applier.takeCreations(kItemsPerSlice);
+    return m_writer->applier.takeSlice();
 }
 
 void StagedChange::writeSlice()
 {
-    m_writer->applier.writeNewRows();
+    m_writer->applier.writeSlice();
 }
 
-ChangeOutcome StagedChange::publish(bool changeLog)
+ChangeOutcome StagedChange::publish()
 {
-    return m_writer->applier.publish(changeLog);
+    return m_writer->applier.publish();
 }
 
 void importItem(Connection& connection, std::int64_t scheduleId, DataType type, nlohmann::json item,

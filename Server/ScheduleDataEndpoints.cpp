@@ -134,9 +134,10 @@ void Service::scheduleData(Call& call, const std::string& apiId)
         }
         session.commit();
     };
-    // A large change (many new items) is written a slice at a time, so that
+    // A large change (of many items) is written a slice at a time, so that
     // other schedules' writers get in between; shown at once when complete.
-    if (checked && writtenInSlices(*posted.changes))
+    const bool large = checked && writtenInSlices(*posted.changes);
+    if (large)
         storedBefore =
             !writeInSlices(call, apiId, *posted.changes, *checked, roleInSession, changeId, outcome);
     else if (writes)
@@ -183,6 +184,8 @@ void Service::scheduleData(Call& call, const std::string& apiId)
     call.response.stream = [stream](std::string& piece) { return stream->next(piece); };
     if (pending)
         deliverWith(call.response, std::move(*pending));
+    if (large && !storedBefore)
+        dropReplacedLater(call, access.schedule.id);
 }
 
 } // namespace vm::server

@@ -95,6 +95,7 @@ class Service : public RequestHandler
 {
     struct Call;
     struct DataSession;
+    struct LargeWrite;
 
 public:
     explicit Service(Database& database, ServiceOptions options = {});
@@ -218,21 +219,25 @@ private:
     // concurrent changes share one commit; for a self-hosted one on its own.
     void changeData(Call& call, const std::string& apiId, const std::function<void()>& change);
 
-    // ---- large changes (LargeChanges.cpp)
+    // ---- large writes (LargeChanges.cpp)
     // Writes a change document that writtenInSlices() takes a slice per
-    // transaction, under the schedule's staging lock: a transaction that
-    // checks the markers and the role (`roleInSession`) and claims the
-    // schedule, the slices, a transaction that checks them again and
-    // publishes the change. A change that fails on the way leaves nothing:
-    // its new items go again before the lock does. False (and nothing
-    // written) when the change was stored before under `changeId`.
+    // transaction, as a LargeWrite: a transaction that checks the markers
+    // and the role (`roleInSession`) and claims the schedule, the slices, a
+    // transaction that checks them again and publishes the change. A change
+    // that fails on the way leaves nothing: what it wrote goes again before
+    // the lock does. False (and nothing written) when the change was stored
+    // before under `changeId`.
     bool writeInSlices(Call& call, const std::string& apiId, const ChangeDocument& document,
                        const ChangeCheck& checked,
                        const std::function<CallerRole(DataSession&)>& roleInSession,
                        const std::optional<std::string>& changeId, ChangeOutcome& outcome);
-    // Waits until no large change of `schedule` is written, and drops what
-    // one left behind that ended without being published (a stop, a crash).
+    // Waits until no large write of `schedule` is written, and drops what one
+    // left behind that ended without being published (a stop, a crash).
     void waitForLargeChange(Call& call, const endpoints::ScheduleRow& schedule);
+    // Once the answer of a published large write of schedule `scheduleId`
+    // has left: the published versions it kept for the readers meanwhile go,
+    // a slice per transaction.
+    void dropReplacedLater(Call& call, std::int64_t scheduleId);
     std::vector<Route> buildRoutes();
     const Route* findRoute(HttpRequest& request) const;
     HttpResponse handleHere(HttpRequest& request);
