@@ -770,7 +770,9 @@ private:
 
     // Before a large change writes over stored items: their published
     // versions, for the schedule's readers until the change is published
-    // (once per item, and none for an item the change made itself).
+    // (once per item, and none for an item the change made itself). The
+    // items are found by their keys ("+revision" keeps the store from the
+    // revision index, which would read every item of the type).
     void keepPublished(DataType type, const std::vector<std::int64_t>& ids)
     {
         inIdLists(ids, [&](const std::int64_t* list, std::size_t count) {
@@ -779,7 +781,7 @@ private:
                                   "owner_id, revision, deleted, deleted_at, deletion_batch, deletion_root, body) "
                                   "SELECT schedule_id, type, id, ?, owner_id, revision, deleted, deleted_at, "
                                   "deletion_batch, deletion_root, body FROM items WHERE schedule_id = ? AND "
-                                  "type = ? AND revision < ? AND id IN (" +
+                                  "type = ? AND +revision < ? AND id IN (" +
                                   idList(size) + ")");
             keep.bind(1, m_revision).bind(2, m_schedule).bind(3, type).bind(4, m_revision);
             bindIds(keep, 5, list, count, size);

@@ -123,7 +123,7 @@ const ItemsByIds& itemsByIds(std::size_t count, bool replaced)
                        " WHERE schedule_id = ? AND type = ? AND id IN (" + list + ")";
             };
             made[0].push_back({ids, from("items") + " ORDER BY id"});
-            made[1].push_back({ids, from("items") + " AND revision <= ? UNION ALL " + from("replaced_items") +
+            made[1].push_back({ids, from("items") + " AND +revision <= ? UNION ALL " + from("replaced_items") +
                                         " AND replaced_at > ? ORDER BY id"});
         }
         return std::array<std::vector<ItemsByIds>, 2>{made[0], made[1]};
@@ -162,12 +162,13 @@ bool DocumentStream::next(std::string& out)
             // Every item in the order of the keys, a page after the last id
             // (the revision is compared here, so that the store reads by the
             // keys as before); while a large write replaces rows, the rows
-            // up to the revision and the published versions of those it
-            // replaced, each id once.
+            // up to the revision (still read by the keys: "+revision" keeps
+            // the store from the revision index) and the published versions
+            // of those it replaced, each id once.
             static const std::string page = "SELECT id, owner_id, body, revision FROM items WHERE schedule_id = ? "
                                             "AND type = ? AND deleted = ? AND id > ?";
             static const std::string bothPages =
-                page + " AND revision <= ? UNION ALL SELECT id, owner_id, body, revision FROM replaced_items "
+                page + " AND +revision <= ? UNION ALL SELECT id, owner_id, body, revision FROM replaced_items "
                        "WHERE schedule_id = ? AND type = ? AND deleted = ? AND id > ? AND replaced_at > ?";
             auto query = m_connection->query((m_replaced ? bothPages : page) + " ORDER BY id LIMIT ?");
             int at = 1;

@@ -109,6 +109,9 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The service on the test's store (m_store), on a free port (SetUp's
+    // second half).
+    void startService();
 
     // Sends a request; `method` is the protocol's method (GET, POST, PUT,
     // DELETE) and goes on the wire as the client sends it (POST + override).
