@@ -27,8 +27,11 @@
 #include "RestoreStaging.h"
 #include "StoredItems.h"
 
+#include <atomic>
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace vm::server {
@@ -389,16 +392,41 @@ void Service::waitForLargeChange(Call& call, const ScheduleRow& schedule)
     dropStagedWrite(data, schedule.id);
 }
 
+namespace {
+std::atomic<std::size_t> g_replacedDrops{0};
+}
+
+std::size_t Service::replacedDropsPending()
+{
+    return g_replacedDrops.load();
+}
+
 void Service::dropReplacedLater(Call& call, std::int64_t scheduleId)
 {
+    ++g_replacedDrops;
+    struct Pending
+    {
+        ~Pending() { --g_replacedDrops; }
+    };
     HttpResponse answer = std::move(call.response);
     call.response = HttpResponse();
-    call.response.deferred = [this, answer = std::move(answer), store = call.selfHostedStore,
-                              scheduleId](const std::function<void(HttpResponse)>& done) {
+    call.response.deferred = [this, answer = std::move(answer), store = call.selfHostedStore, scheduleId,
+                              pending = std::make_shared<Pending>()](
+                                 const std::function<void(HttpResponse)>& done) {
         done(answer);
         try {
-            auto data = store ? store->acquire() : m_database.acquire();
-            dropPublishedVersions(*data, scheduleId);
+            // No reader needs them, so their drop need not outlast a power
+            // loss: one taken back goes with the next large write. On SQLite
+            // they go on a connection of their own whose commits do not wait
+            // for the disk (it shares the store's writer lock).
+            Database& database = store ? *store : m_database;
+            std::optional<PooledConnection> pooled;
+            std::unique_ptr<Connection> own;
+            if (database.kind() == Connection::Kind::MariaDb)
+                pooled.emplace(database.acquire());
+            else
+                own = openSqlite(database.path(), Durability::Normal, database.acquire()->writers());
+            dropPublishedVersions(own ? *own : **pooled, scheduleId);
         } catch (const std::exception& error) {
             // The next large write of the schedule drops them.
             std::fprintf(stderr, "the replaced items of schedule %lld stay until its next large write: %s\n",

@@ -174,6 +174,10 @@ public:
     // when they are served. Reads the key file, or makes it, when that has
     // not happened yet.
     std::string selfHostedProblem() const;
+    // The drops of the published versions kept by large writes that answers
+    // of this process have scheduled and that have not ended yet (for
+    // tests, which wait for a state).
+    static std::size_t replacedDropsPending();
 
 private:
     struct NewSchedule

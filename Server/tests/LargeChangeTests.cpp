@@ -525,7 +525,12 @@ TEST_P(LargeChangeTest, ALargeChangeIsLoggedAndStoredOnceUnderItsId)
         auto sending = std::async(std::launch::async, send);
         ASSERT_TRUE(hold.reached());
         auto sendingAgain = std::async(std::launch::async, send);
-        ASSERT_TRUE(waitFor([&] { return Database::waitingForStaging() > 0; }));
+        ASSERT_TRUE(waitFor([&] {
+            return Database::waitingForStaging() > 0 ||
+                   sendingAgain.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        }));
+        EXPECT_NE(sendingAgain.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+            << "the change sent again did not wait for the first";
         hold.release();
         first = sending.get();
         again = sendingAgain.get();
@@ -623,29 +628,33 @@ protected:
     static int employeeOfNote(std::size_t i) { return 1 + static_cast<int>(i % 3); }
 
     // A schedule of the owner for one large write, which becomes the
-    // fixture's schedule: three employees, its change log on, a restricted
-    // collaborator who sees employee 1 (logged in as `restricted`), and
+    // fixture's schedule: three employees, its change log on, two groups
+    // (Root and Ward, which has no members yet), a restricted collaborator
+    // who sees employee 1 and group Ward (logged in as `restricted`), and
     // kThreeSlices notes (note i of employeeOfNote(i)), the last one deleted.
     void prepareSchedule(const std::string& name)
     {
         apiId = createSchedule(owner, name);
         ASSERT_EQ(call("PUT", "schedules/" + apiId, owner, Json{{"change_log", true}}).qmtStatus, "success");
         const auto collaborator = invite(owner, apiId, "restricted@example.org", "restricted");
+        const auto access = [collaborator](const char* member, int id) {
+            return Json{{"collaborator_id", collaborator}, {member, id}, {"permissions", "read-only"}};
+        };
         const auto prepared = post(
             owner,
             {{"employee",
               {{"c", Json::array({{{"firstname", "Ann"}}, {{"firstname", "Ben"}}, {{"firstname", "Cem"}}})}}},
+             {"group", {{"c", Json::array({{{"name", "Root"}}, {{"name", "Ward"}}})}}},
              {"user_specification",
               {{"c", Json::array({{{"collaborator_id", collaborator}, {"rights", "restricted"}}})}}},
-             {"employee_access",
-              {{"c", Json::array({{{"collaborator_id", collaborator},
-                                   {"employee_id", 1},
-                                   {"permissions", "read-only"}}})}}}},
+             {"group_access", {{"c", Json::array({access("group_id", 2)})}}},
+             {"employee_access", {{"c", Json::array({access("employee_id", 1)})}}}},
             open(owner));
         ASSERT_EQ(prepared.qmtStatus, "success") << prepared.body;
         const auto noted = post(owner, {{"note", {{"c", preparedNotes()}}}}, prepared.json);
         ASSERT_EQ(noted.qmtStatus, "success") << noted.body.substr(0, 300);
         ASSERT_EQ(post(owner, {{"note", {{"d", Json::array({kThreeSlices})}}}}, noted.json).qmtStatus, "success");
+        beforeLastChange = noted.json;
         if (restricted.empty())
             restricted = login("restricted@example.org");
     }
@@ -726,6 +735,20 @@ protected:
                  content["note"][kThreeSlices] = preparedNote(kThreeSlices);
                  return withNewNotes(content);
              }},
+            // What a restricted collaborator may see, written beside more
+            // than a slice of notes: its rights (read-only from restricted)
+            // and memberships that show it employees 2 and 3.
+            {"rights and memberships",
+             change({{"user_specification", {{"u", Json::array({{{"id", 1}, {"rights", "read-only"}}})}}},
+                     {"membership",
+                      {{"c", Json::array({{{"employee_id", 2}, {"group_id", 2}}, {{"employee_id", 3}, {"group_id", 2}}})}}},
+                     {"note", {{"c", newNotes}}}}),
+             [withNewNotes](Content content) {
+                 content["user_specification"][1]["rights"] = "read-only";
+                 content["membership"][1] = {{"id", 1}, {"employee_id", 2}, {"group_id", 2}};
+                 content["membership"][2] = {{"id", 2}, {"employee_id", 3}, {"group_id", 2}};
+                 return withNewNotes(content);
+             }},
             {"restore finish",
              [this, backupNotes, backup](const Json&) {
                  const auto started = call("POST", "schedules/" + apiId + "/restore/start", owner,
@@ -746,12 +769,17 @@ protected:
 
     // What the readers of the schedule see: the owner's full document, the
     // owner's refresh from `before` (its revision and whether it lists a
-    // change), the record count, the restricted collaborator's full
-    // document and record count, and the change log's length.
+    // change) and from before the last change of prepareSchedule (what it
+    // lists), the record count, the restricted collaborator's full document
+    // and record count, and the change log's length.
     Json seen(const Json& before)
     {
         const auto full = open(owner);
         const auto refreshed = post(owner, Json(), before);
+        auto older = post(owner, Json(), beforeLastChange).json;
+        older.erase("timestamps");
+        older.erase("user");
+        older.erase("schedule");
         const auto record = call("GET", "schedules/" + apiId + "?rsrc=1", owner);
         const auto restrictedFull = open(restricted);
         const auto restrictedRecord = call("GET", "schedules/" + apiId + "?rsrc=1", restricted);
@@ -762,6 +790,7 @@ protected:
         return {{"document", contentOf(full)},
                 {"refresh", refreshed.json.contains("timestamps") ? refreshed.json["timestamps"]["sdb"] : Json()},
                 {"refresh lists a change", listsAChange},
+                {"refresh from before the last change", older},
                 {"record count", record.qmtStatus == "success" ? record.data()["record_count"] : Json()},
                 {"restricted document", contentOf(restrictedFull)},
                 {"restricted record count",
@@ -784,13 +813,16 @@ protected:
     }
 
     // The published versions kept for the readers go once the answer has
-    // left: none are left, however long the machine takes.
+    // left: none are left once the drops scheduled have ended, however long
+    // the machine takes.
     bool replacedItemsGone()
     {
-        return waitUntil([&] { return storedInt("SELECT COUNT(*) FROM replaced_items WHERE schedule_id = ?") == 0; });
+        waitUntil([] { return Service::replacedDropsPending() == 0; });
+        return storedInt("SELECT COUNT(*) FROM replaced_items WHERE schedule_id = ?") == 0;
     }
 
     std::string restricted;
+    Json beforeLastChange; // the owner's markers before prepareSchedule's last change
 };
 
 // Every kind of large write shows its schedule's readers the schedule as it
@@ -819,13 +851,18 @@ TEST_P(LargeWriteTest, EveryKindAppearsAtOnceAndWholeToEveryReader)
         if (std::string(write.name) != "restore finish") {
             EXPECT_EQ(revisionOf(after["timestamps"]["sdb"]), revisionOf(before["timestamps"]["sdb"]) + 1)
                 << "one revision for the whole write";
-            // The collaborator sees the notes of employee 1, and the record
-            // count counts what it sees.
-            auto notesOfAnn = contentOf(after)["note"];
-            std::erase_if(notesOfAnn, [](const auto& note) { return note.second["employee_id"] != 1; });
-            const auto restrictedAfter = contentOf(open(restricted));
-            EXPECT_EQ(restrictedAfter.count("note") ? restrictedAfter.at("note") : decltype(notesOfAnn)(),
-                      notesOfAnn);
+            // The collaborator sees the notes of the employees it may see
+            // (of all of them once it is no longer restricted), and the
+            // record count counts what it sees.
+            const auto restrictedDocument = open(restricted);
+            std::set<Json> visible;
+            for (const auto& entry : restrictedDocument.value("restricted_access", Json::array()))
+                visible.insert(entry["id"]);
+            auto notesSeen = contentOf(after)["note"];
+            if (restrictedDocument.contains("restricted_access"))
+                std::erase_if(notesSeen, [&](const auto& note) { return !visible.count(note.second["employee_id"]); });
+            const auto restrictedAfter = contentOf(restrictedDocument);
+            EXPECT_EQ(restrictedAfter.count("note") ? restrictedAfter.at("note") : decltype(notesSeen)(), notesSeen);
             std::size_t items = 0;
             for (const auto& [key, list] : restrictedAfter)
                 items += list.size();
@@ -924,6 +961,7 @@ protected:
         const Json held = {{"api_id", apiId},
                            {"owner", owner},
                            {"restricted", restricted},
+                           {"before last change", beforeLastChange},
                            {"before", before},
                            {"seen", seen(before)}};
         int slices = 0;
@@ -980,6 +1018,7 @@ TEST_P(LargeWriteKillTest, EveryKindCutOffByAKillLeavesTheScheduleAsItWas)
         apiId = held["api_id"];
         owner = held["owner"];
         restricted = held["restricted"];
+        beforeLastChange = held["before last change"];
         const auto& before = held["before"];
 
         startService();
