@@ -215,31 +215,29 @@ void ChangeApplier::writeUpdates()
 
 void ChangeApplier::deleteReferences(DataType type, const std::vector<std::int64_t>& ids)
 {
-    inIdLists(ids, [&](const std::int64_t* list, std::size_t count) {
-        const auto size = idListSize(count);
-        auto statement = m_c.query("DELETE FROM item_references WHERE schedule_id = ? AND source_type = ? "
-                                   "AND source_id IN (" +
-                                   idList(size) + ")");
-        statement.bind(1, m_schedule).bind(2, type);
-        bindIds(statement, 3, list, count, size);
-        statement.run();
-    });
+    forIdLists(
+        m_c, "DELETE FROM item_references WHERE schedule_id = ? AND source_type = ? AND source_id IN (", ")", ids,
+        [&](Statement& statement) {
+            statement.bind(1, m_schedule).bind(2, type);
+            return 3;
+        },
+        [](Statement& statement) { statement.run(); });
 }
 
 void ChangeApplier::keepPublished(DataType type, const std::vector<std::int64_t>& ids)
 {
-    inIdLists(ids, [&](const std::int64_t* list, std::size_t count) {
-        const auto size = idListSize(count);
-        auto keep = m_c.query("INSERT OR IGNORE INTO replaced_items (schedule_id, type, id, replaced_at, "
-                              "owner_id, revision, deleted, deleted_at, deletion_batch, deletion_root, body) "
-                              "SELECT schedule_id, type, id, ?, owner_id, revision, deleted, deleted_at, "
-                              "deletion_batch, deletion_root, body FROM items WHERE schedule_id = ? AND "
-                              "type = ? AND +revision < ? AND id IN (" +
-                              idList(size) + ")");
-        keep.bind(1, m_revision).bind(2, m_schedule).bind(3, type).bind(4, m_revision);
-        bindIds(keep, 5, list, count, size);
-        keep.run();
-    });
+    forIdLists(
+        m_c,
+        "INSERT OR IGNORE INTO replaced_items (schedule_id, type, id, replaced_at, owner_id, revision, deleted, "
+        "deleted_at, deletion_batch, deletion_root, body) SELECT schedule_id, type, id, ?, owner_id, revision, "
+        "deleted, deleted_at, deletion_batch, deletion_root, body FROM items WHERE schedule_id = ? AND type = ? "
+        "AND +revision < ? AND id IN (",
+        ")", ids,
+        [&](Statement& keep) {
+            keep.bind(1, m_revision).bind(2, m_schedule).bind(3, type).bind(4, m_revision);
+            return 5;
+        },
+        [](Statement& keep) { keep.run(); });
 }
 
 std::size_t ChangeApplier::removeRoots(DataType type, std::size_t first, std::size_t end)
@@ -250,18 +248,20 @@ std::size_t ChangeApplier::removeRoots(DataType type, std::size_t first, std::si
     const auto stored = loadItems(m_c, m_schedule, type, ids);
     // The roots with live items that cascade from them.
     std::set<std::int64_t> cascading;
-    inIdLists(ids, [&](const std::int64_t* list, std::size_t count) {
-        const auto size = idListSize(count);
-        auto row = m_c.query(
-            "SELECT DISTINCT r.target_id FROM item_references r JOIN items i ON i.schedule_id = r.schedule_id "
-            "AND i.type = r.source_type AND i.id = r.source_id WHERE r.schedule_id = ? AND r.target_type = ? "
-            "AND i.deleted = 0 AND r.target_id IN (" +
-            idList(size) + ")");
-        row.bind(1, m_schedule).bind(2, type);
-        bindIds(row, 3, list, count, size);
-        while (row.step())
-            cascading.insert(row.getInt(0));
-    });
+    forIdLists(
+        m_c,
+        "SELECT DISTINCT r.target_id FROM item_references r JOIN items i ON i.schedule_id = r.schedule_id AND "
+        "i.type = r.source_type AND i.id = r.source_id WHERE r.schedule_id = ? AND r.target_type = ? AND "
+        "i.deleted = 0 AND r.target_id IN (",
+        ")", ids,
+        [&](Statement& row) {
+            row.bind(1, m_schedule).bind(2, type);
+            return 3;
+        },
+        [&](Statement& row) {
+            while (row.step())
+                cascading.insert(row.getInt(0));
+        });
     std::int64_t nextBatch = 0;
     {
         auto row = m_c.query("SELECT next_deletion_batch FROM schedule_data WHERE schedule_id = ?");

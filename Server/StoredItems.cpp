@@ -7,21 +7,34 @@
 
 namespace vm::server::items {
 
+namespace {
+
+// The columns of a stored item from `first` on: owner_id, deleted,
+// deletion_batch, deletion_root, body, revision.
+constexpr const char* kStoredItemColumns = "owner_id, deleted, deletion_batch, deletion_root, body, revision";
+
+StoredItem storedItemOf(const Statement& row, int first)
+{
+    StoredItem item;
+    item.ownerId = row.getInt(first);
+    item.deleted = row.getInt(first + 1) != 0;
+    item.batch = row.getInt(first + 2);
+    item.root = row.getInt(first + 3) != 0;
+    item.body = nlohmann::json::parse(row.getTextView(first + 4));
+    item.revision = row.getInt(first + 5);
+    return item;
+}
+
+} // namespace
+
 std::optional<StoredItem> loadItem(Connection& c, std::int64_t schedule, DataType type, std::int64_t id)
 {
-    auto row = c.query("SELECT owner_id, deleted, deletion_batch, deletion_root, body, revision FROM items "
-                       "WHERE schedule_id = ? AND type = ? AND id = ?");
+    auto row = c.query(std::string("SELECT ") + kStoredItemColumns +
+                       " FROM items WHERE schedule_id = ? AND type = ? AND id = ?");
     row.bind(1, schedule).bind(2, type).bind(3, id);
     if (!row.step())
         return std::nullopt;
-    StoredItem item;
-    item.ownerId = row.getInt(0);
-    item.deleted = row.getInt(1) != 0;
-    item.batch = row.getInt(2);
-    item.root = row.getInt(3) != 0;
-    item.body = nlohmann::json::parse(row.getTextView(4));
-    item.revision = row.getInt(5);
-    return item;
+    return storedItemOf(row, 0);
 }
 
 std::size_t idListSize(std::size_t count)
@@ -40,35 +53,27 @@ std::string idList(std::size_t size)
     return list;
 }
 
-int bindIds(Statement& statement, int at, const std::int64_t* ids, std::size_t count, std::size_t size)
+void bindIds(Statement& statement, int at, const std::int64_t* ids, std::size_t count, std::size_t size)
 {
     for (std::size_t i = 0; i < size; ++i)
         statement.bind(at++, ids[std::min(i, count - 1)]);
-    return at;
 }
 
 std::map<std::int64_t, StoredItem> loadItems(Connection& c, std::int64_t schedule, DataType type,
                                              const std::vector<std::int64_t>& ids)
 {
     std::map<std::int64_t, StoredItem> items;
-    inIdLists(ids, [&](const std::int64_t* list, std::size_t count) {
-        const auto size = idListSize(count);
-        auto row = c.query("SELECT id, owner_id, deleted, deletion_batch, deletion_root, body, revision FROM items "
-                           "WHERE schedule_id = ? AND type = ? AND id IN (" +
-                           idList(size) + ")");
-        row.bind(1, schedule).bind(2, type);
-        bindIds(row, 3, list, count, size);
-        while (row.step()) {
-            StoredItem item;
-            item.ownerId = row.getInt(1);
-            item.deleted = row.getInt(2) != 0;
-            item.batch = row.getInt(3);
-            item.root = row.getInt(4) != 0;
-            item.body = nlohmann::json::parse(row.getTextView(5));
-            item.revision = row.getInt(6);
-            items.emplace(row.getInt(0), std::move(item));
-        }
-    });
+    forIdLists(
+        c, std::string("SELECT id, ") + kStoredItemColumns + " FROM items WHERE schedule_id = ? AND type = ? AND id IN (",
+        ")", ids,
+        [&](Statement& row) {
+            row.bind(1, schedule).bind(2, type);
+            return 3;
+        },
+        [&](Statement& row) {
+            while (row.step())
+                items.emplace(row.getInt(0), storedItemOf(row, 1));
+        });
     return items;
 }
 

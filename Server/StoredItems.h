@@ -56,15 +56,25 @@ std::optional<StoredItem> loadItem(Connection& c, std::int64_t schedule, DataTyp
 // every count: 1, 10, 100 or kPageSize of them, the last id repeated to fill
 // the list. idListSize is the smallest that holds `count` (at most
 // kPageSize), idList its text ("?, ?, ..."); bindIds binds `count` ids from
-// parameter `at` on and returns the parameter after the list.
+// parameter `at` on.
 std::size_t idListSize(std::size_t count);
 std::string idList(std::size_t size);
-int bindIds(Statement& statement, int at, const std::int64_t* ids, std::size_t count, std::size_t size);
-// Calls `visit(ids, count)` for the ids a list at a time.
-template <class Visit> void inIdLists(const std::vector<std::int64_t>& ids, Visit visit)
+void bindIds(Statement& statement, int at, const std::int64_t* ids, std::size_t count, std::size_t size);
+// Runs the statement `head` + a list of ids + `tail` for `ids`, a list at a
+// time: `bind(statement)` binds the parameters before the list and returns
+// the first parameter of the list; `each(statement)` runs it or takes its
+// rows.
+template <class Bind, class Each>
+void forIdLists(Connection& c, std::string_view head, std::string_view tail, const std::vector<std::int64_t>& ids,
+                Bind bind, Each each)
 {
-    for (std::size_t first = 0; first < ids.size(); first += kPageSize)
-        visit(ids.data() + first, std::min<std::size_t>(kPageSize, ids.size() - first));
+    for (std::size_t first = 0; first < ids.size(); first += kPageSize) {
+        const auto count = std::min<std::size_t>(kPageSize, ids.size() - first);
+        const auto size = idListSize(count);
+        auto statement = c.query(std::string(head) + idList(size) + std::string(tail));
+        bindIds(statement, bind(statement), ids.data() + first, count, size);
+        each(statement);
+    }
 }
 
 // The stored items of `type` with these ids, read a list at a time.

@@ -1725,6 +1725,22 @@ OtherAccountRun otherAccountUntil(Client& client, int port, const std::string& a
     return run;
 }
 
+// The other account's changes and logins on the idle service and during
+// the large write, as the benchmarks below report them.
+void reportOtherAccount(benchmark::State& state, const OtherAccountRun& idle, const OtherAccountRun& during)
+{
+    state.counters["idle_p50_ms"] = percentile(idle.changes, 0.5);
+    state.counters["idle_p99_ms"] = percentile(idle.changes, 0.99);
+    state.counters["during_p50_ms"] = percentile(during.changes, 0.5);
+    state.counters["during_p99_ms"] = percentile(during.changes, 0.99);
+    state.counters["during_max_ms"] = percentile(during.changes, 1.0);
+    state.counters["during_changes"] = static_cast<double>(during.changes.size());
+    state.counters["idle_logins_refused"] = static_cast<double>(idle.loginsRefused.size());
+    state.counters["during_logins"] = static_cast<double>(during.logins.size());
+    state.counters["during_login_max_ms"] = percentile(during.logins, 1.0);
+    state.counters["during_logins_refused"] = static_cast<double>(during.loginsRefused.size());
+}
+
 // The service of the benchmarks below in a process of its own (this program
 // again, started with --large-document-service), on a new store: a SQLite
 // file in a folder of its own, or a new schema on the benchmark's MariaDB
@@ -1864,16 +1880,7 @@ void BM_ChangesBesideALargeDocument(benchmark::State& state)
                                             : failure.c_str());
         return;
     }
-    state.counters["idle_p50_ms"] = percentile(idle.changes, 0.5);
-    state.counters["idle_p99_ms"] = percentile(idle.changes, 0.99);
-    state.counters["during_p50_ms"] = percentile(during.changes, 0.5);
-    state.counters["during_p99_ms"] = percentile(during.changes, 0.99);
-    state.counters["during_max_ms"] = percentile(during.changes, 1.0);
-    state.counters["during_changes"] = static_cast<double>(during.changes.size());
-    state.counters["idle_logins_refused"] = static_cast<double>(idle.loginsRefused.size());
-    state.counters["during_logins"] = static_cast<double>(during.logins.size());
-    state.counters["during_login_max_ms"] = percentile(during.logins, 1.0);
-    state.counters["during_logins_refused"] = static_cast<double>(during.loginsRefused.size());
+    reportOtherAccount(state, idle, during);
     state.counters["idle_login_max_ms"] = percentile(idle.logins, 1.0);
     state.counters["document_MB"] = documentMegabytes;
     state.counters["document_s"] = documentSeconds;
@@ -2095,15 +2102,7 @@ void BM_ChangesBesideALargeWrite(benchmark::State& state)
         return;
     }
     state.counters["items"] = items;
-    state.counters["idle_p50_ms"] = percentile(idle.changes, 0.5);
-    state.counters["idle_p99_ms"] = percentile(idle.changes, 0.99);
-    state.counters["during_p50_ms"] = percentile(during.changes, 0.5);
-    state.counters["during_p99_ms"] = percentile(during.changes, 0.99);
-    state.counters["during_max_ms"] = percentile(during.changes, 1.0);
-    state.counters["during_changes"] = static_cast<double>(during.changes.size());
-    state.counters["during_logins"] = static_cast<double>(during.logins.size());
-    state.counters["during_login_max_ms"] = percentile(during.logins, 1.0);
-    state.counters["during_logins_refused"] = static_cast<double>(during.loginsRefused.size());
+    reportOtherAccount(state, idle, during);
     double longest = 0;
     std::string label = std::string(kLargeWriteKinds[kind]) + (changeLog ? ", change log on" : "");
     for (const auto& writer : writers) {
