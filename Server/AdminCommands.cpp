@@ -1,5 +1,6 @@
 // The administration commands: init, the accounts (user add, list, passwd),
-// the demo account and schedule, and the notification.
+// the demo account and schedule, the backup of a SQLite store, and the
+// notification.
 #include "ApiError.h"
 #include "CommandLineImpl.h"
 #include "Crypto.h"
@@ -38,8 +39,8 @@ int init(const Options& options, std::ostream& out)
 
 int addUser(const Options& options, std::istream& in, std::ostream& out)
 {
-    Database database = openExisting(options);
-    Service service(database);
+    const auto database = openExisting(options);
+    Service service(*database);
     const std::string password = readNewPassword(in, out);
     const auto id = service.addUser(*options.get("email"), options.get("name").value_or(""), password);
     out << "Created account " << id << " for " << *options.get("email") << "\n";
@@ -48,8 +49,8 @@ int addUser(const Options& options, std::istream& in, std::ostream& out)
 
 int listUsers(const Options& options, std::ostream& out)
 {
-    Database database = openExisting(options);
-    Service service(database);
+    const auto database = openExisting(options);
+    Service service(*database);
     for (const auto& user : service.listUsers())
         out << user.id << "\t" << user.email << "\t" << user.name << "\n";
     return 0;
@@ -57,8 +58,8 @@ int listUsers(const Options& options, std::ostream& out)
 
 int changePassword(const Options& options, std::istream& in, std::ostream& out)
 {
-    Database database = openExisting(options);
-    Service service(database);
+    const auto database = openExisting(options);
+    Service service(*database);
     const auto email = *options.get("email");
     if (!service.userExists(email))
         throw ApiError(404, "resource_not_found", "no account has the e-mail address " + email);
@@ -93,6 +94,21 @@ int demo(const Options& options, std::ostream& out)
     return 0;
 }
 
+int backup(const Options& options, std::ostream& out)
+{
+    const auto db = *options.get("db");
+    const auto to = *options.get("to");
+    if (isMariaDbAddress(db))
+        throw UsageError("backup copies a SQLite database; a MariaDB store is backed up with "
+                         "'mariadb-dump --single-transaction'");
+    std::error_code ignored;
+    if (!std::filesystem::exists(db, ignored))
+        throw std::runtime_error("the database " + db + " does not exist");
+    const auto bytes = copySqliteStore(db, to);
+    out << "Backup of " << db << " written to " << to << " (" << bytes << " bytes)\n";
+    return 0;
+}
+
 int notification(const std::string& action, const Options& options, std::ostream& out)
 {
     if (action == "set") {
@@ -101,15 +117,15 @@ int notification(const std::string& action, const Options& options, std::ostream
         const auto messages = nlohmann::json::parse(*options.get("message"), nullptr, false);
         if (messages.is_discarded())
             throw UsageError("--message must be a JSON object of texts per language code");
-        Database database = openExisting(options);
-        Service service(database);
+        const auto database = openExisting(options);
+        Service service(*database);
         const auto id = service.setNotification(messages, options.get("type").value_or("information"),
                                                 successfulOnly, skipErrorMessage);
         out << "Notification " << id << " set\n";
         return 0;
     }
-    Database database = openExisting(options);
-    Service service(database);
+    const auto database = openExisting(options);
+    Service service(*database);
     if (action == "clear") {
         service.clearNotification();
         out << "Notification cleared\n";

@@ -51,9 +51,7 @@ Database openDatabase(const Options& options, Durability durability, Database::M
     return Database(db, durability, missing, storePassword(options));
 }
 
-// Every administration command works on an existing database only; a
-// missing one is named with the command that creates it.
-Database openExisting(const Options& options)
+std::unique_ptr<Database> openExisting(const Options& options, Durability durability, Database::Use use)
 {
     const auto db = *options.get("db");
     const auto missing = [&db] {
@@ -67,7 +65,7 @@ Database openExisting(const Options& options)
     if (!isMariaDbAddress(db) && !std::filesystem::exists(db, ignored))
         throw missing();
     try {
-        return Database(db, Durability::Full, Database::Missing::Refuse, password);
+        return std::make_unique<Database>(db, durability, Database::Missing::Refuse, password, use);
     } catch (const MissingSchema&) {
         throw missing();
     }

@@ -27,6 +27,7 @@ constexpr const char* kUsage =
     "  velmora-server user list --db FILE\n"
     "  velmora-server user passwd --db FILE --email ADDRESS\n"
     "  velmora-server demo --db FILE [--employees N] [--years Y]\n"
+    "  velmora-server backup --db FILE --to FILE\n"
     "  velmora-server notification set --db FILE --message JSON [--type TYPE]\n"
     "                 [--successful-request-only 0|1] [--skip-error-message 0|1]\n"
     "  velmora-server notification clear --db FILE\n"
@@ -37,6 +38,9 @@ constexpr const char* kUsage =
     "--db takes a SQLite file or a MariaDB/MySQL address mysql://user@host:port/schema; the\n"
     "password of that account comes from --db-password-file FILE or from the environment\n"
     "variable VELMORA_DB_PASSWORD, never from the command line.\n";
+// The help of serve names the wait.
+static_assert(kStoreLockWait == std::chrono::seconds(5));
+
 struct OptionSpec
 {
     const char* name;
@@ -58,7 +62,8 @@ const std::vector<Command>& commands()
          "Usage: velmora-server init --db FILE\n"
          "Creates an empty database (a SQLite file, or the schema of a mysql:// address)\n"
          "for the accounts and schedules of the service; one that is there is left as it\n"
-         "is. The commands that add accounts need it; serve and demo create it as well.\n"},
+         "is. Every other command but demo needs it and refuses a database that is not\n"
+         "there. A SQLite file is made readable by its owner only.\n"},
         {"serve",
          {{"db", true},
           {"listen", true},
@@ -71,7 +76,8 @@ const std::vector<Command>& commands()
           {"secret-key-file", false},
           {"shutdown-grace", false}},
          "Usage: velmora-server serve --db FILE --listen HOST:PORT [--cert FILE --key FILE] [options]\n"
-         "Serves the schedule service. The database is created when missing.\n"
+         "Serves the schedule service on an existing database (made by init or demo); a\n"
+         "SQLite database is served by one service at a time, a second is refused.\n"
          "Without --cert/--key plain HTTP is served, and only on a loopback address.\n"
          "  --sync full|normal              full (default): every acknowledged change is on disk;\n"
          "                                  normal: faster, a power loss may take back the last changes\n"
@@ -85,14 +91,19 @@ const std::vector<Command>& commands()
          "                                  when missing. A key file that others may read or write is\n"
          "                                  refused, and so are self-hosted schedules.\n"
          "  --shutdown-grace SECONDS        how long requests in flight may still run after\n"
-         "                                  SIGTERM, SIGINT or SIGHUP (10)\n"
-         "SIGTERM, SIGINT or SIGHUP (its terminal closed) stop the service: it accepts no new\n"
-         "connection, idle ones close at once, requests in flight get the shutdown grace;\n"
-         "what is still open then is closed, and the process ends within the grace and one\n"
-         "second.\n"
+         "                                  a signal that stops the service (10)\n"
+         "SIGTERM, SIGINT (Ctrl-C), SIGHUP (its terminal closed) and SIGQUIT (Ctrl-\\) stop\n"
+         "the service: it logs \"stopping\", accepts no new connection, idle ones close at\n"
+         "once, requests in flight get the shutdown grace; what is still open then is\n"
+         "closed, and the process logs \"stopped\" and ends with 0 within the grace and one\n"
+         "second. SIGUSR1 and SIGUSR2 (log rotation: the log goes to standard error) and\n"
+         "SIGPIPE are logged and ignored.\n"
+         "A store that cannot be reached, is locked by another program for more than 5 s,\n"
+         "or cannot be read is answered server_maintenance with Retry-After: 10; /version\n"
+         "then answers HTTP 503, which a monitor sees.\n"
          "--db mysql://user@host:port/schema keeps the store on a MariaDB or MySQL server\n"
-         "(the schema is created when missing); several services may share it. The\n"
-         "password: --db-password-file FILE (its first line) or VELMORA_DB_PASSWORD.\n"
+         "(made by init); several services may share it. The password: --db-password-file\n"
+         "FILE (its first line) or VELMORA_DB_PASSWORD.\n"
          "--sync applies to SQLite; a MariaDB server's durability is its own setting.\n"},
         {"user add",
          {{"db", true}, {"email", true}, {"name", false}},
@@ -116,6 +127,15 @@ const std::vector<Command>& commands()
          "(default 40) over Y years (default 1) from 1 January of this year, and prints\n"
          "the demo e-mail address and password. The database is created when missing;\n"
          "one that holds the demo account already is refused.\n"},
+        {"backup",
+         {{"db", true}, {"to", true}},
+         "Usage: velmora-server backup --db FILE --to FILE\n"
+         "Writes a copy of a SQLite database, also while the service runs and planners\n"
+         "write: one consistent state with every change acknowledged before the backup\n"
+         "began, in one step that finishes whatever the rate of writes. The copy is\n"
+         "readable by its owner only and appears under its name only once it is\n"
+         "complete; a file of that name is left as it is and refused. A MariaDB store is\n"
+         "backed up with mariadb-dump --single-transaction.\n"},
         {"notification set",
          {{"db", true},
           {"message", true},
@@ -342,6 +362,8 @@ int runCommandLine(const std::vector<std::string>& given, std::istream& in, std:
             return changePassword(options, in, out);
         if (name == "demo")
             return demo(options, out);
+        if (name == "backup")
+            return backup(options, out);
         return notification(name.substr(name.find(' ') + 1), options, out);
     } catch (const UsageError& error) {
         err << kPrefix << error.what() << "\n"

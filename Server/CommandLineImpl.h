@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -51,10 +52,13 @@ std::string readNewPassword(std::istream& in, std::ostream& out);
 std::string storePassword(const Options& options);
 // A wrong mysql:// address is a wrong command line.
 void checkStoreAddress(const std::string& db);
+// The database of --db, created when missing (init, demo).
 Database openDatabase(const Options& options, Durability durability, Database::Missing missing);
-// Every administration command works on an existing database only; a
-// missing one is named with the command that creates it.
-Database openExisting(const Options& options);
+// Every command but init and demo works on an existing database only: a
+// missing one (a misspelt file or schema) is named with the command that
+// creates it, never made empty.
+std::unique_ptr<Database> openExisting(const Options& options, Durability durability = Durability::Full,
+                                       Database::Use use = Database::Use::Shared);
 // --secret-key-file, or the default under the user's configuration folder,
 // which is made (private) when missing. Empty when there is no home.
 std::filesystem::path secretKeyFile(const Options& options);
@@ -67,6 +71,7 @@ int addUser(const Options& options, std::istream& in, std::ostream& out);
 int listUsers(const Options& options, std::ostream& out);
 int changePassword(const Options& options, std::istream& in, std::ostream& out);
 int demo(const Options& options, std::ostream& out);
+int backup(const Options& options, std::ostream& out);
 // `action` is set, clear or show.
 int notification(const std::string& action, const Options& options, std::ostream& out);
 

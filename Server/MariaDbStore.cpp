@@ -22,6 +22,15 @@ bool sessionLost(unsigned code)
            code == ER_SERVER_SHUTDOWN;
 }
 
+// Errors of a store that cannot be used now, as opposed to a statement that
+// is wrong: the session lost, a lock that another holds past the wait
+// (kStoreLockWait). (A server that refuses the service's account fails
+// already when the session connects.)
+bool storeUnavailable(unsigned code)
+{
+    return sessionLost(code) || code == ER_LOCK_WAIT_TIMEOUT;
+}
+
 // What the statements of a session share with it: whether the session is
 // lost, and whether its failures are those of a self-hosted schedule's server.
 struct SessionState
@@ -43,18 +52,18 @@ struct SessionState
 
 [[noreturn]] void failSession(MYSQL* db, std::string_view what, SessionState* state)
 {
-    const bool lost = db && sessionLost(mysql_errno(db));
-    if (state && lost)
+    const unsigned code = db ? mysql_errno(db) : CR_SERVER_GONE_ERROR;
+    if (state && sessionLost(code))
         state->lost = true;
-    raise(state, std::string(what) + ": " + (db ? mysql_error(db) : "no connection"), lost);
+    raise(state, std::string(what) + ": " + (db ? mysql_error(db) : "no connection"), storeUnavailable(code));
 }
 
 [[noreturn]] void failStatement(MYSQL_STMT* stmt, std::string_view what, SessionState* state)
 {
-    const bool lost = sessionLost(mysql_stmt_errno(stmt));
-    if (lost)
+    const unsigned code = mysql_stmt_errno(stmt);
+    if (sessionLost(code))
         state->lost = true;
-    raise(state, std::string(what) + ": " + mysql_stmt_error(stmt), lost);
+    raise(state, std::string(what) + ": " + mysql_stmt_error(stmt), storeUnavailable(code));
 }
 
 } // namespace
@@ -100,9 +109,10 @@ public:
         m_sent->addUpkeep();
         if (mysql_stmt_prepare(m_stmt, text.data(), text.size()) != 0) {
             const std::string message = mysql_stmt_error(m_stmt);
-            state->lost = state->lost || sessionLost(mysql_stmt_errno(m_stmt));
+            const unsigned code = mysql_stmt_errno(m_stmt);
+            state->lost = state->lost || sessionLost(code);
             mysql_stmt_close(m_stmt);
-            raise(state, "prepare: " + message);
+            raise(state, "prepare: " + message, storeUnavailable(code));
         }
         const auto count = mysql_stmt_param_count(m_stmt);
         m_params.assign(count, MYSQL_BIND{});
@@ -350,6 +360,12 @@ public:
         // Readers' level, whatever the server's default: a writer asks for its
         // own for the one transaction it starts.
         exec("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+        if (!selfHosted) {
+            // A lock that another holds (a client's open transaction, another
+            // instance's long write) costs a request seconds, not the
+            // server's 50.
+            exec(("SET SESSION innodb_lock_wait_timeout = " + std::to_string(kStoreLockWait.count())).c_str());
+        }
         m_setup = false;
     }
     ~MariaDbConnection() override

@@ -86,6 +86,9 @@ std::vector<Service::Route> Service::buildRoutes()
     return {
         {"GET", "/version", None, kAccountBody, Kind::Page,
          [](Service& s, Call& call) {
+             // One read of the store, so that the version stands for a
+             // service that can answer: a store gone or unreadable fails here.
+             call.db().query("SELECT version FROM schema_version").run();
              sendPage(call.response, s.m_options.version, "text/plain; charset=utf-8");
          }},
         {"GET", "/forgot-password", None, kAccountBody, Kind::Page, accountsPage},
@@ -145,7 +148,7 @@ std::vector<Service::Route> Service::buildRoutes()
         {"POST", "/v1/schedules/{}/restore/start", Required, kRecordBody, Kind::Api,
          [](Service& s, Call& c) { s.startRestore(c, c.parameter(0)); }},
         {"POST", "/v1/schedules/{}/restore/{}/data", Required, kDocumentBody, Kind::Api,
-         [](Service& s, Call& c) { s.uploadRestoreData(c, c.parameter(0), c.parameter(1)); },
+         [](Service& s, Call& c) { s.uploadRestoreSlice(c, c.parameter(0), c.parameter(1)); },
          Guard::OwnerOrAdmin},
         {"POST", "/v1/schedules/{}/restore/{}/finish", Required, kRecordBody, Kind::Api,
          [](Service& s, Call& c) { s.finishRestore(c, c.parameter(0), c.parameter(1)); }},
@@ -265,28 +268,32 @@ HttpResponse Service::errorAnswer(const ApiError& error) const
     return response;
 }
 
-void Service::answerFailure(const HttpRequest& request, HttpResponse& response)
+int Service::answerFailure(const HttpRequest& request, HttpResponse& response)
 {
+    const auto answer = [&response](const ApiError& error) {
+        sendError(response, error);
+        return error.status();
+    };
     try {
         throw;
     } catch (const ApiError& error) {
-        sendError(response, error);
+        return answer(error);
     } catch (const SelfHostedError& error) {
         // The customer's server failed, not this service: the caller learns why.
         std::fprintf(stderr, "self-hosted server failed on %s %s: %s\n", request.method.c_str(),
                      request.path.c_str(), error.what());
-        sendError(response, selfHostedFailure(error.what()));
+        return answer(selfHostedFailure(error.what()));
     } catch (const StoreUnavailable& error) {
         // Nothing was done; the client may try again shortly.
         std::fprintf(stderr, "store unavailable on %s %s: %s\n", request.method.c_str(), request.path.c_str(),
                      error.what());
-        sendError(response, ApiError(503, "server_maintenance",
-                                     "The service cannot reach its database at the moment; try again shortly."));
         response.setHeader("Retry-After", "10");
+        return answer(ApiError(503, "server_maintenance",
+                               "The service cannot reach its database at the moment; try again shortly."));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "internal error on %s %s: %s\n", request.method.c_str(), request.path.c_str(),
                      error.what());
-        sendError(response, ApiError(500, "server_error", "The service failed to handle the request."));
+        return answer(ApiError(500, "server_error", "The service failed to handle the request."));
     }
 }
 
@@ -380,14 +387,16 @@ HttpResponse Service::handleHere(HttpRequest& request)
     if (route && route->kind == Kind::Page) {
         // A page needs the store as the API does: while it cannot be
         // reached, a monitor that asks for /version is told so, as every
-        // /v1 request is.
+        // /v1 request is, and in the status line too (503), which is what
+        // a monitor reads (`curl --fail`). Pages are read by browsers and
+        // monitors, not by the client's envelope reader, which needs 200.
         try {
             Call call{request, response, request.method, m_database.acquire(), -1, {}, nullptr, {}, {}};
             route->handler(*this, call);
         } catch (...) {
             response = HttpResponse();
             response.setHeader("QMT-Server-Version", m_options.version);
-            answerFailure(request, response);
+            response.status = answerFailure(request, response);
         }
         return response;
     }

@@ -1,6 +1,7 @@
-// The serve command: the listening and login options, the start that leaves
-// no new database behind when it fails, and the stop on SIGTERM, SIGINT or
-// SIGHUP within the shutdown grace.
+// The serve command: the listening and login options, the store it serves
+// (an existing one, claimed for this service alone when it is a SQLite
+// file), and what the signals an operator's tools send do: stop it within
+// the shutdown grace, or nothing.
 #include "CommandLineImpl.h"
 #include "Server.h"
 #include "Service.h"
@@ -9,7 +10,6 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -18,9 +18,38 @@
 
 namespace vm::server::commandline {
 
+namespace {
+
+// What each signal that an operator's tools send does. SIGHUP is the
+// closed terminal or SSH session the service ran in; SIGQUIT is Ctrl-\.
+// Log-rotation set-ups send SIGUSR1 or SIGUSR2 to programs that keep a log
+// file: this service writes its log to standard error and has none to
+// reopen. SIGPIPE would end the process at a write to a closed pipe or
+// socket; such a write fails instead.
+struct SignalUse
+{
+    int signal;
+    const char* name;
+    bool stops; // with the shutdown grace; otherwise logged and ignored
+};
+constexpr SignalUse kSignals[] = {
+    {SIGTERM, "SIGTERM", true},  {SIGINT, "SIGINT", true},   {SIGHUP, "SIGHUP", true},
+    {SIGQUIT, "SIGQUIT", true},  {SIGUSR1, "SIGUSR1", false}, {SIGUSR2, "SIGUSR2", false},
+    {SIGPIPE, "SIGPIPE", false},
+};
+
+const SignalUse* useOf(int signal)
+{
+    for (const auto& use : kSignals)
+        if (use.signal == signal)
+            return &use;
+    return nullptr;
+}
+
+} // namespace
+
 int serve(const Options& options, std::ostream& out, std::ostream& err)
 {
-    const auto db = *options.get("db");
     const auto listen = *options.get("listen");
     ListenOptions listenOptions;
     const auto colon = listen.rfind(':');
@@ -47,60 +76,55 @@ int serve(const Options& options, std::ostream& out, std::ostream& err)
     serviceOptions.secretKeyFile = secretKeyFile(options);
     listenOptions.shutdownGraceSeconds = integerOption(options, "shutdown-grace", 10, 0, 3600);
 
-    // SIGINT, SIGTERM and SIGHUP (the terminal it runs in was closed) end the
-    // service through a thread that waits for them.
+    // Every signal of kSignals is taken by one thread that waits for them,
+    // blocked in every other thread (before any is started), so that none
+    // ends the process without its grace.
     sigset_t signals;
     sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);
-    sigaddset(&signals, SIGUSR1);
+    for (const auto& use : kSignals)
+        sigaddset(&signals, use.signal);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    std::error_code ignored;
-    checkStoreAddress(db);
-    const bool existed = isMariaDbAddress(db) || std::filesystem::exists(db, ignored);
-    const auto password = storePassword(options);
-    std::optional<Database> database;
-    std::optional<Service> service;
+    // A store that is not there is made only by init (or demo): a misspelt
+    // file or schema is named, not served empty.
+    const auto database =
+        openExisting(options, sync == "full" ? Durability::Full : Durability::Normal, Database::Use::Serve);
+    Service service(*database, serviceOptions);
     std::optional<HttpServer> server;
-    int bound = 0;
-    try {
-        database.emplace(db, sync == "full" ? Durability::Full : Durability::Normal,
-                         Database::Missing::Create, password);
-        service.emplace(*database, serviceOptions);
-        server.emplace(*service, listenOptions);
-        bound = server->bind();
-    } catch (...) {
-        // A start that fails leaves no empty database behind.
-        server.reset();
-        service.reset();
-        database.reset();
-        if (!existed)
-            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-                std::filesystem::remove(db + suffix, ignored);
-        throw;
-    }
+    server.emplace(service, listenOptions);
+    const int bound = server->bind();
     out << "velmora-server listening on " << (server->tls() ? "https://" : "http://") << listenOptions.host
         << ":" << bound << "/" << std::endl;
+
     std::mutex stopMutex;
     std::condition_variable stopped;
     bool done = false;
     const auto grace = std::chrono::seconds(listenOptions.shutdownGraceSeconds);
     std::thread waiter([&, signals] {
-        int received = 0;
-        sigwait(&signals, &received);
-        if (received == SIGUSR1)
+        while (true) {
+            int received = 0;
+            sigwait(&signals, &received);
+            {
+                std::lock_guard lock(stopMutex);
+                if (done)
+                    return; // woken by the end of run()
+            }
+            const SignalUse* use = useOf(received);
+            if (use && !use->stops) {
+                err << kPrefix << use->name << " ignored\n" << std::flush;
+                continue;
+            }
+            err << kPrefix << "stopping\n" << std::flush;
+            server->stop();
+            // The front closes what is left when the grace ends; a request that
+            // still holds a thread a moment later (a long statement) does not
+            // keep the process: its transaction is rolled back by the store.
+            std::unique_lock lock(stopMutex);
+            if (!stopped.wait_for(lock, grace + std::chrono::milliseconds(800), [&] { return done; })) {
+                err << kPrefix << "stopped with requests still running\n" << std::flush;
+                std::_Exit(0);
+            }
             return;
-        err << kPrefix << "stopping\n" << std::flush;
-        server->stop();
-        // The front closes what is left when the grace ends; a request that
-        // still holds a thread a moment later (a long statement) does not
-        // keep the process: its transaction is rolled back by the store.
-        std::unique_lock lock(stopMutex);
-        if (!stopped.wait_for(lock, grace + std::chrono::milliseconds(800), [&] { return done; })) {
-            err << kPrefix << "stopped with requests still running\n" << std::flush;
-            std::_Exit(0);
         }
     });
     server->run();
@@ -111,8 +135,9 @@ int serve(const Options& options, std::ostream& out, std::ostream& err)
         done = true;
     }
     stopped.notify_all();
-    // The waiter may still wait for a signal: wake it.
-    pthread_kill(waiter.native_handle(), SIGUSR1);
+    // The waiter may still wait for a signal: one of those it waits for,
+    // sent to it alone, wakes it.
+    pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
     err << kPrefix << "stopped\n" << std::flush;
     return 0;

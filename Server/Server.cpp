@@ -98,6 +98,30 @@ void HttpServer::Impl::leave(const std::string& address)
         graceTimer.cancel();
 }
 
+namespace {
+
+// The time of a log line: UTC, to the second.
+std::string logStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return stamp;
+}
+
+} // namespace
+
+void HttpServer::Impl::logFailedHandshake(const std::string& address, const beast::error_code& error) const
+{
+    // A connection closed by the stop is no failure of its client.
+    if (!options.logRequests || (stopping && error == asio::error::operation_aborted))
+        return;
+    std::fprintf(stderr, "%s %s TLS handshake failed: %s\n", logStamp().c_str(), address.c_str(),
+                 error.message().c_str());
+}
+
 void HttpServer::Impl::log(const HttpRequest& request, int status, const std::string& code,
                            Clock::time_point start, std::uint64_t bytes) const
 {
@@ -106,13 +130,9 @@ void HttpServer::Impl::log(const HttpRequest& request, int status, const std::st
     std::string method = request.wireMethod;
     if (method != request.method)
         method += "(" + request.method + ")";
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    const auto stamp = logStamp();
     const auto milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    std::fprintf(stderr, "%s %s %s %s %d %s %.1fms %llub\n", stamp, request.remoteAddress.c_str(),
+    std::fprintf(stderr, "%s %s %s %s %d %s %.1fms %llub\n", stamp.c_str(), request.remoteAddress.c_str(),
                  method.c_str(), request.path.empty() ? "-" : request.path.c_str(), status,
                  code.empty() ? "-" : code.c_str(), milliseconds, static_cast<unsigned long long>(bytes));
 }

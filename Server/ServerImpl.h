@@ -57,6 +57,9 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl>
     void leave(const std::string& address);
     void log(const HttpRequest& request, int status, const std::string& code, Clock::time_point start,
              std::uint64_t bytes) const;
+    // A TLS handshake that failed (the client refused the certificate, spoke
+    // plain HTTP, went away or timed out): one line, as the requests get.
+    void logFailedHandshake(const std::string& address, const beast::error_code& error) const;
 
     RequestHandler& handler;
     ListenOptions options;

@@ -257,8 +257,10 @@ private:
     void answerLater(Call& call, JobPool& pool, const std::string& key, std::size_t perKey,
                      std::function<void(HttpResponse&)> work, ApiError refusal,
                      std::function<void()> onRefused = {});
-    // The answer to a failure while handling a request (an exception in flight).
-    void answerFailure(const HttpRequest& request, HttpResponse& response);
+    // The answer to a failure while handling a request (an exception in
+    // flight): its error envelope. Returns the HTTP status the error stands
+    // for (the envelope's `status_code`).
+    int answerFailure(const HttpRequest& request, HttpResponse& response);
     static std::int64_t collaboratorId(const std::string& segment);
     // Checks the bearer token (form, signature, expiry, revocation, account).
     void authenticate(Call& call);
@@ -292,6 +294,10 @@ private:
     void purgeSchedule(Call& call, const std::string& apiId);
     void startRestore(Call& call, const std::string& apiId);
     void uploadRestoreData(Call& call, const std::string& apiId, const std::string& restore);
+    // A slice of a restore as the route takes it: a slice refused for its
+    // data ends its restore, which can then never finish (RestoreChecks.cpp).
+    void uploadRestoreSlice(Call& call, const std::string& apiId, const std::string& restore);
+    void endRefusedRestore(Call& call, const std::string& apiId, const std::string& restore) noexcept;
     void finishRestore(Call& call, const std::string& apiId, const std::string& restore);
     // Drops the staged rows of a restore that is over (finished or expired)
     // from the store of its schedule's data (the service's own when `store`

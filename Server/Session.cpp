@@ -169,8 +169,10 @@ public:
             expire(m_server->options.headerTimeoutSeconds);
             m_tlsStream->async_handshake(ssl::stream_base::server,
                                          [self = shared_from_this()](beast::error_code error) {
-                                             if (error)
+                                             if (error) {
+                                                 self->m_server->logFailedHandshake(self->m_address, error);
                                                  return self->close();
+                                             }
                                              self->waitForRequest();
                                          });
         } else {

@@ -1,6 +1,14 @@
 #include "Store.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The SQLite connections of the store: WAL, foreign keys, `synchronous`,
 // the statements over sqlite3_stmt.
@@ -9,16 +17,35 @@ namespace vm::server {
 
 namespace {
 
-[[noreturn]] void fail(sqlite3* db, std::string_view what)
+// A store that cannot be used now, as opposed to a statement that is wrong:
+// the file locked by another program past the wait (kStoreLockWait), gone
+// or unreadable, or failing to read or write. A request may be tried again
+// later.
+bool unavailable(int code)
 {
-    std::string message = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection");
-    // A file locked past the busy time-out, or one that cannot be read now.
-    const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_CANTOPEN;
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_IOERR || code == SQLITE_CANTOPEN)
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+[[noreturn]] void raise(int code, std::string message)
+{
+    if (unavailable(code))
         throw StoreUnavailable(message);
     throw StoreError(message);
 }
 
+[[noreturn]] void fail(sqlite3* db, std::string_view what)
+{
+    raise(db ? sqlite3_errcode(db) : SQLITE_CANTOPEN,
+          std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
+}
 
 // ---- SQLite ------------------------------------------------------------------
 
@@ -94,14 +121,17 @@ public:
     SqliteConnection(const std::string& path, Durability durability, WriterLock* writers)
         : Connection(writers)
     {
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+        // Never created here: the store is made once, when it is asked for
+        // (Database), so that a file moved away or renamed is answered as
+        // such instead of being replaced by an empty one.
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+        if (const int code = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr); code != SQLITE_OK) {
             std::string message = "cannot open database " + path + ": " + sqlite3_errmsg(m_db);
             sqlite3_close(m_db);
             m_db = nullptr;
-            throw StoreError(message);
+            raise(code, std::move(message));
         }
-        sqlite3_busy_timeout(m_db, 30000);
+        sqlite3_busy_timeout(m_db, static_cast<int>(std::chrono::milliseconds(kStoreLockWait).count()));
         m_setup = true;
         exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
         setDurability(durability);
@@ -120,10 +150,10 @@ public:
         else
             sentCounter().add();
         char* error = nullptr;
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            std::string message = error ? error : "unknown error";
+        if (const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, &error); code != SQLITE_OK) {
+            std::string message = error ? error : sqlite3_errstr(code);
             sqlite3_free(error);
-            throw StoreError("exec: " + message);
+            raise(code, "exec: " + message);
         }
     }
     void setDurability(Durability durability) override
@@ -170,6 +200,83 @@ private:
 std::unique_ptr<Connection> openSqlite(const std::string& path, Durability durability, WriterLock* writers)
 {
     return std::make_unique<SqliteConnection>(path, durability, writers);
+}
+
+std::uint64_t copySqliteStore(const std::string& path, const std::string& copy)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(copy, error)))
+        throw StoreError("the backup " + copy + " exists already; it is left as it is: give another name");
+    const fs::path target(copy);
+    std::string partial = (target.parent_path() / (target.filename().string() + ".partial-XXXXXX")).string();
+    // mkstemp makes it for its owner alone: the copy holds every schedule,
+    // the password hashes and the token secret.
+    const int fd = ::mkstemp(partial.data());
+    if (fd < 0)
+        throw StoreError("cannot write the backup " + copy + ": " + std::strerror(errno));
+    struct Partial
+    {
+        int fd;
+        const std::string& path;
+        bool done = false;
+        ~Partial()
+        {
+            ::close(fd);
+            if (!done)
+                ::unlink(path.c_str());
+        }
+    } written{fd, partial};
+
+    // The store is never created nor written here; the copy takes every
+    // page of it in one step, which keeps one read transaction from its
+    // first page to its last. The copy needs no journal: it is written
+    // whole or removed.
+    sqlite3* source = nullptr;
+    sqlite3* destination = nullptr;
+    sqlite3_backup* backup = nullptr;
+    const auto fail = [&](sqlite3* db, std::string_view what) {
+        std::string message = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection");
+        const int code = db ? sqlite3_errcode(db) : SQLITE_CANTOPEN;
+        sqlite3_backup_finish(backup);
+        sqlite3_close(destination);
+        sqlite3_close(source);
+        raise(code, std::move(message));
+    };
+    constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &source, kFlags, nullptr) != SQLITE_OK)
+        fail(source, "cannot open database " + path);
+    sqlite3_busy_timeout(source, static_cast<int>(std::chrono::milliseconds(kStoreLockWait).count()));
+    if (sqlite3_open_v2(partial.c_str(), &destination, kFlags, nullptr) != SQLITE_OK ||
+        sqlite3_exec(destination, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
+                     nullptr) != SQLITE_OK)
+        fail(destination, "cannot write the backup " + copy);
+    backup = sqlite3_backup_init(destination, "main", source, "main");
+    if (!backup)
+        fail(destination, "cannot copy database " + path);
+    if (sqlite3_backup_step(backup, -1) != SQLITE_DONE)
+        fail(destination, "cannot copy database " + path + " to " + copy);
+    const int finished = sqlite3_backup_finish(backup);
+    backup = nullptr;
+    if (finished != SQLITE_OK)
+        fail(destination, "cannot copy database " + path + " to " + copy);
+    sqlite3_close(destination);
+    sqlite3_close(source);
+
+    // The copy is on disk before it takes its name, and its name before
+    // this returns.
+    struct stat status{};
+    if (::fsync(fd) != 0 || ::fstat(fd, &status) != 0)
+        throw StoreError("cannot write the backup " + copy + ": " + std::strerror(errno));
+    if (::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, copy.c_str(), RENAME_NOREPLACE) != 0)
+        throw StoreError("cannot name the backup " + copy + ": " + std::strerror(errno));
+    written.done = true;
+    const auto folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    if (const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return static_cast<std::uint64_t>(status.st_size);
 }
 
 } // namespace vm::server

@@ -1,9 +1,13 @@
 #include "Store.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <filesystem>
 #include <sodium.h>
+#include <unistd.h>
 
 // The store's seam as both stores share it: statements, transactions, the
 // pool of connections.
@@ -104,7 +108,20 @@ Transaction::Transaction(Connection& connection, Kind kind) : m_connection(conne
         kind == Kind::Write || (kind == Kind::OwnRows && connection.kind() == Connection::Kind::Sqlite);
     if (queued && connection.writers())
         m_writer = std::unique_lock(*connection.writers());
-    m_connection.begin(kind != Kind::Read, queued);
+    try {
+        m_connection.begin(kind != Kind::Read, queued);
+    } catch (...) {
+        // A begin that fails after its transaction started (MariaDB's wait
+        // for the writer row timing out ends the statement, not the
+        // transaction) must not hand the connection back to the pool with
+        // that transaction still open: the next caller's begin would fail.
+        try {
+            m_connection.rollback();
+        } catch (const StoreError&) {
+            // No transaction was open.
+        }
+        throw;
+    }
 }
 
 Transaction::~Transaction()
@@ -132,7 +149,7 @@ PooledConnection::~PooledConnection()
         m_owner->release(std::move(m_connection));
 }
 
-Database::Database(std::string location, Durability durability, Missing missing, std::string password)
+Database::Database(std::string location, Durability durability, Missing missing, std::string password, Use use)
     : m_path(std::move(location)), m_durability(durability)
 {
     if (isMariaDbAddress(m_path)) {
@@ -145,23 +162,65 @@ Database::Database(std::string location, Durability durability, Missing missing,
     const bool existed = std::filesystem::exists(m_path, error);
     if (!existed && missing == Missing::Refuse)
         throw StoreError("the database " + m_path + " does not exist");
+    const auto folderMustBeWritable = [this](const std::string& why) {
+        const auto folder = std::filesystem::path(m_path).parent_path();
+        return StoreError(why + " (the folder " + (folder.empty() ? "." : folder.string()) +
+                          " must exist and be writable)");
+    };
+    if (!existed) {
+        // Made here, for its owner alone: the store holds every schedule,
+        // the password hashes and the token secret. SQLite takes an empty
+        // file for a new database.
+        const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw folderMustBeWritable("cannot create database " + m_path + ": " + std::strerror(errno));
+        ::close(fd);
+    }
     try {
+        if (use == Use::Serve)
+            claimForService();
         auto connection = open();
         migrate(*connection);
         m_idle.push_back(std::move(connection));
     } catch (const StoreError& failure) {
-        if (!existed) {
-            // No empty database is left behind by a start that failed.
-            m_idle.clear();
-            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-                std::filesystem::remove(m_path + suffix, error);
-        }
         if (existed)
             throw;
-        const auto folder = std::filesystem::path(m_path).parent_path();
-        throw StoreError(std::string(failure.what()) + " (the folder " +
-                         (folder.empty() ? "." : folder.string()) + " must exist and be writable)");
+        // No empty database is left behind by a start that failed.
+        m_idle.clear();
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            std::filesystem::remove(m_path + suffix, error);
+        throw folderMustBeWritable(failure.what());
     }
+}
+
+// An open file description's lock (not the process's: those SQLite's own
+// locks would merge with) on one byte far past the bytes SQLite locks, so
+// that it meets neither SQLite's locks nor those of other programs that use
+// the file (the shell, a backup): only a second service asks for it.
+void Database::claimForService()
+{
+    constexpr off_t kClaimByte = 0x7fff0000;
+    m_claim.fd = ::open(m_path.c_str(), O_RDWR | O_CLOEXEC);
+    if (m_claim.fd < 0)
+        throw StoreUnavailable("cannot open database " + m_path + ": " + std::strerror(errno));
+    struct flock claim{};
+    claim.l_type = F_WRLCK;
+    claim.l_whence = SEEK_SET;
+    claim.l_start = kClaimByte;
+    claim.l_len = 1;
+    if (::fcntl(m_claim.fd, F_OFD_SETLK, &claim) != 0) {
+        if (errno == EAGAIN || errno == EACCES)
+            throw StoreInUse("the database " + m_path +
+                             " is served by another velmora-server already; a SQLite database is served "
+                             "by one service at a time (several share a MariaDB store)");
+        throw StoreError("cannot claim database " + m_path + ": " + std::strerror(errno));
+    }
+}
+
+Database::Claim::~Claim()
+{
+    if (fd >= 0)
+        ::close(fd);
 }
 
 Database::Database(const MariaDbAddress& selfHosted, Missing missing)

@@ -114,16 +114,31 @@ public:
 };
 
 // The service's own store cannot be reached now (its server is down or
-// refuses sessions, the file is locked or cannot be read): a request may be
-// tried again later.
+// refuses sessions or the service's account, another program holds a lock
+// on it past kStoreLockWait, the file is gone or cannot be read or
+// written): a request may be tried again later.
 class StoreUnavailable : public StoreError
 {
 public:
     using StoreError::StoreError;
 };
 
+// How long a statement waits for a lock that another program holds on the
+// store (on MariaDB: a row another instance or client holds) before it
+// fails as StoreUnavailable. The service's own writers queue in the process
+// (WriterLock) and never count against it; it bounds what a stranger's lock
+// (a shell's open transaction, a backup tool's) costs a request.
+inline constexpr std::chrono::seconds kStoreLockWait{5};
+
 // The schema that a MariaDB address names does not exist.
 class MissingSchema : public StoreError
+{
+public:
+    using StoreError::StoreError;
+};
+
+// The SQLite file is served by another process already.
+class StoreInUse : public StoreError
 {
 public:
     using StoreError::StoreError;
@@ -265,6 +280,16 @@ private:
 // SQLite's busy handler.
 std::unique_ptr<Connection> openSqlite(const std::string& path, Durability durability = Durability::Full,
                                        WriterLock* writers = nullptr);
+// Writes a copy of the SQLite store `path` to `copy`, which must not exist:
+// one consistent state, with every change committed before the copy began,
+// SQLite's online backup of every page in one step, which keeps one read
+// transaction from the first page to the last: it never waits for writers
+// nor starts over for them (in steps, as the sqlite3 shell's .backup takes
+// it, it starts over whenever another process commits between two steps).
+// The copy is made readable by its owner only, written to a temporary file
+// beside it and renamed to `copy` only once it is complete and on disk; a
+// failure leaves no file. Returns the copy's size in bytes.
+std::uint64_t copySqliteStore(const std::string& path, const std::string& copy);
 // MariaDB or MySQL: one session in the address's schema (utf8mb4, strict
 // mode). Throws StoreError with the server's message when it cannot connect.
 // `selfHosted`: the server of a self-hosted schedule, whose failures are
@@ -356,12 +381,23 @@ public:
         Create,
         Refuse
     };
+    enum class Use
+    {
+        Shared, // administration beside a running service, tests
+        // The one service of a SQLite file: refused (StoreInUse) while
+        // another process serves it, before anything is read or migrated,
+        // and the file stays claimed as long as this object lives. Several
+        // services share a MariaDB store; there it changes nothing.
+        Serve
+    };
     // Opens the store at `location` (creating it when missing, unless
     // refused) and brings its schema to the current version: a file name for
     // SQLite, or a `mysql://` address (see MariaDbAddress) with `password`.
-    // A SQLite file created here that cannot be set up is removed again.
+    // A SQLite file is created readable and writable by its owner only
+    // (SQLite gives its -wal and -shm files the mode of the file); one
+    // created here that cannot be set up is removed again.
     explicit Database(std::string location, Durability durability = Durability::Full,
-                      Missing missing = Missing::Create, std::string password = {});
+                      Missing missing = Missing::Create, std::string password = {}, Use use = Use::Shared);
     // The schema of a self-hosted schedule's data on a MariaDB/MySQL server:
     // only the data tables (their own migrations), created when missing
     // unless refused. Every failure is a SelfHostedError.
@@ -413,6 +449,16 @@ private:
     struct WriteGroup;
     void leadWriteGroup(std::unique_lock<std::mutex>& lock, const std::function<void(Connection&)>& change);
 
+    void claimForService();
+
+    // The claim of a served SQLite file (Use::Serve), or -1. Closed after
+    // every connection: closing a descriptor of the file ends the locks
+    // that SQLite holds on it in this process.
+    struct Claim
+    {
+        int fd = -1;
+        ~Claim();
+    } m_claim;
     std::string m_path;
     Durability m_durability;
     std::optional<MariaDbAddress> m_mariaDb;

@@ -27,6 +27,9 @@ while [ $# -gt 0 ]; do
     esac
 done
 
+# Named in full: the script works inside it.
+folder="$(realpath -m -- "$folder")"
+
 if [ ! -x "$binary" ]; then
     echo "velmora-server not found at $binary; build it first or pass --binary PATH" >&2
     exit 1

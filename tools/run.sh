@@ -11,12 +11,13 @@
 #                 (default: ~/.local/share/velmora-demo)
 #   VELMORA_PORT  the port of the service (environment; default 8443)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-demo="${1:-${XDG_DATA_HOME:-$HOME/.local/share}/velmora-demo}"
-
 case "${1:-}" in
     -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
 esac
+# A folder given relative to where the script was started, not to the
+# repository that it works in.
+demo="$(realpath -m -- "${1:-${XDG_DATA_HOME:-$HOME/.local/share}/velmora-demo}")"
+cd "$(dirname "$0")/.."
 
 port="${VELMORA_PORT:-8443}"
 echo "run.sh: checking the build dependencies (apt-get installs what is missing)" >&2
@@ -36,20 +37,21 @@ cmake --build --preset default -j "$(nproc)" --target velmora-server Velmora6 VM
 
 echo "run.sh: starting the demo service (its demo schedule is made the first time)" >&2
 log="$(mktemp)"
-VELMORA_PORT="$port" bash tools/demo-service.sh --binary "$PWD/build/bin/velmora-server" "$@" > "$log" 2>&1 &
+VELMORA_PORT="$port" bash tools/demo-service.sh --binary "$PWD/build/bin/velmora-server" "$demo" > "$log" 2>&1 &
 service=$!
-trap 'kill "$service" 2>/dev/null || true; wait "$service" 2>/dev/null || true; rm -f "$log"' EXIT
-# What the service prints goes on to the terminal.
+# What the service prints goes on to the terminal, once.
 tail -f "$log" --pid "$service" >&2 &
+shown=$!
+trap 'kill "$service" 2>/dev/null || true; wait "$service" 2>/dev/null || true; wait "$shown" 2>/dev/null || true; rm -f "$log"' EXIT
 
 # Wait until the service says it listens (another program that holds the
-# port would answer a probe as well); stop with its message when it ends
-# instead.
+# port would answer a probe as well); stop after its message (shown above)
+# when it ends instead.
 until grep -q "^velmora-server listening on " "$log"; do
     if ! kill -0 "$service" 2>/dev/null; then
         wait "$service" || true
-        echo "The schedule service did not start:" >&2
-        cat "$log" >&2
+        wait "$shown" || true
+        echo "run.sh: the schedule service did not start (its message is above)" >&2
         exit 1
     fi
     sleep 0.1

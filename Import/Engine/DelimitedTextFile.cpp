@@ -59,15 +59,38 @@ void ReplaceLoneSurrogates(std::u16string& text, std::vector<std::size_t>& repla
 
 // The text of the bytes by the encoding rules, carriage returns removed;
 // `replaced` receives the positions in it of the U+FFFD that stand for bytes
-// which are no text of the file's encoding, ascending.
-std::u16string DecodeWithoutReturns(std::string_view bytes, std::vector<std::size_t>& replaced)
+// which are no text of the file's encoding, ascending. `fault` is set for a
+// file the encoding rules refuse as a whole (a UTF-32 mark, a file that ends
+// inside a character); the text is then empty.
+std::u16string DecodeWithoutReturns(std::string_view bytes, std::vector<std::size_t>& replaced,
+                                    ImportFileFault& fault)
 {
     replaced.clear();
+    fault = ImportFileFault::None;
     std::u16string text;
+    // A UTF-32 mark begins like the little-endian UTF-16 one: it is told by
+    // the two zero bytes after it (a UTF-16 text does not begin with NUL).
+    if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+        bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
+        fault = ImportFileFault::Utf32;
+        return text;
+    }
     const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
     const bool utf8Mark = bytes.starts_with("\xEF\xBB\xBF");
     if (utf16) {
+        // An odd last byte is half a character: the file was cut, unless
+        // it can only be the first byte of a line end (of either byte
+        // order, or appended by a tool that wrote it as one byte).
+        if (bytes.size() % 2 != 0 && bytes.back() != '\n' && bytes.back() != '\r' && bytes.back() != '\0') {
+            fault = ImportFileFault::CutCharacter;
+            return text;
+        }
         text = ftk::DecodeText(bytes);
+        if (!text.empty() && IsHighSurrogate(text.back())) {
+            fault = ImportFileFault::CutCharacter; // cut between the halves of a pair
+            text.clear();
+            return text;
+        }
         ReplaceLoneSurrogates(text, replaced);
     } else {
         // The file says that it is UTF-8 with its mark, or holds at least
@@ -81,11 +104,24 @@ std::u16string DecodeWithoutReturns(std::string_view bytes, std::vector<std::siz
         qmt_unicode_lib::Utf8Replacements replacements;
         text = qmt_unicode_lib::Utf8ToWideMarked(utf8Mark ? bytes.substr(3) : bytes, census, replacements);
         if (!utf8Mark && census.sequences == 0 && census.strayBytes > 0) {
+            // A file whose one letter of three or four bytes was cut is no
+            // windows-1252: "â‚" closes no text.
+            if (qmt_unicode_lib::EndsInsideUtf8Sequence(bytes, true)) {
+                fault = ImportFileFault::CutCharacter;
+                text.clear();
+                return text;
+            }
             text = DecodeLegacy(bytes);
             // The five bytes windows-1252 does not define; it has no U+FFFD
             // of its own.
             for (std::size_t at = text.find(u'\uFFFD'); at != std::u16string::npos; at = text.find(u'\uFFFD', at + 1))
                 replaced.push_back(at);
+        } else if (qmt_unicode_lib::EndsInsideUtf8Sequence(bytes)) {
+            // Read as UTF-8 and ending inside a sequence: cut short. (In
+            // windows-1252 every byte is a whole character.)
+            fault = ImportFileFault::CutCharacter;
+            text.clear();
+            return text;
         } else {
             replaced = std::move(replacements.positions);
         }
@@ -104,21 +140,36 @@ std::u16string DecodeWithoutReturns(std::string_view bytes, std::vector<std::siz
     return text;
 }
 
-// The whole file read into a buffer that is not zeroed first. False when
-// the file cannot be opened or read, is no regular file, is larger than
-// maxSize or shrinks while it is read.
-bool ReadWholeFile(const std::u16string& path, std::uint64_t maxSize, std::unique_ptr<char[]>& bytes,
-                   std::size_t& size)
+// The first character of the text that no text holds: a NUL, or a
+// byte-order mark (of either order) after the start. npos when none.
+std::size_t FirstForeignCharacter(std::u16string_view text)
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char16_t c = text[at];
+        if (c == u'\0' || c == u'\uFEFF' || c == u'\uFFFE')
+            return at;
+    }
+    return std::u16string_view::npos;
+}
+
+// The whole file read into a buffer that is not zeroed first. CannotOpen
+// when the file cannot be opened or read, is no regular file or shrinks
+// while it is read; TooLarge above maxSize.
+ImportFileFault ReadWholeFile(const std::u16string& path, std::uint64_t maxSize, std::unique_ptr<char[]>& bytes,
+                              std::size_t& size)
 {
     const int handle = ::open(qmt_unicode_lib::WideToUtf8(path, false).c_str(), O_RDONLY | O_CLOEXEC);
     if (handle < 0)
-        return false;
+        return ImportFileFault::CannotOpen;
     struct stat status
     {
     };
-    bool read = ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode) &&
-                static_cast<std::uint64_t>(status.st_size) <= maxSize &&
-                static_cast<std::uint64_t>(status.st_size) <= std::numeric_limits<std::size_t>::max() / 4;
+    bool read = ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
+    if (read && (static_cast<std::uint64_t>(status.st_size) > maxSize ||
+                 static_cast<std::uint64_t>(status.st_size) > std::numeric_limits<std::size_t>::max() / 4)) {
+        ::close(handle);
+        return ImportFileFault::TooLarge;
+    }
     if (read) {
         size = static_cast<std::size_t>(status.st_size);
         bytes.reset(new (std::nothrow) char[size + 1]);
@@ -132,7 +183,7 @@ bool ReadWholeFile(const std::u16string& path, std::uint64_t maxSize, std::uniqu
         }
     }
     ::close(handle);
-    return read;
+    return read ? ImportFileFault::None : ImportFileFault::CannotOpen;
 }
 
 } // namespace
@@ -145,7 +196,16 @@ CDelimitedTextFile::CDelimitedTextFile(char16_t delimiter, char16_t quotation, s
 std::u16string CDelimitedTextFile::Decode(std::string_view bytes)
 {
     std::vector<std::size_t> replaced;
-    return DecodeWithoutReturns(bytes, replaced);
+    ImportFileFault fault = ImportFileFault::None;
+    return DecodeWithoutReturns(bytes, replaced, fault);
+}
+
+bool CDelimitedTextFile::Fail(ImportFileFault fault, std::size_t row)
+{
+    Clear();
+    m_fault = fault;
+    m_faultRow = row;
+    return false;
 }
 
 bool CDelimitedTextFile::Load(const std::u16string& path, std::size_t maxRows)
@@ -153,17 +213,27 @@ bool CDelimitedTextFile::Load(const std::u16string& path, std::size_t maxRows)
     Clear();
     std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
-    if (!ReadWholeFile(path, m_maxFileSize, bytes, size))
-        return false;
+    if (const ImportFileFault read = ReadWholeFile(path, m_maxFileSize, bytes, size); read != ImportFileFault::None)
+        return Fail(read);
     std::u16string text;
     std::vector<std::size_t> replaced;
+    ImportFileFault fault = ImportFileFault::None;
     try {
-        text = DecodeWithoutReturns(std::string_view(bytes.get(), size), replaced);
+        text = DecodeWithoutReturns(std::string_view(bytes.get(), size), replaced, fault);
     } catch (const std::bad_alloc&) {
-        return false;
+        return Fail(ImportFileFault::CannotOpen);
     }
     bytes.reset();
-    return ParseText(text, maxRows, replaced);
+    if (fault != ImportFileFault::None)
+        return Fail(fault);
+    // What no text holds, in a row that was read, refuses the file.
+    const std::size_t foreign = FirstForeignCharacter(text);
+    std::size_t foreignRow = std::u16string::npos;
+    if (!ParseText(text, maxRows, replaced, foreign, &foreignRow))
+        return false;
+    if (foreignRow != std::u16string::npos)
+        return Fail(text[foreign] == u'\0' ? ImportFileFault::ZeroByte : ImportFileFault::MarkInside, foreignRow);
+    return true;
 }
 
 bool CDelimitedTextFile::Parse(std::u16string_view text, std::size_t maxRows)
@@ -176,9 +246,11 @@ bool CDelimitedTextFile::Parse(std::u16string_view text, std::size_t maxRows)
 }
 
 bool CDelimitedTextFile::ParseText(std::u16string_view text, std::size_t maxRows,
-                                   const std::vector<std::size_t>& replaced)
+                                   const std::vector<std::size_t>& replaced, std::size_t position,
+                                   std::size_t* rowOfPosition)
 {
     Clear();
+    m_lastRowUnended = !text.empty() && text.back() != u'\n';
     std::size_t mark = 0;
     const std::size_t n = text.size();
     const char16_t* const data = text.data();
@@ -203,10 +275,8 @@ bool CDelimitedTextFile::ParseText(std::u16string_view text, std::size_t maxRows
             for (;;) {
                 const char16_t* found =
                     static_cast<const char16_t*>(std::char_traits<char16_t>::find(data + q, n - q, quotation));
-                if (found == nullptr) {
-                    Clear();
-                    return false; // never closed
-                }
+                if (found == nullptr)
+                    return Fail(ImportFileFault::UnclosedQuote, m_rows.size()); // never closed
                 q = static_cast<std::size_t>(found - data);
                 if (q + 1 < n && data[q + 1] == quotation) {
                     field.append(data + copied, q + 1 - copied); // one of the pair
@@ -235,6 +305,8 @@ bool CDelimitedTextFile::ParseText(std::u16string_view text, std::size_t maxRows
             while (mark < replaced.size() && replaced[mark] <= p)
                 ++mark;
         }
+        if (rowOfPosition != nullptr && *rowOfPosition == std::u16string_view::npos && position <= p)
+            *rowOfPosition = m_rows.size();
         m_rows.push_back(std::move(row));
         row = ImportRow();
         row.reserve(fields);

@@ -16,6 +16,17 @@
 //   byte windows-1252 does not define. ReplacedRows() names the rows that
 //   held such replacements. An empty file and a file that holds only a
 //   byte-order mark (of any encoding) read alike: no rows.
+// - What no text holds refuses the whole file, with its reason (Fault) and,
+//   where it stands in a row, that row (FaultRow): a zero byte (a UTF-16 or
+//   UTF-32 text saved without its mark, or no text at all: read as UTF-8
+//   every cell would hold zero bytes, and a cell is stored only up to its
+//   first); a UTF-32 mark (the import reads no UTF-32); a byte-order mark
+//   after the start (another file appended there, in a byte order of its
+//   own); a file that ends inside a character (a UTF-16 file of an odd
+//   length, or ending in the first half of a surrogate pair, a UTF-8 file
+//   ending inside a sequence: cut short). An odd last byte that can only be
+//   the first byte of a line end (a line feed, carriage return or zero byte)
+//   is the one exception: it is dropped, nothing of the text is lost.
 // - Every carriage return is removed first; line feeds end rows.
 // - Fields are separated by the delimiter. A field that begins with the
 //   quotation character runs to the next quotation character that is not
@@ -29,6 +40,9 @@
 //   field; a delimiter at the end of a line gives an empty last field, at the
 //   end of the whole text none.
 // - Files larger than the reader's size limit (64-bit sizes) are refused.
+// - Whether the text ends with a line feed is kept (LastRowUnended): a last
+//   row without one may have been cut, which the engine can tell from the
+//   cells such a row lacks.
 //
 // Every line of the file is a row, so a row's index in Rows() is its 0-based
 // position in the file, empty lines and a header line included: the index
@@ -44,6 +58,19 @@ namespace qmt_import {
 
 using ImportRow = std::vector<std::u16string>;
 
+// Why the reader refused a file.
+enum class ImportFileFault
+{
+    None,
+    CannotOpen,    // missing, no regular file, or a read failed
+    TooLarge,      // above the size limit
+    UnclosedQuote, // a quoted field that is never closed (FaultRow: where it opens)
+    ZeroByte,      // a zero byte or NUL character (FaultRow: its row)
+    Utf32,         // a UTF-32 byte-order mark
+    MarkInside,    // a byte-order mark after the start (FaultRow: its row)
+    CutCharacter,  // the file ends inside a character
+};
+
 class CDelimitedTextFile
 {
 public:
@@ -55,7 +82,8 @@ public:
 
     // Reads, decodes and parses the whole file; maxRows 0 is no limit. False
     // when the file cannot be opened or read, is larger than the limit, or
-    // holds a quoted field that is never closed; the rows are then empty.
+    // holds what no text holds (Fault says which); the rows are then empty.
+    // With a row limit, what stands after the last row read is not looked at.
     bool Load(const std::u16string& path, std::size_t maxRows);
     // Replaces the rows by those of the text; false (and no rows) for an
     // unclosed quoted field. maxRows 0 is no limit; otherwise parsing stops
@@ -65,7 +93,18 @@ public:
     {
         m_rows.clear();
         m_replacedRows.clear();
+        m_fault = ImportFileFault::None;
+        m_faultRow = 0;
+        m_lastRowUnended = false;
     }
+
+    // Why the last Load or Parse failed (None after a success).
+    ImportFileFault Fault() const { return m_fault; }
+    // The 0-based row where the fault stands (UnclosedQuote, ZeroByte,
+    // MarkInside).
+    std::size_t FaultRow() const { return m_faultRow; }
+    // The text's last row ends without a line feed.
+    bool LastRowUnended() const { return m_lastRowUnended; }
 
     const std::vector<ImportRow>& Rows() const { return m_rows; }
     // The rows (their indices in Rows(), ascending) whose text holds a U+FFFD
@@ -75,18 +114,26 @@ public:
     const std::vector<std::size_t>& ReplacedRows() const { return m_replacedRows; }
     std::vector<ImportRow> TakeRows() { return std::move(m_rows); }
 
-    // The text of a file's bytes by the encoding rules above.
+    // The text of a file's bytes by the encoding rules above (what no text
+    // holds stays in it).
     static std::u16string Decode(std::string_view bytes);
 
 private:
-    // `replaced`: the positions of replaced characters in the text, ascending.
-    bool ParseText(std::u16string_view text, std::size_t maxRows, const std::vector<std::size_t>& replaced);
+    // `replaced`: the positions of replaced characters in the text,
+    // ascending. rowOfPosition (when given) receives the row in which the
+    // text's `position` stands, npos when no row read holds it.
+    bool ParseText(std::u16string_view text, std::size_t maxRows, const std::vector<std::size_t>& replaced,
+                   std::size_t position = std::u16string_view::npos, std::size_t* rowOfPosition = nullptr);
+    bool Fail(ImportFileFault fault, std::size_t row = 0);
 
     char16_t m_delimiter;
     char16_t m_quotation;
     std::uint64_t m_maxFileSize;
     std::vector<ImportRow> m_rows;
     std::vector<std::size_t> m_replacedRows;
+    ImportFileFault m_fault = ImportFileFault::None;
+    std::size_t m_faultRow = 0;
+    bool m_lastRowUnended = false;
 };
 
 } // namespace qmt_import

@@ -9,10 +9,12 @@
 #include <ScheduleDataChanges.h>
 #include <Unicode.h>
 #include <UserFormats.h>
+#include <WorkProgress.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cwctype>
 #include <filesystem>
 #include <qmt_app_api.h>
@@ -83,11 +85,45 @@ bool ReadImportFile(qmt_settings::ISettings* settings, const std::u16string& pat
                     char16_t quotation, ImportFileRows& file)
 {
     CDelimitedTextFile reader(delimiter, quotation, ImportFileSizeLimit(settings));
-    if (!reader.Load(path, 0))
-        return false;
+    const bool read = reader.Load(path, 0);
+    file.fault = reader.Fault();
+    file.faultRow = reader.FaultRow();
+    file.lastRowUnended = reader.LastRowUnended();
     file.replacedRows = reader.ReplacedRows();
     file.rows = reader.TakeRows();
-    return true;
+    return read;
+}
+
+std::u16string ImportFileFaultText(const ImportFileRows& file, char16_t quotation, std::uint64_t limit)
+{
+    const QString row = QString::number(static_cast<qulonglong>(file.faultRow) + 1);
+    QString text;
+    switch (file.fault) {
+    case ImportFileFault::None:
+    case ImportFileFault::CannotOpen:
+        break;
+    case ImportFileFault::TooLarge:
+        text = qmt_platform::FormatResString(ImportFileTooLargeStringId,
+                                             {QString::number(static_cast<qulonglong>(limit >> 20))});
+        break;
+    case ImportFileFault::UnclosedQuote:
+        text = qmt_platform::FormatResString(ImportFileUnclosedQuoteStringId,
+                                             {row, qmt_platform::ToQString(std::u16string(1, quotation))});
+        break;
+    case ImportFileFault::ZeroByte:
+        text = qmt_platform::FormatResString(ImportFileZeroByteStringId, {row});
+        break;
+    case ImportFileFault::Utf32:
+        text = qmt_platform::LoadResString(ImportFileUtf32StringId);
+        break;
+    case ImportFileFault::MarkInside:
+        text = qmt_platform::FormatResString(ImportFileMarkInsideStringId, {row});
+        break;
+    case ImportFileFault::CutCharacter:
+        text = qmt_platform::LoadResString(ImportFileCutCharacterStringId);
+        break;
+    }
+    return qmt_platform::FromQString(text);
 }
 
 namespace {
@@ -554,9 +590,14 @@ bool CImportBase::ValidateDateCell(const ImportColumn& column, const std::u16str
 
 void CImportBase::ShowImportMessage(int stringId, const std::u16string& argument) const
 {
+    ShowImportMessageWith(stringId, argument.empty() ? std::vector<std::u16string>{} : std::vector{argument});
+}
+
+void CImportBase::ShowImportMessageWith(int stringId, const std::vector<std::u16string>& texts) const
+{
     QStringList arguments;
-    if (!argument.empty())
-        arguments << qmt_platform::ToQString(argument);
+    for (const std::u16string& text : texts)
+        arguments << qmt_platform::ToQString(text);
     ShowWithoutWaitCursor([&] {
         qmt_platform::MessageBoxById(stringId, qmt_platform::MessageIcon::Error, qmt_platform::MessageButtons::Ok,
                                      nullptr, arguments);
@@ -588,11 +629,18 @@ CImportBase::KeptRows CImportBase::ReadRows(bool& failed)
                       : m_services.readRows ? m_services.readRows(m_path, m_delimiter, m_quotation, file.rows)
                                             : false;
     if (!read) {
-        if (m_showErrors)
-            ShowImportMessage(ImportFileUnreadableStringId, m_path);
+        if (m_showErrors) {
+            // The reader's reason, where it has one, tells what to do.
+            const std::u16string reason = ImportFileFaultText(file, m_quotation, ImportFileSizeLimit(Settings()));
+            if (reason.empty())
+                ShowImportMessage(ImportFileUnreadableStringId, m_path);
+            else
+                ShowImportMessageWith(ImportFileRefusedStringId, {m_path, reason});
+        }
         failed = true;
         return {};
     }
+    m_lastRowUnended = file.lastRowUnended;
     KeptRows kept = KeepRows(std::move(file.rows));
     // Only the rows the run imports: a replaced byte of the header row or of
     // a row left out changes nothing that is stored.
@@ -625,17 +673,63 @@ void CImportBase::ShowReplacedRows() const
     });
 }
 
-CImportBase::KeptRows CImportBase::KeepRows(std::vector<ImportRow> rows) const
+CImportBase::KeptRows CImportBase::KeepRows(std::vector<ImportRow> rows)
 {
+    m_header.reset();
+    m_lastRow = static_cast<int>(rows.size()) - 1;
+    // A header row without a name (an empty first line) says nothing of
+    // the cells a row should hold.
+    if (m_headerRow && !rows.empty() &&
+        std::any_of(rows.front().begin(), rows.front().end(),
+                    [](const std::u16string& field) { return !TrimText(field).empty(); }))
+        m_header = rows.front();
     KeptRows kept;
     kept.reserve(rows.size());
     for (std::size_t index = 0; index < rows.size(); ++index) {
         ImportRow& row = rows[index];
-        if ((index == 0 && m_headerRow) || row.empty() || (row.size() == 1 && row[0].empty()))
+        // A line of blanks holds nothing, as an empty one (often the last
+        // line of a file written by hand).
+        if ((index == 0 && m_headerRow) || row.empty() || (row.size() == 1 && TrimText(row[0]).empty()))
             continue;
         kept.emplace_back(static_cast<int>(index), std::move(row));
     }
     return kept;
+}
+
+bool CImportBase::MapsFieldFrom(std::size_t first) const
+{
+    return std::any_of(m_mapping.begin(), m_mapping.end(),
+                       [first](int field) { return field > 0 && static_cast<std::size_t>(field) > first; });
+}
+
+int CImportBase::RowShapeError(int index, const ImportRow& row, std::size_t previousFields,
+                               std::vector<std::u16string>& arguments) const
+{
+    const auto count = [](std::size_t n) { return qmt_unicode_lib::Utf8ToWide(std::to_string(n)); };
+    if (m_header.has_value()) {
+        const ImportRow& header = *m_header;
+        // A second file appended to the first begins with its own header.
+        if (row == header)
+            return ImportHeaderRepeatedStringId;
+        // Text beyond the header's cells: a delimiter inside a cell that is
+        // not quoted moved the cells after it out of their columns.
+        if (row.size() > header.size() &&
+            std::any_of(row.begin() + static_cast<std::ptrdiff_t>(header.size()), row.end(),
+                        [](const std::u16string& field) { return !TrimText(field).empty(); })) {
+            arguments = {count(row.size()), count(header.size())};
+            return ImportRowLongerThanHeaderStringId;
+        }
+        // Fewer cells, and its last one or one after it feeds a column:
+        // the row was cut, its last cell may be part of what it was.
+        if (row.size() < header.size() && MapsFieldFrom(row.size() - 1)) {
+            arguments = {count(row.size()), count(header.size())};
+            return ImportRowShorterThanHeaderStringId;
+        }
+    } else if (index == m_lastRow && m_lastRowUnended && row.size() < previousFields && MapsFieldFrom(row.size() - 1)) {
+        // The file ends inside a row that is shorter than the one before.
+        return ImportRowCutStringId;
+    }
+    return 0;
 }
 
 std::u16string CImportBase::Cell(const ImportRow& row, std::size_t column) const
@@ -644,19 +738,67 @@ std::u16string CImportBase::Cell(const ImportRow& row, std::size_t column) const
     return field > 0 && static_cast<std::size_t>(field) <= row.size() ? row[field - 1] : std::u16string();
 }
 
+namespace {
+
+// The first control character of a cell that no text of a planner holds
+// (tabs and line feeds stand in quoted cells), as "U+001A"; empty when none.
+std::u16string ControlCharacterOf(std::u16string_view cell)
+{
+    for (const char16_t c : cell) {
+        if (c < 0x20 && c != u'\t' && c != u'\n') {
+            char code[8];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+            return qmt_unicode_lib::Utf8ToWide(code);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool CImportBase::StepRows(int pass, std::size_t done, std::size_t total, int flags)
+{
+    if (!m_cancelled) {
+        const auto all = static_cast<std::int64_t>(total);
+        m_cancelled = !qmt_toolkit::ReportWorkProgress(pass * all + static_cast<std::int64_t>(done), 2 * all, flags);
+    }
+    return !m_cancelled;
+}
+
 bool CImportBase::CheckCells(const KeptRows& rows, bool quiet)
 {
+    std::size_t previousFields = 0;
+    std::size_t done = 0;
     for (const auto& [index, row] : rows) {
+        if (!StepRows(0, done++, rows.size()))
+            return false;
+        std::vector<std::u16string> arguments;
+        const int shape = RowShapeError(index, row, previousFields, arguments);
+        previousFields = row.size();
+        if (shape == ImportHeaderRepeatedStringId) {
+            // What its cells would say of a header is no help.
+            m_errors.push_back({index, u"", u"", shape});
+            continue;
+        }
+        const std::size_t errorsBefore = m_errors.size();
         for (std::size_t column = 0; column < m_columns.size(); ++column) {
             const std::u16string cell = Cell(row, column);
             const int field = m_mapping[column];
-            if (m_columns[column].emptyDeletes && (field <= 0 || static_cast<std::size_t>(field) > row.size()))
+            const std::u16string control = ControlCharacterOf(cell);
+            if (!control.empty())
+                m_errors.push_back({index, m_columns[column].caption, cell, ImportControlCharacterStringId, {control}});
+            else if (m_columns[column].emptyDeletes && (field <= 0 || static_cast<std::size_t>(field) > row.size()))
                 m_errors.push_back({index, m_columns[column].caption, cell, ImportCellRequiredStringId});
-            else if (m_columns[column].required && cell.empty())
+            else if (m_columns[column].required && TrimText(cell).empty())
                 m_errors.push_back({index, m_columns[column].caption, cell, ImportCellRequiredStringId});
             else
                 ValidateCell(m_columns[column], cell, index, m_errors);
         }
+        // A row whose cells do not stand where the header row (or the row
+        // before) says is refused by the errors of its cells where they
+        // find any; where its cells pass, by its shape.
+        if (shape != 0 && m_errors.size() == errorsBefore)
+            m_errors.push_back({index, u"", u"", shape, std::move(arguments)});
     }
     return FinishCheck(m_errors, quiet);
 }
@@ -670,6 +812,7 @@ std::vector<ImportError> CImportBase::PreviewErrors(std::vector<ImportRow> rows,
     m_mapping = mapping;
     m_mapping.resize(m_columns.size(), 0);
     m_headerRow = headerRow;
+    m_lastRowUnended = false; // the page's rows do not say
     const KeptRows kept = KeepRows(std::move(rows));
     CheckCells(kept, true);
     return m_errors;
@@ -698,7 +841,11 @@ int CImportBase::Check(bool quiet, KeptRows& rows)
     rows = ReadRows(failed);
     if (failed)
         return ImportFileMissing;
-    if (!CheckCells(rows, quiet))
+    m_cancelled = false;
+    const bool checked = CheckCells(rows, quiet);
+    if (m_cancelled)
+        return ImportCancelled; // the planner knows; no error list
+    if (!checked)
         return ImportCheckFailed;
     if (m_errors.empty())
         return ImportSucceeded;
@@ -740,7 +887,10 @@ int CImportBase::Run(const std::u16string& description, int* requestResult)
     {
         qmt_rest::CScheduleDataChanges document(true);
         std::map<int, std::u16string> cells;
+        std::size_t done = 0;
         for (const auto& [index, row] : rows) {
+            if (!StepRows(1, done++, rows.size()))
+                break;
             for (std::size_t column = 0; column < m_columns.size(); ++column)
                 cells[m_columns[column].id] = Cell(row, column);
             if (!AddRow(document, cells)) {
@@ -751,6 +901,16 @@ int CImportBase::Run(const std::u16string& description, int* requestResult)
                 fire(qmt_app_api::AppEventImportEnded);
                 return ImportCheckFailed;
             }
+        }
+        // The last moment the planner can cancel: the document is sent
+        // whole or not at all.
+        if (!m_cancelled)
+            StepRows(1, rows.size(), rows.size(), qmt_toolkit::WorkStepCannotCancel);
+        if (m_cancelled) {
+            if (Settings() != nullptr)
+                Settings()->SetBool("ImportLastResult", false);
+            fire(qmt_app_api::AppEventImportEnded);
+            return ImportCancelled;
         }
         document.ToJSON(json);
     }

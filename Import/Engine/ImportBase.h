@@ -60,11 +60,16 @@ struct ImportError;
 
 // A file's rows as the delimited-text reader read them, and the rows
 // (0-based positions in the file) whose bytes were in part no text of its
-// encoding and were replaced by U+FFFD.
+// encoding and were replaced by U+FFFD; for a file the reader refused, why
+// and in which row.
 struct ImportFileRows
 {
     std::vector<ImportRow> rows;
     std::vector<std::size_t> replacedRows;
+    // The last row ends without a line feed (it may have been cut).
+    bool lastRowUnended = false;
+    ImportFileFault fault = ImportFileFault::None;
+    std::size_t faultRow = 0;
 };
 
 // What the engine needs of the host.
@@ -137,7 +142,7 @@ struct ImportError
     }
 
     int row = 0; // 0-based row of the file, header and empty rows counted
-    std::u16string caption;
+    std::u16string caption; // empty for an error of the whole row
     std::u16string cell;
     int messageId = 0; // the string id of the message
     // The message's arguments (%1, %2, ...), where it takes any.
@@ -148,10 +153,26 @@ struct ImportError
 // arguments put in.
 std::u16string ImportErrorText(const ImportError& error);
 
+// Why the reader refused a file, as the user reads it (empty for None and
+// CannotOpen, which the message of an unreadable file says alone); the
+// limit is the size limit of import files in bytes.
+std::u16string ImportFileFaultText(const ImportFileRows& file, char16_t quotation, std::uint64_t limit);
+
 // The message string ids of the engine.
 inline constexpr int ImportPathEmptyStringId = 45000;
 inline constexpr int ImportFileNotFoundStringId = 45001;
 inline constexpr int ImportFileUnreadableStringId = 45002;
+// The file cannot be read, and why (%1 the path, %2 the reason).
+inline constexpr int ImportFileRefusedStringId = 45003;
+// The reasons: the size limit (%1 MiB), a quoted cell never closed (%1 its
+// row, %2 the quotation character), a zero byte (%1 its row), UTF-32, a
+// byte-order mark inside (%1 its row), the file ending inside a character.
+inline constexpr int ImportFileTooLargeStringId = 45010;
+inline constexpr int ImportFileUnclosedQuoteStringId = 45011;
+inline constexpr int ImportFileZeroByteStringId = 45012;
+inline constexpr int ImportFileUtf32StringId = 45013;
+inline constexpr int ImportFileMarkInsideStringId = 45014;
+inline constexpr int ImportFileCutCharacterStringId = 45015;
 inline constexpr int ImportNotAllowedStringId = 45005;
 inline constexpr int ImportCellRequiredStringId = 45020;
 inline constexpr int ImportTooLongStringId = 45021;
@@ -161,6 +182,15 @@ inline constexpr int ImportEmployeeUnknownStringId = 45026;
 inline constexpr int ImportNumberInvalidStringId = 45028;
 inline constexpr int ImportHoursInvalidStringId = 45029;
 inline constexpr int ImportKeyRepeatedStringId = 45030;
+// A cell holding a control character (%1 its code, as U+0001).
+inline constexpr int ImportControlCharacterStringId = 45033;
+// Errors of a whole row (no column): the header row repeated, more cells
+// than the header row with text beyond it, fewer cells than the header row
+// (%1 the row's cells, %2 the header's), and the file ending inside the row.
+inline constexpr int ImportHeaderRepeatedStringId = 45034;
+inline constexpr int ImportRowLongerThanHeaderStringId = 45035;
+inline constexpr int ImportRowShorterThanHeaderStringId = 45036;
+inline constexpr int ImportRowCutStringId = 45037;
 inline constexpr int ImportShiftTypeUnknownStringId = 45050;
 inline constexpr int ImportLeaveTypeUnknownStringId = 45051;
 inline constexpr int ImportCategoryNotAllowedStringId = 45060;
@@ -267,13 +297,18 @@ public:
     virtual bool AddRow(qmt_rest::CScheduleDataChanges& document, const std::map<int, std::u16string>& cells) = 0;
 
     // The check pass: an ImportResultCode. quiet: the run's own check, in
-    // which a kind asks no question.
+    // which a kind asks no question. Its rows are steps of the progress
+    // window the host shows (WorkProgress.h): a cancel there ends it with
+    // ImportCancelled and no error list.
     int CheckImport(bool quiet);
     // Checks, builds the change document and posts it with the description
     // (the undo entry's name); the REST result goes to requestResult
     // (RequestNotSent when nothing was posted: only 0 means a request
     // succeeded). The wait cursor shows from the start to the end, except
-    // while a message or the error list is shown.
+    // while a message or the error list is shown. The rows checked and then
+    // turned into items are steps of the host's progress window: a cancel
+    // there, up to the moment the document is sent, ends the run with
+    // ImportCancelled and nothing posted; the post itself is not cancelled.
     int RunImport(const std::u16string& description, int* requestResult);
 
     // The errors a run would find in the rows of a file under the mapping
@@ -362,14 +397,24 @@ private:
     // The rows kept: without the header row (when set), rows without fields
     // and rows whose only field is empty. failed: the file could not be read.
     KeptRows ReadRows(bool& failed);
-    KeptRows KeepRows(std::vector<ImportRow> rows) const;
+    // Also keeps the header row and which row is the file's last.
+    KeptRows KeepRows(std::vector<ImportRow> rows);
     // The cells of the rows, then FinishCheck; false when it refuses.
     bool CheckCells(const KeptRows& rows, bool quiet);
+    // The error of a whole row whose cells do not stand where the header
+    // row (or, for a last row without a line end, the row before) says they
+    // should: 0 for none. previousFields: the cells of the kept row before.
+    int RowShapeError(int index, const ImportRow& row, std::size_t previousFields,
+                      std::vector<std::u16string>& arguments) const;
+    // Whether the mapping feeds a column from field `first` (0-based) or a
+    // later one.
+    bool MapsFieldFrom(std::size_t first) const;
     // The check pass; the rows it checked stay in rows.
     int Check(bool quiet, KeptRows& rows);
     // The cell of the column: the mapped field, or empty.
     std::u16string Cell(const ImportRow& row, std::size_t column) const;
     void ShowImportMessage(int stringId, const std::u16string& argument) const;
+    void ShowImportMessageWith(int stringId, const std::vector<std::u16string>& arguments) const;
     // Tells which rows of the file held bytes that were replaced.
     void ShowReplacedRows() const;
     // Shows a message box or a dialog without the run's wait cursor.
@@ -382,14 +427,25 @@ private:
             m_waitCursor.emplace();
     }
     int Run(const std::u16string& description, int* requestResult);
+    // A row of the check (pass 0) or of the conversion (pass 1) done: a step
+    // of the progress, each pass half of it. False once the planner
+    // cancelled (and from then on); flags as the progress sink's.
+    bool StepRows(int pass, std::size_t done, std::size_t total, int flags = 0);
 
     bool m_automatic;
+    bool m_cancelled = false;
     ImportServices m_services;
     std::vector<ImportColumn> m_columns;
     std::vector<int> m_mapping;
     std::vector<ImportError> m_errors;
     // The kept rows (their positions in the file) whose bytes were replaced.
     std::vector<int> m_replacedRows;
+    // The file's header row, when the flag is set and the file has one.
+    std::optional<ImportRow> m_header;
+    // The position of the file's last row, and whether it ends without a
+    // line feed.
+    int m_lastRow = -1;
+    bool m_lastRowUnended = false;
     // Held while a run works.
     mutable std::optional<qmt_platform::CWaitCursor> m_waitCursor;
 };

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int ErrorColumnStringIds[] = {42250, 42251, 42252, 42253};
 constexpr int ErrorLineStringId = 42254;
+constexpr int RowErrorLineStringId = 42255;
 constexpr int IconSize = 32;
 // A refused cell of the preview: dark red on light red, readable in light
 // and dark palettes alike.
@@ -144,6 +145,9 @@ QString ImportErrorLine(const std::vector<std::u16string>& errorRow)
     QStringList arguments;
     for (const std::u16string& text : errorRow)
         arguments << qmt_platform::ToQString(text);
+    // An error of the whole row has no column and no value.
+    if (arguments.size() == 4 && arguments[1].isEmpty() && arguments[2].isEmpty())
+        return qmt_platform::FormatResString(RowErrorLineStringId, {arguments[0], arguments[3]});
     return qmt_platform::FormatResString(ErrorLineStringId, arguments);
 }
 

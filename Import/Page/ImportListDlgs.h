@@ -84,7 +84,8 @@ protected:
 // line, and the dialog does not wait.
 void ShowImportErrors(qmt_settings::ISettings* settings, const std::vector<ImportError>& errors);
 
-// An error as a line of text: "Row 3, Date "30.2.2026": ..." (string 42254).
+// An error as a line of text: "Row 3, Date "30.2.2026": ..." (string 42254);
+// an error of the whole row "Row 3: ..." (42255).
 QString ImportErrorLine(const std::vector<std::u16string>& errorRow);
 
 } // namespace qmt_import

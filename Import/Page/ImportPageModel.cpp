@@ -70,7 +70,7 @@ PreviewTable BuildPreview(const CMapModel& model, const std::vector<ImportRow>& 
         table.captions.push_back(target.caption);
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const ImportRow& row = rows[index];
-        if ((index == 0 && headerRow) || row.empty() || (row.size() == 1 && row[0].empty()))
+        if ((index == 0 && headerRow) || row.empty() || (row.size() == 1 && TrimText(row[0]).empty()))
             continue;
         std::vector<std::u16string> cells;
         cells.reserve(model.Targets().size() + 1);
@@ -100,19 +100,23 @@ void MarkRefusedCells(PreviewTable& table, const std::vector<ImportError>& error
         const auto row = rowOfFileRow.find(error.row);
         if (row == rowOfFileRow.end())
             continue;
-        const auto caption = std::find(table.captions.begin() + 1, table.captions.end(), error.caption);
-        if (caption == table.captions.end())
-            continue;
-        const auto column = static_cast<std::size_t>(caption - table.captions.begin());
         const std::u16string message = messageText(error);
-        std::u16string& cell = table.refusals[row->second][column];
-        if (!cell.empty())
-            cell += u'\n';
-        cell += message;
         std::u16string& reason = reasons[row->second];
+        // An error of the whole row (no caption) marks no cell and is said
+        // in the row's reasons alone.
+        if (!error.caption.empty()) {
+            const auto caption = std::find(table.captions.begin() + 1, table.captions.end(), error.caption);
+            if (caption == table.captions.end())
+                continue;
+            const auto column = static_cast<std::size_t>(caption - table.captions.begin());
+            std::u16string& cell = table.refusals[row->second][column];
+            if (!cell.empty())
+                cell += u'\n';
+            cell += message;
+        }
         if (!reason.empty())
             reason += u"; ";
-        reason += error.caption + u": " + message;
+        reason += error.caption.empty() ? message : error.caption + u": " + message;
         refused = true;
     }
     if (!refused)

@@ -67,9 +67,10 @@ PreviewTable BuildPreview(const CMapModel& model, const std::vector<ImportRow>& 
                           std::u16string rowCaption);
 
 // Marks the cells of the preview that the import refuses: each error goes
-// to the cell of its row and of the first target with its caption. When any
-// cell is refused, a last column (caption refusedCaption) says for each row
-// what is refused there, as "caption: message" joined by "; ".
+// to the cell of its row and of the first target with its caption (an error
+// of the whole row, without a caption, to none). When anything is refused,
+// a last column (caption refusedCaption) says for each row what is refused
+// there, as "caption: message" (a row's error as its message) joined by "; ".
 void MarkRefusedCells(PreviewTable& table, const std::vector<ImportError>& errors,
                       const std::function<std::u16string(const ImportError&)>& messageText,
                       std::u16string refusedCaption);

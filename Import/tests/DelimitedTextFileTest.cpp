@@ -168,8 +168,8 @@ TEST(DelimitedTextLoad, AFileWithAnyValidSequenceIsUtf8AndItsBadBytesAreNamed)
     } cases[] = {
         {"wholly UTF-8", "M\xC3\xBCller;A1\nGar\xC3\xA7on;B2\n", {{u"Müller", u"A1"}, {u"Garçon", u"B2"}}, {}},
         {"wholly windows-1252, a spreadsheet's text export",
-         "M\xFCller;\x80 12\n\x93q\x94;\0\n"s,
-         {{u"Müller", u"€ 12"}, {u"“q”", u"\0"s}},
+         "M\xFCller;\x80 12\n\x93q\x94;\xA0\n"s,
+         {{u"Müller", u"€ 12"}, {u"“q”", u"\u00A0"}},
          {}},
         {"UTF-8 with one stray byte",
          "M\xC3\xBCller;A1\nGar\xC3\xA7on\xA0;B2\n",

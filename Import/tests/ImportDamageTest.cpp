@@ -2,7 +2,7 @@
 // the real file reader and checked as an unattended run checks it: the run
 // posts the whole file, refuses it with the reasons of its rows, or names
 // the rows whose bytes it replaced; it never leaves a row out and reports
-// success.
+// success. (ImportDamageSweepTest.cpp runs the whole table of damage.)
 
 #include "Bookings/ImportBookings.h"
 #include "Employees/ImportEmployees.h"
@@ -194,15 +194,14 @@ TEST_F(ImportDamageTest, EveryKindPostsRefusesOrNamesWhatItReplaced)
             std::vector<int> boxes;
         };
         // Cut inside the second row, in the middle of its first cell: the
-        // cells it maps after that one are missing.
+        // cells it maps after that one are missing. The file ends inside a
+        // row with fewer cells than the one before, which tells the cut
+        // (also for the employees import, where a row of a last name alone
+        // is whole).
         const std::string cut = sound.substr(0, Line(kind.first).size() + 2);
-        // A row that holds only a last name is a whole row of the employees
-        // import: a cut after it, or a file of another kind whose first line
-        // is one cell, is taken as such; nothing in a text file tells.
-        const bool nameAlone = std::string(kind.name) == "Employees";
         std::vector<Case> cases = {
             {"sound", sound, Outcome::Posted, {}},
-            {"truncated", cut, nameAlone ? Outcome::Posted : Outcome::Refused, {}},
+            {"truncated", cut, Outcome::Refused, {}},
             {"truncated inside a quoted cell", Line(kind.first) + "\"" + kind.second[0], Outcome::Unreadable, {}},
             {"flipped byte", flipped(), kind.text < 0 ? Outcome::Refused : Outcome::Posted,
              kind.text < 0 ? std::vector<int>{} : std::vector<int>{ImportReplacedRowStringId}},
@@ -221,12 +220,11 @@ TEST_F(ImportDamageTest, EveryKindPostsRefusesOrNamesWhatItReplaced)
             }
             EXPECT_EQ(run.boxes, c.boxes) << what;
         }
-        // A file of another kind: the bytes of an archive.
+        // A file of another kind: the bytes of an archive, whose zero bytes
+        // no text holds.
         const Run archive = Import(kind, std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) +
                                              std::string("\x8F\xC1\x00\x01\xFE\n", 6));
-        EXPECT_STREQ(OutcomeName(archive.outcome), OutcomeName(nameAlone ? Outcome::Posted : Outcome::Refused))
-            << kind.name << ", wrong kind";
-        EXPECT_EQ(archive.messages.empty(), nameAlone) << kind.name << ", wrong kind";
+        EXPECT_STREQ(OutcomeName(archive.outcome), OutcomeName(Outcome::Unreadable)) << kind.name << ", wrong kind";
 
         // The same row twice: the kinds whose rows name one item of the
         // schedule refuse the repeat; the others add an item per row, as the

@@ -81,6 +81,8 @@ FrameServices MakeFrameServices(CMainApp& app)
     services.shortcuts = &app.GetShortcutSet();
     services.undoList = &app.GetUndoList();
     services.commandLine = &app.GetCommandLine();
+    services.importJobProblems = app.GetAutomaticRunFiles().importProblems;
+    services.reportJobProblems = app.GetAutomaticRunFiles().reportProblems;
     services.filters = &app.GetFilterStore();
     services.messageLog = &app.GetMessageLog();
     services.saveSettingsCallbacks = &GetSaveSettingsCallbacks();

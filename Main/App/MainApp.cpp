@@ -196,7 +196,7 @@ bool CMainApp::InitInstance(const QStringList& arguments)
 
     ConfigurationFolders folders{
         m_seams.userConfigFolder.empty() ? GetUserDataFolder() : m_seams.userConfigFolder, m_programFolder};
-    LoadConfiguration(*m_settings, *m_commandLine, *m_messageLog, folders);
+    m_automaticRunFiles = LoadConfiguration(*m_settings, *m_commandLine, *m_messageLog, folders);
 
     m_plugins->CallOnInitialized();
     m_events->Fire(qmt_app_api::AppEventStartupFinished, false);

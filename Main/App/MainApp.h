@@ -15,6 +15,7 @@
 
 #include <AppEvents.h>
 #include <CommandLineInfoEx.h>
+#include <Configuration.h>
 #include <Filters.h>
 #include <MessageLogger.h>
 #include <QStringList>
@@ -125,6 +126,8 @@ public:
     std::vector<std::u16string> GetModulePaths() const;
     const std::u16string& GetAppName() const { return m_appName; }
     CCommandLineInfoEx& GetCommandLine() { return *m_commandLine; }
+    // What start-up found wrong with the files of the automatic runs.
+    const AutomaticRunFiles& GetAutomaticRunFiles() const { return m_automaticRunFiles; }
     CMessageLogger& GetMessageLog() { return *m_messageLog; }
     CSettings& GetSettingsStore() { return *m_settings; }
     CPluginList& GetPlugins() { return *m_plugins; }
@@ -190,6 +193,7 @@ private:
     std::u16string m_programFolder;
     std::vector<std::u16string> m_arguments;
     std::unique_ptr<CCommandLineInfoEx> m_commandLine;
+    AutomaticRunFiles m_automaticRunFiles;
     std::unique_ptr<CPluginList> m_plugins;
     std::unique_ptr<CSingleInstanceGuard> m_instanceGuard;
     std::u16string m_appName;

@@ -77,6 +77,11 @@ struct FrameServices
     CShortcuts* shortcuts = nullptr;
     CUndoList* undoList = nullptr;
     const CCommandLineInfoEx* commandLine = nullptr;
+    // What was wrong with the files of the automatic import ("-i") and
+    // report ("-r"), one line each; empty when read whole. A run whose file
+    // was not read whole is not run.
+    std::u16string importJobProblems;
+    std::u16string reportJobProblems;
     // The filter store; without it the filter can only be switched off.
     vm_filters::CFilters* filters = nullptr;
     CMessageLogger* messageLog = nullptr;

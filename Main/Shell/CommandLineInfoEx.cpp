@@ -85,6 +85,9 @@ std::string CCommandLineInfoEx::HelpText()
             "lost during the run, and never show the schedule list. Two roads wait on purpose: a\n"
             "report sent to the print preview, and a report printed without \"ReportsPrintDirect\",\n"
             "which opens the print dialog first.\n"
+            "A run whose configuration file is missing or was not read whole (refused, or a line\n"
+            "left out or a value set twice, as the log and standard error say) is not run: it would\n"
+            "do another job than its file describes.\n"
             "A run waits for the schedule service as long as its time-outs allow, in milliseconds:\n"
             "\"ConnectTimeout\" to connect, \"SendTimeout\" and \"ReceiveTimeout\" without a byte moving;\n" +
             std::to_string(DefaultServiceTimeoutMs) + " (" + std::to_string(DefaultServiceTimeoutMs / 60000) +
@@ -96,12 +99,16 @@ std::string CCommandLineInfoEx::HelpText()
             "  " + std::to_string(ExitCodeFailed) + "  could not start, or ended by an error\n"
             "  " + std::to_string(ExitCodeAutomaticRunFailed) +
             "  an automatic import or report did not do its work (refused, not run because no\n"
-            "     schedule opened, a file missing or not written, rows refused, the change not\n"
-            "     taken); the reason is on standard error\n"
+            "     schedule opened or its configuration file was not read whole, a file missing or\n"
+            "     not written, rows refused, the change not taken); the reason is on standard error\n"
             "  " + std::to_string(ExitCodeAutomaticRunOutcomeUnknown) +
             "  an automatic import sent its change, but the service did not answer in time: whether\n"
             "     it was stored is not known (open the schedule to see); the same job run again within\n"
-            "     24 hours does not store it twice\n";
+            "     24 hours does not store it twice\n"
+            "  " + std::to_string(ExitCodeAutomaticReportNotWhole) +
+            "  an automatic report was written, but not whole: its range was cut to the report's\n"
+            "     bound (\"...MaximumDays\"); standard error and the output say how many days it covers\n"
+            "Where several apply, the first of 2, 3 and 4 is given.\n";
     return text;
 }
 

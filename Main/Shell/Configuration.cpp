@@ -78,15 +78,30 @@ void LoadConfigurationFolders(CSettings& settings, const CCommandLineInfoEx& com
         settings.LoadFile(file.c_str());
 }
 
-void LoadAutoRunFile(CSettings& settings, CMessageLogger& log, const std::u16string& path,
-                     std::u16string_view description)
+// Reads the file of an automatic run; what was wrong with it, one line
+// each (empty when it was read whole).
+std::u16string LoadAutoRunFile(CSettings& settings, CMessageLogger& log, const std::u16string& path,
+                               std::u16string_view description)
 {
     if (path.empty())
-        return;
-    if (QFileInfo(ToQString(path)).isFile())
-        settings.LoadFile(path.c_str());
-    else
-        log.Log(std::u16string(description) + u"\"" + path + u"\" file not found.");
+        return {};
+    if (!QFileInfo(ToQString(path)).isFile()) {
+        const std::u16string line = std::u16string(description) + u"\"" + path + u"\" file not found.";
+        log.Log(line);
+        return line;
+    }
+    std::vector<std::u16string> problems;
+    const bool read = settings.LoadFile(path.c_str(), problems);
+    std::u16string text;
+    for (const std::u16string& problem : problems) {
+        if (!text.empty())
+            text += u'\n';
+        text += problem;
+    }
+    // A refusal's reason does not name the file; its log line does.
+    if (!read)
+        text = std::u16string(description) + u"\"" + path + u"\" cannot be read: " + text;
+    return text;
 }
 
 // The folder part of a path: the text before the last separator, trailing
@@ -126,14 +141,15 @@ std::u16string GetProgramFolder()
     return FromQString(QFileInfo(QString::fromStdString(program.string())).absolutePath());
 }
 
-void LoadConfiguration(CSettings& settings, const CCommandLineInfoEx& commandLine, CMessageLogger& log,
-                       const ConfigurationFolders& folders)
+AutomaticRunFiles LoadConfiguration(CSettings& settings, const CCommandLineInfoEx& commandLine, CMessageLogger& log,
+                                    const ConfigurationFolders& folders)
 {
     if (!commandLine.m_noConfiguration)
         LoadConfigurationFolders(settings, commandLine, folders);
 
-    LoadAutoRunFile(settings, log, commandLine.m_importConfig, u"Auto import configuration ");
-    LoadAutoRunFile(settings, log, commandLine.m_reportConfig, u"Auto report configuration ");
+    AutomaticRunFiles runs;
+    runs.importProblems = LoadAutoRunFile(settings, log, commandLine.m_importConfig, u"Auto import configuration ");
+    runs.reportProblems = LoadAutoRunFile(settings, log, commandLine.m_reportConfig, u"Auto report configuration ");
 
     for (const std::u16string& line : commandLine.m_settingLines)
         settings.ParseConfigLine(line);
@@ -148,6 +164,7 @@ void LoadConfiguration(CSettings& settings, const CCommandLineInfoEx& commandLin
     const auto current = static_cast<int>(std::min<std::uint64_t>(log.GetMaximum(), INT32_MAX));
     log.SetMaximum(CMessageLogger::MaximumFromSetting(
         settings.GetSetting("MessageLoggerMaxSize", true)->GetInt(current)));
+    return runs;
 }
 
 bool SaveConfiguration(std::u16string_view path, CSettings& settings, CMessageLogger& log,

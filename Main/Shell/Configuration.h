@@ -31,11 +31,22 @@ struct ConfigurationFolders
     std::u16string programFolder; // its "Config" folder is searched
 };
 
+// What was wrong with the files of the automatic runs (switches "i" and
+// "r"): for each, empty when its switch names none or its file was read
+// whole; otherwise why not (missing, refused, or lines left out or values
+// replaced), one line each. A run whose file was not read whole does not
+// run: it would do a job other than the one its file describes.
+struct AutomaticRunFiles
+{
+    std::u16string importProblems;
+    std::u16string reportProblems;
+};
+
 // Reads the configuration at start-up, applies the command line's setting
 // lines, settles "ConfigFileOutput" and sets the log's maximum from
 // "MessageLoggerMaxSize".
-void LoadConfiguration(CSettings& settings, const CCommandLineInfoEx& commandLine, CMessageLogger& log,
-                       const ConfigurationFolders& folders);
+AutomaticRunFiles LoadConfiguration(CSettings& settings, const CCommandLineInfoEx& commandLine, CMessageLogger& log,
+                                    const ConfigurationFolders& folders);
 
 // What runs before the file is written: the save-settings callbacks mark
 // their keys (and may write values first); the plug-in hooks follow the keys

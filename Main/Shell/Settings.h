@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CMessageLogger;
 class CSettings;
@@ -95,6 +96,10 @@ public:
     void Remove(const char* key) override;
     const char* GetScheduleKey(const char* key) override;
     bool LoadFile(const char16_t* path) override;
+    // The same, with what was wrong with the file: when it is refused
+    // (false), why; when it is read (true), each line left out or value
+    // replaced, by its line. Each is also written to the log.
+    bool LoadFile(const char16_t* path, std::vector<std::u16string>& problems);
     void MarkKeyToSave(const char* key) override;
     void MarkKeysWithPrefixToSave(const char* prefix) override;
     void ClearKeysToSave() override;
@@ -124,6 +129,12 @@ private:
         using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const;
     };
+
+    // A configuration line taken apart: what it does, to which key, with
+    // which value (SettingsFile.cpp).
+    struct ConfigLine;
+    static ConfigLine ReadConfigLine(std::u16string_view line);
+    void ApplyConfigLine(const ConfigLine& line);
 
     CSetting* Find(std::string_view key) const;
     void Erase(const CSetting* setting);

@@ -109,6 +109,15 @@ bool CapReportRange(DayNumber start, DayNumber& end, std::int32_t maxDays)
     return true;
 }
 
+bool CReportBase::CapRangeToBound(DayNumber start, DayNumber& end, std::int32_t maxDays) const
+{
+    if (!CapReportRange(start, end, maxDays))
+        return false;
+    if (m_host.settings != nullptr)
+        m_host.settings->SetString(qmt_app_api::ReportRangeCutKey, RangeCappedCaptionEntry(maxDays).second.c_str());
+    return true;
+}
+
 std::pair<std::u16string, std::u16string> RangeCappedCaptionEntry(std::int32_t maxDays)
 {
     constexpr int kRangeCappedLabel = 55852;
@@ -125,8 +134,9 @@ DayNumber ReadSettingDate(qmt_settings::ISettings* settings, const std::string& 
     const char16_t* value = setting->GetValue();
     if (!setting->Exists() || value == nullptr || *value == u'\0')
         return fallback;
-    // A value that holds no date reads as today by the store; keep the
-    // caller's own default instead.
+    // An empty value reads as today by the store; it keeps the caller's own
+    // default instead. A value that holds no date reads as the store reads
+    // it, as today.
     const int day = setting->GetDate(-1);
     return day > 0 ? static_cast<DayNumber>(day) : fallback;
 }

@@ -181,6 +181,37 @@ TEST_F(ReportBaseTest, CurrentRangesFollowTheClock)
     EXPECT_EQ(end, BaseDay(2024, 2, 29));
 }
 
+// A report's stored date as the settings store holds it: nothing stored and
+// an empty value keep the report's own default; a date in the store's forms
+// is that date; a value that holds no date reads as the store reads it,
+// today.
+TEST_F(ReportBaseTest, StoredDatesAndValuesThatHoldNoDate)
+{
+    qmt_clock::CFixedClock clock(2024, 5, 10);
+    const DayNumber fallback = BaseDay(2024, 1, 31);
+    const struct
+    {
+        const char* name;
+        const char16_t* stored; // null: nothing stored
+        DayNumber expected;
+    } cases[] = {
+        {"nothing stored", nullptr, fallback},
+        {"an empty value", u"", fallback},
+        {"as the store writes it", u"20240203", BaseDay(2024, 2, 3)},
+        {"year, month and day", u"2024-02-03", BaseDay(2024, 2, 3)},
+        {"day, month and year with points", u"3.2.2024", BaseDay(2024, 2, 3)},
+        {"a word", u"soon", BaseDay(2024, 5, 10)},
+        {"a month that is none", u"2024-13-01", BaseDay(2024, 5, 10)},
+    };
+    for (const auto& c : cases) {
+        m_settings.Remove("ReportCalendarStartDate");
+        if (c.stored != nullptr)
+            m_settings.SetString("ReportCalendarStartDate", c.stored);
+        EXPECT_EQ(ReadSettingDate(&m_settings, "ReportCalendarStartDate", fallback), c.expected) << c.name;
+    }
+    EXPECT_EQ(ReadSettingDate(nullptr, "ReportCalendarStartDate", fallback), fallback);
+}
+
 TEST_F(ReportBaseTest, DynamicRangesFallBackClampAndNeverReverse)
 {
     qmt_clock::CFixedClock clock(2024, 1, 17);

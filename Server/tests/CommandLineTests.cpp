@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <regex>
+#include <sys/stat.h>
 #include <sstream>
 
 namespace vm::server {
@@ -252,6 +254,7 @@ TEST_F(CommandLineTest, DemoPrintsItsLogin)
 
 TEST_F(CommandLineTest, PlainHttpIsRefusedOffLoopback)
 {
+    Database{m_db};
     EXPECT_EQ(run({"serve", "--db", m_db, "--listen", "0.0.0.0:0"}), 1);
     EXPECT_NE(m_err.str().find("loopback"), std::string::npos);
 }
@@ -386,6 +389,112 @@ TEST_F(CommandLineTest, DemoTakesTheSizeOfItsSchedule)
     employees.bind(1, static_cast<std::int64_t>(type::Employee));
     ASSERT_TRUE(employees.step());
     EXPECT_EQ(employees.getInt(0), 3);
+}
+
+// A store that is not there is made only when the operator asks for it
+// (init, demo): serve and the administration commands name a misspelt file
+// or schema with the command that makes it and leave nothing behind.
+TEST_F(CommandLineTest, ServeRefusesAStoreThatIsNotThereOnBothStores)
+{
+    std::vector<std::string> stores = {m_db};
+    std::string why;
+    const auto server = test::testMariaDbServer(why);
+    const auto schema = "vm_missing_" + std::to_string(std::random_device{}());
+    if (!server.empty())
+        stores.push_back(server + "/" + schema);
+    else
+        std::cerr << "the MariaDB store is left out: " << why << "\n";
+    for (const auto& db : stores) {
+        SCOPED_TRACE(db);
+        // An address that is refused after the store, so that a service
+        // that made the store never runs.
+        EXPECT_EQ(run({"serve", "--db", db, "--listen", "0.0.0.0:0"}), 1);
+        EXPECT_EQ(m_err.str(), "velmora-server: the database " + db +
+                                   " does not exist; create it with 'velmora-server init --db " + db + "'\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_db));
+    if (!server.empty()) {
+        auto root = openMariaDbServer(parseMariaDbAddress(server + "/x"));
+        auto found = root->query("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = ?");
+        found.bind(1, schema);
+        ASSERT_TRUE(found.step());
+        EXPECT_EQ(found.getInt(0), 0) << "the schema was made";
+    }
+}
+
+// The store and the backups the service writes hold every schedule, the
+// password hashes and the token secret: readable and writable by their
+// owner only, whatever the umask, the files beside the store included.
+TEST_F(CommandLineTest, StoreAndItsBackupsAreTheOwnersAlone)
+{
+    const auto umaskBefore = ::umask(022);
+    const auto demoDb = (m_folder / "demo.db").string();
+    const auto copy = (m_folder / "backup.db").string();
+    ASSERT_EQ(run({"init", "--db", m_db}), 0) << m_err.str();
+    ASSERT_EQ(run({"demo", "--db", demoDb, "--employees", "2"}), 0) << m_err.str();
+    ASSERT_EQ(run({"user", "add", "--db", m_db, "--email", "anna@example.org"}, "secret-1\n"), 0) << m_err.str();
+    std::vector<std::string> files = {m_db, demoDb};
+    {
+        // A store in use has its log and shared memory beside it.
+        Database database(m_db);
+        database.acquire()->exec("UPDATE users SET name = 'Anna'");
+        files.push_back(m_db + "-wal");
+        files.push_back(m_db + "-shm");
+        ASSERT_EQ(run({"backup", "--db", m_db, "--to", copy}), 0) << m_err.str();
+        files.push_back(copy);
+        for (const auto& file : files) {
+            SCOPED_TRACE(file);
+            ASSERT_TRUE(std::filesystem::exists(file));
+            EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        }
+    }
+    ::umask(umaskBefore);
+}
+
+// The backup of a SQLite store: a copy that the service serves with all it
+// held; a name that is taken, a MariaDB store, a store that is not there
+// and a folder that is not there are refused, and leave nothing.
+TEST_F(CommandLineTest, BackupWritesACopyAndRefusesWhatItCannotDo)
+{
+    ASSERT_EQ(run({"init", "--db", m_db}), 0);
+    ASSERT_EQ(run({"user", "add", "--db", m_db, "--email", "anna@example.org", "--name", "Anna"}, "secret-1\n"), 0);
+    const auto copy = (m_folder / "copy.db").string();
+    ASSERT_EQ(run({"backup", "--db", m_db, "--to", copy}), 0) << m_err.str();
+    EXPECT_EQ(m_out.str().rfind("Backup of " + m_db + " written to " + copy + " (", 0), 0u) << m_out.str();
+    ASSERT_EQ(run({"user", "list", "--db", copy}), 0) << m_err.str();
+    EXPECT_EQ(m_out.str(), "1\tanna@example.org\tAnna\n");
+
+    std::ofstream(m_folder / "taken.db") << "an earlier backup\n";
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int exit;
+        std::string message;
+    } refused[] = {
+        {{"backup", "--db", m_db, "--to", (m_folder / "taken.db").string()}, 1, "exists already"},
+        {{"backup", "--db", m_db, "--to", m_db}, 1, "exists already"},
+        {{"backup", "--db", "mysql://velmora@db/store", "--to", (m_folder / "x.db").string()}, 2,
+         "mariadb-dump --single-transaction"},
+        {{"backup", "--db", (m_folder / "none.db").string(), "--to", (m_folder / "x.db").string()}, 1,
+         "does not exist"},
+        {{"backup", "--db", m_db, "--to", (m_folder / "no-folder" / "x.db").string()}, 1, "cannot write the backup"},
+        {{"backup", "--db", m_db}, 2, "backup needs --to"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.arguments.back());
+        EXPECT_EQ(run(r.arguments), r.exit);
+        EXPECT_NE(m_err.str().find(r.message), std::string::npos) << m_err.str();
+    }
+    std::ifstream taken(m_folder / "taken.db");
+    std::string kept;
+    std::getline(taken, kept);
+    EXPECT_EQ(kept, "an earlier backup");
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder)) {
+        const auto name = entry.path().filename().string();
+        EXPECT_TRUE(name.starts_with("service.db") || name == "copy.db" || name == "taken.db")
+            << "a refused backup left " << name;
+    }
 }
 
 TEST(StoreTest, TwoLiveUsesOfTheSameSqlText)

@@ -685,11 +685,12 @@ TEST_F(HostileStoreTest, StoreThatCannotBeReachedAnswersRetryLater)
     }
     httplib::Client client = serviceClient(m_port);
     // The API and the pages alike: an operator's monitor that asks for the
-    // version sees maintenance, not an internal error.
-    for (const char* path : {"/v1/user?rok=1", "/version", "/signup"}) {
+    // version sees maintenance, not an internal error, and in the status
+    // line (the client reads the API's envelopes only with 200).
+    for (const auto& [path, status] : {std::pair{"/v1/user?rok=1", 200}, {"/version", 503}, {"/signup", 503}}) {
         const auto result = client.Get(path, {{"Authorization", "Bearer " + token}});
         ASSERT_TRUE(result) << path;
-        EXPECT_EQ(result->status, 200) << path << ": an envelope the client reads";
+        EXPECT_EQ(result->status, status) << path;
         EXPECT_EQ(result->get_header_value("QMT-Status"), "error") << path;
         EXPECT_EQ(result->get_header_value("Retry-After"), "10") << path;
         const auto body = Json::parse(result->body, nullptr, false);

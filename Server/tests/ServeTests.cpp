@@ -6,6 +6,7 @@
 #include "Store.h"
 #include "TestService.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <iostream>
@@ -266,30 +268,157 @@ TEST(TestClient, WaitsForAServiceSlowerThanTheLibrarysDefault)
     EXPECT_EQ(version->body, "6.0.0");
 }
 
-TEST_F(ServeTest, SecondServiceOnABusyAddressFailsAndLeavesNoDatabase)
+// A second service is refused, and says why: on an address that another
+// holds, and on a SQLite file that another serves (under whatever name). A
+// store that is not there (a misspelt file) is named, not made: only init
+// makes one. Nothing is left behind by a refused start.
+TEST_F(ServeTest, SecondServiceOrAMissingStoreIsRefused)
 {
     const auto db = (m_folder / "first.db").string();
+    const auto other = (m_folder / "second.db").string();
+    for (const auto& store : {db, other})
+        ASSERT_EQ(runTool({m_binary, "init", "--db", store}, "", "/dev/null"), 0);
     const auto first = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, "first");
     const int port = listeningPort("first");
     ASSERT_GT(port, 0) << read("first.err");
-    const auto second = (m_folder / "second.db").string();
-    const auto pid =
-        start({"serve", "--db", second, "--listen", "127.0.0.1:" + std::to_string(port)}, "second");
-    // Only a hang limit: a sanitizer build on a busy machine starts slowly,
-    // and the wait ends as soon as the process does.
-    EXPECT_EQ(waitFor(pid, kHangLimitSeconds), 1);
-    EXPECT_NE(read("second.err").find("ddress already in use"), std::string::npos) << read("second.err");
-    EXPECT_FALSE(std::filesystem::exists(second));
-    // A certificate that cannot be loaded is named with OpenSSL's reason.
+    std::filesystem::create_symlink(db, m_folder / "link.db");
     std::ofstream(m_folder / "bad.pem") << "not a certificate\n";
-    const auto bad = start({"serve", "--db", second, "--listen", "127.0.0.1:0", "--cert",
-                            (m_folder / "bad.pem").string(), "--key", (m_folder / "bad.pem").string()},
-                           "bad");
-    EXPECT_EQ(waitFor(bad, kHangLimitSeconds), 1);
-    EXPECT_NE(read("bad.err").find("cannot load the certificate"), std::string::npos) << read("bad.err");
-    EXPECT_FALSE(std::filesystem::exists(second));
+    const auto missing = (m_folder / "frist.db").string();
+    const struct
+    {
+        const char* why;
+        std::vector<std::string> arguments;
+        const char* message;
+    } refused[] = {
+        {"address in use", {"--db", other, "--listen", "127.0.0.1:" + std::to_string(port)},
+         "ddress already in use"},
+        {"store in use", {"--db", db, "--listen", "127.0.0.1:0"}, "is served by another velmora-server already"},
+        {"store in use under another name", {"--db", (m_folder / "link.db").string(), "--listen", "127.0.0.1:0"},
+         "is served by another velmora-server already"},
+        {"store misspelt", {"--db", missing, "--listen", "127.0.0.1:0"},
+         "does not exist; create it with 'velmora-server init --db "},
+        // A certificate that cannot be loaded is named with OpenSSL's reason.
+        {"certificate",
+         {"--db", other, "--listen", "127.0.0.1:0", "--cert", (m_folder / "bad.pem").string(), "--key",
+          (m_folder / "bad.pem").string()},
+         "cannot load the certificate"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.why);
+        auto arguments = c.arguments;
+        arguments.insert(arguments.begin(), "serve");
+        const auto pid = start(arguments, "second");
+        // Only a hang limit: a sanitizer build on a busy machine starts
+        // slowly, and the wait ends as soon as the process does.
+        EXPECT_EQ(waitFor(pid, kHangLimitSeconds), 1);
+        EXPECT_NE(read("second.err").find(c.message), std::string::npos) << read("second.err");
+        EXPECT_FALSE(std::filesystem::exists(missing));
+    }
+    // The first one serves on.
+    httplib::Client client = serviceClient(port);
+    const auto version = client.Get("/version");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->body, "6.0.0");
     kill(first, SIGTERM);
     EXPECT_EQ(waitFor(first, kHangLimitSeconds), 0);
+}
+
+// A TLS handshake that fails is logged with its reason: a client that does
+// not trust the certificate, and one that speaks plain HTTP to the port.
+TEST_F(ServeTest, FailedTlsHandshakesAreLogged)
+{
+    const auto cert = (m_folder / "cert.pem").string();
+    const auto key = (m_folder / "key.pem").string();
+    if (runTool({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
+                 "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key,
+                 "-out", cert},
+                "/dev/null", "/dev/null") != 0)
+        GTEST_SKIP() << "openssl is not available";
+    const auto db = (m_folder / "service.db").string();
+    ASSERT_EQ(runTool({m_binary, "init", "--db", db}, "", "/dev/null"), 0);
+    const auto pid =
+        start({"serve", "--db", db, "--listen", "127.0.0.1:0", "--cert", cert, "--key", key}, "serve");
+    int port = 0;
+    ASSERT_TRUE(vm::server::test::waitUntil([&] {
+        const auto out = read("serve.out");
+        const auto at = out.find("https://127.0.0.1:");
+        port = at == std::string::npos ? 0 : std::atoi(out.c_str() + at + 18);
+        return port > 0;
+    })) << read("serve.err");
+    const auto failures = [&] {
+        const auto log = read("serve.err");
+        std::size_t count = 0;
+        for (auto at = log.find("TLS handshake failed: "); at != std::string::npos;
+             at = log.find("TLS handshake failed: ", at + 1))
+            ++count;
+        return count;
+    };
+    const struct
+    {
+        const char* client;
+        std::function<bool()> connect; // whether it got an answer
+        const char* reason;
+    } clients[] = {
+        // OpenSSL's client, as the application's libcurl: it ends the
+        // handshake with an alert when it finds no CA it trusts.
+        {"a client that does not trust the certificate",
+         [&] {
+             return runTool({"openssl", "s_client", "-connect", "127.0.0.1:" + std::to_string(port),
+                             "-verify_return_error"},
+                            "/dev/null", "/dev/null") == 0;
+         },
+         "unknown ca"},
+        {"plain HTTP", [&] { return static_cast<bool>(serviceClient(port).Get("/version")); }, "http request"},
+    };
+    for (const auto& c : clients) {
+        SCOPED_TRACE(c.client);
+        const auto before = failures();
+        EXPECT_FALSE(c.connect());
+        ASSERT_TRUE(vm::server::test::waitUntil([&] { return failures() > before; })) << read("serve.err");
+        EXPECT_NE(read("serve.err").find(c.reason), std::string::npos) << read("serve.err");
+    }
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitFor(pid, kHangLimitSeconds), 0) << read("serve.err");
+}
+
+// No signal that an operator's tools send leaves the service unstoppable or
+// ends it without its grace: it stops ("stopping", "stopped", exit 0) or
+// logs the signal as ignored and serves on, and then SIGTERM still stops it.
+TEST_F(ServeTest, EverySignalOfAnOperatorsToolsStopsTheServiceOrIsIgnored)
+{
+    const auto db = (m_folder / "service.db").string();
+    ASSERT_EQ(runTool({m_binary, "init", "--db", db}, "", "/dev/null"), 0);
+    const struct
+    {
+        int signal;
+        const char* name;
+        bool stops;
+    } signals[] = {
+        {SIGTERM, "SIGTERM", true}, {SIGINT, "SIGINT", true},    {SIGHUP, "SIGHUP", true},
+        {SIGQUIT, "SIGQUIT", true}, {SIGUSR1, "SIGUSR1", false}, {SIGUSR2, "SIGUSR2", false},
+        {SIGPIPE, "SIGPIPE", false},
+    };
+    for (const auto& s : signals) {
+        SCOPED_TRACE(s.name);
+        const auto pid = start({"serve", "--db", db, "--listen", "127.0.0.1:0"}, s.name);
+        const int port = listeningPort(s.name);
+        ASSERT_GT(port, 0) << read(std::string(s.name) + ".err");
+        kill(pid, s.signal);
+        const auto log = [&] { return read(std::string(s.name) + ".err"); };
+        if (!s.stops) {
+            ASSERT_TRUE(vm::server::test::waitUntil(
+                [&] { return log().find(std::string(s.name) + " ignored\n") != std::string::npos; }))
+                << log();
+            httplib::Client client = serviceClient(port);
+            const auto version = client.Get("/version");
+            ASSERT_TRUE(version) << "the service ended on " << s.name << ": " << log();
+            EXPECT_EQ(version->body, "6.0.0");
+            kill(pid, SIGTERM);
+        }
+        EXPECT_EQ(waitFor(pid, kHangLimitSeconds), 0) << log();
+        EXPECT_NE(log().find("velmora-server: stopping\n"), std::string::npos) << log();
+        EXPECT_NE(log().find("velmora-server: stopped\n"), std::string::npos) << log();
+    }
 }
 
 // A client that asked for the whole document and reads it slowly: on
@@ -395,6 +524,7 @@ TEST_F(ServeTest, TerminationWithAnIdleKeepAliveClientEndsWithoutItsTimeOuts)
     for (const auto& [signal, name] : {std::pair{SIGTERM, "term"}, {SIGINT, "int"}, {SIGHUP, "hup"}}) {
         SCOPED_TRACE(name);
         const auto db = (m_folder / (std::string(name) + ".db")).string();
+        ASSERT_EQ(runTool({m_binary, "init", "--db", db}, "", "/dev/null"), 0);
         const auto pid =
             start({"serve", "--db", db, "--listen", "127.0.0.1:0", "--shutdown-grace", "3600"}, name);
         const int port = listeningPort(name);
@@ -509,11 +639,54 @@ TEST_F(ServeTest, BackupTakenWhileServingRestoresEveryAcknowledgedChange)
             }
         }
 
-        // The backup while the service runs, then the restore into a store
-        // of its own.
+        // The backup while the service runs and a planner goes on writing,
+        // then the restore into a store of its own. The writer's changes
+        // acknowledged before the backup began are in it; later ones may be.
+        std::mutex mutex;
+        std::vector<std::string> writes;   // acknowledged, in order
+        std::size_t beforeTheBackup = 0;   // how many of them came before it
+        std::atomic<bool> writing{true};
+        std::thread writer([&] {
+            httplib::Client own = serviceClient(port);
+            own.set_keep_alive(true);
+            auto markers = load(own, headers, apiId)["timestamps"];
+            for (int n = 0; writing && n < 3000; ++n) {
+                using namespace std::chrono;
+                const year_month_day day{sys_days{2040y / January / 1} + days{n}};
+                char date[16];
+                std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                              static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+                markers = postAbsence(own, headers, apiId, date, markers);
+                if (markers.is_null())
+                    return;
+                std::lock_guard lock(mutex);
+                writes.push_back(date);
+            }
+        });
+        struct Joined
+        {
+            std::atomic<bool>& writing;
+            std::thread& writer;
+            ~Joined()
+            {
+                writing = false;
+                if (writer.joinable())
+                    writer.join();
+            }
+        } joined{writing, writer};
+        ASSERT_TRUE(vm::server::test::waitUntil([&] {
+            std::lock_guard lock(mutex);
+            return writes.size() >= 5;
+        }));
+        {
+            std::lock_guard lock(mutex);
+            beforeTheBackup = writes.size();
+        }
         if (store.name == "sqlite") {
-            ASSERT_EQ(runTool({"sqlite3", store.db, ".backup " + store.copy}), 0)
-                << "sqlite3 (installed by tools/install-deps.sh) made no backup";
+            ASSERT_EQ(runTool({m_binary, "backup", "--db", store.db, "--to", store.copy}, "", "/dev/null"), 0);
+            // It holds every schedule, the password hashes and the token secret.
+            EXPECT_EQ(std::filesystem::status(store.copy).permissions() & std::filesystem::perms::all,
+                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         } else {
             const auto from = vm::server::parseMariaDbAddress(store.db);
             const auto to = vm::server::parseMariaDbAddress(store.copy);
@@ -532,6 +705,8 @@ TEST_F(ServeTest, BackupTakenWhileServingRestoresEveryAcknowledgedChange)
             command.push_back(to.schema);
             ASSERT_EQ(runTool(command, dump), 0) << "the backup was not read back";
         }
+        writing = false;
+        writer.join();
         kill(pid, SIGTERM);
         EXPECT_EQ(waitFor(pid, kHangLimitSeconds), 0) << read("serve.err");
 
@@ -543,11 +718,22 @@ TEST_F(ServeTest, BackupTakenWhileServingRestoresEveryAcknowledgedChange)
         ASSERT_FALSE(readerToken.empty()) << read("restored.err");
         for (const auto& [schedule, dates] : acknowledged) {
             const auto document = load(reader, {{"Authorization", "Bearer " + readerToken}}, schedule);
-            std::set<std::string> kept;
-            for (const auto& absence : document.value("absence", Json::object()).value("cu", Json::array()))
-                if (absence.value("date", "").starts_with("2031-04-"))
-                    kept.insert(absence["date"].get<std::string>());
+            std::set<std::string> kept, keptWhileWriting;
+            for (const auto& absence : document.value("absence", Json::object()).value("cu", Json::array())) {
+                const auto date = absence.value("date", "");
+                if (date.starts_with("2031-04-"))
+                    kept.insert(date);
+                else if (date >= "2040")
+                    keptWhileWriting.insert(date);
+            }
             EXPECT_EQ(kept, dates) << schedule << ": " << document.dump().substr(0, 300);
+            if (schedule != apiId)
+                continue;
+            for (std::size_t n = 0; n < beforeTheBackup; ++n) {
+                EXPECT_EQ(keptWhileWriting.count(writes[n]), 1u) << "acknowledged before the backup: " << writes[n];
+            }
+            for (const auto& date : keptWhileWriting)
+                EXPECT_NE(std::find(writes.begin(), writes.end(), date), writes.end()) << "never written: " << date;
         }
         kill(restored, SIGTERM);
         EXPECT_EQ(waitFor(restored, kHangLimitSeconds), 0) << read("restored.err");

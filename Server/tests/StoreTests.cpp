@@ -2,8 +2,10 @@
 #include "TestService.h"
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -11,7 +13,10 @@
 #include <random>
 #include <set>
 #include <string>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace vm::server {
@@ -346,6 +351,270 @@ TEST_F(WriteGroupTest, AFailedCommitFailsEveryChangeOfTheGroup)
     EXPECT_TRUE(followerFailure);
     EXPECT_TRUE(stored().empty());
 }
+
+// While it lives, the files this thread opens are opened as a user without
+// rights on them: root reads any file whatever its mode, the service's
+// account does not.
+class AsAnotherUser
+{
+public:
+    AsAnotherUser()
+    {
+        if (::geteuid() == 0) {
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+        }
+    }
+    ~AsAnotherUser()
+    {
+        if (::geteuid() == 0) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+    AsAnotherUser(const AsAnotherUser&) = delete;
+    AsAnotherUser& operator=(const AsAnotherUser&) = delete;
+};
+
+// A SQLite store that another program locks, that is moved away or that
+// cannot be read any more fails as unavailable (a request is answered
+// "maintenance, try again"), not as a wrong statement, and a store moved
+// away is not made again, empty, under its name.
+TEST(SqliteStoreTest, AStoreLockedGoneOrUnreadableIsUnavailable)
+{
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vm-store-faults-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    const auto path = (folder / "service.db").string();
+    Database database(path);
+    database.acquire()->exec("CREATE TABLE numbers (n INTEGER PRIMARY KEY); INSERT INTO numbers VALUES (1)");
+
+    std::unique_ptr<Connection> other; // another program's connection
+    const auto write = [&path] {
+        auto c = openSqlite(path);
+        Transaction transaction(*c, Transaction::Kind::Write);
+        c->query("INSERT INTO numbers (n) SELECT MAX(n) + 1 FROM numbers").run();
+        transaction.commit();
+    };
+    const auto read = [&path] {
+        auto c = openSqlite(path);
+        auto row = c->query("SELECT COUNT(*) FROM numbers");
+        return row.step() && row.getInt(0) > 0;
+    };
+    const struct
+    {
+        const char* fault;
+        std::function<void()> make, mend;
+        bool readable;     // while the fault lasts
+        bool unprivileged; // opened as the service's account, not as root
+    } cases[] = {
+        {"another program holds the write lock",
+         [&] {
+             other = openSqlite(path);
+             other->exec("BEGIN IMMEDIATE");
+         },
+         [&] {
+             other->exec("ROLLBACK");
+             other.reset();
+         },
+         true, false},
+        {"moved away", [&] { std::filesystem::rename(path, path + ".moved"); },
+         [&] { std::filesystem::rename(path + ".moved", path); }, false, false},
+        {"unreadable", [&] { std::filesystem::permissions(path, std::filesystem::perms::none); },
+         [&] {
+             std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_write);
+         },
+         false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        c.make();
+        {
+            std::optional<AsAnotherUser> unprivileged;
+            if (c.unprivileged)
+                unprivileged.emplace();
+            EXPECT_THROW(write(), StoreUnavailable);
+            if (c.readable)
+                EXPECT_TRUE(read());
+            else
+                EXPECT_THROW(read(), StoreUnavailable);
+        }
+        EXPECT_EQ(std::filesystem::exists(path), std::string(c.fault) != "moved away") << "made again";
+        c.mend();
+        EXPECT_NO_THROW(write());
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// What planners and an operator's monitor meet while another program holds
+// the store's write lock, or while the store is gone: a login and a change
+// (and, with the store gone, every request) are answered server_maintenance
+// (503) with Retry-After: 10, never an internal error; a write waits at
+// most kStoreLockWait for a stranger's lock; reads go on beside a lock;
+// /version says in its status line whether the store answers. Once the
+// store is back, so is the service.
+class StoreFaultTest : public test::BothStoresFixture
+{
+};
+
+TEST_P(StoreFaultTest, ALockedOrGoneStoreIsAnsweredAsMaintenance)
+{
+    using test::Json;
+    addUser("anna@example.org");
+    const auto token = login("anna@example.org");
+    const auto apiId = createSchedule(token, "Plan", true);
+    const auto markers = call("GET", "schedules/" + apiId + "/data", token).json.at("timestamps");
+    unsigned day = 0;
+    const auto change = [&] {
+        char date[32];
+        std::snprintf(date, sizeof date, "2030-01-%02u", ++day % 28 + 1);
+        const Json body = {
+            {"schedule_data",
+             {{"absence", {{"c", Json::array({{{"employee_id", 1}, {"leave_type_id", 1}, {"date", date}}})}}}}},
+            {"update_query",
+             {{"admin", true}, {"rights", "full"}, {"tsadb", markers.at("adb")}, {"tssdb", markers.at("sdb")}}}};
+        return call("POST", "schedules/" + apiId + "/data", token, body);
+    };
+    const auto version = [this] {
+        httplib::Client client = test::serviceClient(m_port);
+        return client.Get("/version");
+    };
+    const auto isMaintenance = [](const test::Answer& answer) {
+        return answer.httpStatus == 200 && answer.errorCode() == "server_maintenance" &&
+               answer.json["error"]["status_code"] == 503 &&
+               answer.headers.find("Retry-After") != answer.headers.end() &&
+               answer.headers.find("Retry-After")->second == "10";
+    };
+
+    const bool sqlite = GetParam() == test::StoreKind::Sqlite;
+    const auto path = m_store->location();
+    std::unique_ptr<Connection> stranger; // another program's connection, holding the write lock
+    std::vector<PooledConnection> held;   // so that the service opens connections of its own
+    const struct
+    {
+        const char* fault;
+        std::function<void()> make, mend;
+        bool readable;
+    } sqliteFaults[] =
+        {
+            {"another program holds the write lock",
+             [&] {
+                 stranger = openSqlite(path);
+                 stranger->exec("BEGIN IMMEDIATE");
+             },
+             [&] { stranger.reset(); }, true},
+            {"moved away",
+             [&] {
+                 while (held.size() < 40)
+                     held.push_back(m_database->acquire());
+                 std::filesystem::rename(path, path + ".moved");
+             },
+             [&] {
+                 std::filesystem::rename(path + ".moved", path);
+                 held.clear();
+             },
+             false},
+        },
+      mariaDbFaults[] = {
+          {"a client holds the writer row",
+           [&] {
+               stranger = openMariaDb(parseMariaDbAddress(path));
+               stranger->exec("START TRANSACTION");
+               stranger->query("SELECT value FROM meta WHERE `key` = 'writer' FOR UPDATE").run();
+           },
+           [&] { stranger.reset(); }, true},
+      };
+    for (const auto& fault : sqlite ? std::vector(std::begin(sqliteFaults), std::end(sqliteFaults))
+                                    : std::vector(std::begin(mariaDbFaults), std::end(mariaDbFaults))) {
+        SCOPED_TRACE(fault.fault);
+        fault.make();
+        // A login and a change side by side: each waits for the lock alone.
+        auto loggingIn = std::async(std::launch::async, [&] {
+            return call("POST", "login", "", Json{{"email", "anna@example.org"}, {"password", "secret-1"}});
+        });
+        const auto changed = change();
+        const auto loggedIn = loggingIn.get();
+        EXPECT_TRUE(isMaintenance(loggedIn)) << loggedIn.body;
+        EXPECT_TRUE(isMaintenance(changed)) << changed.body;
+        const auto read = call("GET", "user", token);
+        const auto page = version();
+        ASSERT_TRUE(page);
+        if (fault.readable) {
+            EXPECT_EQ(read.qmtStatus, "success") << read.body;
+            EXPECT_EQ(page->status, 200) << page->body;
+        } else {
+            EXPECT_TRUE(isMaintenance(read)) << read.body;
+            EXPECT_EQ(page->status, 503) << page->body;
+            EXPECT_EQ(page->get_header_value("Retry-After"), "10");
+            EXPECT_NE(page->body.find("server_maintenance"), std::string::npos) << page->body;
+        }
+        if (sqlite) {
+            EXPECT_EQ(std::filesystem::exists(path), fault.readable) << "made again";
+        }
+        fault.mend();
+        EXPECT_EQ(change().qmtStatus, "success");
+        EXPECT_EQ(call("POST", "login", "", Json{{"email", "anna@example.org"}, {"password", "secret-1"}}).qmtStatus,
+                  "success");
+        const auto back = version();
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->status, 200);
+        EXPECT_EQ(back->body, "6.0.0");
+    }
+}
+
+VM_ON_BOTH_STORES(StoreFaultTest);
+
+// A SQLite file is served by one service at a time, under whatever name;
+// the administration commands work beside it. Several services share a
+// MariaDB store.
+class ServiceClaimTest : public ::testing::TestWithParam<test::StoreKind>
+{
+};
+
+TEST_P(ServiceClaimTest, ASecondServiceIsRefusedOnlyOnOneSqliteFile)
+{
+    test::TestStore store(GetParam());
+    if (!store.ready())
+        GTEST_SKIP() << store.skipReason();
+    const bool sqlite = GetParam() == test::StoreKind::Sqlite;
+    const auto serve = [&](const std::string& location) {
+        return std::make_unique<Database>(location, Durability::Full, Database::Missing::Create, "",
+                                          Database::Use::Serve);
+    };
+    auto first = serve(store.location());
+    std::vector<std::string> names = {store.location()};
+    if (sqlite) {
+        const auto link = store.folder() / "link.db";
+        std::filesystem::create_symlink(store.location(), link);
+        names.push_back(link.string());
+        names.push_back((store.folder() / "." / "service.db").string());
+    }
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        if (sqlite) {
+            try {
+                serve(name);
+                ADD_FAILURE() << "a second service was let in";
+            } catch (const StoreInUse& refusal) {
+                EXPECT_NE(std::string(refusal.what()).find("is served by another velmora-server already"),
+                          std::string::npos)
+                    << refusal.what();
+            }
+        } else {
+            EXPECT_NO_THROW(serve(name));
+        }
+        // An administration command beside the service.
+        Database beside(name);
+        EXPECT_TRUE(beside.acquire()->query("SELECT version FROM schema_version").step());
+    }
+    first.reset();
+    EXPECT_NO_THROW(serve(store.location())) << "the claim outlived its service";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServiceClaimTest,
+                         ::testing::Values(test::StoreKind::Sqlite, test::StoreKind::MariaDb),
+                         test::storeName);
 
 } // namespace
 } // namespace vm::server

@@ -116,7 +116,12 @@ void CTimeBarWnd::leaveEvent(QEvent* event)
 void CTimeBarWnd::paintEvent(QPaintEvent* event)
 {
     PaintBuffered(*this, event, u"Painting the time bar",
-                  [this](qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT&) {
-                      Draw(dc, m_firstVisibleDate, client);
+                  [this](qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip) {
+                      Paint(dc, client, clip);
                   });
+}
+
+void CTimeBarWnd::Paint(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT&)
+{
+    Draw(dc, m_firstVisibleDate, client);
 }

@@ -44,6 +44,9 @@ public:
     // empty elsewhere.
     std::u16string HoverText(const QPoint& point) const;
 
+    // Draws the window's client area (the paint event draws through it).
+    void Paint(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

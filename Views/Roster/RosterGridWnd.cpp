@@ -400,8 +400,13 @@ void CRosterGridWnd::paintEvent(QPaintEvent* event)
     PaintBuffered(
         *this, event, u"Painting the roster grid",
         [this](qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip) {
-            const qmt_plan::RosterPeriod period = VisiblePeriod();
-            Draw(dc, m_firstVisibleDate, m_planner.FirstVisibleLine(), client, clip, true, &period);
+            Paint(dc, client, clip);
         },
         true, m_paintBuffer.get());
+}
+
+void CRosterGridWnd::Paint(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip)
+{
+    const qmt_plan::RosterPeriod period = VisiblePeriod();
+    Draw(dc, m_firstVisibleDate, m_planner.FirstVisibleLine(), client, clip, true, &period);
 }

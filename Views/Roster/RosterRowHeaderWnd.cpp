@@ -131,8 +131,14 @@ void CRosterRowHeaderWnd::paintEvent(QPaintEvent* event)
     PaintBuffered(
         *this, event, u"Painting the roster row header",
         [this](qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip) {
-            const qmt_plan::RosterPeriod period = m_planner.GetVisiblePeriod(false);
-            Draw(dc, m_planner.FirstVisibleLine(), client, clip, true, &period, false);
+            Paint(dc, client, clip);
         },
         false, m_paintBuffer.get());
+}
+
+void CRosterRowHeaderWnd::Paint(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client,
+                                const qmt_draw::RECT& clip)
+{
+    const qmt_plan::RosterPeriod period = m_planner.GetVisiblePeriod(false);
+    Draw(dc, m_planner.FirstVisibleLine(), client, clip, true, &period, false);
 }

@@ -43,6 +43,9 @@ public:
     int GetItemIndexAtY(int y) const;
     void RefreshHover();
 
+    // Draws the window's client area (the paint event draws through it).
+    void Paint(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

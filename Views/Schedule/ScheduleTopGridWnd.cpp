@@ -475,7 +475,12 @@ void CScheduleTopGridWnd::paintEvent(QPaintEvent* event)
     PaintBuffered(
         *this, event, u"Painting the schedule grid",
         [this](qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip) {
-            Draw(dc, m_firstVisibleDate, m_host.FirstVisibleLine(), client, clip, true, nullptr);
+            Paint(dc, client, clip);
         },
         true);
+}
+
+void CScheduleTopGridWnd::Paint(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip)
+{
+    Draw(dc, m_firstVisibleDate, m_host.FirstVisibleLine(), client, clip, true, nullptr);
 }

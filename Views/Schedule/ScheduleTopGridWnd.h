@@ -102,6 +102,9 @@ public:
     int m_selectionScrollDelay = 150;
     bool m_contextMenuAfterSelection = false;
 
+    // Draws the window's client area (the paint event draws through it).
+    void Paint(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

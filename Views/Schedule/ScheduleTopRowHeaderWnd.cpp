@@ -153,6 +153,12 @@ void CScheduleTopRowHeaderWnd::paintEvent(QPaintEvent* event)
     PaintBuffered(
         *this, event, u"Painting the schedule row header",
         [this](qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip) {
-            Draw(dc, m_pane.FirstVisibleLine(), client, clip, true, nullptr, false);
+            Paint(dc, client, clip);
         });
+}
+
+void CScheduleTopRowHeaderWnd::Paint(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client,
+                                     const qmt_draw::RECT& clip)
+{
+    Draw(dc, m_pane.FirstVisibleLine(), client, clip, true, nullptr, false);
 }

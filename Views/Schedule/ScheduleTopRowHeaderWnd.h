@@ -41,6 +41,9 @@ public:
     // The info-bar text of the row under the cursor, when it lies inside.
     void RefreshHover();
 
+    // Draws the window's client area (the paint event draws through it).
+    void Paint(qmt_draw::IDeviceContext& dc, const qmt_draw::RECT& client, const qmt_draw::RECT& clip);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -8,6 +8,7 @@
 
 #include "CalendarWnd.h"
 #include "PlanTestKit.h"
+#include "StaffViewStandIn.h"
 #include "TextWnd.h"
 #include "ViewFactory.h"
 #include "ViewFrameFixture.h"
@@ -60,30 +61,7 @@ CFixtureSchedule Schedule()
     return s;
 }
 
-// Stands in for the host's main window and the staff view behind it: it
-// answers the question for the current staff row with the row it is told,
-// and counts the questions.
-class StaffViewStandIn : public QWidget
-{
-public:
-    qmt_plan::ScheduleRowKey row;
-    int asked = 0;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == qmt_controls::CWindowMessageEvent::EventType()) {
-            auto* message = static_cast<qmt_controls::CWindowMessageEvent*>(event);
-            if (message->message == kStaffRowAskMessage) {
-                ++asked;
-                *reinterpret_cast<qmt_plan::ScheduleRowKey*>(message->lParam) = row;
-                message->result = 1;
-                return true;
-            }
-        }
-        return QWidget::event(event);
-    }
-};
+using view_test::StaffViewStandIn;
 
 class CalendarViewTest : public view_test::ViewFrameFixture<CCalendarView, CalendarViewIndex>
 {

@@ -355,8 +355,9 @@ TEST(AutomaticRuns, RefusedRunsStillEndTheProgram)
 // import and report ends by itself: the host's refusals, the import kind's
 // messages (a file that is missing, the list of refused cells, the success)
 // and the report's (an unknown name, a file that cannot be written, a file
-// written). What each says is on standard error, and the exit code tells
-// the job whether the run did its work.
+// written, a file written over a range cut to the report's bound). What each
+// says is on standard error, and the exit code tells the job whether the run
+// did its work, and whether all of it.
 TEST(AutomaticRuns, EveryRoadOnAScreenEndsWithoutAClick)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
@@ -379,6 +380,14 @@ TEST(AutomaticRuns, EveryRoadOnAScreenEndsWithoutAClick)
                                  "ImportHolidaysPath=";
     const std::string groups = "ReportName=VM6ReportGroupsGroupStructure\r\nReportsOutput=1\r\n"
                                "ReportsAutomaticQuit=1\r\nReportsExportPath=";
+    // Statistics by day over the whole calendar, nothing stored: cut to a
+    // year and a day.
+    const QString statistics = files.filePath(QStringLiteral("statistics.csv"));
+    const std::string wholeCalendar = "ReportName=VM6ReportStatisticsGeneral\r\nReportsOutput=1\r\n"
+                                      "ReportsExportFormat=2\r\nReportsAutomaticQuit=1\r\n"
+                                      "ReportStatisticsGeneralStartDate=16010101\r\n"
+                                      "ReportStatisticsGeneralEndDate=99991231\r\n"
+                                      "ReportStatisticsGeneralSubdivision=1\r\nReportsExportPath=";
 
     struct Case
     {
@@ -412,6 +421,11 @@ TEST(AutomaticRuns, EveryRoadOnAScreenEndsWithoutAClick)
          named, ExitCodeAutomaticRunFailed, "The report file " + missing + "/groups.txt could not be written."},
         {"a report that is written", "-r", groups + written.toStdString() + "\r\n", named, ExitCodeDone,
          "Automatic report \"VM6ReportGroupsGroupStructure\" done."},
+        // Written, but its range was cut: the job is told, not only the file.
+        {"a report whose range is cut to its bound", "-r", wholeCalendar + statistics.toStdString() + "\r\n",
+         named, ExitCodeAutomaticReportNotWhole,
+         "Automatic report \"VM6ReportStatisticsGeneral\" done, but not whole: Only the first 367 days of the "
+         "range are shown."},
         // Start-up itself asks nobody: neither the login dialog after a
         // refused login nor the schedule list after a schedule that did
         // not open.
@@ -436,6 +450,7 @@ TEST(AutomaticRuns, EveryRoadOnAScreenEndsWithoutAClick)
         EXPECT_TRUE(ending.errors.contains(c.says)) << c.what << ":\n" << ending.errors.toStdString();
     }
     EXPECT_TRUE(QFile::exists(written)) << "the report that succeeded wrote its file";
+    EXPECT_TRUE(QFile::exists(statistics)) << "the report whose range was cut wrote its file";
 }
 
 // A copy of the program already open on the same desktop takes no automatic
@@ -558,9 +573,9 @@ TEST(AutomaticRuns, AnImportWithoutAnAnswerSaysSoAndRunsAgainOnce)
     EXPECT_EQ(CountHolidays(service, account.scheduleApiId), 3) << "stored once";
 }
 
-// A UTF-16 file without a mark is read in another encoding, so its refused
-// cells hold NULs: their lines on standard error say them as "\x00", and the
-// job's log stays text that grep reads as text.
+// A UTF-16 file without a mark holds zero bytes, which no text holds: the
+// import refuses it whole and says why on standard error, whose lines stay
+// text that grep reads as text.
 TEST(AutomaticRuns, RefusedCellsOfAUtf16FileStayTextOnStandardError)
 {
     CServiceProcess service(FindServer());
@@ -591,5 +606,63 @@ TEST(AutomaticRuns, RefusedCellsOfAUtf16FileStayTextOnStandardError)
     EXPECT_EQ(process.exitCode(), ExitCodeAutomaticRunFailed);
     const QByteArray errors = process.readAllStandardError();
     EXPECT_FALSE(errors.contains('\0')) << "a NUL makes grep take the log for a binary file";
-    EXPECT_TRUE(errors.contains("Velmora6: Row 1, Date \"\\x002\\x000\\x002\\x006")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("Velmora6: Row 1 holds a zero byte")) << errors.toStdString();
+}
+
+// A job whose file was not read whole (refused, a line left out, a value
+// replaced, or missing) is not the job its file describes: it is not run,
+// standard error says why, the exit code says that it failed, and the
+// schedule is as it was.
+TEST(AutomaticRuns, AJobWhoseFileIsNotReadWholeIsNotRun)
+{
+    CServiceProcess service(FindServer());
+    service.AddUser(kUser, kPassword);
+    const Account account = MakeAccount(service, kUser, false);
+    ASSERT_FALSE(account.scheduleApiId.empty());
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString good = WriteFile(files, "holiday.csv", "Staff party;2026-12-23\n");
+    const std::string job = "ImportAutoName=DataImportHolidays\r\nImportHolidaysMapping=1,2\r\n"
+                            "ImportFileDelimiter=;\r\nImportDateFormat=Y-m-d\r\nImportAutomaticQuit=1\r\n"
+                            "ImportHolidaysPath=" +
+                            good.toStdString() + "\r\n";
+    const auto utf16 = [](const std::string& text) {
+        std::string bytes;
+        for (const char c : text)
+            bytes += std::string{c, '\0'}; // little-endian, no mark
+        return bytes;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string bytes; // of the job file; empty: no file
+        QString says;
+    };
+    const Case cases[] = {
+        {"a job saved as UTF-16 without its mark", utf16(job), "Line 1 holds a zero byte"},
+        {"a job that sets its mapping twice", job + "ImportHolidaysMapping=2,1\r\n",
+         "line 7: \"ImportHolidaysMapping\" is set again"},
+        {"a job with a key that is no key", job + "Import Holidays Path=/tmp/other.csv\r\n",
+         "\"Import Holidays Path\" is no key"},
+        {"a job file that is missing", "", "file not found"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString config = home.filePath(QStringLiteral("job.cfg"));
+        if (!c.bytes.empty()) {
+            QFile file(config);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes.data(), static_cast<qint64>(c.bytes.size()));
+        }
+        const QStringList arguments{"-mu", "-u", QString::fromStdString(kUser), "-p", QString::fromStdString(kPassword),
+                                    "-i", config, "-sid", QString::fromStdU16String(account.scheduleApiId), "-s",
+                                    QString::fromStdString("ServiceUrl=" + service.Url()), "-s",
+                                    QString::fromStdString("ServiceCaFile=" + service.CaFile())};
+        const Ending ending = RunProgramOn(home, arguments);
+        EXPECT_EQ(ending.code, ExitCodeAutomaticRunFailed) << c.what << "\n" << ending.errors.toStdString();
+        EXPECT_TRUE(ending.errors.contains("Automatic import not run: its file was not read whole.")) << c.what;
+        EXPECT_TRUE(ending.errors.contains(c.says)) << c.what << ":\n" << ending.errors.toStdString();
+        EXPECT_EQ(CountHolidays(service, account.scheduleApiId), 0) << c.what << ": nothing was imported";
+    }
 }

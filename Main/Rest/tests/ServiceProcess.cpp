@@ -63,6 +63,9 @@ CServiceProcess::CServiceProcess(const std::string& server) : m_server(server)
         "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -sha256 "
         "-extfile server.ext -out server.pem >/dev/null 2>&1");
 
+    // The service serves an existing store only.
+    Run("'" + m_server + "' init --db '" + m_database + "' >/dev/null");
+
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
         throw std::runtime_error("no pipe");

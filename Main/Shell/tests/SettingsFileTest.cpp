@@ -140,12 +140,18 @@ TEST(ConfigFile, EncodingsAndLineEndsReadTheSame)
     }
 }
 
-TEST(ConfigFile, TextEndsAtTheFirstNul)
+// A zero byte is no text: the text after it would be lost in silence (as a
+// whole UTF-16 file without its mark would), so the file is refused and
+// the line named.
+TEST(ConfigFile, AZeroByteRefusesTheFile)
 {
-    CSettings settings;
-    ASSERT_TRUE(settings.LoadFile(U16(DataFile("nul.cfg")).c_str()));
-    EXPECT_EQ(ValueOf(settings, "Before"), u"1");
+    CMessageLogger log;
+    CSettings settings(&log);
+    EXPECT_FALSE(settings.LoadFile(U16(DataFile("nul.cfg")).c_str()));
+    EXPECT_EQ(ValueOf(settings, "Before"), std::nullopt);
     EXPECT_EQ(ValueOf(settings, "After"), std::nullopt);
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_NE(log.GetEntries().front().text.find(u"Line 2 holds a zero byte"), std::u16string::npos);
 }
 
 TEST(ConfigFile, EmptyFileIsReadAndRecorded)

@@ -161,6 +161,16 @@ TEST_F(PeriodListReports, TableExportWritesOpenDatesByList)
               "1\t12\tAdams\tAnn\tA-1\t2024-01-01\t2025-03-31\tModel 1\t1\n"
               "3\t12\tAdams\tAnn\tA-1\t2025-04-01\t0\tModel 2\t2\n"
               "4\t17\tClark\tCid\tC-3\t2025-02-01\t0\tModel 2\t2");
+    // An open employment ends in 0 as well; a closed one on its last day.
+    Set("ReportsExportExportDatabaseID", 0);
+    EXPECT_EQ(Write<CReportEmployeesPeriodListExport>("employment.txt", 1, EmployeePeriodList::EmploymentPeriods),
+              "text 51011\ttext 51012\ttext 51013\ttext 51050\ttext 51051\n"
+              "Adams\tAnn\tA-1\t2020-01-01\t0\n"
+              "Baker\tBob\t\t2025-03-01\t2025-08-31\n"
+              "Clark\tCid\tC-3\t2024-07-01\t2026-06-30\n"
+              "Dunn\t\t\t2020-01-01\t0\n"
+              "Evans\tEve\tE-5\t2020-01-01\t0\n"
+              "Ford\tFay\t\t2020-01-01\t0");
 }
 
 TEST_F(PeriodListReports, CalendarCutsWholeDaysToTheWindow)

@@ -72,6 +72,12 @@ TEST(Workbook, ValueTextsOfTheCellKinds)
         {std::make_unique<CCellTime>(1, 1, 24 * 60 + 30, 0), "0.020833333333333332"}, // a day wraps
         {std::make_unique<CCellTime>(1, 1, -60, 0), "0.95833333333333337"},
         {std::make_unique<CCellDouble>(1, 1, 1.0 / 3, 10), "0.3333333333"},
+        // Up to the 17 digits that write every double exactly; more are 17.
+        {std::make_unique<CCellDouble>(1, 1, 1.0 / 3, 15), "0.333333333333333"},
+        {std::make_unique<CCellDouble>(1, 1, 1.0 / 3, 16), "0.3333333333333333"},
+        {std::make_unique<CCellDouble>(1, 1, 1.0 / 3, 17), "0.33333333333333331"},
+        {std::make_unique<CCellDouble>(1, 1, 0.1, 17), "0.10000000000000001"},
+        {std::make_unique<CCellDouble>(1, 1, 1.0 / 3, 40), "0.33333333333333331"},
         {std::make_unique<CCellDouble>(1, 1, 2.5, 0), "2"},
         {std::make_unique<CCellDouble>(1, 1, 1234567.891, -1), "1.23457e+06"},
         {std::make_unique<CCellDouble>(1, 1, std::numeric_limits<double>::quiet_NaN(), 10), ""},

@@ -175,6 +175,24 @@ std::u16string Utf8ToWideMarked(std::string_view bytes, Utf8Census& census, Utf8
     return text;
 }
 
+bool EndsInsideUtf8Sequence(std::string_view bytes, bool continued)
+{
+    std::size_t at = bytes.size();
+    std::size_t continuations = 0;
+    while (continuations < 3 && at > 0 && (static_cast<unsigned char>(bytes[at - 1]) & 0xC0) == 0x80) {
+        --at;
+        ++continuations;
+    }
+    if (at == 0)
+        return false;
+    const auto lead = static_cast<unsigned char>(bytes[at - 1]);
+    const std::size_t announced = lead >= 0xC2 && lead <= 0xDF   ? 1
+                                  : lead >= 0xE0 && lead <= 0xEF ? 2
+                                  : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                                 : 0;
+    return announced > continuations && (!continued || continuations > 0);
+}
+
 std::u16string Utf8WithAnsiBytesToWide(std::string_view bytes, Utf8Census& census)
 {
     census = {};

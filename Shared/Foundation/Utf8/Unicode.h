@@ -73,6 +73,12 @@ struct Utf8Replacements
 // invalid bytes were replaced (both start afresh).
 std::u16string Utf8ToWideMarked(std::string_view bytes, Utf8Census& census, Utf8Replacements& replacements);
 
+// Whether UTF-8 bytes end inside a sequence: their last bytes are a lead
+// byte and fewer continuation bytes than it announces (a file cut short).
+// With `continued`, only when at least one continuation byte follows it: a
+// lead byte alone at the end is also a letter of windows-1252 ("José").
+bool EndsInsideUtf8Sequence(std::string_view bytes, bool continued = false);
+
 // The UTF-16 text of bytes that are UTF-8 but for some bytes of the ANSI code
 // page (windows-1252), as a file that gathered text from several sources:
 // every byte that belongs to no valid UTF-8 sequence is read on its own in

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -78,6 +79,8 @@ void CRecordingDC::DeviceText(double x, double y, std::u16string_view text, cons
     call.text = text;
     call.deviceX = x;
     call.deviceY = y;
+    call.deviceWidth = MeasureDeviceText(text);
+    call.deviceHeight = std::abs(ToDeviceLengthY(GetTextMetrics().tmHeight));
     call.clipped = clip != nullptr;
 }
 

@@ -47,6 +47,9 @@ struct RecordedCall
     std::vector<POINT> points; // Polygon
     double deviceX = 0;
     double deviceY = 0;
+    // TextLine: the line's width and height on the device.
+    double deviceWidth = 0;
+    double deviceHeight = 0;
     bool clipped = false;
     LOGFONT font;
     LOGPEN pen;

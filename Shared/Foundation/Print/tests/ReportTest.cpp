@@ -1,6 +1,7 @@
 #include "PageObjects.h"
 #include "ReportFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,53 @@ TEST_F(ReportFixture, PagesAreFoundAndInsertedByClampedIndex)
     report.DrawPage(3, &dc, nullptr); // the page count: draws nothing
     report.DrawPage(-1, &dc, nullptr);
     EXPECT_TRUE(dc.Calls().empty());
+}
+
+// A document that writes its pages: once pages are released, a page inserted
+// at an index still held stands at that index, one asked for before the
+// first page held goes there (a written page stays written), and every page
+// is written once, in order, under its own index.
+TEST(Report, APageInsertedAfterReleasedPagesStandsWhereAskedAmongThoseHeld)
+{
+    const struct
+    {
+        int index;
+        const char* written; // page names and indices in writing order
+    } cases[] = {
+        {3, "A0 B1 C2 X3 D4"},  {2, "A0 B1 X2 C3 D4"}, {1, "A0 B1 X2 C3 D4"},
+        {-1, "A0 B1 X2 C3 D4"}, {4, "A0 B1 C2 D3 X4"}, {9, "A0 B1 C2 D3 X4"},
+    };
+    for (const auto& c : cases) {
+        CRecordingDC dc;
+        CReport document;
+        std::string written;
+        document.SetPageWriter([&written](CPage& page, int index) {
+            CRecordingDC target;
+            target.SetMapMode(MM_LOMETRIC);
+            CDC context(target, nullptr);
+            page.Draw(context);
+            for (const RecordedCall& call : target.Calls())
+                if (call.kind == RecordedCall::Kind::TextLine)
+                    written += (written.empty() ? "" : " ") + std::string(call.text.begin(), call.text.end()) +
+                               std::to_string(index);
+        });
+        document.BeginDC(&dc, nullptr);
+        const int font = document.AddFont(u"Sans", -40, FW_NORMAL, false, false, false);
+        const auto named = [&](IPage* page, const char16_t* name) {
+            page->Add(document.CreateTextLine(name, 0, 0, font, 0));
+            return page;
+        };
+        for (const char16_t* name : {u"A", u"B", u"C", u"D"})
+            named(document.AddPage(), name);
+        document.ReleasePages(2);
+        IPage* inserted = named(document.InsertPage(c.index), u"X");
+        const int expectedIndex = std::clamp(c.index, 2, 4);
+        EXPECT_EQ(document.GetPageCount(), 5) << c.index;
+        EXPECT_EQ(inserted->GetIndex(), expectedIndex) << c.index;
+        EXPECT_EQ(document.GetPage(expectedIndex), inserted) << c.index;
+        document.ReleasePages(document.GetPageCount());
+        EXPECT_EQ(written, c.written) << c.index;
+    }
 }
 
 TEST_F(ReportFixture, MarginsTakeOnlyKnownSides)
