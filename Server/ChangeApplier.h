@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -210,18 +211,22 @@ private:
 
     void remove(DataType type, std::int64_t id);
 
-    // A large change's deletions [first, end) of `type`, in the slice's
-    // transaction: as remove() deletes them one after the other (each root
-    // with its cascade, an item deleted already left alone), their rows
-    // written in statements of many rows; the cascade of a root reads the
-    // store as those before it left it. The slice ends after the root with
-    // which its marks reach kItemsPerSlice. Returns the index after the last
-    // root taken.
-    std::size_t removeRoots(DataType type, std::size_t first, std::size_t end);
+    // A large change's deletions [first, end) of `type`, read and checked
+    // before the slice's transaction (nothing else writes the schedule while
+    // it is claimed): as remove() deletes them one after the other (each root
+    // with its cascade, an item deleted already left alone), the cascade of a
+    // root leaving out what those before it marked. The slice ends after the
+    // root with which its marks reach kItemsPerSlice. Returns the index after
+    // the last root taken; writeDeletions writes the marks in the slice's
+    // transaction, in statements of many rows.
+    std::size_t takeDeletions(DataType type, std::size_t first, std::size_t end);
+    void writeDeletions();
 
-    // The deletion marks of a slice, written in statements of many rows: the
-    // published version of each item kept, its change-log row, its mark.
+    // The deletion marks of a slice: the published version of each item
+    // kept, its change-log row, its mark.
     class Marks;
+    std::shared_ptr<Marks> m_marks;
+    std::int64_t m_nextBatch = 0;
 
     // Change-log rows of a large change, in statements of many rows.
     struct LogRow

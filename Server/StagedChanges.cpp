@@ -111,6 +111,8 @@ bool ChangeApplier::takeSlice()
     } else if (m_stage == Stage::Updates) {
         takeUpdates(m_stageType, m_stageNext, m_sliceEnd);
         m_stageNext = m_sliceEnd;
+    } else if (m_stage == Stage::Deletions) {
+        m_stageNext = takeDeletions(m_stageType, m_stageNext, m_sliceEnd);
     }
     readTaken();
     return true;
@@ -131,7 +133,7 @@ void ChangeApplier::writeSlice()
         writeUpdates();
         break;
     case Stage::Deletions:
-        m_stageNext = removeRoots(m_stageType, m_stageNext, m_sliceEnd);
+        writeDeletions();
         break;
     case Stage::Done:
         break;
@@ -240,7 +242,7 @@ void ChangeApplier::keepPublished(DataType type, const std::vector<std::int64_t>
         [](Statement& keep) { keep.run(); });
 }
 
-std::size_t ChangeApplier::removeRoots(DataType type, std::size_t first, std::size_t end)
+std::size_t ChangeApplier::takeDeletions(DataType type, std::size_t first, std::size_t end)
 {
     const auto& deleted = lists(type).deleted;
     const std::vector<std::int64_t> ids(deleted.begin() + static_cast<std::ptrdiff_t>(first),
@@ -270,7 +272,8 @@ std::size_t ChangeApplier::removeRoots(DataType type, std::size_t first, std::si
         nextBatch = row.getInt(0);
         row.run();
     }
-    Marks marks(*this);
+    m_marks = std::make_shared<Marks>(*this);
+    auto& marks = *m_marks;
     auto at = first;
     for (; at < end && marks.count() < kItemsPerSlice; ++at) {
         const auto id = deleted[at];
@@ -289,7 +292,8 @@ std::size_t ChangeApplier::removeRoots(DataType type, std::size_t first, std::si
         while (!pending.empty()) {
             const auto [targetType, targetId] = pending.front();
             pending.pop_front();
-            marks.write(); // the cascade reads what is marked before it
+            // What this slice marked is not written yet: the cascade leaves
+            // it out by its marks.
             auto row = m_c.query(
                 "SELECT r.source_type, r.source_id, i.owner_id, i.body FROM item_references r JOIN items i "
                 "ON i.schedule_id = r.schedule_id AND i.type = r.source_type AND i.id = r.source_id "
@@ -304,12 +308,20 @@ std::size_t ChangeApplier::removeRoots(DataType type, std::size_t first, std::si
             }
         }
     }
-    marks.write();
+    m_nextBatch = nextBatch;
+    return at;
+}
+
+void ChangeApplier::writeDeletions()
+{
+    if (!m_marks)
+        return;
+    m_marks->write();
+    m_marks.reset();
     m_c.query("UPDATE schedule_data SET next_deletion_batch = ? WHERE schedule_id = ?")
-        .bind(1, nextBatch)
+        .bind(1, m_nextBatch)
         .bind(2, m_schedule)
         .run();
-    return at;
 }
 
 void ChangeApplier::insertLogRows(const std::vector<LogRow>& rows)
