@@ -36,12 +36,15 @@ void Service::readChangeLog(Call& call, const std::string& apiId)
     auto& data = *session.data;
     if (!access.schedule.changeLog)
         throw ApiError(409, "schedule_change_log_not_enabled", "The schedule keeps no change log.");
+    // The rows of the changes published: a large change writes its rows with
+    // its revision while it is written, and they appear with it.
+    const auto published = access.schedule.dataRevision;
     Json records = Json::array();
     {
         auto row = data.query("SELECT id, table_name, record_id, collaborator_id, operation, details, "
-                              "created_at FROM change_log "
-                              "WHERE schedule_id = ? ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?");
-        row.bind(1, access.schedule.id).bind(2, limit).bind(3, offset);
+                              "created_at FROM change_log WHERE schedule_id = ? AND revision <= ? "
+                              "ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?");
+        row.bind(1, access.schedule.id).bind(2, published).bind(3, limit).bind(4, offset);
         while (row.step())
             records.push_back({{"change_log_id", row.getInt(0)},
                                {"table_name", row.getText(1)},
@@ -53,8 +56,8 @@ void Service::readChangeLog(Call& call, const std::string& apiId)
     }
     std::int64_t total = 0;
     {
-        auto row = data.query("SELECT COUNT(*) FROM change_log WHERE schedule_id = ?");
-        row.bind(1, access.schedule.id);
+        auto row = data.query("SELECT COUNT(*) FROM change_log WHERE schedule_id = ? AND revision <= ?");
+        row.bind(1, access.schedule.id).bind(2, published);
         row.step();
         total = row.getInt(0);
     }

@@ -8,23 +8,35 @@ namespace vm::server {
 
 using namespace items;
 
-DocumentStream::DocumentStream(PooledConnection connection, Params params, std::shared_ptr<Database> store)
+DocumentStream::DocumentStream(PooledConnection connection, Params params, const InSnapshot& inSnapshot,
+                               std::shared_ptr<Database> store)
     : m_store(std::move(store)), m_connection(std::move(connection)), m_params(std::move(params))
 {
     m_snapshot.emplace(*m_connection, Transaction::Kind::Read);
+    if (inSnapshot)
+        inSnapshot(*m_connection, m_params);
     auto row = m_connection->query("SELECT data_revision, epoch FROM schedule_data WHERE schedule_id = ?");
     row.bind(1, m_params.caller.scheduleId);
     if (row.step()) {
         m_revision = row.getInt(0);
         m_params.epoch = row.getInt(1);
     }
+    row.run();
+    // A large write not yet published replaces rows of this snapshot: their
+    // published versions are read in their place.
+    auto replaced =
+        m_connection->query("SELECT 1 FROM replaced_items WHERE schedule_id = ? AND replaced_at > ? LIMIT 1");
+    replaced.bind(1, m_params.caller.scheduleId).bind(2, m_revision);
+    m_replaced = replaced.step();
+    replaced.run();
     if (m_params.sinceRevision)
         findChangedItems();
 }
 
 // Items of a revision above the schedule's data revision belong to a large
-// change that is still being written (see Service::writeInSlices): no
-// document shows them until the change is complete.
+// write that is still being written (see Service::writeInSlices): no
+// document shows them until the write is published, and shows the published
+// version of each row it replaced (kept in `replaced_items`) instead.
 //
 // Which items were written or deleted after the client's revision, in one
 // statement through the revision index: per data type the ids of its changed
@@ -50,6 +62,19 @@ void DocumentStream::findChangedItems()
         if (isDataType(type))
             m_changed[type][changed.getInt(1) != 0 ? 1 : 0].push_back(changed.getInt(2));
     }
+    if (m_replaced) {
+        auto replaced = m_connection->query("SELECT type, deleted, id FROM replaced_items WHERE schedule_id = ? "
+                                            "AND replaced_at > ? AND revision > ? AND revision <= ?");
+        replaced.bind(1, m_params.caller.scheduleId)
+            .bind(2, m_revision)
+            .bind(3, *m_params.sinceRevision)
+            .bind(4, m_revision);
+        while (replaced.step()) {
+            const auto type = static_cast<DataType>(replaced.getInt(0));
+            if (isDataType(type))
+                m_changed[type][replaced.getInt(1) != 0 ? 1 : 0].push_back(replaced.getInt(2));
+        }
+    }
     for (auto& lists : m_changed)
         for (auto& ids : lists)
             std::sort(ids.begin(), ids.end());
@@ -73,27 +98,38 @@ namespace {
 // their ids, with lists of 1, 10, 100 and a page of ids: a page of fewer ids
 // takes the shortest list that holds them, its last id repeated to fill it,
 // so that a few texts serve every page and a small answer binds few ids.
+//
+// While a large write replaces rows of the snapshot, each list is read from
+// both tables: the rows of `items` up to the snapshot's revision, and the
+// published versions of the rows the write replaced ("replaced": the
+// parameters of the ids come twice, each list followed by the revision).
 struct ItemsByIds
 {
     std::size_t ids;
     std::string sql;
 };
 
-const ItemsByIds& itemsByIds(std::size_t count)
+const ItemsByIds& itemsByIds(std::size_t count, bool replaced)
 {
     static const auto statements = [] {
-        std::vector<ItemsByIds> made;
+        std::vector<ItemsByIds> made[2];
         for (const std::size_t ids :
              {std::size_t{1}, std::size_t{10}, std::size_t{100}, std::size_t{kPageSize}}) {
-            std::string sql =
-                "SELECT id, owner_id, body FROM items WHERE schedule_id = ? AND type = ? AND id IN (?";
+            std::string list = "?";
             for (std::size_t i = 1; i < ids; ++i)
-                sql.append(", ?");
-            made.push_back({ids, sql + ") ORDER BY id"});
+                list.append(", ?");
+            const auto from = [&](const char* table) {
+                return std::string("SELECT id, owner_id, body FROM ") + table +
+                       " WHERE schedule_id = ? AND type = ? AND id IN (" + list + ")";
+            };
+            made[0].push_back({ids, from("items") + " ORDER BY id"});
+            made[1].push_back({ids, from("items") + " AND +revision <= ? UNION ALL " + from("replaced_items") +
+                                        " AND replaced_at > ? ORDER BY id"});
         }
-        return made;
+        return std::array<std::vector<ItemsByIds>, 2>{made[0], made[1]};
     }();
-    return *std::find_if(statements.begin(), statements.end(), [&](const auto& s) { return s.ids >= count; });
+    const auto& list = statements[replaced ? 1 : 0];
+    return *std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.ids >= count; });
 }
 
 } // namespace
@@ -125,15 +161,27 @@ bool DocumentStream::next(std::string& out)
         if (everyItem) {
             // Every item in the order of the keys, a page after the last id
             // (the revision is compared here, so that the store reads by the
-            // keys as before).
-            auto query =
-                m_connection->query("SELECT id, owner_id, body, revision FROM items WHERE schedule_id = ? "
-                                    "AND type = ? AND deleted = ? AND id > ? ORDER BY id LIMIT ?");
-            query.bind(1, m_params.caller.scheduleId)
-                .bind(2, m_type)
-                .bind(3, m_deletedPass ? 1 : 0)
-                .bind(4, m_lastId)
-                .bind(5, kPageSize);
+            // keys as before); while a large write replaces rows, the rows
+            // up to the revision (still read by the keys: "+revision" keeps
+            // the store from the revision index) and the published versions
+            // of those it replaced, each id once.
+            static const std::string page = "SELECT id, owner_id, body, revision FROM items WHERE schedule_id = ? "
+                                            "AND type = ? AND deleted = ? AND id > ?";
+            static const std::string bothPages =
+                page + " AND +revision <= ? UNION ALL SELECT id, owner_id, body, revision FROM replaced_items "
+                       "WHERE schedule_id = ? AND type = ? AND deleted = ? AND id > ? AND replaced_at > ?";
+            auto query = m_connection->query((m_replaced ? bothPages : page) + " ORDER BY id LIMIT ?");
+            int at = 1;
+            for (int part = 0; part < (m_replaced ? 2 : 1); ++part) {
+                query.bind(at, m_params.caller.scheduleId)
+                    .bind(at + 1, m_type)
+                    .bind(at + 2, m_deletedPass ? 1 : 0)
+                    .bind(at + 3, m_lastId);
+                at += 4;
+                if (m_replaced)
+                    query.bind(at++, m_revision);
+            }
+            query.bind(at, kPageSize);
             int rows = 0;
             for (; query.step(); ++rows) {
                 m_lastId = query.getInt(0);
@@ -144,11 +192,17 @@ bool DocumentStream::next(std::string& out)
         } else if (const auto& ids = m_changed[m_type][m_deletedPass ? 1 : 0]; m_nextChanged < ids.size()) {
             // The changed items by their ids, a page at a time.
             const auto count = std::min<std::size_t>(ids.size() - m_nextChanged, kPageSize);
-            const auto& statement = itemsByIds(count);
+            const auto& statement = itemsByIds(count, m_replaced);
             auto query = m_connection->query(statement.sql);
-            query.bind(1, m_params.caller.scheduleId).bind(2, m_type);
-            for (std::size_t i = 0; i < statement.ids; ++i)
-                query.bind(static_cast<int>(3 + i), ids[m_nextChanged + std::min(i, count - 1)]);
+            int at = 1;
+            for (int part = 0; part < (m_replaced ? 2 : 1); ++part) {
+                query.bind(at, m_params.caller.scheduleId).bind(at + 1, m_type);
+                at += 2;
+                for (std::size_t i = 0; i < statement.ids; ++i)
+                    query.bind(at++, ids[m_nextChanged + std::min(i, count - 1)]);
+                if (m_replaced)
+                    query.bind(at++, m_revision);
+            }
             while (query.step())
                 writeItem(out, query.getInt(0), query.getInt(1), query.getTextView(2));
             m_nextChanged += count;
@@ -224,7 +278,7 @@ void DocumentStream::writeTail(std::string& out)
     if (m_params.caller.rights == Rights::Restricted && m_params.caller.view) {
         nlohmann::json list = nlohmann::json::array();
         for (const auto& [employee, level] : m_params.caller.view->employeeLevels)
-            if (isLive(*m_connection, m_params.caller.scheduleId, type::Employee, employee))
+            if (isPublishedLive(*m_connection, m_params.caller.scheduleId, type::Employee, employee))
                 list.push_back(
                     {{"id", employee}, {"permissions", level == 2 ? "read-and-write" : "read-only"}});
         out.append(",\"restricted_access\":").append(list.dump());

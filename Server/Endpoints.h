@@ -310,6 +310,56 @@ private:
     std::optional<Transaction> m_service, m_data;
 };
 
+// A large write of a schedule's data (a large change, a restore's finish),
+// written a slice per transaction under the schedule's staging lock
+// (Database::lockStaging), which it takes when it is made, dropping first
+// what a write before it left unpublished (a stop, a crash). The write
+// claims the schedule in a transaction of its own (`staged_revision` names
+// its revision, the one after the data revision), writes its slices, each in
+// a transaction of its own that checks the claim, and publishes itself in
+// one transaction that sets the data revision. A write that fails on the way
+// drops what it wrote (drop) before the lock goes; a published one leaves
+// the published versions it kept for the readers, which go once its answer
+// has left (dropReplacedLater).
+struct Service::LargeWrite
+{
+    LargeWrite(Service& service, Call& call, const std::string& apiId);
+    ~LargeWrite();
+    LargeWrite(const LargeWrite&) = delete;
+    LargeWrite& operator=(const LargeWrite&) = delete;
+
+    Connection& data() const { return *m_data; }
+    std::int64_t scheduleId() const { return m_scheduleId; }
+    // A write session of the schedule that does not wait for this write:
+    // the one that claims it, then the one that publishes it.
+    DataSession session(DataSession::Require require);
+    // In `claim` (a session): the schedule is claimed for the write of
+    // `revision`; commits it.
+    void claim(DataSession& claim, std::int64_t revision);
+    // Runs `write` in a transaction of its own that checks the claim.
+    void slice(const std::function<void()>& write);
+    // In `publishing` (a session), before the write publishes itself: its
+    // claim holds and the schedule is at the revision before it.
+    void checkPublishing(DataSession& publishing);
+    // The claim is over; commits `publishing`.
+    void publish(DataSession& publishing);
+    // After a failure: what the write wrote goes, a slice per transaction
+    // (when that fails too, the schedule's next writer drops it).
+    void drop() noexcept;
+
+private:
+    void checkSession(const DataSession& session) const;
+
+    Service& m_service;
+    Call& m_call;
+    std::string m_apiId;
+    Connection* m_data = nullptr;
+    Database* m_store = nullptr;
+    std::int64_t m_scheduleId = 0;
+    std::int64_t m_revision = 0;
+    std::optional<StagingLock> m_lock;
+};
+
 // Thrown by a write of a schedule in a write group while a large change of
 // the schedule is written: the writer waits for it outside the group.
 class LargeChangeAhead : public std::runtime_error

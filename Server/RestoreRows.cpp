@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -178,49 +179,85 @@ void stageItems(Connection& c, std::int64_t restore, std::int64_t slice, const s
 
 
 // The finish on MariaDB: the staged rows move into place with a few
-// set-based statements, however many items there are.
+// set-based statements a part, a part being the staged items of
+// kItemsPerSlice keys in their order, however many items there are.
 void finishFromStagedRows(Connection& c, std::int64_t scheduleId, const StagedRestore& staged,
-                          std::int64_t revision)
+                          std::int64_t revision, const FinishPart& inPart)
 {
-    // The staged items move in with a few statements, however many there
-    // are. Without a minimum date every end is at or after "".
-    c.query("INSERT INTO items (schedule_id, type, id, owner_id, revision, body) "
-            "SELECT ?, r.type, r.id, CASE WHEN r.owner_type IS NULL THEN r.owner_id "
-            "ELSE COALESCE(p.owner_id, -1) END, ?, r.body FROM restore_items r "
-            "LEFT JOIN restore_items p ON p.restore_id = r.restore_id AND p.type = r.owner_type "
-            "AND p.id = r.owner_id WHERE r.restore_id = ? AND (r.end_date IS NULL OR r.end_date >= ?)")
-        .bind(1, scheduleId)
-        .bind(2, revision)
-        .bind(3, staged.id)
-        .bind(4, staged.minDate)
-        .run();
-    // The staged references are those of the staged items as they stand (a
-    // replaced item's went with it); with a minimum date, those of the items
-    // left out stay behind.
-    if (staged.minDate.empty())
-        c.query("INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
-                "target_id) SELECT ?, source_type, source_id, target_type, target_id "
-                "FROM restore_references WHERE restore_id = ?")
-            .bind(1, scheduleId)
-            .bind(2, staged.id)
-            .run();
-    else
-        c.query("INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
-                "target_id) SELECT ?, x.source_type, x.source_id, x.target_type, x.target_id "
-                "FROM restore_references x JOIN restore_items r ON r.restore_id = x.restore_id "
-                "AND r.type = x.source_type AND r.id = x.source_id "
-                "WHERE x.restore_id = ? AND (r.end_date IS NULL OR r.end_date >= ?)")
-            .bind(1, scheduleId)
-            .bind(2, staged.id)
-            .bind(3, staged.minDate)
-            .run();
-    // The counters are raised above the restored ids, never lowered.
-    c.query("INSERT INTO id_counters (schedule_id, type, last_id) SELECT ?, type, MAX(id) FROM items "
-            "WHERE schedule_id = ? GROUP BY type "
-            "ON CONFLICT (schedule_id, type) DO UPDATE SET last_id = MAX(last_id, excluded.last_id)")
-        .bind(1, scheduleId)
-        .bind(2, scheduleId)
-        .run();
+    constexpr auto kNoBound = std::numeric_limits<std::int64_t>::max();
+    // The keys of a part: after (afterType, afterId), up to (lastType, lastId).
+    std::int64_t afterType = 0, afterId = 0;
+    for (bool more = true; more;) {
+        std::int64_t lastType = kNoBound, lastId = kNoBound;
+        {
+            auto bound = c.query("SELECT type, id FROM restore_items WHERE restore_id = ? AND (type > ? OR "
+                                 "(type = ? AND id > ?)) ORDER BY type, id LIMIT 1 OFFSET ?");
+            bound.bind(1, staged.id)
+                .bind(2, afterType)
+                .bind(3, afterType)
+                .bind(4, afterId)
+                .bind(5, static_cast<std::int64_t>(kItemsPerSlice) - 1);
+            more = bound.step();
+            if (more) {
+                lastType = bound.getInt(0);
+                lastId = bound.getInt(1);
+            }
+            bound.run();
+        }
+        // The staged items move in; without a minimum date every end is at
+        // or after "".
+        const auto range = [](const std::string& type, const std::string& id) {
+            return "(" + type + " > ? OR (" + type + " = ? AND " + id + " > ?)) AND (" + type + " < ? OR (" + type +
+                   " = ? AND " + id + " <= ?))";
+        };
+        const auto bindRange = [&](Statement& statement, int at) {
+            statement.bind(at, afterType)
+                .bind(at + 1, afterType)
+                .bind(at + 2, afterId)
+                .bind(at + 3, lastType)
+                .bind(at + 4, lastType)
+                .bind(at + 5, lastId);
+        };
+        inPart([&] {
+            auto items =
+                c.query("INSERT INTO items (schedule_id, type, id, owner_id, revision, body) "
+                        "SELECT ?, r.type, r.id, CASE WHEN r.owner_type IS NULL THEN r.owner_id "
+                        "ELSE COALESCE(p.owner_id, -1) END, ?, r.body FROM restore_items r "
+                        "LEFT JOIN restore_items p ON p.restore_id = r.restore_id AND p.type = r.owner_type "
+                        "AND p.id = r.owner_id WHERE r.restore_id = ? AND (r.end_date IS NULL OR r.end_date >= ?) "
+                        "AND " +
+                        range("r.type", "r.id"));
+            items.bind(1, scheduleId).bind(2, revision).bind(3, staged.id).bind(4, staged.minDate);
+            bindRange(items, 5);
+            items.run();
+            // The staged references are those of the staged items as they
+            // stand (a replaced item's went with it); with a minimum date,
+            // those of the items left out stay behind.
+            if (staged.minDate.empty()) {
+                auto references = c.query(
+                    "INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
+                    "target_id) SELECT ?, source_type, source_id, target_type, target_id FROM restore_references "
+                    "WHERE restore_id = ? AND " +
+                    range("source_type", "source_id"));
+                references.bind(1, scheduleId).bind(2, staged.id);
+                bindRange(references, 3);
+                references.run();
+            } else {
+                auto references = c.query(
+                    "INSERT OR IGNORE INTO item_references (schedule_id, source_type, source_id, target_type, "
+                    "target_id) SELECT ?, x.source_type, x.source_id, x.target_type, x.target_id "
+                    "FROM restore_references x JOIN restore_items r ON r.restore_id = x.restore_id "
+                    "AND r.type = x.source_type AND r.id = x.source_id "
+                    "WHERE x.restore_id = ? AND (r.end_date IS NULL OR r.end_date >= ?) AND " +
+                    range("r.type", "r.id"));
+                references.bind(1, scheduleId).bind(2, staged.id).bind(3, staged.minDate);
+                bindRange(references, 4);
+                references.run();
+            }
+        });
+        afterType = lastType;
+        afterId = lastId;
+    }
     // A backup that points at items it does not hold would leave dangling
     // references behind; it is refused and the schedule stays as it was.
     // The targets are looked up once each, not once per reference.

@@ -180,10 +180,10 @@ std::string missingTarget(const PackedItem& source, const ItemKey& target)
 // again; another item of a staged id refuses the restore, as the second
 // would replace the first in silence) and whether the minimum date keeps it; the
 // second writes the kept items of their last slice in place, with their
-// owners and references, and refuses a reference to an item the restore
-// does not hold. The id counters are raised above the restored ids.
+// owners and references (a part at a time), and refuses a reference to an
+// item the restore does not hold.
 void finishFromSlices(Connection& c, std::int64_t scheduleId, const StagedRestore& staged,
-                      std::int64_t revision)
+                      std::int64_t revision, const FinishPart& inPart)
 {
     std::unordered_map<ItemKey, FinalItem, ItemKeyHash> finals;
     // Each slice's first key: the second reading takes the slices in the
@@ -219,11 +219,13 @@ void finishFromSlices(Connection& c, std::int64_t scheduleId, const StagedRestor
             row.bind(1, staged.id).bind(2, number);
             if (!row.step())
                 throw StoreError("a staged slice of a restore went missing");
-            PackedSlice slice(row.getTextView(0));
+            // Read out, so that no statement is open while its items are written.
+            const std::string bytes(row.getTextView(0));
+            row.run();
+            PackedSlice slice(bytes);
             visit(number, slice);
         }
     };
-    std::map<DataType, std::int64_t> lastIds;
     // The rows of a slice go in multi-row statements once it is read.
     std::vector<ItemRow> itemRows;
     std::vector<ReferenceRow> referenceRows;
@@ -247,18 +249,9 @@ void finishFromSlices(Connection& c, std::int64_t scheduleId, const StagedRestor
                     throw invalidData(missingTarget(item, target));
                 referenceRows.push_back({item.type, item.id, target});
             }
-            auto& lastId = lastIds[item.type];
-            lastId = std::max(lastId, item.id);
         }
-        insertItems(c, scheduleId, revision, itemRows, referenceRows);
+        writeInParts(c, scheduleId, revision, itemRows, referenceRows, inPart);
     });
-    for (const auto& [type, lastId] : lastIds)
-        c.query("INSERT INTO id_counters (schedule_id, type, last_id) VALUES (?, ?, ?) "
-                "ON CONFLICT (schedule_id, type) DO UPDATE SET last_id = MAX(last_id, excluded.last_id)")
-            .bind(1, scheduleId)
-            .bind(2, type)
-            .bind(3, lastId)
-            .run();
 }
 
 } // namespace vm::server::staging

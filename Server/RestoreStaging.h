@@ -8,6 +8,7 @@
 #include "Store.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,22 +90,35 @@ struct ReferenceRow
 void insertItems(Connection& c, std::int64_t scheduleId, std::int64_t revision,
                  const std::vector<ItemRow>& items, const std::vector<ReferenceRow>& references);
 
+// A finish writes the restored items a part at a time, each part in a
+// transaction of its own (the finish is a large write, see
+// Service::LargeWrite): `inPart` runs one part's statements so. The finish
+// itself runs outside a transaction; once it returns, every restored item
+// and reference is written (the id counters are the caller's).
+using FinishPart = std::function<void(const std::function<void()>&)>;
+// `items` and their `references` (those of each item after one another, in
+// the items' order), kItemsPerSlice items a part.
+void writeInParts(Connection& c, std::int64_t scheduleId, std::int64_t revision, const std::vector<ItemRow>& items,
+                  const std::vector<ReferenceRow>& references, const FinishPart& inPart);
+
 // Refuses (invalid_data) a restored schedule that the schedule's readers would
 // show otherwise than the backup holds it: groups that form no tree (a
 // group its own parent, a cycle of parents, a second top group). Called by
-// the finish once the restored items are in place, inside its transaction.
+// the finish once the restored items are in place, inside the transaction
+// that publishes them.
 void checkRestoredSchedule(Connection& c, std::int64_t scheduleId);
 
 // ---- SQLite: a slice is one row
 // The items of a slice packed one after the other, in the order given.
 std::string packedSlice(const std::vector<StagedItem>& items);
-// The staged slices replace the schedule's items and references.
-void finishFromSlices(Connection& c, std::int64_t scheduleId, const StagedRestore& staged, std::int64_t revision);
+// The staged slices are written into the schedule's items and references.
+void finishFromSlices(Connection& c, std::int64_t scheduleId, const StagedRestore& staged, std::int64_t revision,
+                      const FinishPart& inPart);
 
 // ---- MariaDB: the items and references of a slice staged row by row
 void stageItems(Connection& c, std::int64_t restore, std::int64_t slice, const std::vector<StagedItem>& items);
-// The staged rows move into place with a few set-based statements.
+// The staged rows move into place with a few set-based statements a part.
 void finishFromStagedRows(Connection& c, std::int64_t scheduleId, const StagedRestore& staged,
-                          std::int64_t revision);
+                          std::int64_t revision, const FinishPart& inPart);
 
 } // namespace vm::server::staging

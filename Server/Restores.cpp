@@ -1,5 +1,6 @@
 // Restores: items of a backup are staged under the restore's id slice by
-// slice and replace the schedule's data in one transaction at the finish.
+// slice and replace the schedule's data at the finish, a large write that
+// appears at once when it is published.
 #include "ClientReader.h"
 #include "Endpoints.h"
 #include "RestoreStaging.h"
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <optional>
 #include <thread>
@@ -238,47 +240,149 @@ void Service::uploadRestoreData(Call& call, const std::string& apiId, const std:
     sendData(call.response, Json::object());
 }
 
+namespace {
+
+// One slice of a finish that replaces a schedule's items: the first
+// kItemsPerSlice of the items it holds (kept deletions included), in the
+// order of their keys, leave `items` with their references, their
+// published versions kept in `replaced_items` under the finish's
+// `revision` for the schedule's readers until it is published. False once
+// none are left.
+bool moveOutSlice(Connection& data, std::int64_t scheduleId, std::int64_t revision)
+{
+    constexpr auto kNoBound = std::numeric_limits<std::int64_t>::max();
+    std::int64_t lastType = kNoBound, lastId = kNoBound;
+    {
+        auto bound = data.query("SELECT type, id FROM items WHERE schedule_id = ? ORDER BY type, id LIMIT 1 OFFSET ?");
+        bound.bind(1, scheduleId).bind(2, static_cast<std::int64_t>(kItemsPerSlice) - 1);
+        if (bound.step()) {
+            lastType = bound.getInt(0);
+            lastId = bound.getInt(1);
+        }
+        bound.run();
+    }
+    data.query("INSERT INTO replaced_items (schedule_id, type, id, replaced_at, owner_id, revision, deleted, "
+               "deleted_at, deletion_batch, deletion_root, body) SELECT schedule_id, type, id, ?, owner_id, "
+               "revision, deleted, deleted_at, deletion_batch, deletion_root, body FROM items WHERE schedule_id = ? "
+               "AND (type < ? OR (type = ? AND id <= ?))")
+        .bind(1, revision)
+        .bind(2, scheduleId)
+        .bind(3, lastType)
+        .bind(4, lastType)
+        .bind(5, lastId)
+        .run();
+    data.query("DELETE FROM item_references WHERE schedule_id = ? AND (source_type < ? OR (source_type = ? AND "
+               "source_id <= ?))")
+        .bind(1, scheduleId)
+        .bind(2, lastType)
+        .bind(3, lastType)
+        .bind(4, lastId)
+        .run();
+    data.query("DELETE FROM items WHERE schedule_id = ? AND (type < ? OR (type = ? AND id <= ?))")
+        .bind(1, scheduleId)
+        .bind(2, lastType)
+        .bind(3, lastType)
+        .bind(4, lastId)
+        .run();
+    return data.changes() == static_cast<std::int64_t>(kItemsPerSlice);
+}
+
+} // namespace
+
+void staging::writeInParts(Connection& c, std::int64_t scheduleId, std::int64_t revision,
+                           const std::vector<ItemRow>& items, const std::vector<ReferenceRow>& references,
+                           const FinishPart& inPart)
+{
+    // The references of each item follow one another, in the items' order.
+    std::size_t reference = 0;
+    for (std::size_t first = 0; first < items.size(); first += kItemsPerSlice) {
+        const auto end = std::min(items.size(), first + kItemsPerSlice);
+        const std::vector<ItemRow> part(items.begin() + static_cast<std::ptrdiff_t>(first),
+                                        items.begin() + static_cast<std::ptrdiff_t>(end));
+        std::vector<ReferenceRow> partReferences;
+        for (const auto& item : part)
+            for (; reference < references.size() && references[reference].sourceType == item.type &&
+                   references[reference].sourceId == item.id;
+                 ++reference)
+                partReferences.push_back(references[reference]);
+        inPart([&] { insertItems(c, scheduleId, revision, part, partReferences); });
+    }
+}
+
 void Service::finishRestore(Call& call, const std::string& apiId, const std::string& restore)
 {
     const auto id = restoreId(restore);
-    DataSession session(*this, call, apiId, Transaction::Kind::Write, Inactive::NobodyMay, true,
-                        DataSession::Require::OwnerOrAdmin);
-    auto& data = *session.data;
-    const auto& access = session.access;
-    const auto staged = findRestore(data, access.schedule.id, id, now());
-    const auto scheduleId = access.schedule.id;
-    // Everything the schedule held goes, kept deletions included; the id
-    // counters stay, so that no id is handed out twice.
-    data.query("DELETE FROM item_references WHERE schedule_id = ?").bind(1, scheduleId).run();
-    data.query("DELETE FROM items WHERE schedule_id = ?").bind(1, scheduleId).run();
-    const auto revision = access.schedule.dataRevision + 1;
-    if (data.kind() == Connection::Kind::Sqlite)
-        finishFromSlices(data, scheduleId, staged, revision);
-    else
-        finishFromStagedRows(data, scheduleId, staged, revision);
-    checkRestoredSchedule(data, scheduleId);
-    // A new epoch: every other session's markers are outdated.
-    data.query("UPDATE schedule_data SET epoch = epoch + 1, epoch_started_by_purge = 0, data_revision = ?, "
-               "kept_deletions_from = ? WHERE schedule_id = ?")
-        .bind(1, revision)
-        .bind(2, revision)
-        .bind(3, scheduleId)
-        .run();
-    // The restore is over: from now on it is found no more, as an expired
-    // one. Its staged rows go once the answer has left, so that the client
-    // does not wait for them; a service that stops before drops them at its
-    // next start, as every expired restore's.
-    data.query("UPDATE restores SET started_at = ? WHERE id = ?")
-        .bind(1, std::min<std::int64_t>(0, now() - kRestoreLifetime))
-        .bind(2, staged.id)
-        .run();
-    session.commit();
+    // The finish is a large write: the items it replaces and those it
+    // restores are written a slice per transaction, so that other accounts'
+    // writers get in between, and appear at once when it is published.
+    LargeWrite write(*this, call, apiId);
+    auto& data = write.data();
+    const auto scheduleId = write.scheduleId();
+    StagedRestore staged;
+    std::int64_t revision = 0;
+    {
+        auto claim = write.session(DataSession::Require::OwnerOrAdmin);
+        staged = findRestore(data, scheduleId, id, now());
+        revision = claim.access.schedule.dataRevision + 1;
+        write.claim(claim, revision);
+    }
+    try {
+        // Everything the schedule held goes, kept deletions included; the id
+        // counters stay, so that no id is handed out twice.
+        for (bool more = true; more;)
+            write.slice([&] { more = moveOutSlice(data, scheduleId, revision); });
+        const FinishPart inPart = [&](const std::function<void()>& part) { write.slice(part); };
+        if (data.kind() == Connection::Kind::Sqlite)
+            finishFromSlices(data, scheduleId, staged, revision, inPart);
+        else
+            finishFromStagedRows(data, scheduleId, staged, revision, inPart);
+        auto publishing = write.session(DataSession::Require::OwnerOrAdmin);
+        findRestore(data, scheduleId, id, now());
+        write.checkPublishing(publishing);
+        checkRestoredSchedule(data, scheduleId);
+        // The counters are raised above the restored ids, never lowered.
+        for (DataType type = kFirstDataType; type <= kLastDataType; ++type) {
+            auto last = data.query("SELECT MAX(id) FROM items WHERE schedule_id = ? AND type = ?");
+            last.bind(1, scheduleId).bind(2, type);
+            if (!last.step() || last.isNull(0))
+                continue;
+            const auto lastId = last.getInt(0);
+            last.run();
+            data.query("INSERT INTO id_counters (schedule_id, type, last_id) VALUES (?, ?, ?) "
+                       "ON CONFLICT (schedule_id, type) DO UPDATE SET last_id = MAX(last_id, excluded.last_id)")
+                .bind(1, scheduleId)
+                .bind(2, type)
+                .bind(3, lastId)
+                .run();
+        }
+        // A new epoch: every other session's markers are outdated.
+        data.query("UPDATE schedule_data SET epoch = epoch + 1, epoch_started_by_purge = 0, data_revision = ?, "
+                   "kept_deletions_from = ? WHERE schedule_id = ?")
+            .bind(1, revision)
+            .bind(2, revision)
+            .bind(3, scheduleId)
+            .run();
+        // The restore is over: from now on it is found no more, as an
+        // expired one. Its staged rows go once the answer has left, so that
+        // the client does not wait for them; a service that stops before
+        // drops them at its next start, as every expired restore's.
+        data.query("UPDATE restores SET started_at = ? WHERE id = ?")
+            .bind(1, std::min<std::int64_t>(0, now() - kRestoreLifetime))
+            .bind(2, staged.id)
+            .run();
+        write.publish(publishing);
+    } catch (...) {
+        write.drop();
+        throw;
+    }
     sendData(call.response, Json::object());
-    HttpResponse answer = std::move(call.response);
-    call.response = HttpResponse();
+    // Once the answer has left: the restore's staged rows, and the items it
+    // replaced, which the readers of the schedule read until it was published.
+    dropReplacedLater(call, scheduleId);
+    auto answer = std::move(call.response.deferred);
     call.response.deferred = [this, answer = std::move(answer), store = call.selfHostedStore,
                               restoreId = staged.id](const std::function<void(HttpResponse)>& done) {
-        done(answer);
+        answer(done);
         dropStagedRestore(store, restoreId);
     };
 }

@@ -122,19 +122,21 @@ ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, boo
                            std::int64_t dataRevision, const ChangeDocument& document, std::int64_t now,
                            const ChangeCheck& checked);
 
-// A change document that creates more items than one slice holds and
-// otherwise only deletes items is written a slice per write transaction, so
-// that other schedules' writers get in between (see Service::writeInSlices):
-// its new items first, each slice checked again as applyChanges checks them
-// (before its transaction) and stored with the change's revision, above the
-// schedule's data
-// revision, where no reader sees them (every statement that reads the items
-// of a schedule as they stand keeps to the data revision); then, in one
-// transaction, the rest of it (the id counters, change-log rows, the
-// deletions) and the data revision, which shows the whole change at once.
-// While it is written, its schedule's other writers wait for it, so the
-// state that its slices are checked against is the state it is published
-// on, and the ids after the stored counters stay its own.
+// A change document of more items than one slice holds (of any kind:
+// creations, updates, deletions, undeletes) is written a slice per write
+// transaction, so that other schedules' writers get in between (see
+// Service::writeInSlices): its parts in the order of applyChanges, each
+// slice checked again as applyChanges checks it and written with the
+// change's revision, above the schedule's data revision, where no reader
+// sees it; the published version of every stored row it writes over is kept
+// in `replaced_items` for the readers meanwhile (every statement that reads
+// the items of a schedule as they stand reads them as published, see
+// items::publishedItems); its change-log rows carry its revision. The
+// transaction that publishes it moves the id counters and sets the data
+// revision, which shows the whole change at once. While it is written, its
+// schedule's other writers wait for it, so the state that its slices are
+// checked against is the state it is published on, and the ids after the
+// stored counters stay its own.
 inline constexpr std::size_t kItemsPerSlice = 1'000;
 bool writtenInSlices(const ChangeDocument& document);
 
@@ -144,26 +146,27 @@ public:
     // In the write transaction that claims the schedule for the change,
     // whose data revision is `dataRevision`: the change takes the revision
     // after it and the ids after the stored counters (not moved until it is
-    // published).
+    // published). `changeLog`: whether its slices write change-log rows.
     StagedChange(Connection& data, CallerRole caller, const ChangeDocument& document,
-                 const ChangeCheck& checked, std::int64_t dataRevision, std::int64_t now);
+                 const ChangeCheck& checked, std::int64_t dataRevision, std::int64_t now, bool changeLog);
     ~StagedChange();
     StagedChange(const StagedChange&) = delete;
     StagedChange& operator=(const StagedChange&) = delete;
 
     std::int64_t revision() const;
-    // The next slice, up to kItemsPerSlice new items of one data type,
-    // checked again as applyChanges checks them, on the same connection
-    // outside a transaction (nothing but this change writes the schedule's
-    // data while it is claimed). False once every new item was taken.
-    bool checkSlice();
+    // The next slice, up to kItemsPerSlice items of one part and one data
+    // type, on the same connection outside a transaction (nothing but this
+    // change writes the schedule's data while it is claimed): new and
+    // updated items checked again as applyChanges checks them. False once
+    // the whole document is written.
+    bool takeSlice();
     // In a write transaction of its own on the same connection: the slice
-    // that checkSlice took.
+    // that takeSlice took (undeletes and deletions checked here, with their
+    // cascades).
     void writeSlice();
     // In the write transaction that publishes the change, once every slice
-    // is written: the id counters past its new items, their change-log rows
-    // (with `changeLog`), its deletions, the data revision.
-    ChangeOutcome publish(bool changeLog);
+    // is written: the id counters past its new items, the data revision.
+    ChangeOutcome publish();
 
 private:
     struct Writer;
@@ -204,9 +207,18 @@ public:
         std::string adbMarker;
         std::string notificationJson; // empty: no "notification" member
     };
+    // What comes from the document's snapshot beside its items: called
+    // once the snapshot is taken, before an item is read, on its connection,
+    // to fill in the params that must show the same state as the items (the
+    // caller's role, the schedule's record, the client's revision once its
+    // markers are checked against the snapshot's). May throw a refusal.
+    using InSnapshot = std::function<void(Connection& data, Params& params)>;
     // Reads through `connection`; `store` (a self-hosted schema's pool) is
     // kept as long as the stream needs the connection.
-    DocumentStream(PooledConnection connection, Params params, std::shared_ptr<Database> store = {});
+    DocumentStream(PooledConnection connection, Params params, const InSnapshot& inSnapshot = {},
+                   std::shared_ptr<Database> store = {});
+    // The "notification" member, before the first piece is taken.
+    void setNotification(std::string json) { m_params.notificationJson = std::move(json); }
     // Appends the next piece to `out`; false once the document is complete.
     bool next(std::string& out);
 
@@ -221,6 +233,7 @@ private:
     std::optional<Transaction> m_snapshot;
     Params m_params;
     std::int64_t m_revision = 0;
+    bool m_replaced = false; // whether a large write not yet published replaced rows of the snapshot
     DataType m_type = kFirstDataType;
     bool m_deletedPass = false;
     std::int64_t m_lastId = 0;

@@ -81,21 +81,22 @@ void Service::scheduleData(Call& call, const std::string& apiId)
     const ChangePost posted = post ? readChangePost(call.request.body) : ChangePost{call.objectBody(), {}};
     const Json& body = posted.body;
     const bool incremental = post || !body.empty();
+    const bool writes = post && posted.changes;
     std::optional<std::int64_t> since;
-    // The caller's role in the session's schedule, once its update query
-    // matches the schedule's markers and the role.
-    const auto roleInSession = [&](DataSession& session) -> CallerRole {
+    // The caller's role in the schedule whose data `data` reads, once its
+    // update query matches the schedule's markers and the role.
+    const auto checkedRole = [&](Connection& data, const Access& access) -> CallerRole {
         auto query = body.find("update_query");
         if (query == body.end() || !query->is_object())
             throw missingData("The update query is missing.");
-        auto& data = *session.data;
-        since = checkMarkers(*query, session.access.schedule, *loadUser(call.db(), call.userId));
-        auto role = roleOf(data, session.access);
+        since = checkMarkers(*query, access.schedule, *loadUser(call.db(), call.userId));
+        auto role = roleOf(data, access);
         checkRole(*query, role);
         if (role.rights == Rights::Restricted && restrictionsChangedSince(data, role, *since))
             throw ApiError(409, "user_role_changed", "The user's accesses in the schedule changed.");
         return role;
     };
+    const auto roleInSession = [&](DataSession& session) { return checkedRole(*session.data, session.access); };
     // A change document is read and checked before its write takes the
     // store's lock: its write then holds the lock for the store's own
     // statements, with the checks that read the store run again there (see
@@ -107,7 +108,7 @@ void Service::scheduleData(Call& call, const std::string& apiId)
     // asked once more under the lock, where the answer is exact.
     const auto changeId = post ? changeIdOf(call.request) : std::nullopt;
     std::optional<ChangeCheck> checked;
-    if (post && posted.changes) {
+    if (writes) {
         const auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay, true);
         auto& data = dataOf(call, access.schedule);
         if (!changeId || !changeStoredBefore(data, access.schedule.id, *changeId, now()))
@@ -116,63 +117,64 @@ void Service::scheduleData(Call& call, const std::string& apiId)
     ChangeOutcome outcome;
     bool storedBefore = false;
     const auto work = [&] {
-        // A post without data is a refresh: it reads, as a GET does.
-        const bool writes = post && posted.changes;
-        DataSession session(*this, call, apiId, writes ? Transaction::Kind::Write : Transaction::Kind::Read,
-                            Inactive::NobodyMay, incremental);
-        if (incremental) {
-            const auto role = roleInSession(session);
-            if (post && posted.changes) {
-                auto& data = *session.data;
-                const auto scheduleId = session.access.schedule.id;
-                storedBefore = changeId && changeStoredBefore(data, scheduleId, *changeId, now());
-                if (!storedBefore) {
-                    // Its id was found before the lock but has expired since:
-                    // checked here, as rarely as that happens.
-                    if (!checked)
-                        checked = checkChanges(data, role, *posted.changes);
-                    outcome = applyChanges(data, role, session.access.schedule.changeLog,
-                                           session.access.schedule.dataRevision, *posted.changes, now(), *checked);
-                    if (changeId)
-                        rememberChange(data, scheduleId, *changeId, now());
-                }
-            }
+        DataSession session(*this, call, apiId, Transaction::Kind::Write, Inactive::NobodyMay, true);
+        const auto role = roleInSession(session);
+        auto& data = *session.data;
+        const auto scheduleId = session.access.schedule.id;
+        storedBefore = changeId && changeStoredBefore(data, scheduleId, *changeId, now());
+        if (!storedBefore) {
+            // Its id was found before the lock but has expired since:
+            // checked here, as rarely as that happens.
+            if (!checked)
+                checked = checkChanges(data, role, *posted.changes);
+            outcome = applyChanges(data, role, session.access.schedule.changeLog,
+                                   session.access.schedule.dataRevision, *posted.changes, now(), *checked);
+            if (changeId)
+                rememberChange(data, scheduleId, *changeId, now());
         }
         session.commit();
     };
-    // A large change (many new items) is written a slice at a time, so that
+    // A large change (of many items) is written a slice at a time, so that
     // other schedules' writers get in between; shown at once when complete.
-    if (checked && writtenInSlices(*posted.changes))
+    const bool large = checked && writtenInSlices(*posted.changes);
+    if (large)
         storedBefore =
             !writeInSlices(call, apiId, *posted.changes, *checked, roleInSession, changeId, outcome);
-    else if (post && posted.changes)
+    else if (writes)
         changeData(call, apiId, work);
-    else
-        work();
-    // The answer is built after the change, from one consistent snapshot.
+    // The answer comes from one snapshot of the schedule's data: the state
+    // and the markers' check of a read, the caller's role (what a restricted
+    // collaborator sees), the schedule's record and the items are all read
+    // in it, so that a change published meanwhile is in all of them or in
+    // none. A post without data (a refresh) reads, as a GET does.
     auto access = openSchedule(call.db(), apiId, call.userId, Inactive::NobodyMay, incremental);
-    auto& data = dataOf(call, access.schedule);
-    loadDataState(data, access.schedule);
-    DocumentStream::Params params;
-    params.caller = roleOf(data, access);
-    params.sinceRevision = since;
-    params.requested = std::move(outcome.requested);
+    dataOf(call, access.schedule);
     const auto user = *loadUser(call.db(), call.userId);
+    DocumentStream::Params params;
+    params.requested = std::move(outcome.requested);
     params.userJson = dumpJson(userJson(user));
-    RecordOptions known;
-    known.caller = &user;
-    params.scheduleJson = dumpJson(scheduleJson(call.db(), &data, access.schedule, &access.own, known));
-    params.epoch = access.schedule.epoch;
-    params.adbMarker = adbMarker(access.schedule, user);
-    auto pending = pendingNotification(call.claims.tokenId);
-    if (pending)
-        params.notificationJson = dumpJson(pending->body);
+    const auto inSnapshot = [&](Connection& data, DocumentStream::Params& params) {
+        loadDataState(data, access.schedule);
+        params.adbMarker = adbMarker(access.schedule, user);
+        params.caller = incremental && !writes ? checkedRole(data, access) : roleOf(data, access);
+        params.sinceRevision = since;
+        params.epoch = access.schedule.epoch;
+        RecordOptions known;
+        known.caller = &user;
+        params.scheduleJson = dumpJson(scheduleJson(call.db(), &data, access.schedule, &access.own, known));
+        if (m_options.whileAnswering)
+            m_options.whileAnswering();
+    };
     // A self-hosted schedule's document is read through the session this
     // request already holds.
     auto stream = call.selfHostedConnection
                       ? std::make_shared<DocumentStream>(std::move(*call.selfHostedConnection),
-                                                         std::move(params), call.selfHostedStore)
-                      : std::make_shared<DocumentStream>(m_database.acquire(), std::move(params));
+                                                         std::move(params), inSnapshot, call.selfHostedStore)
+                      : std::make_shared<DocumentStream>(m_database.acquire(), std::move(params), inSnapshot);
+    // Taken once the document is sure to be sent (its checks are behind it).
+    auto pending = pendingNotification(call.claims.tokenId);
+    if (pending)
+        stream->setNotification(dumpJson(pending->body));
     call.response.status = 200;
     call.response.setHeader("QMT-Status", "success");
     call.response.setHeader("QMT-JSON-Sorted", "1");
@@ -182,6 +184,8 @@ void Service::scheduleData(Call& call, const std::string& apiId)
     call.response.stream = [stream](std::string& piece) { return stream->next(piece); };
     if (pending)
         deliverWith(call.response, std::move(*pending));
+    if (large && !storedBefore)
+        dropReplacedLater(call, access.schedule.id);
 }
 
 } // namespace vm::server

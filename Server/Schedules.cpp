@@ -44,11 +44,21 @@ void Service::readSchedule(Call& call, const std::string& apiId)
     // settings can be read and mended also while its server is away.
     Connection* data =
         options.recordCount ? &dataOf(call, access.schedule) : dataIfReachable(call, access.schedule);
+    // The caller's role (what a restricted collaborator sees) and the record
+    // count come from one snapshot of the data, so that a change published
+    // meanwhile is in both or in neither.
+    std::optional<Transaction> snapshot;
     std::optional<CallerRole> role;
-    if (data)
+    if (data) {
+        snapshot.emplace(*data, Transaction::Kind::Read);
         role = roleOf(*data, access);
-    sendData(call.response,
-             scheduleJson(call.db(), data, access.schedule, &access.own, options, role ? &*role : nullptr));
+        if (options.recordCount && m_options.whileAnswering)
+            m_options.whileAnswering();
+    }
+    const auto json = scheduleJson(call.db(), data, access.schedule, &access.own, options, role ? &*role : nullptr);
+    if (snapshot)
+        snapshot->commit();
+    sendData(call.response, json);
 }
 
 std::pair<std::string, std::int64_t> Service::insertSchedule(Connection& c, std::int64_t ownerId,

@@ -74,6 +74,9 @@ struct ServiceOptions
     // Runs after each slice of a large change written a slice at a time is
     // committed, before the next one (tests hold the write there).
     std::function<void()> betweenSlices;
+    // Runs once a data document or a schedule's record count has read the
+    // caller's role, before it reads the items (tests hold the answer there).
+    std::function<void()> whileAnswering;
 };
 
 // The bounds of the pool that checks passwords, as `options` give them: one
@@ -92,6 +95,7 @@ class Service : public RequestHandler
 {
     struct Call;
     struct DataSession;
+    struct LargeWrite;
 
 public:
     explicit Service(Database& database, ServiceOptions options = {});
@@ -170,6 +174,10 @@ public:
     // when they are served. Reads the key file, or makes it, when that has
     // not happened yet.
     std::string selfHostedProblem() const;
+    // The drops of the published versions kept by large writes that answers
+    // of this process have scheduled and that have not ended yet (for
+    // tests, which wait for a state).
+    static std::size_t replacedDropsPending();
 
 private:
     struct NewSchedule
@@ -215,21 +223,25 @@ private:
     // concurrent changes share one commit; for a self-hosted one on its own.
     void changeData(Call& call, const std::string& apiId, const std::function<void()>& change);
 
-    // ---- large changes (LargeChanges.cpp)
+    // ---- large writes (LargeChanges.cpp)
     // Writes a change document that writtenInSlices() takes a slice per
-    // transaction, under the schedule's staging lock: a transaction that
-    // checks the markers and the role (`roleInSession`) and claims the
-    // schedule, the slices, a transaction that checks them again and
-    // publishes the change. A change that fails on the way leaves nothing:
-    // its new items go again before the lock does. False (and nothing
-    // written) when the change was stored before under `changeId`.
+    // transaction, as a LargeWrite: a transaction that checks the markers
+    // and the role (`roleInSession`) and claims the schedule, the slices, a
+    // transaction that checks them again and publishes the change. A change
+    // that fails on the way leaves nothing: what it wrote goes again before
+    // the lock does. False (and nothing written) when the change was stored
+    // before under `changeId`.
     bool writeInSlices(Call& call, const std::string& apiId, const ChangeDocument& document,
                        const ChangeCheck& checked,
                        const std::function<CallerRole(DataSession&)>& roleInSession,
                        const std::optional<std::string>& changeId, ChangeOutcome& outcome);
-    // Waits until no large change of `schedule` is written, and drops what
-    // one left behind that ended without being published (a stop, a crash).
+    // Waits until no large write of `schedule` is written, and drops what one
+    // left behind that ended without being published (a stop, a crash).
     void waitForLargeChange(Call& call, const endpoints::ScheduleRow& schedule);
+    // Once the answer of a published large write of schedule `scheduleId`
+    // has left: the published versions it kept for the readers meanwhile go,
+    // a slice per transaction.
+    void dropReplacedLater(Call& call, std::int64_t scheduleId);
     std::vector<Route> buildRoutes();
     const Route* findRoute(HttpRequest& request) const;
     HttpResponse handleHere(HttpRequest& request);

@@ -225,6 +225,30 @@ const char* const kSqliteMigrations[] = {
     R"sql(
     ALTER TABLE schedule_data ADD COLUMN staged_revision INTEGER NOT NULL DEFAULT 0;
     )sql",
+    // 10: every large write (changes of any kind, a restore's finish) is
+    // written a slice per transaction. The rows it replaces or removes keep
+    // their published version in `replaced_items` (under the revision of the
+    // write that replaced them) for the schedule's readers until the write
+    // is published; its change-log rows carry its revision, and no reader
+    // sees them before the data revision reaches it.
+    R"sql(
+    CREATE TABLE replaced_items (
+        schedule_id INTEGER NOT NULL REFERENCES schedule_data(schedule_id) ON DELETE CASCADE,
+        type INTEGER NOT NULL,
+        id INTEGER NOT NULL,
+        replaced_at INTEGER NOT NULL,
+        owner_id INTEGER NOT NULL,
+        revision INTEGER NOT NULL,
+        deleted INTEGER NOT NULL,
+        deleted_at INTEGER NOT NULL,
+        deletion_batch INTEGER NOT NULL,
+        deletion_root INTEGER NOT NULL,
+        body TEXT NOT NULL,
+        PRIMARY KEY (schedule_id, type, id, replaced_at)) WITHOUT ROWID;
+    CREATE INDEX replaced_items_write ON replaced_items(schedule_id, replaced_at);
+    ALTER TABLE change_log ADD COLUMN revision INTEGER NOT NULL DEFAULT 0;
+    CREATE INDEX change_log_revision ON change_log(schedule_id, revision);
+    )sql",
 };
 
 // The ids of stored change documents on MariaDB, the same in the service's
@@ -242,6 +266,29 @@ const char* const kChangeIdsMariaDb = R"sql(
 // MariaDB: the same in the service's store and in a self-hosted schema.
 const char* const kStagedRevisionMariaDb =
     "ALTER TABLE schedule_data ADD COLUMN staged_revision BIGINT NOT NULL DEFAULT 0";
+
+// The published versions of the rows a large write replaces, and the
+// revision of change-log rows (the store's version 10), on MariaDB: the same
+// in the service's store and in a self-hosted schema.
+const char* const kReplacedItemsMariaDb = R"sql(
+    CREATE TABLE replaced_items (
+        schedule_id BIGINT NOT NULL,
+        type BIGINT NOT NULL,
+        id BIGINT NOT NULL,
+        replaced_at BIGINT NOT NULL,
+        owner_id BIGINT NOT NULL,
+        revision BIGINT NOT NULL,
+        deleted BIGINT NOT NULL,
+        deleted_at BIGINT NOT NULL,
+        deletion_batch BIGINT NOT NULL,
+        deletion_root BIGINT NOT NULL,
+        body LONGTEXT NOT NULL,
+        PRIMARY KEY (schedule_id, type, id, replaced_at),
+        INDEX replaced_items_write (schedule_id, replaced_at),
+        FOREIGN KEY (schedule_id) REFERENCES schedule_data(schedule_id) ON DELETE CASCADE) ENGINE=InnoDB;
+    ALTER TABLE change_log ADD COLUMN revision BIGINT NOT NULL DEFAULT 0,
+        ADD INDEX change_log_revision (schedule_id, revision)
+    )sql";
 
 // What a restore's finish needs staged, on MariaDB: the same in the
 // service's store and in a self-hosted schema.
@@ -439,6 +486,8 @@ const char* const kMariaDbMigrations[] = {
     kChangeIdsMariaDb,
     // 9
     kStagedRevisionMariaDb,
+    // 10
+    kReplacedItemsMariaDb,
 };
 
 // The schema of a self-hosted schedule on the customer's MariaDB/MySQL
@@ -523,6 +572,9 @@ const char* const kSelfHostedMigrations[] = {
     kChangeIdsMariaDb,
     // 4: the revision of a large change being written (the store's version 9)
     kStagedRevisionMariaDb,
+    // 5: the published versions of the rows a large write replaces (the
+    // store's version 10)
+    kReplacedItemsMariaDb,
 };
 static_assert(std::size(kSqliteMigrations) == std::size(kMariaDbMigrations),
               "both stores have every schema version");

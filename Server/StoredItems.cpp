@@ -7,21 +7,74 @@
 
 namespace vm::server::items {
 
+namespace {
+
+// The columns of a stored item from `first` on: owner_id, deleted,
+// deletion_batch, deletion_root, body, revision.
+constexpr const char* kStoredItemColumns = "owner_id, deleted, deletion_batch, deletion_root, body, revision";
+
+StoredItem storedItemOf(const Statement& row, int first)
+{
+    StoredItem item;
+    item.ownerId = row.getInt(first);
+    item.deleted = row.getInt(first + 1) != 0;
+    item.batch = row.getInt(first + 2);
+    item.root = row.getInt(first + 3) != 0;
+    item.body = nlohmann::json::parse(row.getTextView(first + 4));
+    item.revision = row.getInt(first + 5);
+    return item;
+}
+
+} // namespace
+
 std::optional<StoredItem> loadItem(Connection& c, std::int64_t schedule, DataType type, std::int64_t id)
 {
-    auto row = c.query("SELECT owner_id, deleted, deletion_batch, deletion_root, body, revision FROM items "
-                       "WHERE schedule_id = ? AND type = ? AND id = ?");
+    auto row = c.query(std::string("SELECT ") + kStoredItemColumns +
+                       " FROM items WHERE schedule_id = ? AND type = ? AND id = ?");
     row.bind(1, schedule).bind(2, type).bind(3, id);
     if (!row.step())
         return std::nullopt;
-    StoredItem item;
-    item.ownerId = row.getInt(0);
-    item.deleted = row.getInt(1) != 0;
-    item.batch = row.getInt(2);
-    item.root = row.getInt(3) != 0;
-    item.body = nlohmann::json::parse(row.getTextView(4));
-    item.revision = row.getInt(5);
-    return item;
+    return storedItemOf(row, 0);
+}
+
+std::size_t idListSize(std::size_t count)
+{
+    for (const std::size_t size : {std::size_t{1}, std::size_t{10}, std::size_t{100}})
+        if (count <= size)
+            return size;
+    return kPageSize;
+}
+
+std::string idList(std::size_t size)
+{
+    std::string list = "?";
+    for (std::size_t i = 1; i < size; ++i)
+        list.append(", ?");
+    return list;
+}
+
+void bindIds(Statement& statement, int at, const std::int64_t* ids, std::size_t count, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        statement.bind(at++, ids[std::min(i, count - 1)]);
+}
+
+std::map<std::int64_t, StoredItem> loadItems(Connection& c, std::int64_t schedule, DataType type,
+                                             const std::vector<std::int64_t>& ids)
+{
+    std::map<std::int64_t, StoredItem> items;
+    forIdLists(
+        c, std::string("SELECT id, ") + kStoredItemColumns + " FROM items WHERE schedule_id = ? AND type = ? AND id IN (",
+        ")", ids,
+        [&](Statement& row) {
+            row.bind(1, schedule).bind(2, type);
+            return 3;
+        },
+        [&](Statement& row) {
+            while (row.step())
+                items.emplace(row.getInt(0), storedItemOf(row, 1));
+        });
+    return items;
 }
 
 bool isLive(Connection& c, std::int64_t schedule, DataType type, std::int64_t id)
@@ -29,6 +82,55 @@ bool isLive(Connection& c, std::int64_t schedule, DataType type, std::int64_t id
     auto row = c.query("SELECT 1 FROM items WHERE schedule_id = ? AND type = ? AND id = ? AND deleted = 0");
     row.bind(1, schedule).bind(2, type).bind(3, id);
     return row.step();
+}
+
+namespace {
+
+// The two parts of a statement on the items as published: the rows of
+// `items` up to the data revision, and the published versions that a large
+// write not yet published replaced.
+std::pair<std::string, std::string> publishedParts(std::string_view columns, std::string_view where)
+{
+    const std::string dataRevision = "(SELECT data_revision FROM schedule_data WHERE schedule_id = ?)";
+    const std::string condition = where.empty() ? "" : " AND (" + std::string(where) + ")";
+    return {"SELECT " + std::string(columns) + " FROM items WHERE schedule_id = ?" + condition +
+                " AND revision <= " + dataRevision,
+            "SELECT " + std::string(columns) + " FROM replaced_items WHERE schedule_id = ?" + condition +
+                " AND replaced_at > " + dataRevision};
+}
+
+} // namespace
+
+std::string publishedItems(std::string_view columns, std::string_view where)
+{
+    const auto [written, replaced] = publishedParts(columns, where);
+    return written + " UNION ALL " + replaced;
+}
+
+std::string publishedCount(std::string_view where)
+{
+    const auto [written, replaced] = publishedParts("COUNT(*)", where);
+    return "SELECT (" + written + ") + (" + replaced + ")";
+}
+
+void bindPublished(Statement& statement, std::int64_t scheduleId, std::initializer_list<std::int64_t> where)
+{
+    int at = 1;
+    for (int part = 0; part < 2; ++part) {
+        statement.bind(at++, scheduleId);
+        for (const auto value : where)
+            statement.bind(at++, value);
+        statement.bind(at++, scheduleId);
+    }
+}
+
+bool isPublishedLive(Connection& c, std::int64_t schedule, DataType type, std::int64_t id)
+{
+    auto row = c.query(publishedItems("id", "type = ? AND id = ? AND deleted = 0"));
+    bindPublished(row, schedule, {type, id});
+    const bool live = row.step();
+    row.run();
+    return live;
 }
 
 std::int64_t memberInteger(const nlohmann::json& item, std::string_view member, std::int64_t fallback)

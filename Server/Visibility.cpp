@@ -1,6 +1,6 @@
 // Rights of collaborators and what a restricted collaborator may see, from
-// the items as they stand (a large change still being written is not yet
-// there).
+// the items as published (a large write still being written is not yet
+// there, and what it replaces still is).
 #include "ApiError.h"
 #include "StoredItems.h"
 
@@ -40,13 +40,11 @@ Rights effectiveRights(Connection& c, std::int64_t scheduleId, std::int64_t coll
 {
     if (ownerOrAdmin)
         return Rights::Full;
-    auto row =
-        c.query(std::string("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0 "
-                            "AND owner_id = ?") +
-                kWrittenItemsOnly + " ORDER BY id LIMIT 1");
-    row.bind(1, scheduleId).bind(2, type::UserPermit).bind(3, collaboratorId).bind(4, scheduleId);
+    auto row = c.query(publishedItems("id, body", "type = ? AND deleted = 0 AND owner_id = ?") +
+                       " ORDER BY id LIMIT 1");
+    bindPublished(row, scheduleId, {type::UserPermit, collaboratorId});
     if (row.step()) {
-        const auto body = nlohmann::json::parse(row.getTextView(0));
+        const auto body = nlohmann::json::parse(row.getTextView(1));
         if (auto found = body.find("rights"); found != body.end() && found->is_string())
             if (auto rights = rightsFromText(found->get_ref<const std::string&>()))
                 return *rights;
@@ -60,12 +58,11 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
     // Defaults for a collaborator without a "user_specification" item.
     view.updateEmployeeMasterData = view.scheduleCustomShifts = view.scheduleOvertimes = true;
     {
-        auto row = c.query(std::string("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND "
-                                       "deleted = 0 AND owner_id = ?") +
-                           kWrittenItemsOnly + " ORDER BY id LIMIT 1");
-        row.bind(1, scheduleId).bind(2, type::UserPermit).bind(3, collaboratorId).bind(4, scheduleId);
+        auto row = c.query(publishedItems("id, body", "type = ? AND deleted = 0 AND owner_id = ?") +
+                           " ORDER BY id LIMIT 1");
+        bindPublished(row, scheduleId, {type::UserPermit, collaboratorId});
         if (row.step()) {
-            const auto spec = nlohmann::json::parse(row.getTextView(0));
+            const auto spec = nlohmann::json::parse(row.getTextView(1));
             view.createEmployees = readFlag(spec, "create_employees", false);
             view.updateEmployeeMasterData = readFlag(spec, "update_employee_master_data", true);
             view.deleteEmployees = readFlag(spec, "delete_employees", false);
@@ -84,12 +81,10 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
     // Accesses of this collaborator; the first one loaded for an item counts.
     auto accesses = [&](DataType type, std::string_view member) {
         std::map<std::int64_t, int> levels;
-        auto row = c.query(std::string("SELECT body FROM items WHERE schedule_id = ? AND type = ? AND "
-                                       "deleted = 0 AND owner_id = ?") +
-                           kWrittenItemsOnly + " ORDER BY id");
-        row.bind(1, scheduleId).bind(2, type).bind(3, collaboratorId).bind(4, scheduleId);
+        auto row = c.query(publishedItems("id, body", "type = ? AND deleted = 0 AND owner_id = ?") + " ORDER BY id");
+        bindPublished(row, scheduleId, {type, collaboratorId});
         while (row.step()) {
-            const auto access = nlohmann::json::parse(row.getTextView(0));
+            const auto access = nlohmann::json::parse(row.getTextView(1));
             levels.emplace(memberInteger(access, member, -1), accessLevel(access));
         }
         return levels;
@@ -99,10 +94,8 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
     const auto groupAccesses = accesses(type::GroupAccess, "group_id");
     std::map<std::int64_t, std::int64_t> parents; // ordered by id: the first parentless group is the root
     {
-        auto row = c.query(std::string("SELECT id, body FROM items WHERE schedule_id = ? AND type = ? AND "
-                                       "deleted = 0") +
-                           kWrittenItemsOnly);
-        row.bind(1, scheduleId).bind(2, type::Group).bind(3, scheduleId);
+        auto row = c.query(publishedItems("id, body", "type = ? AND deleted = 0"));
+        bindPublished(row, scheduleId, {type::Group});
         while (row.step())
             parents.emplace(row.getInt(0),
                             memberInteger(nlohmann::json::parse(row.getTextView(1)), "parent_group_id", 0));
@@ -137,26 +130,21 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
     std::map<std::int64_t, int> throughGroups;
     std::vector<std::pair<std::int64_t, std::int64_t>> memberships; // employee, group
     {
-        auto row = c.query(
-            std::string(
-                "SELECT i.owner_id, r.target_id FROM items i JOIN item_references r ON r.schedule_id = "
-                "i.schedule_id AND r.source_type = i.type AND r.source_id = i.id WHERE i.schedule_id = ? "
-                "AND i.type = ? AND i.deleted = 0 AND r.target_type = ?") +
-            kWrittenItemsOnly);
-        row.bind(1, scheduleId).bind(2, type::Membership).bind(3, type::Group).bind(4, scheduleId);
+        // The group from the membership's own member: its stored reference
+        // may already be one that a large write not yet published wrote.
+        auto row = c.query(publishedItems("owner_id, body", "type = ? AND deleted = 0"));
+        bindPublished(row, scheduleId, {type::Membership});
         while (row.step()) {
             const auto employee = row.getInt(0);
-            const auto group = row.getInt(1);
+            const auto group = memberInteger(nlohmann::json::parse(row.getTextView(1)), "group_id", 0);
             memberships.emplace_back(employee, group);
             auto& level = throughGroups[employee];
             level = std::max(level, groupLevel(group));
         }
     }
     if (root && groupLevel(*root) > 0) {
-        auto row =
-            c.query(std::string("SELECT id FROM items WHERE schedule_id = ? AND type = ? AND deleted = 0") +
-                    kWrittenItemsOnly);
-        row.bind(1, scheduleId).bind(2, type::Employee).bind(3, scheduleId);
+        auto row = c.query(publishedItems("id", "type = ? AND deleted = 0"));
+        bindPublished(row, scheduleId, {type::Employee});
         while (row.step())
             throughGroups.emplace(row.getInt(0), groupLevel(*root));
     }
@@ -179,35 +167,24 @@ RestrictedView loadRestrictedView(Connection& c, std::int64_t scheduleId, std::i
 
 bool restrictionsChangedSince(Connection& connection, const CallerRole& caller, std::int64_t revision)
 {
-    auto row =
-        connection.query(std::string("SELECT 1 FROM items WHERE schedule_id = ? AND type IN (?, ?, ?) AND "
-                                     "owner_id = ? AND revision > ?") +
-                         kWrittenItemsOnly + " LIMIT 1");
-    row.bind(1, caller.scheduleId)
-        .bind(2, type::UserPermit)
-        .bind(3, type::GroupAccess)
-        .bind(4, type::EmployeeAccess)
-        .bind(5, caller.collaboratorId)
-        .bind(6, revision)
-        .bind(7, caller.scheduleId);
+    auto row = connection.query(
+        publishedItems("id", "type IN (?, ?, ?) AND owner_id = ? AND revision > ?") + " LIMIT 1");
+    bindPublished(row, caller.scheduleId,
+                  {type::UserPermit, type::GroupAccess, type::EmployeeAccess, caller.collaboratorId, revision});
     return row.step();
 }
 
 std::int64_t countVisibleItems(Connection& connection, const CallerRole& caller)
 {
     if (caller.rights != Rights::Restricted) {
-        auto row =
-            connection.query(std::string("SELECT COUNT(*) FROM items WHERE schedule_id = ? AND deleted = 0") +
-                             kWrittenItemsOnly);
-        row.bind(1, caller.scheduleId).bind(2, caller.scheduleId);
+        auto row = connection.query(publishedCount("deleted = 0"));
+        bindPublished(row, caller.scheduleId, {});
         row.step();
         return row.getInt(0);
     }
-    auto row =
-        connection.query(std::string("SELECT type, owner_id, CASE WHEN type IN (12, 13) THEN body ELSE '' "
-                                     "END FROM items WHERE schedule_id = ? AND deleted = 0") +
-                         kWrittenItemsOnly);
-    row.bind(1, caller.scheduleId).bind(2, caller.scheduleId);
+    auto row = connection.query(
+        publishedItems("type, owner_id, CASE WHEN type IN (12, 13) THEN body ELSE '' END", "deleted = 0"));
+    bindPublished(row, caller.scheduleId, {});
     std::int64_t count = 0;
     while (row.step())
         if (visibleTo(caller, static_cast<DataType>(row.getInt(0)), row.getInt(1), row.getTextView(2)))

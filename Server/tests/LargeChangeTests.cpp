@@ -8,8 +8,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <csignal>
 #include <future>
+#include <poll.h>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <tuple>
 
@@ -210,6 +215,125 @@ TEST_P(LargeChangeTest, AReaderSeesTheScheduleBeforeOrAfterALargeChangeNeverAPar
     EXPECT_EQ(unpublishedRows(), 0);
 }
 
+// A restricted collaborator's every answer comes from one state of the
+// schedule: its document, its refresh and its record count, each held once
+// it has read the collaborator's role, while the owner publishes a change
+// that makes a group the collaborator sees, its requirements and a
+// workplace (which every collaborator sees). Whether the change is written
+// in one transaction or a slice at a time, the held answer shows the
+// schedule before it, whole, under the revision before it; the refresh
+// from there brings the group with all its requirements.
+TEST_P(LargeChangeTest, ARestrictedAnswerComesFromOneStateWhileAChangeIsPublished)
+{
+    addUser("restricted@example.org");
+    const auto collaborator = invite(owner, apiId, "restricted@example.org", "restricted");
+    ASSERT_EQ(post(owner,
+                   {{"group", {{"c", Json::array({{{"name", "Ward"}}})}}},
+                    {"shift_type", {{"c", Json::array({{{"name", "Early"}}})}}},
+                    {"user_specification",
+                     {{"c", Json::array({{{"collaborator_id", collaborator}, {"rights", "restricted"}}})}}},
+                    {"group_access",
+                     {{"c", Json::array({{{"collaborator_id", collaborator},
+                                          {"group_id", 1},
+                                          {"permissions", "read-only"}}})}}}},
+                   open(owner))
+                  .qmtStatus,
+              "success");
+    const auto restricted = login("restricted@example.org");
+    // The employees the collaborator's client holds (those without a
+    // membership belong to the group it may read).
+    const auto listsOf = [](const Json& document) {
+        Json lists = {{"read-only", Json::array()}, {"read-and-write", Json::array()}};
+        for (const auto& entry : document.at("restricted_access"))
+            lists[entry.at("permissions").get<std::string>()].push_back(entry.at("id"));
+        return lists;
+    };
+    const auto revisionOf = [](const Json& document) {
+        const auto sdb = document["timestamps"]["sdb"].get<std::string>();
+        return std::stoll(sdb.substr(sdb.find(':') + 1));
+    };
+    const auto recordCount = [&] {
+        const auto record = call("GET", "schedules/" + apiId + "?rsrc=1", restricted);
+        EXPECT_EQ(record.qmtStatus, "success") << record.body;
+        return record.data()["record_count"].get<std::int64_t>();
+    };
+    // What the collaborator holds of the change: its groups, its
+    // requirements and its workplaces.
+    using Held = std::tuple<std::size_t, std::size_t, std::size_t>;
+    const auto held = [&](const Json& document) {
+        return Held{count(document, "group"), count(document, "shift_requirement"),
+                    count(document, "workplace")};
+    };
+    enum class Reader
+    {
+        Document,
+        Refresh,
+        RecordCount
+    };
+    const struct
+    {
+        Reader reader;
+        std::size_t requirements; // more than a slice holds: written a slice at a time
+    } cases[] = {
+        {Reader::Document, 60},       {Reader::Refresh, 60},       {Reader::RecordCount, 60},
+        {Reader::Document, kThreeSlices}, {Reader::Refresh, kThreeSlices}, {Reader::RecordCount, kThreeSlices},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.reader)) + " beside a change of " +
+                     std::to_string(c.requirements) + " requirements");
+        const auto before = open(restricted);
+        const auto countBefore = recordCount();
+        Json requirements = Json::array();
+        for (std::size_t i = 0; i < c.requirements; ++i)
+            requirements.push_back({{"group_id", -1}, {"shift_type_id", 1}, {"weekday", static_cast<int>(i % 7)}});
+        const Json change = {{"group", {{"c", Json::array({{{"name", "Night"}, {"parent_group_id", 1}}})}}},
+                             {"workplace", {{"c", Json::array({{{"name", "Desk"}}})}}},
+                             {"shift_requirement", {{"c", requirements}}}};
+        Answer answer;
+        std::int64_t countHeld = 0;
+        {
+            CheckHold hold(m_whileAnswering);
+            auto reading = std::async(std::launch::async, [&] {
+                if (c.reader == Reader::RecordCount)
+                    countHeld = recordCount();
+                else if (c.reader == Reader::Document)
+                    answer.json = open(restricted);
+                else
+                    answer = post(restricted, Json(), before, false, "restricted", listsOf(before));
+            });
+            ASSERT_TRUE(hold.reached());
+            const auto published = post(owner, change, open(owner));
+            ASSERT_EQ(published.qmtStatus, "success") << published.body.substr(0, 300);
+            hold.release();
+            reading.get();
+        }
+        const auto after = open(restricted);
+        ASSERT_EQ(std::get<1>(held(after)), std::get<1>(held(before)) + c.requirements);
+        if (c.reader == Reader::RecordCount) {
+            EXPECT_EQ(countHeld, countBefore) << "a record count of no whole state";
+            EXPECT_EQ(recordCount(), countBefore + 2 + static_cast<std::int64_t>(c.requirements));
+            continue;
+        }
+        // The held answer: the schedule before the change, under its revision
+        // (a refresh carries every group the collaborator sees).
+        EXPECT_EQ(revisionOf(answer.json), revisionOf(before)) << "the answer claims the change's revision";
+        if (c.reader == Reader::Document)
+            EXPECT_EQ(held(answer.json), held(before)) << "the document holds a part of the change";
+        else
+            EXPECT_EQ(held(answer.json), Held(count(before, "group"), 0, 0))
+                << "the refresh holds a part of the change";
+        // The refresh from there brings the whole change: the new group with
+        // every item of the groups it sees.
+        const auto refreshed = post(restricted, Json(), answer.json, false, "restricted", listsOf(answer.json));
+        ASSERT_EQ(refreshed.qmtStatus, "success") << refreshed.body.substr(0, 300);
+        EXPECT_EQ(revisionOf(refreshed.json), revisionOf(after));
+        EXPECT_EQ(count(refreshed.json, "group"), count(after, "group"));
+        EXPECT_EQ(count(refreshed.json, "shift_requirement"), count(after, "shift_requirement"))
+            << "the refresh leaves out requirements of the group it brings";
+        EXPECT_EQ(count(refreshed.json, "workplace"), 1u);
+    }
+}
+
 // A large change that fails after some of its slices were written (its last
 // slice names an employee deleted while the change was checked) is answered
 // with the refusal and leaves nothing: no item, no reference, no claim, no
@@ -401,7 +525,12 @@ TEST_P(LargeChangeTest, ALargeChangeIsLoggedAndStoredOnceUnderItsId)
         auto sending = std::async(std::launch::async, send);
         ASSERT_TRUE(hold.reached());
         auto sendingAgain = std::async(std::launch::async, send);
-        ASSERT_TRUE(waitFor([&] { return Database::waitingForStaging() > 0; }));
+        ASSERT_TRUE(waitFor([&] {
+            return Database::waitingForStaging() > 0 ||
+                   sendingAgain.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        }));
+        EXPECT_NE(sendingAgain.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+            << "the change sent again did not wait for the first";
         hold.release();
         first = sending.get();
         again = sendingAgain.get();
@@ -424,7 +553,489 @@ TEST_P(LargeChangeTest, ALargeChangeIsLoggedAndStoredOnceUnderItsId)
     EXPECT_EQ(details, last);
 }
 
+// The caller's role is checked again where a large change is published: an
+// admin who is made a plain collaborator while its change is written gets
+// user_role_changed, and the change leaves nothing.
+TEST_P(LargeChangeTest, ALargeChangeWhoseCallerLostItsRoleMeanwhileIsNotPublished)
+{
+    addUser("admin@example.org");
+    const auto collaborator = invite(owner, apiId, "admin@example.org", "full", true);
+    const auto admin = login("admin@example.org");
+    const auto document = open(admin);
+    Answer answer;
+    {
+        CheckHold hold(m_betweenSlices);
+        auto posting = std::async(std::launch::async, [&] {
+            return post(admin, {{"note", {{"c", notes(kThreeSlices, [](std::size_t) { return Json(1); })}}}},
+                        document);
+        });
+        ASSERT_TRUE(hold.reached());
+        const auto demoted =
+            call("PUT", "schedules/" + apiId + "/collaborators/" + std::to_string(collaborator), owner,
+                 Json{{"admin", false}});
+        ASSERT_EQ(demoted.qmtStatus, "success") << demoted.body;
+        hold.release();
+        answer = posting.get();
+    }
+    EXPECT_EQ(answer.errorCode(), "user_role_changed") << answer.body.substr(0, 300);
+    EXPECT_EQ(count(open(owner), "note"), 0u);
+    EXPECT_EQ(unpublishedRows(), 0);
+    EXPECT_EQ(storedInt("SELECT staged_revision FROM schedule_data WHERE schedule_id = ?"), 0);
+}
+
 VM_ON_EVERY_STORE(LargeChangeTest);
+
+// ---- every kind of large write -------------------------------------------------------------
+
+// What a full document holds: every item by data type and id, without the
+// marks of a change.
+using Content = std::map<std::string, std::map<std::int64_t, Json>>;
+
+Content contentOf(const Json& document)
+{
+    Content content;
+    for (const auto& [key, value] : document.items())
+        if (dataTypeByKey(key) && value.contains("cu"))
+            for (auto item : value["cu"]) {
+                item.erase("user_request");
+                content[key][item["id"].get<std::int64_t>()] = item;
+            }
+    return content;
+}
+
+// A large write of one kind on a schedule made for it (see
+// LargeWriteTest::prepareSchedule): how it is written, over the owner's
+// markers of a document, and what the owner's full document holds after it.
+struct LargeWrite
+{
+    const char* name;
+    std::function<Answer(const Json& document)> write;
+    std::function<Content(const Content& before)> after;
+};
+
+class LargeWriteTest : public LargeChangeTest
+{
+protected:
+    void SetUp() override
+    {
+        LargeChangeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        addUser("restricted@example.org");
+    }
+
+    // The employee of prepared note `i` (from 1).
+    static int employeeOfNote(std::size_t i) { return 1 + static_cast<int>(i % 3); }
+
+    // A schedule of the owner for one large write, which becomes the
+    // fixture's schedule: three employees, its change log on, two groups
+    // (Root and Ward, which has no members yet), a restricted collaborator
+    // who sees employee 1 and group Ward (logged in as `restricted`), and
+    // kThreeSlices notes (note i of employeeOfNote(i)), the last one deleted.
+    void prepareSchedule(const std::string& name)
+    {
+        apiId = createSchedule(owner, name);
+        ASSERT_EQ(call("PUT", "schedules/" + apiId, owner, Json{{"change_log", true}}).qmtStatus, "success");
+        const auto collaborator = invite(owner, apiId, "restricted@example.org", "restricted");
+        const auto access = [collaborator](const char* member, int id) {
+            return Json{{"collaborator_id", collaborator}, {member, id}, {"permissions", "read-only"}};
+        };
+        const auto prepared = post(
+            owner,
+            {{"employee",
+              {{"c", Json::array({{{"firstname", "Ann"}}, {{"firstname", "Ben"}}, {{"firstname", "Cem"}}})}}},
+             {"group", {{"c", Json::array({{{"name", "Root"}}, {{"name", "Ward"}}})}}},
+             {"user_specification",
+              {{"c", Json::array({{{"collaborator_id", collaborator}, {"rights", "restricted"}}})}}},
+             {"group_access", {{"c", Json::array({access("group_id", 2)})}}},
+             {"employee_access", {{"c", Json::array({access("employee_id", 1)})}}}},
+            open(owner));
+        ASSERT_EQ(prepared.qmtStatus, "success") << prepared.body;
+        const auto noted = post(owner, {{"note", {{"c", preparedNotes()}}}}, prepared.json);
+        ASSERT_EQ(noted.qmtStatus, "success") << noted.body.substr(0, 300);
+        ASSERT_EQ(post(owner, {{"note", {{"d", Json::array({kThreeSlices})}}}}, noted.json).qmtStatus, "success");
+        beforeLastChange = noted.json;
+        if (restricted.empty())
+            restricted = login("restricted@example.org");
+    }
+
+    // The prepared notes as posted, and one of them as stored.
+    static Json preparedNotes()
+    {
+        return notes(kThreeSlices, [](std::size_t i) { return Json(employeeOfNote(i + 1)); });
+    }
+    static Json preparedNote(std::int64_t id)
+    {
+        auto note = preparedNotes()[static_cast<std::size_t>(id - 1)];
+        note["id"] = id;
+        return note;
+    }
+
+    // The large writes of every kind, each on a schedule of its own. Each
+    // holds several slices.
+    std::vector<LargeWrite> writes()
+    {
+        const auto change = [this](const Json& data) {
+            return [this, data](const Json& document) { return post(owner, data, document); };
+        };
+        const auto newNotes = notes(kThreeSlices, [](std::size_t) { return Json(1); });
+        const auto withNewNotes = [newNotes](Content content) {
+            for (std::size_t i = 0; i < newNotes.size(); ++i) {
+                auto note = newNotes[i];
+                const auto id = static_cast<std::int64_t>(kThreeSlices + 1 + i);
+                note["id"] = id;
+                content["note"][id] = note;
+            }
+            return content;
+        };
+        Json updates = Json::array(), deletions = Json::array();
+        for (std::int64_t id = 1; id < static_cast<std::int64_t>(kThreeSlices); ++id) {
+            updates.push_back({{"id", id}, {"text", "Updated " + std::to_string(id)}});
+            deletions.push_back(id);
+        }
+        // A backup of two employees and kThreeSlices notes of its own texts.
+        Json backupNotes = Json::array();
+        Content backup;
+        for (std::int64_t id = 1; id <= static_cast<std::int64_t>(kThreeSlices); ++id) {
+            Json note = {{"id", id},
+                         {"employee_id", 1 + id % 2},
+                         {"date", "2025-01-" + std::string(id % 28 < 9 ? "0" : "") + std::to_string(1 + id % 28)},
+                         {"text", "Restored " + std::to_string(id)}};
+            backupNotes.push_back(note);
+            backup["note"][id] = note;
+        }
+        for (std::int64_t id : {1, 2})
+            backup["employee"][id] = {{"id", id}, {"firstname", "Restored " + std::to_string(id)}};
+        return {
+            {"creates", change({{"note", {{"c", newNotes}}}}), withNewNotes},
+            {"updates", change({{"note", {{"u", updates}}}}),
+             [](Content content) {
+                 for (auto& [id, note] : content["note"])
+                     note["text"] = "Updated " + std::to_string(id);
+                 return content;
+             }},
+            {"deletes", change({{"note", {{"d", deletions}}}}),
+             [](Content content) {
+                 content.erase("note");
+                 return content;
+             }},
+            // Creations of more than a slice, an update, an undelete and a
+            // deletion with its cascade in one document.
+            {"creates, updates, undeletes and deletes",
+             change({{"employee", {{"d", Json::array({3})}}},
+                     {"note",
+                      {{"c", newNotes},
+                       {"u", Json::array({{{"id", 1}, {"text", "Updated 1"}}})},
+                       {"ud", Json::array({kThreeSlices})}}}}),
+             [withNewNotes](Content content) {
+                 content["employee"].erase(3);
+                 for (auto note = content["note"].begin(); note != content["note"].end();)
+                     note = note->second["employee_id"] == 3 ? content["note"].erase(note) : std::next(note);
+                 content["note"][1]["text"] = "Updated 1";
+                 content["note"][kThreeSlices] = preparedNote(kThreeSlices);
+                 return withNewNotes(content);
+             }},
+            // What a restricted collaborator may see, written beside more
+            // than a slice of notes: its rights (read-only from restricted)
+            // and memberships that show it employees 2 and 3.
+            {"rights and memberships",
+             change({{"user_specification", {{"u", Json::array({{{"id", 1}, {"rights", "read-only"}}})}}},
+                     {"membership",
+                      {{"c", Json::array({{{"employee_id", 2}, {"group_id", 2}}, {{"employee_id", 3}, {"group_id", 2}}})}}},
+                     {"note", {{"c", newNotes}}}}),
+             [withNewNotes](Content content) {
+                 content["user_specification"][1]["rights"] = "read-only";
+                 content["membership"][1] = {{"id", 1}, {"employee_id", 2}, {"group_id", 2}};
+                 content["membership"][2] = {{"id", 2}, {"employee_id", 3}, {"group_id", 2}};
+                 return withNewNotes(content);
+             }},
+            {"restore finish",
+             [this, backupNotes, backup](const Json&) {
+                 const auto started = call("POST", "schedules/" + apiId + "/restore/start", owner,
+                                           Json{{"backed_up_schedule_id", nullptr}, {"creator", "vm6"}});
+                 EXPECT_EQ(started.qmtStatus, "success") << started.body;
+                 const auto restore = "schedules/" + apiId + "/restore/" + started.data()["id"].dump();
+                 Json employees = Json::array();
+                 for (const auto& [id, employee] : backup.at("employee"))
+                     employees.push_back(employee);
+                 const Json slice = {{"employee", {{"c", employees}}}, {"note", {{"c", backupNotes}}}};
+                 EXPECT_EQ(call("POST", restore + "/data", owner, Json{{"schedule_data", slice}}).qmtStatus,
+                           "success");
+                 return call("POST", restore + "/finish", owner);
+             },
+             [backup](const Content&) { return backup; }},
+        };
+    }
+
+    // What the readers of the schedule see: the owner's full document, the
+    // owner's refresh from `before` (its revision and whether it lists a
+    // change) and from before the last change of prepareSchedule (what it
+    // lists), the record count, the restricted collaborator's full document
+    // and record count, and the change log's length.
+    Json seen(const Json& before)
+    {
+        const auto full = open(owner);
+        const auto refreshed = post(owner, Json(), before);
+        auto older = post(owner, Json(), beforeLastChange).json;
+        older.erase("timestamps");
+        older.erase("user");
+        older.erase("schedule");
+        const auto record = call("GET", "schedules/" + apiId + "?rsrc=1", owner);
+        const auto restrictedFull = open(restricted);
+        const auto restrictedRecord = call("GET", "schedules/" + apiId + "?rsrc=1", restricted);
+        const auto log = call("GET", "schedules/" + apiId + "/change-log?offset=0&limit=1", owner);
+        bool listsAChange = false;
+        for (const auto& [key, value] : refreshed.json.items())
+            listsAChange = listsAChange || (dataTypeByKey(key) && key != "group");
+        return {{"document", contentOf(full)},
+                {"refresh", refreshed.json.contains("timestamps") ? refreshed.json["timestamps"]["sdb"] : Json()},
+                {"refresh lists a change", listsAChange},
+                {"refresh from before the last change", older},
+                {"record count", record.qmtStatus == "success" ? record.data()["record_count"] : Json()},
+                {"restricted document", contentOf(restrictedFull)},
+                {"restricted record count",
+                 restrictedRecord.qmtStatus == "success" ? restrictedRecord.data()["record_count"] : Json()},
+                {"change log", log.qmtStatus == "success" ? log.data()["total_record_count"] : Json()}};
+    }
+
+    // What the store holds beside the items that a reader does not see: rows
+    // of a revision above the data revision, published versions kept for
+    // the readers, references, the claim, the ids of notes handed out.
+    std::vector<std::int64_t> storeState()
+    {
+        return {unpublishedRows(),
+                storedInt("SELECT COUNT(*) FROM replaced_items WHERE schedule_id = ?"),
+                storedInt("SELECT COUNT(*) FROM item_references WHERE schedule_id = ?"),
+                storedInt("SELECT staged_revision FROM schedule_data WHERE schedule_id = ?"),
+                storedInt("SELECT COALESCE(MAX(last_id), 0) FROM id_counters WHERE schedule_id = ? AND type = " +
+                          std::to_string(type::Note)),
+                storedInt("SELECT COUNT(*) FROM change_log WHERE schedule_id = ?")};
+    }
+
+    // The published versions kept for the readers go once the answer has
+    // left: none are left once the drops scheduled have ended, however long
+    // the machine takes.
+    bool replacedItemsGone()
+    {
+        waitUntil([] { return Service::replacedDropsPending() == 0; });
+        return storedInt("SELECT COUNT(*) FROM replaced_items WHERE schedule_id = ?") == 0;
+    }
+
+    std::string restricted;
+    Json beforeLastChange; // the owner's markers before prepareSchedule's last change
+};
+
+// Every kind of large write shows its schedule's readers the schedule as it
+// was, whole, after each of its slices (the owner's document and refresh,
+// the record counts, a restricted collaborator's document, the change log),
+// and as it is after the write, whole and under one revision, once it is
+// published; what it kept for the readers meanwhile goes.
+TEST_P(LargeWriteTest, EveryKindAppearsAtOnceAndWholeToEveryReader)
+{
+    for (const auto& write : writes()) {
+        SCOPED_TRACE(write.name);
+        prepareSchedule(std::string("Plan ") + write.name);
+        const auto before = open(owner);
+        const auto old = seen(before);
+        std::vector<Json> meanwhile;
+        m_betweenSlices = [&] { meanwhile.push_back(seen(before)); };
+        const auto written = write.write(before);
+        m_betweenSlices = nullptr;
+        ASSERT_EQ(written.qmtStatus, "success") << written.body.substr(0, 300);
+        EXPECT_GE(meanwhile.size(), 2u) << "written in one transaction";
+        for (std::size_t slice = 0; slice < meanwhile.size(); ++slice)
+            EXPECT_EQ(meanwhile[slice], old) << "a reader saw a part of the write after slice " << slice + 1;
+        const auto after = open(owner);
+        EXPECT_EQ(contentOf(after), write.after(contentOf(before)));
+        const auto revisionOf = [](const std::string& sdb) { return std::stoll(sdb.substr(sdb.find(':') + 1)); };
+        if (std::string(write.name) != "restore finish") {
+            EXPECT_EQ(revisionOf(after["timestamps"]["sdb"]), revisionOf(before["timestamps"]["sdb"]) + 1)
+                << "one revision for the whole write";
+            // The collaborator sees the notes of the employees it may see
+            // (of all of them once it is no longer restricted), and the
+            // record count counts what it sees.
+            const auto restrictedDocument = open(restricted);
+            std::set<Json> visible;
+            for (const auto& entry : restrictedDocument.value("restricted_access", Json::array()))
+                visible.insert(entry["id"]);
+            auto notesSeen = contentOf(after)["note"];
+            if (restrictedDocument.contains("restricted_access"))
+                std::erase_if(notesSeen, [&](const auto& note) { return !visible.count(note.second["employee_id"]); });
+            const auto restrictedAfter = contentOf(restrictedDocument);
+            EXPECT_EQ(restrictedAfter.count("note") ? restrictedAfter.at("note") : decltype(notesSeen)(), notesSeen);
+            std::size_t items = 0;
+            for (const auto& [key, list] : restrictedAfter)
+                items += list.size();
+            EXPECT_EQ(call("GET", "schedules/" + apiId + "?rsrc=1", restricted).data()["record_count"],
+                      static_cast<std::int64_t>(items));
+        }
+        EXPECT_EQ(unpublishedRows(), 0);
+        EXPECT_TRUE(replacedItemsGone());
+    }
+}
+
+// Every kind of large write that fails midway (its store fails after its
+// second slice) leaves the schedule as it was, to its readers and in the
+// store: no row of its own, none of the published versions it kept, the
+// references, the claim, the ids and the change log as before. Written
+// again, it is stored whole.
+TEST_P(LargeWriteTest, EveryKindThatFailsMidwayLeavesNothing)
+{
+    for (const auto& write : writes()) {
+        SCOPED_TRACE(write.name);
+        prepareSchedule(std::string("Plan ") + write.name);
+        const auto before = open(owner);
+        const auto old = seen(before);
+        const auto stored = storeState();
+        int slices = 0;
+        m_betweenSlices = [&] {
+            if (++slices == 2)
+                throw StoreError("the store went away");
+        };
+        const auto failed = write.write(before);
+        m_betweenSlices = nullptr;
+        EXPECT_EQ(failed.errorCode(), "server_error") << failed.body.substr(0, 300);
+        EXPECT_EQ(slices, 2);
+        EXPECT_EQ(seen(before), old) << "the failed write left a part of itself";
+        EXPECT_EQ(storeState(), stored);
+        const auto again = write.write(open(owner));
+        ASSERT_EQ(again.qmtStatus, "success") << again.body.substr(0, 300);
+        EXPECT_EQ(contentOf(open(owner)), write.after(contentOf(before)));
+    }
+}
+
+VM_ON_EVERY_STORE(LargeWriteTest);
+
+// Every kind of large write cut off by a kill (SIGKILL) of its service
+// after its second slice: the service runs in a process of its own (this
+// one, forked before it served anything), which tells through a pipe that
+// it holds the write there and what its readers saw before it, and is then
+// killed. Served again from the same store, the readers see the schedule as
+// it was, and the first writer, the same large write, drops what the killed
+// one left and is stored whole.
+class LargeWriteKillTest : public LargeWriteTest
+{
+protected:
+    // The store alone: each write's service is started in the process that
+    // runs it.
+    void SetUp() override
+    {
+        m_store = std::make_unique<TestStore>(storeKind());
+        if (!m_store->ready())
+            GTEST_SKIP() << m_store->skipReason();
+        m_folder = m_store->folder();
+    }
+
+    void stopService()
+    {
+        m_server->stop();
+        m_thread.join();
+        m_server.reset();
+        m_service.reset();
+        m_database.reset();
+    }
+
+    // In the process forked for `write`: serves the store, makes the
+    // owner's schedule for it, and writes it until its second slice, where
+    // it writes a line to `report` and waits to be killed. Never returns.
+    [[noreturn]] void writeUntilKilled(const LargeWrite& write, int report) noexcept
+    {
+        try {
+            startService();
+            for (const char* email : {"owner@example.org", "restricted@example.org"})
+                if (!m_service->userExists(email))
+                    addUser(email);
+            owner = login("owner@example.org");
+            heldAt(write, report);
+        } catch (...) {
+        }
+        _exit(5); // the test goes on in the process that forked this one alone
+    }
+
+    void heldAt(const LargeWrite& write, int report)
+    {
+        prepareSchedule(std::string("Plan ") + write.name);
+        if (HasFailure())
+            _exit(2);
+        const auto before = open(owner);
+        const Json held = {{"api_id", apiId},
+                           {"owner", owner},
+                           {"restricted", restricted},
+                           {"before last change", beforeLastChange},
+                           {"before", before},
+                           {"seen", seen(before)}};
+        int slices = 0;
+        m_betweenSlices = [&] {
+            if (++slices < 2)
+                return;
+            const auto line = held.dump() + "\n";
+            if (::write(report, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+                _exit(3);
+            while (true)
+                ::pause();
+        };
+        write.write(before);
+    }
+
+    // The line the forked process reported, read until its end (empty when
+    // the process ended without one).
+    static std::string reportOf(int report)
+    {
+        std::string line;
+        char buffer[65536];
+        while (line.empty() || line.back() != '\n') {
+            pollfd ready{report, POLLIN, 0};
+            if (::poll(&ready, 1, static_cast<int>(kHangLimitSeconds) * 1000) <= 0)
+                return "";
+            const auto got = ::read(report, buffer, sizeof buffer);
+            if (got <= 0)
+                return "";
+            line.append(buffer, static_cast<std::size_t>(got));
+        }
+        return line;
+    }
+};
+
+TEST_P(LargeWriteKillTest, EveryKindCutOffByAKillLeavesTheScheduleAsItWas)
+{
+    for (const auto& write : writes()) {
+        SCOPED_TRACE(write.name);
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            ::close(pipe[0]);
+            writeUntilKilled(write, pipe[1]);
+        }
+        ::close(pipe[1]);
+        const auto report = reportOf(pipe[0]);
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+        ::close(pipe[0]);
+        ASSERT_FALSE(report.empty()) << "the write's process ended before its second slice";
+        const auto held = Json::parse(report);
+        apiId = held["api_id"];
+        owner = held["owner"];
+        restricted = held["restricted"];
+        beforeLastChange = held["before last change"];
+        const auto& before = held["before"];
+
+        startService();
+        EXPECT_NE(storedInt("SELECT staged_revision FROM schedule_data WHERE schedule_id = ?"), 0)
+            << "the write was not cut off";
+        EXPECT_EQ(seen(before), held["seen"]) << "a reader saw what the killed write left";
+        const auto again = write.write(before);
+        ASSERT_EQ(again.qmtStatus, "success") << again.body.substr(0, 300);
+        EXPECT_EQ(contentOf(open(owner)), write.after(contentOf(before)));
+        EXPECT_EQ(unpublishedRows(), 0);
+        EXPECT_EQ(storedInt("SELECT staged_revision FROM schedule_data WHERE schedule_id = ?"), 0);
+        EXPECT_TRUE(replacedItemsGone());
+        stopService();
+    }
+}
+
+VM_ON_BOTH_STORES(LargeWriteKillTest);
 
 } // namespace
 } // namespace vm::server::test

@@ -1858,6 +1858,9 @@ TEST_P(RestoreTest, OlderStoreDropsTheRestoresStagedRowByRow)
     const auto old = startedRestore();
     {
         auto c = m_database->acquire();
+        c->exec("DROP TABLE replaced_items");
+        c->exec("DROP INDEX change_log_revision");
+        c->exec("ALTER TABLE change_log DROP COLUMN revision");
         c->exec("ALTER TABLE schedule_data DROP COLUMN staged_revision");
         c->exec("DROP TABLE change_ids");
         c->exec("DROP TABLE restore_slices");
@@ -2224,7 +2227,14 @@ TEST_P(ScheduleDataTest, OlderStoreKeepsTheDataStateOfItsSchedules)
         batch = row.getInt(1);
         row.run();
         // Back to the older version's layout, with an epoch of 4: without
-        // what later versions staged for restores, or the ids of changes.
+        // what later versions staged for restores, the ids of changes, or
+        // what large writes keep for the readers.
+        c->exec("DROP TABLE replaced_items");
+        if (c->kind() == Connection::Kind::Sqlite)
+            c->exec("DROP INDEX change_log_revision");
+        else
+            c->exec("ALTER TABLE change_log DROP INDEX change_log_revision");
+        c->exec("ALTER TABLE change_log DROP COLUMN revision");
         c->exec("DROP TABLE change_ids");
         if (c->kind() == Connection::Kind::Sqlite) {
             c->exec("DROP TABLE restore_slices");

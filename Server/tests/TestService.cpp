@@ -112,6 +112,11 @@ void ServiceFixture::SetUp()
     if (!m_store->ready())
         GTEST_SKIP() << m_store->skipReason();
     m_folder = m_store->folder();
+    startService();
+}
+
+void ServiceFixture::startService()
+{
     m_database = std::make_unique<Database>(m_store->location());
     m_service = makeService(*m_database);
     m_server = makeServer(*m_service);
@@ -134,6 +139,10 @@ std::unique_ptr<Service> ServiceFixture::makeService(Database& database)
     options.betweenSlices = [this] {
         if (m_betweenSlices)
             m_betweenSlices();
+    };
+    options.whileAnswering = [this] {
+        if (m_whileAnswering)
+            m_whileAnswering();
     };
     return std::make_unique<Service>(database, options);
 }

@@ -109,6 +109,9 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The service on the test's store (m_store), on a free port (SetUp's
+    // second half).
+    void startService();
 
     // Sends a request; `method` is the protocol's method (GET, POST, PUT,
     // DELETE) and goes on the wire as the client sends it (POST + override).
@@ -164,6 +167,9 @@ protected:
     // Runs between the slices of a large change (see
     // ServiceOptions::betweenSlices), when a test sets it.
     std::function<void()> m_betweenSlices;
+    // Runs once an answer of schedule data has read the caller's role (see
+    // ServiceOptions::whileAnswering), when a test sets it.
+    std::function<void()> m_whileAnswering;
 };
 
 // Holds the service where it runs `seam` (the check of the next posted

@@ -1621,9 +1621,10 @@ BENCHMARK(BM_ChangeRoundTripFromProcesses)->Apply(oneAndEightClients);
 constexpr int kLargeDocumentNotes = 1'000'000;
 
 // The service side: the store at `location` (a file, or a MariaDB schema
-// that goes again at the end), the poster's schedule (20 employees, a year)
-// and the other account's generated 500-employee schedule; prints the port
-// and both api ids, then serves until standard input closes.
+// that goes again at the end), the poster's schedule (20 employees, a year),
+// the other account's generated 500-employee schedule and a second poster's
+// schedule (as the first's); prints the port and the three api ids, then
+// serves until standard input closes.
 int runLargeDocumentService(const std::string& location)
 {
     const char* password = std::getenv("VELMORA_DB_PASSWORD");
@@ -1639,7 +1640,11 @@ int runLargeDocumentService(const std::string& location)
         const auto other = service.addUser("bench@example.org", "Bench", "bench-password");
         const auto otherApi = service.createSchedule(other, "Bench", "");
         service.fillWithSampleData(otherApi, 500, kYears * 365, 2024);
-        std::printf("%d %s %s\n", served.port, posterApi.c_str(), otherApi.c_str());
+        // A second poster, for two large writes at once.
+        const auto poster2 = service.addUser("poster2@example.org", "Poster 2", "bench-password");
+        const auto poster2Api = service.createSchedule(poster2, "Import 2", "");
+        service.fillWithSampleData(poster2Api, 20, 365, 2024);
+        std::printf("%d %s %s %s\n", served.port, posterApi.c_str(), otherApi.c_str(), poster2Api.c_str());
         std::fflush(stdout);
         char line[16];
         while (std::fgets(line, sizeof line, stdin)) {
@@ -1720,6 +1725,22 @@ OtherAccountRun otherAccountUntil(Client& client, int port, const std::string& a
     return run;
 }
 
+// The other account's changes and logins on the idle service and during
+// the large write, as the benchmarks below report them.
+void reportOtherAccount(benchmark::State& state, const OtherAccountRun& idle, const OtherAccountRun& during)
+{
+    state.counters["idle_p50_ms"] = percentile(idle.changes, 0.5);
+    state.counters["idle_p99_ms"] = percentile(idle.changes, 0.99);
+    state.counters["during_p50_ms"] = percentile(during.changes, 0.5);
+    state.counters["during_p99_ms"] = percentile(during.changes, 0.99);
+    state.counters["during_max_ms"] = percentile(during.changes, 1.0);
+    state.counters["during_changes"] = static_cast<double>(during.changes.size());
+    state.counters["idle_logins_refused"] = static_cast<double>(idle.loginsRefused.size());
+    state.counters["during_logins"] = static_cast<double>(during.logins.size());
+    state.counters["during_login_max_ms"] = percentile(during.logins, 1.0);
+    state.counters["during_logins_refused"] = static_cast<double>(during.loginsRefused.size());
+}
+
 // The service of the benchmarks below in a process of its own (this program
 // again, started with --large-document-service), on a new store: a SQLite
 // file in a folder of its own, or a new schema on the benchmark's MariaDB
@@ -1744,14 +1765,15 @@ public:
         std::filesystem::create_directories(m_folder);
         m_process = startClient({g_program, "--large-document-service", location});
         char line[256] = {};
-        char poster[64] = {}, other[64] = {};
+        char poster[64] = {}, other[64] = {}, poster2[64] = {};
         if (!m_process.fromChild || !std::fgets(line, sizeof line, m_process.fromChild) ||
-            std::sscanf(line, "%d %63s %63s", &port, poster, other) != 3) {
+            std::sscanf(line, "%d %63s %63s %63s", &port, poster, other, poster2) != 4) {
             why = "the service did not start";
             return;
         }
         posterApi = poster;
         otherApi = other;
+        poster2Api = poster2;
     }
     ~ServiceProcess()
     {
@@ -1773,7 +1795,7 @@ public:
     std::string why;
     std::string location; // the store: a file, or a mysql:// address
     int port = 0;
-    std::string posterApi, otherApi;
+    std::string posterApi, otherApi, poster2Api;
 
 private:
     std::filesystem::path m_folder;
@@ -1858,16 +1880,7 @@ void BM_ChangesBesideALargeDocument(benchmark::State& state)
                                             : failure.c_str());
         return;
     }
-    state.counters["idle_p50_ms"] = percentile(idle.changes, 0.5);
-    state.counters["idle_p99_ms"] = percentile(idle.changes, 0.99);
-    state.counters["during_p50_ms"] = percentile(during.changes, 0.5);
-    state.counters["during_p99_ms"] = percentile(during.changes, 0.99);
-    state.counters["during_max_ms"] = percentile(during.changes, 1.0);
-    state.counters["during_changes"] = static_cast<double>(during.changes.size());
-    state.counters["idle_logins_refused"] = static_cast<double>(idle.loginsRefused.size());
-    state.counters["during_logins"] = static_cast<double>(during.logins.size());
-    state.counters["during_login_max_ms"] = percentile(during.logins, 1.0);
-    state.counters["during_logins_refused"] = static_cast<double>(during.loginsRefused.size());
+    reportOtherAccount(state, idle, during);
     state.counters["idle_login_max_ms"] = percentile(idle.logins, 1.0);
     state.counters["document_MB"] = documentMegabytes;
     state.counters["document_s"] = documentSeconds;
@@ -1882,6 +1895,229 @@ void BM_ChangesBesideALargeDocument(benchmark::State& state)
 BENCHMARK(BM_ChangesBesideALargeDocument)
     ->ArgNames({"mariadb", "accepted"})
     ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---- changes beside every kind of large write ------------------------------------------
+//
+// One or two accounts (range 3) each write one large write on a schedule of
+// their own: a change that creates, updates or deletes `items` notes (range
+// 0: 0, 1, 2), with the schedule's change log on or off (range 1), or the
+// finish of a restore of as many notes (range 0: 3); meanwhile another
+// account changes its own 500-employee schedule every 50 ms on its
+// kept-alive connection and logs in every 200 ms on fresh connections, each
+// latency counted from when it was due (as BM_ChangesBesideALargeDocument).
+// The same changes and logins on the idle service, in the same run, are the
+// reference. What a write needs before it (the notes it updates or deletes,
+// the restore's staged slices) is made first and not measured. write_s is
+// the longest write's own time, from its first byte sent to the last byte
+// of its answer. The service runs in a process of its own, on SQLite or on
+// MariaDB (range 2). `items` is 100,000 unless --large-write-items=N says
+// otherwise (1,000,000: the full size).
+
+int g_largeWriteItems = 100'000;
+
+const char* const kLargeWriteKinds[] = {"creates", "updates", "deletes", "restore finish"};
+
+// The markers of an answer's "timestamps" (a data document of any size,
+// whose items are not parsed).
+Json markersOf(const std::string& document)
+{
+    const auto at = document.rfind("\"timestamps\":{");
+    if (at == std::string::npos)
+        return Json();
+    const auto from = document.find('{', at);
+    return Json::parse(document.substr(from, document.find('}', from) + 1 - from), nullptr, false);
+}
+
+// The id of the first note an answer lists (a large change's new notes have
+// ids one after the other).
+std::int64_t firstNoteId(const std::string& document)
+{
+    const auto list = document.find("\"note\":{\"cu\":[");
+    const auto id = list == std::string::npos ? list : document.find("\"id\":", list);
+    return id == std::string::npos ? 0 : std::atoll(document.c_str() + id + 5);
+}
+
+// `count` items of a list, each written by `item(i)`, as a JSON array's text.
+template <class Item> std::string listOf(int count, Item item)
+{
+    std::string text = "[";
+    text.reserve(static_cast<std::size_t>(count) * 64);
+    for (int i = 0; i < count; ++i) {
+        if (i != 0)
+            text += ',';
+        text += item(i);
+    }
+    return text + "]";
+}
+
+// One writer: its account, its schedule, its connection, what it posts.
+struct LargeWriter
+{
+    std::string email, apiId;
+    std::unique_ptr<Client> client;
+    std::string path, body; // the large write
+    double seconds = 0;
+    std::string answer;
+};
+
+// Makes what the writer's large write of `kind` needs, and the write: false
+// (and `why`) when the service refused a step.
+bool prepareLargeWrite(LargeWriter& writer, int kind, bool changeLog, int items, std::string& why)
+{
+    auto& client = *writer.client;
+    const auto data = "schedules/" + writer.apiId + "/data";
+    if (changeLog && client.request("PUT", "schedules/" + writer.apiId, Json{{"change_log", true}}.dump())
+                         .is_null()) {
+        why = "change log: " + client.lastError();
+        return false;
+    }
+    if (!client.open(writer.apiId)) {
+        why = "open: " + client.lastError();
+        return false;
+    }
+    if (kind == 0) {
+        writer.path = data;
+        writer.body = notesChangeBody(client.updateQuery(), items, false);
+        return true;
+    }
+    if (kind == 3) {
+        const auto started = client.request(
+            "POST", "schedules/" + writer.apiId + "/restore/start",
+            Json{{"backed_up_schedule_id", nullptr}, {"creator", "bench"}, {"min_date", nullptr}}.dump());
+        if (!started.contains("data")) {
+            why = "restore start: " + client.lastError();
+            return false;
+        }
+        const auto restore = "schedules/" + writer.apiId + "/restore/" + started["data"]["id"].dump();
+        constexpr int kNotesPerSlice = 50'000;
+        for (int first = 0; first < items; first += kNotesPerSlice) {
+            std::string slice = "{\"schedule_data\":{";
+            if (first == 0)
+                slice += "\"employee\":{\"c\":" + listOf(20, [](int i) {
+                             return "{\"id\":" + std::to_string(i + 1) + ",\"firstname\":\"Planner " +
+                                    std::to_string(i + 1) + "\"}";
+                         }) + "},";
+            slice += "\"note\":{\"c\":" + listOf(std::min(kNotesPerSlice, items - first), [&](int i) {
+                         char note[160];
+                         const int n = first + i;
+                         std::snprintf(note, sizeof note,
+                                       "{\"id\":%d,\"employee_id\":%d,\"date\":\"2024-%02d-%02d\",\"text\":\"Restored "
+                                       "note %07d\"}",
+                                       n + 1, 1 + n % 20, 1 + (n / 20) % 12, 1 + (n / 240) % 28, n);
+                         return std::string(note);
+                     }) + "}}}";
+            if (client.request("POST", restore + "/data", slice).is_null()) {
+                why = "restore slice: " + client.lastError();
+                return false;
+            }
+        }
+        writer.path = restore + "/finish";
+        writer.body = "{}";
+        return true;
+    }
+    // The notes to update or delete, written by a large change first.
+    const auto created = client.exchange("POST", data, notesChangeBody(client.updateQuery(), items, false));
+    const auto first = created ? firstNoteId(*created) : 0;
+    if (first <= 0 || !client.follow(Json{{"timestamps", markersOf(*created)}})) {
+        why = "notes to change: " + client.lastError();
+        return false;
+    }
+    const auto list = kind == 1 ? listOf(items,
+                                         [&](int i) {
+                                             return "{\"id\":" + std::to_string(first + i) +
+                                                    ",\"text\":\"Swap early shift, call " + std::to_string(i) +
+                                                    "\"}";
+                                         })
+                                : listOf(items, [&](int i) { return std::to_string(first + i); });
+    writer.path = data;
+    writer.body = "{\"schedule_data\":{\"note\":{\"" + std::string(kind == 1 ? "u" : "d") + "\":" + list +
+                  "}},\"update_query\":" + client.updateQuery().dump() + "}";
+    return true;
+}
+
+void BM_ChangesBesideALargeWrite(benchmark::State& state)
+{
+    const auto kind = static_cast<int>(state.range(0));
+    const bool changeLog = state.range(1) != 0;
+    const ServiceProcess service(state.range(2) != 0);
+    const auto writerCount = static_cast<std::size_t>(state.range(3));
+    const int items = g_largeWriteItems;
+    if (!service.why.empty()) {
+        state.SkipWithError(service.why.c_str());
+        return;
+    }
+    const int port = service.port;
+    Client other(port);
+    std::string failure;
+    if (!other.login() || !other.open(service.otherApi))
+        failure = "cannot open the other schedule: " + other.lastError();
+    std::vector<LargeWriter> writers;
+    writers.push_back({"poster@example.org", service.posterApi, nullptr, "", "", 0, ""});
+    if (writerCount > 1)
+        writers.push_back({"poster2@example.org", service.poster2Api, nullptr, "", "", 0, ""});
+    for (auto& writer : writers) {
+        writer.client = std::make_unique<Client>(port);
+        if (failure.empty() && !writer.client->login(writer.email))
+            failure = "login of " + writer.email + ": " + writer.client->lastError();
+        if (failure.empty())
+            prepareLargeWrite(writer, kind, changeLog, items, failure);
+    }
+    OtherAccountRun idle, during;
+    int round = 0;
+    for (auto _ : state) {
+        if (!failure.empty())
+            break;
+        {
+            const auto until = Clock::now() + std::chrono::seconds(5);
+            idle = otherAccountUntil(other, port, service.otherApi, round, [&] { return Clock::now() >= until; });
+        }
+        std::atomic<std::size_t> answered{0};
+        std::vector<std::thread> posting;
+        for (auto& writer : writers)
+            posting.emplace_back([&, &writer = writer] {
+                const auto start = Clock::now();
+                httplib::Client connection("127.0.0.1", port);
+                connection.set_read_timeout(3600, 0);
+                connection.set_write_timeout(3600, 0);
+                auto result = connection.Post(("/v1/" + writer.path + "?rok=1&lang=en").c_str(),
+                                              {{"Authorization", "Bearer " + writer.client->token()}}, writer.body,
+                                              "application/json");
+                writer.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+                writer.answer = !result                                           ? "no answer"
+                                : result->get_header_value("QMT-Status") == "success" ? "taken"
+                                                                                      : result->body.substr(0, 200);
+                ++answered;
+            });
+        during = otherAccountUntil(other, port, service.otherApi, round,
+                                   [&] { return answered.load() == writers.size(); });
+        for (auto& thread : posting)
+            thread.join();
+    }
+    if (!failure.empty() || idle.changeRefused || during.changeRefused) {
+        state.SkipWithError(failure.empty() ? ("a change was refused: " + other.lastError()).c_str()
+                                            : failure.c_str());
+        return;
+    }
+    state.counters["items"] = items;
+    reportOtherAccount(state, idle, during);
+    double longest = 0;
+    std::string label = std::string(kLargeWriteKinds[kind]) + (changeLog ? ", change log on" : "");
+    for (const auto& writer : writers) {
+        longest = std::max(longest, writer.seconds);
+        label += "; " + writer.answer;
+    }
+    state.counters["write_s"] = longest;
+    if (!during.loginsRefused.empty())
+        label += "; a login refused: " + during.loginsRefused.front();
+    state.SetLabel(label);
+}
+BENCHMARK(BM_ChangesBesideALargeWrite)
+    ->ArgNames({"kind", "change_log", "mariadb", "writers"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}, {1, 2}})
+    ->ArgsProduct({{3}, {0}, {0, 1}, {1, 2}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -2265,6 +2501,14 @@ int main(int argc, char** argv)
         return runChangeClient(std::atoi(argv[2]), argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
                                std::atoi(argv[6]));
     g_program = std::filesystem::canonical("/proc/self/exe").string();
+    // --large-write-items=N: the size of BM_ChangesBesideALargeWrite's writes.
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view argument(argv[i]); argument.starts_with("--large-write-items=")) {
+            g_largeWriteItems = std::max(1, std::atoi(argv[i] + argument.find('=') + 1));
+            std::copy(argv + i + 1, argv + argc + 1, argv + i);
+            --argc;
+            --i;
+        }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
