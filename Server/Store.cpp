@@ -82,15 +82,37 @@ Statement Connection::query(std::string_view sql)
 void WriterLock::lock()
 {
     std::unique_lock lock(m_mutex);
-    const auto ticket = m_next++;
-    m_turn.wait(lock, [&] { return m_serving == ticket; });
+    const auto ticket = m_nextWrite++;
+    m_turn.wait(lock, [&] {
+        return !m_held && m_servingWrite == ticket && !sliceGoesNext();
+    });
+    m_held = true;
+    m_heldBySlice = false;
+    if (slicesWaiting())
+        ++m_passed;
+}
+
+void WriterLock::lockSlice()
+{
+    std::unique_lock lock(m_mutex);
+    const auto ticket = m_nextSlice++;
+    m_turn.wait(lock, [&] {
+        return !m_held && m_servingSlice == ticket && sliceGoesNext();
+    });
+    m_held = true;
+    m_heldBySlice = true;
+    m_passed = 0;
 }
 
 void WriterLock::unlock()
 {
     {
         std::lock_guard lock(m_mutex);
-        ++m_serving;
+        if (m_heldBySlice)
+            ++m_servingSlice;
+        else
+            ++m_servingWrite;
+        m_held = false;
     }
     m_turn.notify_all();
 }
@@ -98,16 +120,23 @@ void WriterLock::unlock()
 std::size_t WriterLock::waiting() const
 {
     std::lock_guard lock(m_mutex);
-    // The holder (if any) has the ticket m_serving.
-    return m_next - m_serving - (m_next > m_serving ? 1 : 0);
+    // The holder (if any) still counts among the asked and not yet served.
+    return static_cast<std::size_t>((m_nextWrite - m_servingWrite) + (m_nextSlice - m_servingSlice)) -
+           (m_held ? 1 : 0);
 }
 
 Transaction::Transaction(Connection& connection, Kind kind) : m_connection(connection)
 {
     const bool queued =
         kind == Kind::Write || (kind == Kind::OwnRows && connection.kind() == Connection::Kind::Sqlite);
-    if (queued && connection.writers())
-        m_writer = std::unique_lock(*connection.writers());
+    if (queued && connection.writers()) {
+        if (kind == Kind::OwnRows) {
+            connection.writers()->lockSlice();
+            m_writer = std::unique_lock(*connection.writers(), std::adopt_lock);
+        } else {
+            m_writer = std::unique_lock(*connection.writers());
+        }
+    }
     try {
         m_connection.begin(kind != Kind::Read, queued);
     } catch (...) {

@@ -146,21 +146,45 @@ public:
 
 // The store's writer lock in the process: every write transaction holds it
 // from its start (see Transaction). Writers get it in the order they asked
-// for it, so that a writer that asks again at once (a large change written
-// a slice per transaction) lets every writer that came meanwhile go first.
+// for it, so that a writer that asks again at once lets every writer that
+// came meanwhile go first. The slices of large writes (lockSlice) queue
+// behind every writer that waits, so that another account's change waits
+// for the one slice that holds the lock, not for the next slice of every
+// large write under way too; once kWritesBeforeASlice writers have gone
+// ahead of a waiting slice, it goes next, so that a steady stream of small
+// writes cannot hold a large one back for good.
 class WriterLock
 {
 public:
+    static constexpr std::uint64_t kWritesBeforeASlice = 8;
+
     void lock();
+    void lockSlice();
     void unlock();
-    // Writers waiting for the lock now (for tests, which wait for a state).
+    // Writers and slices waiting for the lock now (for tests, which wait
+    // for a state).
     std::size_t waiting() const;
 
 private:
+    bool writesWaiting() const { return m_nextWrite != m_servingWrite; }
+    bool slicesWaiting() const { return m_nextSlice != m_servingSlice; }
+    // Whether the lock, when free, goes to the first waiting slice rather
+    // than to the first waiting writer: one answer for both, so that exactly
+    // one of them may take it.
+    bool sliceGoesNext() const
+    {
+        return slicesWaiting() && (!writesWaiting() || m_passed >= kWritesBeforeASlice);
+    }
+
     mutable std::mutex m_mutex;
     std::condition_variable m_turn;
-    std::uint64_t m_next = 0;    // the ticket of the next writer to ask
-    std::uint64_t m_serving = 0; // the ticket that holds the lock, or is next to
+    bool m_held = false;
+    bool m_heldBySlice = false;
+    std::uint64_t m_nextWrite = 0;    // the ticket of the next writer to ask
+    std::uint64_t m_servingWrite = 0; // the ticket of the writer that holds the lock or is next to
+    std::uint64_t m_nextSlice = 0;    // the same for the slices
+    std::uint64_t m_servingSlice = 0;
+    std::uint64_t m_passed = 0; // writers that went ahead of the waiting slice
 };
 
 enum class Durability
@@ -315,7 +339,8 @@ public:
         // items of a large change, whose schedule it holds): on MariaDB,
         // which locks rows, it queues neither in the process nor for the
         // writer row, so that other writers never wait for it; on SQLite,
-        // which writes one transaction at a time, it is a write as any other.
+        // which writes one transaction at a time, it queues behind the
+        // writers that wait (WriterLock::lockSlice).
         OwnRows
     };
     Transaction(Connection& connection, Kind kind);

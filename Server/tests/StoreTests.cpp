@@ -184,6 +184,58 @@ TEST(WriterLockTest, WritersGetTheLockInTheOrderTheyAskedForIt)
     EXPECT_EQ(lock.waiting(), 0u);
 }
 
+// The slices of large writes let the writers that wait go first, up to a
+// bound, so that another account's change waits for one slice, not for one
+// of every large write under way; past the bound the slice goes next.
+TEST(WriterLockTest, SlicesQueueBehindWaitingWritersUpToABound)
+{
+    struct Case
+    {
+        const char* name;
+        std::string queued;   // in the order they ask: W a writer, S a slice
+        std::string expected; // the order they get the lock in
+    };
+    const std::string bound(WriterLock::kWritesBeforeASlice, 'W');
+    const std::vector<Case> cases = {
+        {"a writer after a slice goes first", "SW", "WS"},
+        {"slices keep their order among themselves", "SSW", "WSS"},
+        {"writers keep their order among themselves", "WSW", "WWS"},
+        {"a slice alone goes next", "S", "S"},
+        {"the bound's writers, then the slice", "S" + bound + "W", bound + "SW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriterLock lock;
+        std::mutex mutex;
+        std::string order;
+        const auto waitForWaiting = [&](std::size_t count) {
+            while (lock.waiting() != count)
+                std::this_thread::yield();
+        };
+        lock.lock();
+        std::vector<std::thread> threads;
+        for (const char kind : c.queued) {
+            threads.emplace_back([&, kind] {
+                if (kind == 'S')
+                    lock.lockSlice();
+                else
+                    lock.lock();
+                {
+                    std::lock_guard guard(mutex);
+                    order += kind;
+                }
+                lock.unlock();
+            });
+            waitForWaiting(threads.size());
+        }
+        lock.unlock();
+        for (auto& thread : threads)
+            thread.join();
+        EXPECT_EQ(order, c.expected);
+        EXPECT_EQ(lock.waiting(), 0u);
+    }
+}
+
 // A write of rows that no other writer touches (the new items of a large
 // change): on MariaDB, which locks rows, it neither waits for another writer
 // nor holds one up; on SQLite, which writes one transaction at a time, it
