@@ -71,6 +71,7 @@ names others, and the file keeps them.
 """
 
 import argparse
+import fcntl
 import json
 import os
 import random
@@ -467,8 +468,7 @@ def sync_scratch(tree):
     for path in sorted(wanted):
         source, target = os.path.join(ROOT, path), os.path.join(tree, path)
         # A file that a run in place holds changed is copied as it was.
-        if os.path.isfile(kept_original(source)):
-            source = kept_original(source)
+        source = kept_anywhere(source) or source
         with open(source, "rb") as handle:
             data = handle.read()
         if os.path.isfile(target):
@@ -510,6 +510,13 @@ def prepare(args):
     """(tree, build folder, environment) where the mutants are applied, configured."""
     env = dict(os.environ)
     if args.in_place:
+        # One run in place at a time: a second one would build the first one's mutant.
+        os.makedirs(KEPT, exist_ok=True)
+        args.lock = open(os.path.join(KEPT, "lock"), "w")
+        try:
+            fcntl.flock(args.lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            raise SystemExit("another run changes the working tree now; wait for it or run in a copy")
         tree = ROOT
         restore_kept()
     else:
@@ -552,20 +559,43 @@ def locate(text, mutant):
     return min(places, key=lambda i: abs(i + 1 - mutant.line))
 
 
-def kept_original(path):
-    """Where a file of the working tree changed in place keeps its own text meanwhile: a copy of
-    the tree made then takes it from there, and a run killed before it put the file back finds it."""
-    return os.path.join(KEPT, os.path.relpath(path, ROOT))
+def kept_original(path, pid=None):
+    """Where a file of the working tree changed in place keeps its own text meanwhile (under the
+    run's process id): a copy of the tree made then takes it from there, and a later run puts it
+    back when the run that changed it was killed before it could."""
+    return os.path.join(KEPT, str(pid or os.getpid()), os.path.relpath(path, ROOT))
+
+
+def kept_anywhere(path):
+    if os.path.isdir(KEPT):
+        for pid in os.listdir(KEPT):
+            if pid == "lock":
+                continue
+            kept = kept_original(path, pid)
+            if os.path.isfile(kept):
+                return kept
+    return None
 
 
 def restore_kept():
-    for folder, _, names in os.walk(KEPT):
-        for name in names:
-            kept = os.path.join(folder, name)
-            path = os.path.join(ROOT, os.path.relpath(kept, KEPT))
-            write(path, read(kept))
-            os.remove(kept)
-            print(f"{os.path.relpath(path, ROOT)} put back as it was before a run that was cut short", flush=True)
+    if not os.path.isdir(KEPT):
+        return
+    for pid in os.listdir(KEPT):
+        if pid == "lock":
+            continue
+        try:
+            os.kill(int(pid), 0)
+            continue  # the run is alive and puts its file back itself
+        except (ProcessLookupError, ValueError):
+            pass
+        for folder, _, names in os.walk(os.path.join(KEPT, pid)):
+            for name in names:
+                kept = os.path.join(folder, name)
+                path = os.path.join(ROOT, os.path.relpath(kept, os.path.join(KEPT, pid)))
+                write(path, read(kept))
+                os.remove(kept)
+                print(f"{os.path.relpath(path, ROOT)} put back as it was before a run that was cut short", flush=True)
+        shutil.rmtree(os.path.join(KEPT, pid), ignore_errors=True)
 
 
 def run_mutant(mutant, tree, build_dir, tests, jobs, env, limit):
@@ -588,7 +618,7 @@ def run_mutant(mutant, tree, build_dir, tests, jobs, env, limit):
             outcome, detail = run_tests(build_dir, tests, jobs, first_failure=True, time_limit=limit, env=env,
                                         known=known)
     finally:
-        if kept:
+        if kept and os.path.isfile(kept):
             os.remove(kept)
     if outcome == "missed":
         return "survived"
