@@ -396,6 +396,10 @@ private:
 
 void read(BodyReader& reader, std::string_view text)
 {
+    // The JSON reader takes a zero byte for the end of its input: what
+    // follows one would be dropped unseen. No JSON text holds one.
+    if (text.find('\0') != std::string_view::npos)
+        throw invalidData("The request body is not valid JSON: it holds a zero byte.");
     if (!Json::sax_parse(text.begin(), text.end(), &reader))
         throw invalidData("The request body is not valid JSON.");
 }

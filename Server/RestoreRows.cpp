@@ -17,6 +17,12 @@ using namespace endpoints;
 using namespace items;
 
 
+std::string twoItemsOfOneId(DataType type, std::int64_t id)
+{
+    return "The restore holds " + std::string(dataType(type).key) + " " + std::to_string(id) +
+           " twice, as two different items.";
+}
+
 std::string rowsSql(std::string_view head, std::size_t columns, std::size_t rows, std::string_view tail)
 {
     std::string row = "(?";
@@ -81,6 +87,36 @@ void bindStagedItems(Statement& insert, std::int64_t restore, std::int64_t slice
     }
 }
 
+// Refuses the run items[first, first + count) when an item of it has an id
+// that an earlier slice staged with another text; whether any was staged.
+// (Looked up by key: the changes that an insert counts cannot tell, as
+// MariaDB counts a row it found unchanged.)
+bool refuseOtherItemsOfStagedIds(Connection& c, std::int64_t restore, const std::vector<StagedItem>& items,
+                                 std::size_t first, std::size_t count)
+{
+    std::string sql = "SELECT type, id, body FROM restore_items WHERE restore_id = ? AND (";
+    for (std::size_t i = 0; i < count; ++i)
+        sql += i == 0 ? "(type = ? AND id = ?)" : " OR (type = ? AND id = ?)";
+    sql += ")";
+    auto staged = c.query(sql);
+    staged.bind(1, restore);
+    int at = 2;
+    for (std::size_t i = first; i < first + count; ++i, at += 2)
+        staged.bind(at, items[i].type).bind(at + 1, items[i].id);
+    bool any = false;
+    while (staged.step()) {
+        any = true;
+        const auto type = static_cast<DataType>(staged.getInt(0));
+        const auto id = staged.getInt(1);
+        const auto item = std::find_if(items.begin() + static_cast<std::ptrdiff_t>(first),
+                                       items.begin() + static_cast<std::ptrdiff_t>(first + count),
+                                       [&](const StagedItem& it) { return it.type == type && it.id == id; });
+        if (item != items.end() && item->body != staged.getTextView(2))
+            throw invalidData(twoItemsOfOneId(type, id));
+    }
+    return any;
+}
+
 constexpr std::string_view kStagedItemsHead = "INSERT INTO restore_items (restore_id, type, id, body, owner_id, "
                                               "owner_type, end_date, slice)";
 constexpr std::string_view kReplaceStaged =
@@ -91,35 +127,18 @@ constexpr std::string_view kReplaceStaged =
 } // namespace
 
 // Stages the items of one slice. An item that an earlier slice staged
-// already is replaced, and the references staged with it go at once, so
-// that the finish copies the staged references as they are.
+// already must be the same item (a slice sent again): it is staged again,
+// and the references staged with it go at once, so that the finish copies
+// the staged references as they are. Another item of a staged id refuses
+// the slice: it would replace the earlier one in silence.
 void stageItems(Connection& c, std::int64_t restore, std::int64_t slice, const std::vector<StagedItem>& items)
 {
-    const bool mariaDb = c.kind() == Connection::Kind::MariaDb;
     inRuns(items.size(), [&](std::size_t first, std::size_t count) {
-        // Whether the run met staged items: MariaDB counts a replaced row
-        // twice (its slice always differs), SQLite counts it once, so there
-        // the run first goes in without replacing and is written again only
-        // when some of it was there already.
-        bool replaced = false;
-        if (mariaDb) {
-            auto upsert = c.query(rowsSql(kStagedItemsHead, 8, count, kReplaceStaged));
-            bindStagedItems(upsert, restore, slice, items, first, count);
-            upsert.run();
-            replaced = c.changes() != static_cast<std::int64_t>(count);
-        } else {
-            auto insert = c.query(
-                rowsSql(kStagedItemsHead, 8, count, " ON CONFLICT (restore_id, type, id) DO NOTHING"));
-            bindStagedItems(insert, restore, slice, items, first, count);
-            insert.run();
-            replaced = c.changes() != static_cast<std::int64_t>(count);
-            if (replaced) {
-                auto upsert = c.query(rowsSql(kStagedItemsHead, 8, count, kReplaceStaged));
-                bindStagedItems(upsert, restore, slice, items, first, count);
-                upsert.run();
-            }
-        }
-        if (!replaced)
+        const bool staged = refuseOtherItemsOfStagedIds(c, restore, items, first, count);
+        auto upsert = c.query(rowsSql(kStagedItemsHead, 8, count, kReplaceStaged));
+        bindStagedItems(upsert, restore, slice, items, first, count);
+        upsert.run();
+        if (!staged)
             return;
         // This slice's own references are not staged yet.
         for (std::size_t i = first; i < first + count; ++i)

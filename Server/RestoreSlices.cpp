@@ -154,13 +154,15 @@ struct ItemKeyHash
 };
 
 // What the finish knows of a staged item once it has read every slice: the
-// slice that staged it last, its owner as its members tell, and whether the
-// minimum date keeps it.
+// slice that staged it last, its owner as its members tell, whether the
+// minimum date keeps it, and a hash of its text (an item that two slices
+// stage must be the same item, sent again).
 struct FinalItem
 {
     std::int64_t slice = 0;
     std::int64_t ownerId = 0;
     bool kept = true;
+    std::size_t text = 0;
 };
 
 std::string missingTarget(const PackedItem& source, const ItemKey& target)
@@ -174,8 +176,9 @@ std::string missingTarget(const PackedItem& source, const ItemKey& target)
 
 // The finish on SQLite: the staged slices replace the schedule's items and
 // references, read twice. The first reading, in the order they came, learns
-// which slice staged each item last (a repeated id replaces the staged
-// item with its references) and whether the minimum date keeps it; the
+// which slice staged each item last (a slice sent again stages its items
+// again; another item of a staged id refuses the restore, as the second
+// would replace the first in silence) and whether the minimum date keeps it; the
 // second writes the kept items of their last slice in place, with their
 // owners and references, and refuses a reference to an item the restore
 // does not hold. The id counters are raised above the restored ids.
@@ -197,8 +200,14 @@ void finishFromSlices(Connection& c, std::int64_t scheduleId, const StagedRestor
             for (PackedItem item; slice.next(item);) {
                 if (order.empty() || order.back().second != number)
                     order.push_back({{item.type, item.id}, number});
-                finals[{item.type, item.id}] = {number, item.ownerId,
-                                                !item.dated || item.end >= staged.minDate};
+                const FinalItem final{number, item.ownerId, !item.dated || item.end >= staged.minDate,
+                                      std::hash<std::string_view>()(item.body)};
+                const auto [at, added] = finals.try_emplace({item.type, item.id}, final);
+                if (added)
+                    continue;
+                if (at->second.text != final.text)
+                    throw invalidData(twoItemsOfOneId(item.type, item.id));
+                at->second = final;
             }
         }
     }

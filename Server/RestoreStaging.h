@@ -34,6 +34,10 @@ struct StagedItem
     std::vector<ItemKey> references;
 };
 
+// The refusal of a restore whose slices hold two different items of one id:
+// the later would replace the earlier in silence.
+std::string twoItemsOfOneId(DataType type, std::int64_t id);
+
 // An INSERT of `rows` rows of `columns` parameters each: `head` VALUES (?, ...), ... `tail`.
 std::string rowsSql(std::string_view head, std::size_t columns, std::size_t rows, std::string_view tail);
 
@@ -84,6 +88,12 @@ struct ReferenceRow
 };
 void insertItems(Connection& c, std::int64_t scheduleId, std::int64_t revision,
                  const std::vector<ItemRow>& items, const std::vector<ReferenceRow>& references);
+
+// Refuses (invalid_data) a restored schedule that the schedule's readers would
+// show otherwise than the backup holds it: groups that form no tree (a
+// group its own parent, a cycle of parents, a second top group). Called by
+// the finish once the restored items are in place, inside its transaction.
+void checkRestoredSchedule(Connection& c, std::int64_t scheduleId);
 
 // ---- SQLite: a slice is one row
 // The items of a slice packed one after the other, in the order given.

@@ -176,10 +176,10 @@ void Service::uploadRestoreData(Call& call, const std::string& apiId, const std:
     // store is touched, so that no writer waits for it. An id the slice
     // holds twice refuses it: the second item would replace the first, and a
     // backup that names two employees 101 would restore one of them. An item
-    // a later slice stages again replaces the staged one (the slice's number
-    // marks which references are its own), so that a slice sent again does
-    // no harm. The items are staged in the order of the schedule's keys, in
-    // which the finish writes them best.
+    // a later slice stages again must be the same item (a slice sent again
+    // does no harm); a different item of that id refuses the restore
+    // (`twoItemsOfOneId`). The items are staged in the order of the
+    // schedule's keys, in which the finish writes them best.
     std::vector<StagedItem> staging;
     if (slice) {
         ClientReader reader;
@@ -256,6 +256,7 @@ void Service::finishRestore(Call& call, const std::string& apiId, const std::str
         finishFromSlices(data, scheduleId, staged, revision);
     else
         finishFromStagedRows(data, scheduleId, staged, revision);
+    checkRestoredSchedule(data, scheduleId);
     // A new epoch: every other session's markers are outdated.
     data.query("UPDATE schedule_data SET epoch = epoch + 1, epoch_started_by_purge = 0, data_revision = ?, "
                "kept_deletions_from = ? WHERE schedule_id = ?")

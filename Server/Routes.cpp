@@ -148,7 +148,7 @@ std::vector<Service::Route> Service::buildRoutes()
         {"POST", "/v1/schedules/{}/restore/start", Required, kRecordBody, Kind::Api,
          [](Service& s, Call& c) { s.startRestore(c, c.parameter(0)); }},
         {"POST", "/v1/schedules/{}/restore/{}/data", Required, kDocumentBody, Kind::Api,
-         [](Service& s, Call& c) { s.uploadRestoreData(c, c.parameter(0), c.parameter(1)); },
+         [](Service& s, Call& c) { s.uploadRestoreSlice(c, c.parameter(0), c.parameter(1)); },
          Guard::OwnerOrAdmin},
         {"POST", "/v1/schedules/{}/restore/{}/finish", Required, kRecordBody, Kind::Api,
          [](Service& s, Call& c) { s.finishRestore(c, c.parameter(0), c.parameter(1)); }},

@@ -282,6 +282,10 @@ private:
     void purgeSchedule(Call& call, const std::string& apiId);
     void startRestore(Call& call, const std::string& apiId);
     void uploadRestoreData(Call& call, const std::string& apiId, const std::string& restore);
+    // A slice of a restore as the route takes it: a slice refused for its
+    // data ends its restore, which can then never finish (RestoreChecks.cpp).
+    void uploadRestoreSlice(Call& call, const std::string& apiId, const std::string& restore);
+    void endRefusedRestore(Call& call, const std::string& apiId, const std::string& restore) noexcept;
     void finishRestore(Call& call, const std::string& apiId, const std::string& restore);
     // Drops the staged rows of a restore that is over (finished or expired)
     // from the store of its schedule's data (the service's own when `store`

@@ -108,7 +108,20 @@ Transaction::Transaction(Connection& connection, Kind kind) : m_connection(conne
         kind == Kind::Write || (kind == Kind::OwnRows && connection.kind() == Connection::Kind::Sqlite);
     if (queued && connection.writers())
         m_writer = std::unique_lock(*connection.writers());
-    m_connection.begin(kind != Kind::Read, queued);
+    try {
+        m_connection.begin(kind != Kind::Read, queued);
+    } catch (...) {
+        // A begin that fails after its transaction started (MariaDB's wait
+        // for the writer row timing out ends the statement, not the
+        // transaction) must not hand the connection back to the pool with
+        // that transaction still open: the next caller's begin would fail.
+        try {
+            m_connection.rollback();
+        } catch (const StoreError&) {
+            // No transaction was open.
+        }
+        throw;
+    }
 }
 
 Transaction::~Transaction()

@@ -3,7 +3,7 @@
 // child collections that hold everything belonging to the employee, and the
 // group, leave-ban and employment questions asked about one employee. The
 // group set is cached until the next invalidation (after every Clear, Load and
-// Apply).
+// Apply); the answers of ranges until then or until ReleaseAnswers.
 
 #include "Absence.h"
 #include "AccountEntries.h"
@@ -175,6 +175,9 @@ public:
     std::uint32_t GetGroupCount() override { return GetGroups(nullptr); }
     std::uint32_t GetGroups(IGroup** out) override;
     void CopyFrom(IEmployee* other) override;
+    void ReleaseAnswers() override;
+    // Whether any answer of a range is kept (ReleaseAnswers drops them all).
+    bool HoldsAnswers() const;
 
     // CItemBase
     void InvalidateCache() override;

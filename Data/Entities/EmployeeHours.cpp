@@ -18,6 +18,11 @@ namespace qmt_data {
 void CEmployee::InvalidateCache()
 {
     m_allGroups.clear();
+    ReleaseAnswers();
+}
+
+void CEmployee::ReleaseAnswers()
+{
     m_targetHours.clear();
     m_plannedHours.clear();
     m_overtimeHours.clear();
@@ -27,6 +32,13 @@ void CEmployee::InvalidateCache()
     m_surchargeMinutes.clear();
     m_leaveTakenHours.clear();
     m_leaveTakenDays.clear();
+}
+
+bool CEmployee::HoldsAnswers() const
+{
+    return !m_targetHours.empty() || !m_plannedHours.empty() || !m_overtimeHours.empty() || !m_shiftDays.empty() ||
+           !m_customShiftCounts.empty() || !m_shiftCounts.empty() || !m_surchargeMinutes.empty() ||
+           !m_leaveTakenHours.empty() || !m_leaveTakenDays.empty();
 }
 
 double CEmployee::GetTargetHours(std::uint32_t from, std::uint32_t to)

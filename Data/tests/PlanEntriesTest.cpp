@@ -4,6 +4,7 @@
 #include "EntityTestSupport.h"
 #include "ShiftType.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -526,6 +527,60 @@ TEST(PlanEntries, PlannedAndOvertimeHoursAreCachedUntilTheNextUpdate)
                            u"{\"id\": 1, \"employee_id\": 1, \"value\": 1}]}}"));
     EXPECT_DOUBLE_EQ(ash->GetPlannedHours(from, to, 0, nullptr, nullptr), 48.5);
     EXPECT_DOUBLE_EQ(ash->GetOvertimeHours(from, to, 0), 1.0);
+}
+
+// Every kept answer of a range is dropped when the caller has finished with
+// the employee, and only that employee's: the next question computes it
+// again from the data as it stands (a setter does not drop answers, so the
+// kept one would still show the old booking).
+TEST(PlanEntries, AnswersOfAnEmployeeAreReleasedWhenAskedAndOnlyItsOwn)
+{
+    entity_test::TestData test;
+    test.Load(test_support::ReadFixture("hours_and_leave.json"));
+    CEmployee* first = test.Employee(1);
+    CEmployee* second = test.Employee(2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const std::uint32_t from = Day(2024, 1, 1);
+    const std::uint32_t to = Day(2024, 1, 31);
+    ILeaveType* vacation = test.data.GetLeaveTypes()->GetByID(1);
+    IShiftType* early = test.data.GetShiftTypes()->GetByID(1);
+    ASSERT_NE(vacation, nullptr);
+    ASSERT_NE(early, nullptr);
+    struct Case
+    {
+        const char* question;
+        std::function<void(CEmployee*)> ask;
+    };
+    const Case cases[] = {
+        {"planned hours", [&](CEmployee* e) { e->GetPlannedHours(from, to, 0, nullptr, nullptr); }},
+        {"target hours", [&](CEmployee* e) { e->GetTargetHours(from, to); }},
+        {"overtime hours", [&](CEmployee* e) { e->GetOvertimeHours(from, to, 0); }},
+        {"shift days", [&](CEmployee* e) { e->GetShiftDayCount(0, from, to, 0); }},
+        {"custom shifts", [&](CEmployee* e) { e->GetCustomShiftCount(from, to, 0); }},
+        {"shifts of a type", [&](CEmployee* e) { e->GetShiftCountOfType(early, from, to, 0); }},
+        {"surcharge minutes", [&](CEmployee* e) { e->GetSurchargeMinutes(nullptr, from, to, 0, false); }},
+        {"leave taken in hours", [&](CEmployee* e) { e->GetLeaveTakenInHours(vacation, from, to, 0); }},
+        {"leave taken in days", [&](CEmployee* e) { e->GetLeaveTakenInDays(vacation, from, to, 0); }},
+    };
+    for (const Case& c : cases) {
+        c.ask(first);
+        c.ask(second);
+        ASSERT_TRUE(first->HoldsAnswers()) << c.question;
+        first->ReleaseAnswers();
+        EXPECT_FALSE(first->HoldsAnswers()) << c.question;
+        EXPECT_TRUE(second->HoldsAnswers()) << c.question << ": another employee's stay";
+        second->ReleaseAnswers();
+    }
+
+    Plan plan;
+    CEmployee* ash = plan.Employee(1);
+    const std::uint32_t january = Day(2024, 1, 31);
+    EXPECT_DOUBLE_EQ(ash->GetPlannedHours(from, january, 0, nullptr, nullptr), 45.5);
+    ash->GetBookings()->GetByID(3)->SetValue(5); // the planned-hours booking of 2
+    EXPECT_DOUBLE_EQ(ash->GetPlannedHours(from, january, 0, nullptr, nullptr), 45.5) << "kept";
+    ash->ReleaseAnswers();
+    EXPECT_DOUBLE_EQ(ash->GetPlannedHours(from, january, 0, nullptr, nullptr), 48.5) << "computed again";
 }
 
 TEST(PlanEntries, ShiftDayAndShiftTypeCounts)

@@ -2,6 +2,7 @@
 
 #include <MessageBox.h>
 #include <QtText.h>
+#include <Questions.h>
 #include <ResourceLibrary.h>
 #include <ScheduleDataChanges.h>
 #include <algorithm>
@@ -187,7 +188,7 @@ bool CImportEmployees::FinishCheck(std::vector<ImportError>& errors, bool quiet)
     if (!errors.empty() || quiet || !m_showWarnings)
         return true;
     const auto ask = [](int questionId) {
-        return qmt_platform::AskYesNoDefaultNo(questionId);
+        return qmt_platform::AskQuestion(questionId);
     };
     if (m_askMissingNumber &&
         std::any_of(m_numbersByRow.begin(), m_numbersByRow.end(), [](const auto& entry) { return entry.second.empty(); }) &&

@@ -9,6 +9,7 @@
 #include <ScheduleDataChanges.h>
 #include <Unicode.h>
 #include <UserFormats.h>
+#include <WorkProgress.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -755,10 +756,22 @@ std::u16string ControlCharacterOf(std::u16string_view cell)
 
 } // namespace
 
+bool CImportBase::StepRows(int pass, std::size_t done, std::size_t total, int flags)
+{
+    if (!m_cancelled) {
+        const auto all = static_cast<std::int64_t>(total);
+        m_cancelled = !qmt_toolkit::ReportWorkProgress(pass * all + static_cast<std::int64_t>(done), 2 * all, flags);
+    }
+    return !m_cancelled;
+}
+
 bool CImportBase::CheckCells(const KeptRows& rows, bool quiet)
 {
     std::size_t previousFields = 0;
+    std::size_t done = 0;
     for (const auto& [index, row] : rows) {
+        if (!StepRows(0, done++, rows.size()))
+            return false;
         std::vector<std::u16string> arguments;
         const int shape = RowShapeError(index, row, previousFields, arguments);
         previousFields = row.size();
@@ -828,7 +841,11 @@ int CImportBase::Check(bool quiet, KeptRows& rows)
     rows = ReadRows(failed);
     if (failed)
         return ImportFileMissing;
-    if (!CheckCells(rows, quiet))
+    m_cancelled = false;
+    const bool checked = CheckCells(rows, quiet);
+    if (m_cancelled)
+        return ImportCancelled; // the planner knows; no error list
+    if (!checked)
         return ImportCheckFailed;
     if (m_errors.empty())
         return ImportSucceeded;
@@ -870,7 +887,10 @@ int CImportBase::Run(const std::u16string& description, int* requestResult)
     {
         qmt_rest::CScheduleDataChanges document(true);
         std::map<int, std::u16string> cells;
+        std::size_t done = 0;
         for (const auto& [index, row] : rows) {
+            if (!StepRows(1, done++, rows.size()))
+                break;
             for (std::size_t column = 0; column < m_columns.size(); ++column)
                 cells[m_columns[column].id] = Cell(row, column);
             if (!AddRow(document, cells)) {
@@ -881,6 +901,16 @@ int CImportBase::Run(const std::u16string& description, int* requestResult)
                 fire(qmt_app_api::AppEventImportEnded);
                 return ImportCheckFailed;
             }
+        }
+        // The last moment the planner can cancel: the document is sent
+        // whole or not at all.
+        if (!m_cancelled)
+            StepRows(1, rows.size(), rows.size(), qmt_toolkit::WorkStepCannotCancel);
+        if (m_cancelled) {
+            if (Settings() != nullptr)
+                Settings()->SetBool("ImportLastResult", false);
+            fire(qmt_app_api::AppEventImportEnded);
+            return ImportCancelled;
         }
         document.ToJSON(json);
     }

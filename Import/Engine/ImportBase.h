@@ -297,13 +297,18 @@ public:
     virtual bool AddRow(qmt_rest::CScheduleDataChanges& document, const std::map<int, std::u16string>& cells) = 0;
 
     // The check pass: an ImportResultCode. quiet: the run's own check, in
-    // which a kind asks no question.
+    // which a kind asks no question. Its rows are steps of the progress
+    // window the host shows (WorkProgress.h): a cancel there ends it with
+    // ImportCancelled and no error list.
     int CheckImport(bool quiet);
     // Checks, builds the change document and posts it with the description
     // (the undo entry's name); the REST result goes to requestResult
     // (RequestNotSent when nothing was posted: only 0 means a request
     // succeeded). The wait cursor shows from the start to the end, except
-    // while a message or the error list is shown.
+    // while a message or the error list is shown. The rows checked and then
+    // turned into items are steps of the host's progress window: a cancel
+    // there, up to the moment the document is sent, ends the run with
+    // ImportCancelled and nothing posted; the post itself is not cancelled.
     int RunImport(const std::u16string& description, int* requestResult);
 
     // The errors a run would find in the rows of a file under the mapping
@@ -422,8 +427,13 @@ private:
             m_waitCursor.emplace();
     }
     int Run(const std::u16string& description, int* requestResult);
+    // A row of the check (pass 0) or of the conversion (pass 1) done: a step
+    // of the progress, each pass half of it. False once the planner
+    // cancelled (and from then on); flags as the progress sink's.
+    bool StepRows(int pass, std::size_t done, std::size_t total, int flags = 0);
 
     bool m_automatic;
+    bool m_cancelled = false;
     ImportServices m_services;
     std::vector<ImportColumn> m_columns;
     std::vector<int> m_mapping;

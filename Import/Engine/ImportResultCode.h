@@ -9,6 +9,9 @@ enum ImportResultCode : int
     ImportNotAllowed = 4,
     ImportFileMissing = 5,
     ImportPostFailed = 6,
+    // The planner cancelled the check or the run in its progress window
+    // before anything was sent: nothing was posted, nothing to tell.
+    ImportCancelled = 7,
 };
 
 // The request result of a run that sent no request: not 0, which would tell

@@ -5,6 +5,7 @@
 
 #include "Employees/ImportEmployees.h"
 
+#include <WorkProgress.h>
 #include <AppEvents.h>
 #include <QCursor>
 #include <QGuiApplication>
@@ -500,6 +501,82 @@ TEST_F(ImportEngineTest, EveryOutcomeOfARunHasItsCode)
     int request = 99;
     Messages([&] { EXPECT_EQ(missing.RunImport(u"names", &request), ImportFileMissing); });
     EXPECT_EQ(request, RequestNotSent);
+}
+
+namespace {
+
+// The progress window's sink of the tests: records each step and stops the
+// work at the step asked for (0: never).
+struct ImportSteps
+{
+    struct Step
+    {
+        std::int64_t done, total;
+        int flags;
+    };
+    static inline std::vector<Step> steps;
+    static inline std::size_t stopAt = 0;
+    static bool Sink(std::int64_t done, std::int64_t total, int flags)
+    {
+        steps.push_back({done, total, flags});
+        return stopAt == 0 || steps.size() < stopAt;
+    }
+};
+
+} // namespace
+
+// The rows checked and then converted are the steps of the run's progress
+// (each pass half of it); a cancel up to the moment the document is sent
+// ends the run with nothing posted and nothing to say, and the last step
+// before the post takes the cancel away.
+TEST_F(ImportEngineTest, ACancelledRunPostsNothing)
+{
+    const qmt_toolkit::WorkProgressSink before = qmt_toolkit::SetWorkProgressSink(&ImportSteps::Sink);
+    struct Case
+    {
+        const char* what;
+        std::size_t stopAt;
+        int expected;
+        std::size_t posts;
+    };
+    // Two rows: the check's two steps, the conversion's two, the step
+    // before the post.
+    const Case cases[] = {
+        {"cancelled at the first row checked", 1, ImportCancelled, 0},
+        {"cancelled at the first row converted", 3, ImportCancelled, 0},
+        {"cancelled just before the post", 5, ImportCancelled, 0},
+        {"not cancelled", 0, ImportSucceeded, 1},
+    };
+    for (const Case& c : cases) {
+        m_posts.clear();
+        m_fired = 0;
+        ImportSteps::steps.clear();
+        ImportSteps::stopAt = c.stopAt;
+        CTestNamesImport kind(false, m_services);
+        int request = 99;
+        int result = -1;
+        const std::vector<int> messages = Messages([&] { result = kind.RunImport(u"names", &request); });
+        EXPECT_EQ(result, c.expected) << c.what;
+        EXPECT_EQ(m_posts.size(), c.posts) << c.what;
+        if (c.expected == ImportCancelled) {
+            EXPECT_EQ(request, RequestNotSent) << c.what;
+            EXPECT_TRUE(messages.empty()) << c.what << ": the planner knows";
+            EXPECT_EQ(m_fired % 2, 0) << c.what << ": a conversion begun has ended";
+            continue;
+        }
+        ASSERT_EQ(ImportSteps::steps.size(), 5u);
+        for (std::size_t i = 1; i < ImportSteps::steps.size(); ++i)
+            EXPECT_LT(ImportSteps::steps[i - 1].done, ImportSteps::steps[i].done) << "the bar moves on";
+        EXPECT_EQ(ImportSteps::steps.back().flags, qmt_toolkit::WorkStepCannotCancel);
+        EXPECT_EQ(ImportSteps::steps.back().done, ImportSteps::steps.back().total);
+    }
+    // The check alone, as the import page runs it before the question.
+    ImportSteps::steps.clear();
+    ImportSteps::stopAt = 1;
+    m_settings.SetString("ImportTestNamesPath", u"data/bad-numbers.txt");
+    CTestNamesImport check(false, m_services);
+    Messages([&] { EXPECT_EQ(check.CheckImport(false), ImportCancelled); });
+    qmt_toolkit::SetWorkProgressSink(before);
 }
 
 TEST_F(ImportEngineTest, EventsFrameTheConversionAndThePost)

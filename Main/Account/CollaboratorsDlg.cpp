@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QtText.h>
+#include <Questions.h>
 #include <RequestWait.h>
 #include <ResourceLibrary.h>
 #include <RestAPI.h>
@@ -268,7 +269,7 @@ void CCollaboratorsDlg::OnDelete()
     if (record == nullptr || Schedule() == nullptr)
         return;
     if ((!m_settings || m_settings->GetSetting("CollaboratorsDlgConfirmDelete", true)->GetBool(true)) &&
-        !AskYesNoDefaultNo(DeleteCollaboratorStringId, this, {ToQString(Text(record->GetEmail()))}))
+        !AskQuestion(DeleteCollaboratorStringId, this, {ToQString(Text(record->GetEmail()))}))
         return;
     const int index = m_list ? m_list->GetSelectedIndex() : -1;
     int result = 5;

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QtText.h>
+#include <Questions.h>
 #include <RequestWait.h>
 #include <RestAPI.h>
 #include <SharedHelpers.h>
@@ -86,7 +87,7 @@ void CPasswordConfirmationBaseDlg::ConfirmAndSend(int emptyPasswordStringId, int
             edit->setFocus();
         return;
     }
-    if (!AskYesNoDefaultNo(questionStringId, this, arguments, MessageIcon::Warning))
+    if (!AskQuestion(questionStringId, this, arguments))
         return;
     int result = 5;
     if (m_rest != nullptr) {
@@ -229,7 +230,7 @@ void CTransferScheduleOwnershipDlg::OnOK()
     }
     qmt_rest_api::IApiUser* user = m_rest ? m_rest->GetUser() : nullptr;
     const bool toSelf = user != nullptr && m_email == user->GetEmail();
-    if (!toSelf && !AskYesNoDefaultNo(TransferQuestionStringId, this, {OpenScheduleName()}))
+    if (!toSelf && !AskQuestion(TransferQuestionStringId, this, {OpenScheduleName()}))
         return;
     int result = 5;
     const std::u16string apiId = OpenScheduleApiId();

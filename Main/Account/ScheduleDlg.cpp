@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <Questions.h>
 #include <RequestWait.h>
 #include <ResourceLibrary.h>
 #include <RestAPI.h>
@@ -143,7 +144,7 @@ void CScheduleDlg::OnOK()
     }
     qmt_rest_api::IApiSchedule* open = m_rest ? m_rest->GetOpenSchedule() : nullptr;
     if (IsEditMode() && open != nullptr && m_scheduleApiId == open->GetApiId() && open->IsActive() &&
-        m_settings.notActive && !AskYesNoDefaultNo(DeactivateOpenScheduleStringId, this))
+        m_settings.notActive && !AskQuestion(DeactivateOpenScheduleStringId, this))
         return;
     std::u16string body =
         qmt_account::BuildScheduleBody(m_settings, IsEditMode() ? std::max(m_scheduleId, 0) : -1,
@@ -164,8 +165,7 @@ void CScheduleDlg::OnOK()
         if (m_settings.notActive)
             MessageBox(CreatedNotActiveStringId, MessageIcon::Information);
         else
-            m_openCreatedSchedule =
-                MessageBox(OpenCreatedScheduleStringId, MessageIcon::Question, MessageButtons::YesNo) == IDYES;
+            m_openCreatedSchedule = AskQuestion(OpenCreatedScheduleStringId, this);
     }
     EndDialog(IDOK);
 }

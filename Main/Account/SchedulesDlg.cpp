@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QtText.h>
+#include <Questions.h>
 #include <RequestWait.h>
 #include <ResourceImages.h>
 #include <ResourceLibrary.h>
@@ -273,7 +274,7 @@ void CSchedulesDlg::OnOK()
         return;
     }
     // Enter answers No: activating changes the schedule on the service.
-    if (!AskYesNoDefaultNo(ActivateScheduleStringId, this))
+    if (!AskQuestion(ActivateScheduleStringId, this))
         return;
     int result = 5;
     if (m_rest != nullptr) {

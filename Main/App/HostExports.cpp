@@ -7,7 +7,9 @@
 #include "PluginHost.h"
 
 #include <Clock.h>
+#include <WorkProgress.h>
 #include <qmt_app_api_clock.h>
+#include <qmt_app_api_progress.h>
 
 #include <cstdio>
 #include <exception>
@@ -164,6 +166,31 @@ VM_EXPORT VM6App_ClockFunction VM6App_GetClock()
     return &HostNow;
 }
 
+namespace {
+
+// The plug-in's step reaches the host's run in hand (the progress window of
+// a print, an export, an import); no exception goes back into the plug-in.
+bool HostWorkProgress(std::int64_t done, std::int64_t total, int flags)
+{
+    try {
+        return qmt_toolkit::ReportWorkProgress(done, total, flags);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "VM6App_GetWorkProgress failed: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "VM6App_GetWorkProgress failed\n");
+    }
+    return true;
+}
+
+} // namespace
+
+// Optional beside the 18: where a plug-in's long work reports how far it is
+// and learns whether the planner cancelled it.
+VM_EXPORT VM6App_WorkProgressFunction VM6App_GetWorkProgress()
+{
+    return &HostWorkProgress;
+}
+
 // Each export has exactly the type under which the plug-ins bind it.
 #include <type_traits>
 static_assert(std::is_same_v<decltype(&VM6App_GetData), VM6App_GetDataFunction>);
@@ -187,3 +214,5 @@ static_assert(std::is_same_v<decltype(&VM6App_OnDataDialogResult), VM6App_OnData
 static_assert(std::is_same_v<decltype(&VM6App_CreateReport), VM6App_CreateReportFunction>);
 static_assert(std::is_same_v<decltype(&VM6App_LogMessage), VM6App_LogMessageFunction>);
 static_assert(std::is_same_v<decltype(&VM6App_GetClock), VM6App_GetClockFunction>);
+static_assert(std::is_same_v<decltype(&VM6App_GetWorkProgress), VM6App_GetWorkProgressFunction>);
+static_assert(std::is_same_v<VM6App_WorkProgressFunction, qmt_toolkit::WorkProgressSink>);

@@ -1,10 +1,13 @@
 #include "RestoreBackup6.h"
 
+#include "ArchiveLayout.h"
+
 #include <Compression.h>
 #include <DayNumber.h>
 #include <EndOfCentralDirectoryRecord.h>
 #include <FileToolkit.h>
 #include <JSONParser.h>
+#include <ParentLinks.h>
 #include <LocalFileHeader.h>
 #include <RestoreReaders.h>
 #include <Time.h>
@@ -122,25 +125,44 @@ constexpr double kIdLimit = 9007199254740992.0; // 2^53
 
 } // namespace
 
-bool IsDataEntryText(std::string_view text, std::u16string& problem)
+std::u16string JsonProblemText(const CJSONException& error)
 {
-    return CheckDataEntry(text, problem, nullptr, nullptr);
+    const std::u16string where = u" (line " + Decimal(error.line + 1) + u", column " + Decimal(error.column) + u")";
+    switch (error.code) {
+    case CJSONException::TrailingContent:
+        return u"More follows its JSON value" + where + u".";
+    case CJSONException::RepeatedName:
+        return u"An object names one member twice" + where + u".";
+    case CJSONException::InvalidUtf8:
+        return u"A text holds bytes that are no UTF-8" + where + u".";
+    case CJSONException::ControlCharacter:
+        return u"A text holds a control character" + where + u".";
+    default:
+        return u"The entry is not valid JSON: " + FromAnsi(error.what());
+    }
 }
 
-bool CheckDataEntry(std::string_view text, std::u16string& problem, std::vector<std::uint64_t>* keys,
-                    std::size_t* itemCount)
+bool IsDataEntryText(std::string_view text, std::u16string& problem)
+{
+    return CheckDataEntry(text, problem, nullptr);
+}
+
+bool CheckDataEntry(std::string_view text, std::u16string& problem, DataEntrySummary* summary)
 {
     if (IsBlank(text))
         return true;
     try {
         CJSONParser parser(text.data(), text.size());
+        parser.SetStrict(true);
         const CJSONValue* root = parser.Parse();
+        parser.ExpectEnd();
         if (!root || root->type != CJSONValue::Object) {
             problem = u"The entry is not a JSON object.";
             return false;
         }
         for (const auto& [key, member] : static_cast<const CJSONObject*>(root)->members) {
-            if (!qmt_data_types::IsItemType(qmt_data_types::Find(std::u16string_view(key)))) {
+            const auto typeNumber = qmt_data_types::Find(std::u16string_view(key));
+            if (!qmt_data_types::IsItemType(typeNumber)) {
                 problem = u"The entry holds the unknown data type \"" + key + u"\".";
                 return false;
             }
@@ -152,27 +174,45 @@ bool CheckDataEntry(std::string_view text, std::u16string& problem, std::vector<
                 problem = u"The items of \"" + key + u"\" are not a list of created items.";
                 return false;
             }
-            const auto typeNumber = static_cast<std::uint64_t>(qmt_data_types::Find(std::u16string_view(key)));
-            for (const CJSONValue* item : static_cast<const CJSONArray*>(created)->elements) {
-                if (!item || item->type != CJSONValue::Object) {
+            const bool group = key == u"group";
+            for (const CJSONValue* element : static_cast<const CJSONArray*>(created)->elements) {
+                if (!element || element->type != CJSONValue::Object) {
                     problem = u"An item of \"" + key + u"\" is not a JSON object.";
                     return false;
                 }
-                if (itemCount)
-                    ++*itemCount;
+                if (!summary)
+                    continue;
+                const auto& item = *static_cast<const CJSONObject*>(element);
+                ++summary->items;
                 // An item without a whole positive id is the service's to
                 // refuse; only ids that name an item can repeat.
-                const CJSONValue* id = static_cast<const CJSONObject*>(item)->Find(u"id");
-                if (keys && id && id->type == CJSONValue::Number) {
-                    const double value = static_cast<const CJSONNumber*>(id)->value;
-                    if (value >= 1 && value < kIdLimit && value == std::floor(value))
-                        keys->push_back(typeNumber << kIdBits | static_cast<std::uint64_t>(value));
-                }
+                const CJSONValue* id = item.Find(u"id");
+                if (!id || id->type != CJSONValue::Number)
+                    continue;
+                const double value = static_cast<const CJSONNumber*>(id)->value;
+                if (value < 1 || value >= kIdLimit || value != std::floor(value))
+                    continue;
+                summary->keys.push_back(static_cast<std::uint64_t>(typeNumber) << kIdBits |
+                                        static_cast<std::uint64_t>(value));
+                if (!group)
+                    continue;
+                // A parent that is no whole number is the service's to refuse.
+                const CJSONValue* parent = item.Find(u"parent_group_id");
+                double parentId = 0;
+                if (parent && parent->type == CJSONValue::Number)
+                    parentId = static_cast<const CJSONNumber*>(parent)->value;
+                else if (parent && parent->type != CJSONValue::Null)
+                    continue;
+                if (parentId != std::floor(parentId) || std::fabs(parentId) >= kIdLimit)
+                    continue;
+                const auto groupId = static_cast<std::int64_t>(value);
+                summary->groupParents.emplace_back(groupId, static_cast<std::int64_t>(parentId));
+                summary->groupNames[groupId] = ReadString(item, u"name");
             }
         }
         return true;
     } catch (const CJSONException& e) {
-        problem = u"The entry is not valid JSON: " + FromAnsi(e.what());
+        problem = JsonProblemText(e);
         return false;
     }
 }
@@ -216,33 +256,30 @@ void CRestoreBackup6::OpenArchive()
     const bool found = end.Read(m_file, m_fileSize);
     // The writer puts the first data entry at the start of the archive and
     // the directory at its end: a file that begins so but has no directory
-    // is a backup cut short (or damaged at its end), not some other file.
+    // at its end is a backup cut short or with bytes appended, not some
+    // other file.
     if (!found && StartsLikeABackup())
-        ThrowDamaged(u"The backup is cut short: the end of its zip archive is missing.");
+        ThrowDamaged(MissingEndText(m_file, m_fileSize));
     if (!found || end.numberOfThisDisk != 0 || end.centralDirectoryStartDisk != 0 ||
         end.centralDirectoryRecordsOnThisDisk < 2)
         throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
-    // The directory must lie in front of the end record; its headers are read
-    // within it, never past it.
-    const std::uint64_t endRecordOffset =
-        m_fileSize - ztk::CEndOfCentralDirectoryRecord::kFixedSize - end.commentLength;
     m_centralDirectoryOffset = end.centralDirectoryOffset;
-    if (m_centralDirectoryOffset > endRecordOffset)
-        throw ztk::CZipException(ztk::kZipTruncated);
-    std::uint64_t offset = m_centralDirectoryOffset;
-    m_headers.reserve(end.centralDirectoryRecordsOnThisDisk);
-    for (std::uint32_t i = 0; i < end.centralDirectoryRecordsOnThisDisk; ++i) {
-        if (offset + ztk::CCentralDirectoryFileHeader::kFixedSize > endRecordOffset)
-            throw ztk::CZipException(ztk::kZipTruncated);
-        ztk::CCentralDirectoryFileHeader header;
-        header.Read(m_file, offset);
-        offset += ztk::CCentralDirectoryFileHeader::kFixedSize + header.fileNameLength +
-                  header.extraFieldLength + header.fileCommentLength;
-        if (offset > endRecordOffset || header.localHeaderOffset >= m_centralDirectoryOffset)
-            throw ztk::CZipException(ztk::kZipTruncated);
-        m_names[std::string(header.fileName.begin(), header.fileName.end())] = m_headers.size();
-        m_headers.push_back(std::move(header));
+    m_headers = ReadArchiveDirectory(m_file, m_fileSize, end);
+    for (std::size_t i = 0; i < m_headers.size(); ++i)
+        m_names.emplace(std::string(m_headers[i].fileName.begin(), m_headers[i].fileName.end()), i);
+    // Once the archive lists the description it is a backup of this format,
+    // and what a reader going by the directory would pass over (an entry
+    // name twice, bytes no entry owns) makes it damaged.
+    if (!m_names.count("velmora.json"))
+        return;
+    std::u16string fault;
+    try {
+        fault = ArchiveLayoutFault(m_file, m_fileSize, end, m_headers);
+    } catch (const ztk::CZipException& e) {
+        fault = FromAnsi(e.what());
     }
+    if (!fault.empty())
+        ThrowDamaged(fault);
 }
 
 bool CRestoreBackup6::StartsLikeABackup() const
@@ -281,11 +318,13 @@ void CRestoreBackup6::ParseDescription()
     if (IsBlank(bytes))
         ThrowDamaged(u"The backup description is empty.");
     CJSONParser parser(bytes.data(), bytes.size());
+    parser.SetStrict(true);
     const CJSONValue* root = nullptr;
     try {
         root = parser.Parse();
+        parser.ExpectEnd();
     } catch (const CJSONException& e) {
-        ThrowDamaged(u"The backup description is not valid JSON: " + FromAnsi(e.what()));
+        ThrowDamaged(u"The backup description: " + JsonProblemText(e));
     }
     if (!root || root->type != CJSONValue::Object)
         ThrowDamaged(u"The backup description is not a JSON object.");
@@ -381,19 +420,54 @@ void CRestoreBackup6::Read()
     // Every item's type and id: the service keeps one item of an id, so a
     // second item would replace the first (a second employee 101 would take
     // the place of the first) and the restore would still succeed.
-    std::vector<std::uint64_t> keys;
+    DataEntrySummary summary;
     for (std::int32_t k = 1; k <= m_fileCount; ++k) {
         const std::string text = ReadDataEntry(k);
-        if (!CheckDataEntry(text, problem, &keys, nullptr))
+        // The writer leaves an entry empty only when the schedule has no
+        // items: then it is the only one. Among others, an empty entry lost
+        // its items.
+        if (m_fileCount > 1 && IsBlank(text))
+            ThrowDamaged(u"Data entry " + Decimal(k) + u".json is empty, as only the one entry of a backup "
+                                                       u"without items may be.");
+        if (!CheckDataEntry(text, problem, &summary))
             ThrowDamaged(u"Data entry " + Decimal(k) + u".json: " + problem);
     }
-    std::sort(keys.begin(), keys.end());
-    if (const auto repeated = std::adjacent_find(keys.begin(), keys.end()); repeated != keys.end()) {
+    std::sort(summary.keys.begin(), summary.keys.end());
+    if (const auto repeated = std::adjacent_find(summary.keys.begin(), summary.keys.end());
+        repeated != summary.keys.end()) {
         const auto type = static_cast<std::int32_t>(*repeated >> kIdBits);
         const auto id = static_cast<std::int64_t>(*repeated & ((std::uint64_t{1} << kIdBits) - 1));
         ThrowDamaged(RepeatedIdText(qmt_data_types::Info(type).key16, id));
     }
+    CheckGroupTree(summary);
     NoteEntriesPastTheCount();
+}
+
+void CRestoreBackup6::CheckGroupTree(const DataEntrySummary& summary)
+{
+    // The schedule shows the groups below its one top group: a group out of
+    // that tree (its own parent, in a cycle of parents, below a second top)
+    // would be restored out of sight with its members and requirements.
+    const qmt_core::ParentLinksFault fault = qmt_core::FindParentLinksFault(summary.groupParents);
+    const auto group = [&](std::int64_t id) {
+        const auto name = summary.groupNames.find(id);
+        return Decimal(id) + (name == summary.groupNames.end() || name->second.empty() ? u"" : u" (" + name->second + u")");
+    };
+    switch (fault.kind) {
+    case qmt_core::ParentLinksFault::OwnParent:
+        ThrowDamaged(u"Group " + group(fault.ids[0]) + u" is its own parent.");
+    case qmt_core::ParentLinksFault::Cycle: {
+        std::u16string groups;
+        for (std::size_t i = 0; i < fault.ids.size(); ++i)
+            groups += (i == 0 ? u"" : i + 1 == fault.ids.size() ? u" and " : u", ") + group(fault.ids[i]);
+        ThrowDamaged(u"The groups " + groups + u" are each other's parents: they belong to no tree.");
+    }
+    case qmt_core::ParentLinksFault::SecondTop:
+        ThrowDamaged(u"The backup holds two top groups, " + group(fault.ids[0]) + u" and " + group(fault.ids[1]) +
+                     u": a schedule has one.");
+    case qmt_core::ParentLinksFault::None:
+        break;
+    }
 }
 
 void CRestoreBackup6::NoteEntriesPastTheCount()
@@ -412,15 +486,18 @@ void CRestoreBackup6::NoteEntriesPastTheCount()
         std::size_t items = 0;
         std::u16string problem;
         try {
-            if (CheckDataEntry(ReadEntry(m_headers[index], kMaxDataEntrySize), problem, nullptr, &items)) {
+            DataEntrySummary summary;
+            if (CheckDataEntry(ReadEntry(m_headers[index], kMaxDataEntrySize), problem, &summary)) {
+                items = summary.items;
                 NoteLeftOut(entry + beyond + u"; its " + Decimal(static_cast<std::int64_t>(items)) +
-                            (items == 1 ? u" item was" : u" items were") + u" not restored.");
+                                (items == 1 ? u" item was" : u" items were") + u" not restored.",
+                            LeftOutWhole);
                 continue;
             }
         } catch (const ztk::CZipException& e) {
             problem = FromAnsi(e.what());
         }
-        NoteLeftOut(entry + beyond + u" and was not restored (" + problem + u").");
+        NoteLeftOut(entry + beyond + u" and was not restored (" + problem + u").", LeftOutWhole);
     }
 }
 

@@ -15,6 +15,7 @@
 // zip error, so that format detection does not go on to other formats.
 
 #include <CentralDirectoryFileHeader.h>
+#include <JSONException.h>
 #include <cstdint>
 #include <map>
 #include <qmt_backup.h>
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace qmt_backup_io {
+
+struct DataEntrySummary;
 
 class CRestoreBackup6 final : public qmt_backup::CRestoreBackupBase
 {
@@ -40,10 +43,11 @@ public:
     void GetInfo(std::uint32_t& date, std::int32_t& minutes, std::u16string& note) override;
     void Open() override;
     // Unpacks and checks every data entry (see above): a data entry that is
-    // no set of items by data type, or an id that two items of a type share
-    // ("Repeated employee ID: 101"), makes the backup damaged. Data entries
-    // past the description's count are not restored; LeftOut() names them
-    // with their items.
+    // no set of items by data type, an id that two items of a type share
+    // ("Repeated employee ID: 101"), or groups that form no tree (a group
+    // its own parent, a cycle of parents, a second top group) make the
+    // backup damaged. Data entries past the description's count are not
+    // restored; LeftOut() names them with their items.
     void Read() override;
     void Upload(std::int32_t restoreId) override;
     std::int32_t GetScheduleId() override { return m_scheduleId; }
@@ -59,6 +63,7 @@ private:
     // entry (a data entry or the description).
     bool StartsLikeABackup() const;
     void NoteEntriesPastTheCount();
+    void CheckGroupTree(const DataEntrySummary& summary);
     void CloseArchive();
     void ParseDescription();
     // The uncompressed bytes of the entry.
@@ -80,19 +85,34 @@ private:
     std::int32_t m_minutes = 0;
     std::u16string m_note;
     std::vector<ztk::CCentralDirectoryFileHeader> m_headers;
-    // Entry name (bytes) to its header; the last header of a name wins.
+    // Entry name (bytes) to its header; an archive of this format that
+    // names an entry twice is damaged.
     std::map<std::string, std::size_t> m_names;
+};
+
+// What the check of data entries learns of their items.
+struct DataEntrySummary
+{
+    // Each item's data type and whole positive id as (type << 53 | id).
+    std::vector<std::uint64_t> keys;
+    std::size_t items = 0;
+    // Each group's id and parent id (0 for none), and its name.
+    std::vector<std::pair<std::int64_t, std::int64_t>> groupParents;
+    std::map<std::int64_t, std::u16string> groupNames;
 };
 
 // Whether the text is a set of items by data type, as a data entry must be:
 // empty (or only blanks), or an object whose members are item type keys,
-// each an object holding only "c" with an array of objects. `problem`
-// receives the reason when not.
+// each an object holding only "c" with an array of objects. The text is
+// read whole and strictly: well-formed UTF-8 without a control character
+// inside a string, no member name twice in an object (the reader would keep
+// one and drop the other unseen), nothing but blanks after the object.
+// `problem` receives the reason when not.
 bool IsDataEntryText(std::string_view text, std::u16string& problem);
-// The same, also counting the items (`itemCount`) and collecting each item's
-// data type and whole positive id as (type << 53 | id) in `keys`; either may
-// be null.
-bool CheckDataEntry(std::string_view text, std::u16string& problem, std::vector<std::uint64_t>* keys,
-                    std::size_t* itemCount);
+// The same, also adding what it learns of the items to `summary` (may be
+// null).
+bool CheckDataEntry(std::string_view text, std::u16string& problem, DataEntrySummary* summary);
+// The text of a JSON error of an entry or the description for the planner.
+std::u16string JsonProblemText(const qmt_json::CJSONException& error);
 
 } // namespace qmt_backup_io

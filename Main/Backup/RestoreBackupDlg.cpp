@@ -19,6 +19,7 @@
 #include <QIcon>
 #include <QMimeData>
 #include <QPushButton>
+#include <Questions.h>
 #include <QVBoxLayout>
 #include <QtText.h>
 #include <ResourceLibrary.h>
@@ -248,11 +249,10 @@ void CRestoreBackupDlg::OnOK()
     if (SettingBool(m_settings, "RestoreBackupDlgConfirmRestore", true)) {
         const bool restore =
             m_skipData
-                ? AskYesNoDefaultNo(
+                ? AskQuestion(
                       kConfirmRestoreFromStringId, this,
-                      {ToQString(FormatDate(static_cast<DayNumber>(m_minimumDate), m_dateFormat.c_str()))},
-                      MessageIcon::Warning)
-                : AskYesNoDefaultNo(kConfirmRestoreStringId, this, {}, MessageIcon::Warning);
+                      {ToQString(FormatDate(static_cast<DayNumber>(m_minimumDate), m_dateFormat.c_str()))})
+                : AskQuestion(kConfirmRestoreStringId, this);
         if (!restore)
             return;
     }

@@ -7,7 +7,7 @@
 #include <FileToolkit.h>
 #include <JsonRead.h>
 #include <QApplication>
-#include <QProgressDialog>
+#include <ProgressRun.h>
 #include <QtText.h>
 #include <RequestWait.h>
 #include <ResourceLibrary.h>
@@ -32,20 +32,17 @@ constexpr int kRestoreText = 6492;
 
 struct RestoreWindow
 {
-    std::unique_ptr<QProgressDialog> dialog;
+    std::unique_ptr<qmt_controls::CProgressRun> run;
 };
 
 void OnRestoreProgress(int percentage, void* context)
 {
     auto* window = static_cast<RestoreWindow*>(context);
-    if (!window || !window->dialog)
+    if (!window || !window->run)
         return;
-    if (!window->dialog->isVisible())
-        window->dialog->show();
-    window->dialog->setValue(std::clamp(percentage, 0, 100));
-    // The window is modal: only its own cancel button takes input meanwhile.
-    QCoreApplication::processEvents();
-    if (window->dialog->wasCanceled())
+    // The window disables the rest of the program: only its own cancel
+    // button takes input meanwhile.
+    if (!window->run->Step(std::clamp(percentage, 0, 100), 100))
         throw CRestoreBackupException(CRestoreBackupException::CancelledByUser, u"");
 }
 
@@ -122,7 +119,8 @@ int RunRestore(CRestAPI& client, CRestoreBackupBase& reader, std::int32_t* minim
             client.Log(leftOutLine + u"and " + Number(static_cast<int>(reader.LeftOutCount() - reader.LeftOut().size())) +
                        u" more.");
         if (report) {
-            report->leftOut = reader.LeftOut();
+            // What matters most first: the message shows the first texts only.
+            report->leftOut = reader.LeftOutMostImportantFirst();
             report->leftOutCount = reader.LeftOutCount();
         }
         return 0;
@@ -140,9 +138,13 @@ int RunRestore(CRestAPI& client, CRestoreBackupBase& reader, std::int32_t* minim
         if (outcome == 0)
             outcome = e.code >= 0 && e.code <= 5 ? kOutcomes[e.code] : 1;
         message = MultiByteToWide(e.what(), kCodePageAnsi);
-        if (!e.text.empty())
-            message += u" - " + e.text;
         reason = e.text;
+        // A slice or the finish that the service refused: its reason, not
+        // only the log's.
+        if (e.code == CRestoreBackupException::ServerCallFailed && reason.empty())
+            reason = client.RestoreRefusal();
+        if (!reason.empty())
+            message += u" - " + reason;
     } catch (...) {
         outcome = 1;
         message = u"Unknown error";
@@ -214,26 +216,23 @@ int RestoreBackup(CRestAPI& client, const std::u16string& path, std::int32_t* mi
     std::unique_ptr<CWaitCursor> wait;
     const bool gui = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
     if (gui && client.SettingBool("RestoreBackupShowProgressWindow", true)) {
-        window.dialog = std::make_unique<QProgressDialog>(qmt_platform::LoadResString(kRestoreText),
-                                                          QString(), 0, 100, QApplication::activeWindow());
-        window.dialog->setWindowTitle(qmt_platform::LoadResString(kRestoreCaption));
-        if (client.SettingBool("RestoreBackupAllowCancel", false))
-            window.dialog->setCancelButtonText(qmt_platform::LoadResString(kRestoreCancel));
-        else
-            window.dialog->setCancelButton(nullptr);
-        window.dialog->setWindowModality(Qt::ApplicationModal);
-        window.dialog->setMinimumDuration(0);
-        window.dialog->setAutoClose(false);
-        window.dialog->setAutoReset(false);
-        window.dialog->setValue(0);
-        window.dialog->show();
+        // Shown at once, with a cancel button unless the settings take it
+        // away: the service stages the restore, so a cancelled one leaves
+        // the schedule as it was.
+        const bool cancel = client.SettingBool("RestoreBackupAllowCancel", true);
+        window.run = std::make_unique<qmt_controls::CProgressRun>(
+            qmt_controls::ProgressRunTexts{qmt_platform::LoadResString(kRestoreCaption),
+                                           qmt_platform::LoadResString(kRestoreText),
+                                           cancel ? qmt_platform::LoadResString(kRestoreCancel) : QString()},
+            QApplication::activeWindow(), qmt_toolkit::WorkProgressTiming{0, 40});
+        window.run->Step(0, 100);
     } else {
         wait = std::make_unique<CWaitCursor>();
     }
     if (restResult)
         *restResult = qmt_rest_api::RestFailed;
     const int outcome =
-        RunRestore(client, *reader, minimumDate, window.dialog ? OnRestoreProgress : nullptr, &window, report);
+        RunRestore(client, *reader, minimumDate, window.run ? OnRestoreProgress : nullptr, &window, report);
     if (restResult)
         *restResult = reader->lastResult;
     return outcome;

@@ -28,8 +28,9 @@ struct RestoreReport
     // is nothing to add to the outcome's message.
     std::u16string reason;
     // What a successful restore left out of the file or restored changed
-    // (the reader's LeftOut(), at most kMaxLeftOutTexts), and how many
-    // such texts there were in all.
+    // (the reader's LeftOut(), at most kMaxLeftOutTexts), what matters most
+    // first (a whole item or part of the file left out, then a record, then
+    // a value restored otherwise), and how many such texts there were in all.
     std::vector<std::u16string> leftOut;
     std::size_t leftOutCount = 0;
 };
@@ -49,8 +50,8 @@ int RunRestore(qmt_rest::CRestAPI& client, qmt_backup::CRestoreBackupBase& reade
                qmt_backup::RestoreProgressCallback progress, void* context, RestoreReport* report = nullptr);
 
 // The whole restore of the file (type 0 detects the format) with the
-// progress window ("RestoreBackupShowProgressWindow", "RestoreBackupAllowCancel")
-// or the wait cursor; `restResult` receives the result of the last request
+// toolkit's progress window ("RestoreBackupShowProgressWindow"; its cancel
+// button unless "RestoreBackupAllowCancel" is off) or the wait cursor; `restResult` receives the result of the last request
 // (left as the caller set it when none ran).
 int RestoreBackup(qmt_rest::CRestAPI& client, const std::u16string& path, std::int32_t* minimumDate,
                   int* restResult, std::int32_t type, RestoreReport* report = nullptr);

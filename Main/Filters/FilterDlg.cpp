@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <Questions.h>
 #include <ResourceLibrary.h>
 #include <SelectionDialogs.h>
 #include <WaitCursor.h>
@@ -245,7 +246,7 @@ void CFilterDlg::OnOK()
         return;
     FilterDlgActions actions;
     actions.confirmNoRestrictions = [this] {
-        return qmt_platform::AskYesNoDefaultNo(TextConfirmNoRestrictions, this);
+        return qmt_platform::AskQuestion(TextConfirmNoRestrictions, this);
     };
     actions.post = [this](const std::u16string& changes, const std::u16string& description) {
         if (m_rest == nullptr)

@@ -7,9 +7,11 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <PlatformServices.h>
+#include <ProgressRun.h>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTreeWidget>
+#include <Questions.h>
 #include <QUrl>
 #include <ResourceLibrary.h>
 #include <qmt_settings.h>
@@ -162,20 +164,39 @@ void CImportDlg::OnTemplate()
     WriteTemplate(path.toStdU16String());
 }
 
+std::unique_ptr<qmt_controls::CProgressRun> CImportDlg::WatchImport(int textId)
+{
+    return std::make_unique<qmt_controls::CProgressRun>(
+        qmt_controls::ProgressRunTexts{qmt_platform::LoadResString(TextImportProgressCaption),
+                                       qmt_platform::LoadResString(textId),
+                                       qmt_platform::LoadResString(TextCancelImport)},
+        this);
+}
+
 void CImportDlg::OnOK()
 {
-    if (QWidget* page = CurrentPage(); page != nullptr && !CHostPage(page).MayRun())
-        return;
+    if (QWidget* page = CurrentPage(); page != nullptr) {
+        // The page checks the whole file: a long file shows its progress
+        // and can be cancelled, which keeps the dialog open.
+        const auto progress = WatchImport(TextCheckingFile);
+        if (!CHostPage(page).MayRun())
+            return;
+    }
     qmt_app_api::DataImportRegistration* record = CurrentRecord();
     if (record == nullptr)
         return;
     if (ReadBool(m_settings, "ImportDlgConfirmImport", true) &&
-        !qmt_platform::AskYesNoDefaultNo(TextConfirmImport, this))
+        !qmt_platform::AskQuestion(TextConfirmImport, this))
         return;
-    const ImportOutcome outcome = RunImport(*record, [this](int result) {
-        qmt_controls::EndDialogOnRequestResult(*this, result, true);
-        return GetEndCode();
-    });
+    ImportOutcome outcome;
+    {
+        // A cancelled run has sent nothing and keeps the dialog open.
+        const auto progress = WatchImport(TextImportingFile);
+        outcome = RunImport(*record, [this](int result) {
+            qmt_controls::EndDialogOnRequestResult(*this, result, true);
+            return GetEndCode();
+        });
+    }
     if (outcome.messageId != 0)
         MessageBox(outcome.messageId, qmt_platform::MessageIcon::Error);
     if (outcome.endCode != 0 && GetEndCode() == 0)

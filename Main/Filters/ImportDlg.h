@@ -13,11 +13,16 @@
 #include "PageHost.h"
 
 #include <TreeParentDialog.h>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace qmt_settings {
 class ISettings;
+}
+
+namespace qmt_controls {
+class CProgressRun;
 }
 
 namespace vm_filters {
@@ -52,6 +57,8 @@ protected:
 private:
     void UpdateControls();
     void OnTemplate();
+    // The progress window of the check or the run, with its Cancel.
+    std::unique_ptr<qmt_controls::CProgressRun> WatchImport(int textId);
 
     std::vector<qmt_app_api::DataImportRegistration*> m_records;
     qmt_settings::ISettings* m_settings;

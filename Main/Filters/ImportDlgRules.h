@@ -21,6 +21,11 @@ enum ImportDlgTextId : int
     TextTemplateNotWritten = 42030, // %1: the path
     TextConfirmImport = 42040,
     TextImportDuplicate = 42045,
+    // The progress window of the check and of the run.
+    TextImportProgressCaption = 42061,
+    TextCheckingFile = 42062,
+    TextImportingFile = 42063,
+    TextCancelImport = 42064,
 };
 
 // The column names of a page's template header: the text up to its first

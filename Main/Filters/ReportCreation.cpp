@@ -42,7 +42,8 @@ std::optional<std::string> NarrowKey(std::u16string_view element)
 
 std::optional<ReportMessage> ReportCreationMessage(qmt_settings::ISettings* settings, int code, int outputKind)
 {
-    if (qmt_app_api::IsReportSuccess(code))
+    // The planner who cancelled an output knows that it was not written.
+    if (qmt_app_api::IsReportSuccess(code) || code == qmt_app_api::ReportResultCancelled)
         return std::nullopt;
     switch (code) {
     case 1: {
@@ -126,6 +127,14 @@ ReportCreationResult CReportCreation::CreateReport(bool calledFromReportsDialog)
         return result;
     }
 
+    // The output says so when it cuts its range; what an earlier run said
+    // goes first.
+    settings->Remove(qmt_app_api::ReportRangeCutKey);
+    const auto readRangeCut = [&] {
+        if (result.started && qmt_app_api::IsReportSuccess(result.code))
+            result.rangeCut = ReadString(settings, qmt_app_api::ReportRangeCutKey, u"", false);
+        settings->Remove(qmt_app_api::ReportRangeCutKey);
+    };
     bool bracketed = false;
     int code = qmt_app_api::ReportResultOutputMissing;
     if (outputKind != qmt_app_api::ReportOutputPrint) {
@@ -137,7 +146,7 @@ ReportCreationResult CReportCreation::CreateReport(bool calledFromReportsDialog)
                                                                                                  : nullptr;
         if (output != nullptr) {
             result.started = true;
-            code = m_services.runOutput ? m_services.runOutput(output) : output();
+            code = m_services.runOutput ? m_services.runOutput(output, outputKind) : output();
         }
     } else if (report->Print != nullptr && m_services.print) {
         const bool preview = !ReadBool(settings, "ReportsPrintOutputToPrinter", true);
@@ -146,12 +155,14 @@ ReportCreationResult CReportCreation::CreateReport(bool calledFromReportsDialog)
             result.started = true;
             result.preview = preview;
             result.code = printed;
+            readRangeCut();
             return result;
         }
     }
     if (bracketed && m_services.events != nullptr)
         m_services.events->Fire(qmt_app_api::AppEventReportOutputEnded, false);
     result.code = code;
+    readRangeCut();
     if (!qmt_app_api::IsReportSuccess(code))
         ShowReportCreationError(code, outputKind);
     if (calledFromReportsDialog) {

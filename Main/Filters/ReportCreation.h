@@ -41,6 +41,13 @@ enum ReportCreationTextId : int
     TextOutputMissing = 50606,
     TextFormatNotSupported = 50607,
     TextSheetLimitExceeded = 50608, // code 2: a sheet cannot hold the rows or columns
+    // The progress window of an output that takes a while.
+    TextProgressCaption = 50610,
+    TextComposingPreview = 50611,
+    TextPrinting = 50612,
+    TextWritingExport = 50613,
+    TextWritingHtml = 50614,
+    TextCancelOutput = 50615,
 };
 
 // The answer of a print that the user cancelled in the print dialog: nothing
@@ -57,7 +64,8 @@ struct ReportMessage
     bool information = false; // else the error icon
 };
 
-// The message for a report's result code and output kind; none for 0.
+// The message for a report's result code and output kind; none for 0 and for
+// an output the planner cancelled (ReportResultCancelled).
 // "ReportsExportPath" or "ReportsHtmlPath" is quoted for a file that was not
 // written, and code 9 shows the report's own "ReportsErrorMessage". Code 2
 // is the writers' refusal of a workbook that a sheet cannot hold, and says so
@@ -84,9 +92,9 @@ struct ReportCreationServices
     std::function<int(qmt_app_api::ReportRegistration& report, bool preview)> print;
     // Opens the reports dialog again, without refreshing the data.
     std::function<void()> reopenDialog;
-    // Runs an export or HTML output (under a wait cursor, say); empty: the
-    // output is called directly.
-    std::function<int(qmt_app_api::ReportOutputFunction output)> runOutput;
+    // Runs an export or HTML output of the kind (under a wait cursor and a
+    // progress window, say); empty: the output is called directly.
+    std::function<int(qmt_app_api::ReportOutputFunction output, int outputKind)> runOutput;
 };
 
 // What a creation did.
@@ -97,6 +105,10 @@ struct ReportCreationResult
     // or previewed.
     int code = qmt_app_api::ReportResultOutputMissing;
     bool preview = false; // the print went to the preview
+    // What the output says of a range it cut to the report's bound ("Only the
+    // first 367 days of the range are shown."; qmt_app_api::ReportRangeCutKey),
+    // empty when it covers the whole range: written, but not whole.
+    std::u16string rangeCut;
 };
 
 class CReportCreation

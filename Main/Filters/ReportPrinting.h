@@ -6,6 +6,7 @@
 // whatever its outcome, so that the temporary settings of a report run are
 // in force while the document is filled and restored afterwards.
 
+#include <WorkProgress.h>
 #include <functional>
 #include <memory>
 #include <qmt_drawing.h>
@@ -13,8 +14,13 @@
 class QPageLayout;
 class QPrinter;
 
+class QWidget;
+
 namespace qmt_app_api {
 class IAppEvents;
+}
+namespace qmt_controls {
+class CProgressRun;
 }
 namespace qmt_print_lib {
 class IReport;
@@ -45,9 +51,20 @@ private:
 // The result of a run that could not open the printer.
 inline constexpr int kPrinterFailed = 3;
 
+// The progress window of a report output (ReportOutputKind; a print to the
+// preview or to the printer) over the owner while the object lives: the
+// output's steps move it, and its Cancel stops the output, which then
+// answers ReportResultCancelled. Nothing shows in an unattended run.
+std::unique_ptr<qmt_controls::CProgressRun> WatchReportOutput(int outputKind, bool preview, QWidget* owner,
+                                                              qmt_toolkit::WorkProgressTiming timing = {});
+
 // Composes and prints: pages fromPage to toPage (from 1; toPage 0 or past
 // the end: to the last page). Answers the print function's code, or
-// kPrinterFailed; pageCount (if given) gets the document's page count.
+// kPrinterFailed, or ReportResultCancelled when the planner cancelled it in
+// the progress window (a printer's job is aborted); pageCount (if given)
+// gets the document's page count. A PDF file is written beside its target
+// and put in its place only when whole: a failed or cancelled print keeps
+// an older file and leaves no part of the new one.
 int PrintReport(QPrinter& printer, const FillPrintDocument& fill, qmt_app_api::IAppEvents* events,
                 int fromPage = 1, int toPage = 0, int* pageCount = nullptr);
 
@@ -89,7 +106,8 @@ private:
 // Composes a document for the page layout without printing it, for the
 // preview: composed as a print is, each page recorded as it is released;
 // null with the code in `result` when the print function failed (or the
-// records could not be written: kPrinterFailed). Fires event 20; event 21
+// records could not be written: kPrinterFailed; or the planner cancelled
+// the composition: ReportResultCancelled). Fires event 20; event 21
 // fires at once on failure, else when the caller's preview ends
 // (CPrintPreviewDlg does).
 std::unique_ptr<CPreviewDocument> ComposeForPreview(const QPageLayout& layout, const FillPrintDocument& fill,

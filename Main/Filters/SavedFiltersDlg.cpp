@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QToolButton>
+#include <Questions.h>
 #include <ResourceLibrary.h>
 #include <WaitCursor.h>
 #include <qmt_rest_api.h>
@@ -128,7 +129,7 @@ void CSavedFiltersDlg::DeleteSelected()
     if (filter == nullptr || list == nullptr)
         return;
     if (qmt_plan::settings_detail::ReadBool(m_settings, "SavedFiltersDlgConfirmDelete", true) &&
-        !qmt_platform::AskYesNoDefaultNo(TextConfirmDelete, this,
+        !qmt_platform::AskQuestion(TextConfirmDelete, this,
                                          {QString::fromStdU16String(filter->GetName())}))
         return;
     const int row = list->currentRow();

@@ -14,6 +14,7 @@
 #include <CommandLineInfoEx.h>
 #include <MessageBox.h>
 #include <MessageLogger.h>
+#include <ProgressRun.h>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -94,8 +95,9 @@ vm_filters::CReportCreation CMainFrame::ReportCreation()
         return PrintReportOutput(report, preview);
     };
     services.reopenDialog = [this] { QTimer::singleShot(0, this, [this] { OpenReportsDialog(); }); };
-    services.runOutput = [](qmt_app_api::ReportOutputFunction output) {
+    services.runOutput = [this](qmt_app_api::ReportOutputFunction output, int outputKind) {
         CWaitCursor wait;
+        const auto progress = vm_filters::WatchReportOutput(outputKind, false, this);
         return output();
     };
     return vm_filters::CReportCreation(std::move(services));
@@ -123,8 +125,11 @@ int CMainFrame::PrintReportOutput(qmt_app_api::ReportRegistration& report, bool 
             vm_filters::CReportOutputBracket bracket(events);
             ApplyOrientation(printer, report);
             int result = 0;
-            std::unique_ptr<vm_filters::CPreviewDocument> document =
-                vm_filters::ComposeForPreview(printer.pageLayout(), fill, nullptr, result);
+            std::unique_ptr<vm_filters::CPreviewDocument> document;
+            {
+                const auto progress = vm_filters::WatchReportOutput(qmt_app_api::ReportOutputPrint, true, this);
+                document = vm_filters::ComposeForPreview(printer.pageLayout(), fill, nullptr, result);
+            }
             if (document == nullptr) {
                 ReportCreation().ShowReportCreationError(result, qmt_app_api::ReportOutputPrint);
                 return result;
@@ -154,8 +159,12 @@ int CMainFrame::PrintReportOutput(qmt_app_api::ReportRegistration& report, bool 
             return vm_filters::ReportPrintCancelled; // nothing printed, the settings restored by the bracket
     }
     const bool range = printer.printRange() == QPrinter::PageRange;
-    const int result = vm_filters::PrintReport(printer, fill, nullptr, range ? printer.fromPage() : 1,
-                                               range ? printer.toPage() : 0);
+    int result = 0;
+    {
+        const auto progress = vm_filters::WatchReportOutput(qmt_app_api::ReportOutputPrint, false, this);
+        result = vm_filters::PrintReport(printer, fill, nullptr, range ? printer.fromPage() : 1,
+                                         range ? printer.toPage() : 0);
+    }
     if (!qmt_app_api::IsReportSuccess(result))
         ReportCreation().ShowReportCreationError(result, qmt_app_api::ReportOutputPrint);
     return result;
@@ -206,9 +215,14 @@ void CMainFrame::RunAutoReport()
     }
     const vm_filters::ReportCreationResult result = ReportCreation().CreateReport(false);
     const bool done = result.started && qmt_app_api::IsReportSuccess(result.code);
+    // A range cut to the report's bound is said in the output; the job that
+    // reads only how the run ended is told as well, and by the exit code.
+    m_automaticReportNotWhole = done && !result.rangeCut.empty();
+    const std::u16string shown = result.preview ? u"shown in the print preview" : u"done";
     NoteAutomaticRun(AutomaticRun::Report,
                      u"Automatic report \"" + name + u"\" " +
-                         (done ? std::u16string(result.preview ? u"shown in the print preview." : u"done.")
+                         (m_automaticReportNotWhole ? shown + u", but not whole: " + result.rangeCut
+                          : done                    ? shown + u"."
                           : result.started ? u"failed: result " + QString::number(result.code).toStdU16String() + u"."
                                            : std::u16string(u"failed: not started.")),
                      done);

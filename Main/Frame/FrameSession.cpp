@@ -13,6 +13,7 @@
 #include <MessageLogger.h>
 #include <QTimer>
 #include <QtText.h>
+#include <Questions.h>
 #include <ReportCreation.h>
 #include <RequestWait.h>
 #include <ResourceLibrary.h>
@@ -87,8 +88,7 @@ void CMainFrame::StartupLogin()
     input.shiftAndCtrlDown = (modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier);
     StartupLoginServices services = LoginRequests();
     services.askRetryToken = [this] {
-        return MessageBoxById(RetryTokenStringId, MessageIcon::Question, MessageButtons::YesNo, this) ==
-               IDYES;
+        return AskQuestion(RetryTokenStringId, this);
     };
     services.showDialog = [this](const std::u16string& email, int remember) {
         // Nobody is there to type a password: the run goes on without a
@@ -179,7 +179,7 @@ void CMainFrame::OnPurgeSchedule()
 {
     if (m_rest == nullptr || !m_rest->IsScheduleOpen())
         return;
-    if (!AskYesNoDefaultNo(PurgeScheduleQuestionStringId, this))
+    if (!AskQuestion(PurgeScheduleQuestionStringId, this))
         return;
     const std::u16string apiId = ScheduleApiId(m_rest);
     int result;
@@ -425,7 +425,9 @@ int CMainFrame::AutomaticRunsExitCode() const
 {
     if (m_automaticRunFailed[0] || m_automaticRunFailed[1])
         return ExitCodeAutomaticRunFailed;
-    return m_automaticImportOutcomeUnknown ? ExitCodeAutomaticRunOutcomeUnknown : ExitCodeDone;
+    if (m_automaticImportOutcomeUnknown)
+        return ExitCodeAutomaticRunOutcomeUnknown;
+    return m_automaticReportNotWhole ? ExitCodeAutomaticReportNotWhole : ExitCodeDone;
 }
 
 void CMainFrame::RunAutoImport()

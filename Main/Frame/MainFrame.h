@@ -173,7 +173,8 @@ public:
     // (ExitCodeAutomaticRunFailed) when the last automatic import or the
     // last automatic report did not do its work, else 3
     // (ExitCodeAutomaticRunOutcomeUnknown) when the automatic import sent its
-    // change and no answer came, else 0.
+    // change and no answer came, else 4 (ExitCodeAutomaticReportNotWhole)
+    // when the last automatic report was written with its range cut, else 0.
     int AutomaticRunsExitCode() const;
     // ---- reports (FrameReports.cpp)
     // The reports dialog; after Create or Print the report it chose.
@@ -289,6 +290,9 @@ private:
     bool m_automaticRunFailed[2] = {false, false};
     // The automatic import sent its change, and no answer came.
     bool m_automaticImportOutcomeUnknown = false;
+    // The last automatic report was written, its range cut to the report's
+    // bound.
+    bool m_automaticReportNotWhole = false;
 };
 
 // Makes the frame with the application's services and builds it (the

@@ -1,6 +1,7 @@
 #include "UndoList.h"
 
 #include <MessageBox.h>
+#include <Questions.h>
 #include <RequestWait.h>
 #include <map>
 #include <qmt_app_api.h>
@@ -151,7 +152,7 @@ int CScheduleDataUndoItem::Undo(CUndoList& list)
         // A restricted user may lose sight of the employees again; the rest
         // of the list could then refer to items the user cannot reach.
         // Enter answers No: the question warns of a loss.
-        if (!AskYesNoDefaultNo(UndoCreatedEmployeesStringId, nullptr, {}, MessageIcon::Warning))
+        if (!AskQuestion(UndoCreatedEmployeesStringId))
             return 5;
         clearAfter = true;
     }

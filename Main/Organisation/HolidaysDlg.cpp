@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QtText.h>
+#include <Questions.h>
 #include <RequestResults.h>
 #include <ResourceLibrary.h>
 #include <UserFormats.h>
@@ -255,7 +256,7 @@ void CHolidaysDlg::OnDelete()
     const DayNumber date = holiday->GetDate();
     if (Flag(m_services.settings, "HolidaysDlgConfirmDelete", true)) {
         const QString name = qmt_platform::ToQString(holiday->GetName() != nullptr ? holiday->GetName() : u"");
-        if (!qmt_platform::AskYesNoDefaultNo(DeleteQuestionStringId, this, {name}))
+        if (!qmt_platform::AskQuestion(DeleteQuestionStringId, this, {name}))
             return;
     }
     int result;

@@ -9,6 +9,7 @@
 #include <FlexListCtrl.h>
 #include <InUse.h>
 #include <NumericEdits.h>
+#include <Questions.h>
 #include <ResourceLibrary.h>
 #include <ShortForms.h>
 #include <Time.h>
@@ -356,7 +357,7 @@ void CShiftTypeDlg::OnOK()
     const bool warn = m_services.settings == nullptr ||
                       m_services.settings->GetSetting("ShiftTypeDlgShowDroppedWeekdaysWarning", true)->GetBool(true);
     if (warn && FirstDroppedDay(m_editor.Edited(), m_fields.days) >= 0 &&
-        !qmt_platform::AskYesNoDefaultNo(DroppedDaysStringId, this))
+        !qmt_platform::AskQuestion(DroppedDaysStringId, this))
         return;
     SaveItem(m_editor, m_services.rest, [this](qmt_data::IShiftType* scratch) { ApplyFields(m_fields, scratch); });
 }

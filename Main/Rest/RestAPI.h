@@ -215,6 +215,12 @@ public:
     // raw bytes of the file.
     int UploadRestoreData(std::int32_t restoreId, std::string_view slice) override;
     int FinishRestore(std::int32_t restoreId);
+    // Why the last slice or finish of a restore was refused, for the
+    // planner: the service's message when it refused the restore's data, or
+    // this client's reason for a slice it would not send; empty otherwise.
+    // The refusal is then not shown in a box of its own: the restore's
+    // outcome message names it.
+    const std::u16string& RestoreRefusal() const { return m_restoreRefusal; }
 
     // ---- errors
     int HandleRequestError(std::u16string_view path, int defaultMessage, const CRequestError& error);
@@ -304,6 +310,7 @@ private:
     // 1 without a login, 5 (logged) for an api id that is never sent, else 0.
     int CheckScheduleRequest(std::u16string_view apiId);
     int SendRestoreStep(std::int32_t restoreId, std::u16string_view step, std::string body);
+    std::u16string m_restoreRefusal;
     // The restore members without a driver: logged, outcome 1.
     int RefuseRestore(std::u16string_view path);
     // Refresh and post: the answer applied as an update of the data module.

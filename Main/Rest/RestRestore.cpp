@@ -8,6 +8,7 @@
 
 #include <DayNumber.h>
 #include <JSONException.h>
+#include <JSONParser.h>
 #include <Unicode.h>
 #include <cstdio>
 #include <qmt_data_types.h>
@@ -44,11 +45,25 @@ bool IsRestoreSlice(const CJSONValue* value)
     return true;
 }
 
+// Keeps the service's reason when it refuses the data of a restore (a slice
+// or the finish) for the restore's own message, instead of a box that
+// names no reason; any other failure (a lost login, a busy service) keeps
+// its own message.
+bool KeepRestoreRefusal(const CRequestError* error, std::uint64_t context)
+{
+    if (!error || error->kind != RequestErrorService || error->message.empty() ||
+        (error->serviceCode != u"invalid_data" && error->serviceCode != u"missing_data"))
+        return false;
+    *reinterpret_cast<std::u16string*>(context) = error->message;
+    return true;
+}
+
 } // namespace
 
 int CRestAPI::StartRestore(std::int32_t backedUpScheduleId, const std::int32_t* minimumDate,
                            std::int32_t type, std::int32_t& restoreId)
 {
+    m_restoreRefusal.clear();
     if (!m_login)
         return qmt_rest_api::RestNotLoggedIn;
     if (!m_openSchedule)
@@ -97,23 +112,39 @@ int CRestAPI::SendRestoreStep(std::int32_t restoreId, std::u16string_view step, 
                         std::u16string(step)};
     request.body = std::move(body);
     request.defaultMessage = MsgRestore;
+    if (!requestErrorHandler) {
+        requestErrorHandler = KeepRestoreRefusal;
+        requestErrorContext = reinterpret_cast<std::uint64_t>(&m_restoreRefusal);
+    }
     return RunRequest(request, [](Answer&) {});
 }
 
 int CRestAPI::UploadRestoreData(std::int32_t restoreId, std::string_view slice)
 {
+    m_restoreRefusal.clear();
     if (!m_login)
         return qmt_rest_api::RestNotLoggedIn;
     if (!m_openSchedule)
         return qmt_rest_api::RestFailed;
     std::string body;
     // Checked and written again before anything is sent: a backup file is
-    // outside input, and its bytes never become part of a request as they are.
+    // outside input, and its bytes never become part of a request as they
+    // are. It is read whole and strictly: what a lenient reading would drop
+    // or change unseen (a member named twice, more after the object, bytes
+    // that are no UTF-8) refuses the slice.
     std::u16string problem;
     try {
-        const std::u16string text = qmt_unicode_lib::Utf8ToWide(slice.data(), slice.size(), true);
-        const bool blank = text.find_first_not_of(u" \t\r\n") == std::u16string::npos;
-        JsonPtr parsed = blank ? JsonPtr(new CJSONObject(nullptr, true)) : ParseJson(text);
+        const bool blank = slice.find_first_not_of(" \t\r\n") == std::string_view::npos;
+        JsonPtr parsed;
+        if (blank) {
+            parsed.reset(new CJSONObject(nullptr, true));
+        } else {
+            CJSONParser parser(slice.data(), slice.size());
+            parser.SetStrict(true);
+            parser.Parse();
+            parser.ExpectEnd();
+            parsed.reset(parser.TakeRoot());
+        }
         if (!IsRestoreSlice(parsed.get()))
             problem = u"The backup holds an entry that is not a set of items by data type.";
         else {
@@ -126,16 +157,21 @@ int CRestAPI::UploadRestoreData(std::int32_t restoreId, std::string_view slice)
             u"The backup holds an entry that is not valid JSON: " + MultiByteToWide(e.what(), kCodePageAnsi);
     }
     if (!problem.empty()) {
-        const CRequestError error(problem);
-        return HandleRequestError(u"v1/schedules/" + std::u16string(m_openSchedule->GetApiId()) +
-                                      u"/restore/" + Number(restoreId) + u"/data",
-                                  MsgRestore, error);
+        // Logged as a failed request; the planner reads the reason in the
+        // restore's message.
+        m_restoreRefusal = problem;
+        LogRequestError(u"v1/schedules/" + std::u16string(m_openSchedule->GetApiId()) + u"/restore/" +
+                            Number(restoreId) + u"/data",
+                        CRequestError(problem));
+        requestErrorHandler = nullptr;
+        return qmt_rest_api::RestFailed;
     }
     return SendRestoreStep(restoreId, u"data", std::move(body));
 }
 
 int CRestAPI::FinishRestore(std::int32_t restoreId)
 {
+    m_restoreRefusal.clear();
     return SendRestoreStep(restoreId, u"finish", {});
 }
 

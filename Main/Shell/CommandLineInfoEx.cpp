@@ -104,7 +104,11 @@ std::string CCommandLineInfoEx::HelpText()
             "  " + std::to_string(ExitCodeAutomaticRunOutcomeUnknown) +
             "  an automatic import sent its change, but the service did not answer in time: whether\n"
             "     it was stored is not known (open the schedule to see); the same job run again within\n"
-            "     24 hours does not store it twice\n";
+            "     24 hours does not store it twice\n"
+            "  " + std::to_string(ExitCodeAutomaticReportNotWhole) +
+            "  an automatic report was written, but not whole: its range was cut to the report's\n"
+            "     bound (\"...MaximumDays\"); standard error and the output say how many days it covers\n"
+            "Where several apply, the first of 2, 3 and 4 is given.\n";
     return text;
 }
 

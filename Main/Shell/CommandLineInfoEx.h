@@ -35,6 +35,10 @@ inline constexpr int ExitCodeAutomaticRunFailed = 2;
 // same change again when the job runs it again, and the service stores it
 // once within a day.
 inline constexpr int ExitCodeAutomaticRunOutcomeUnknown = 3;
+// An automatic report was written, but not whole: its range was longer than
+// the report's bound and was cut to it (the output and standard error say
+// how many days it covers). Codes 2 and 3 go before it.
+inline constexpr int ExitCodeAutomaticReportNotWhole = 4;
 // The default of the time-outs "ConnectTimeout", "SendTimeout" and
 // "ReceiveTimeout" in milliseconds, as the help describes them.
 inline constexpr int DefaultServiceTimeoutMs = 900000;

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QStackedLayout>
 #include <QtText.h>
+#include <Questions.h>
 #include <RequestResults.h>
 #include <ResourceLibrary.h>
 #include <ScheduleDataChanges.h>
@@ -349,7 +350,7 @@ bool CEmployeeDlg::PassesChecks()
     const std::u16string stored =
         m_loaded != nullptr ? Text(m_loaded->GetPersonnelNumber()) : std::u16string();
     if (m_warnings.noPersonnelNumber && LacksPersonnelNumber(m_personnelNumber, m_loaded, stored)) {
-        if (!qmt_platform::AskYesNoDefaultNo(8273, this, {}, qmt_platform::MessageIcon::Warning))
+        if (!qmt_platform::AskQuestion(8273, this))
             return false;
         m_warnings.noPersonnelNumber = false;
     }
@@ -357,8 +358,7 @@ bool CEmployeeDlg::PassesChecks()
     if (m_warnings.duplicatePersonnelNumber &&
         DuplicatesPersonnelNumber(m_personnelNumber, m_loaded != nullptr, stored,
                                   data != nullptr ? data->GetEmployees() : nullptr)) {
-        if (MessageBox(8270, qmt_platform::MessageIcon::Question, qmt_platform::MessageButtons::YesNo) !=
-            qmt_platform::IDYES) {
+        if (!qmt_platform::AskQuestion(8270, this)) {
             if (QWidget* edit = GetDlgItem(PersonnelNumberId))
                 edit->setFocus();
             return false;
@@ -369,7 +369,7 @@ bool CEmployeeDlg::PassesChecks()
     if (m_warnings.overlappingPeriods && periods != nullptr && periods->IsModified() &&
         periods->HasOverlappingPeriods()) {
         ShowPage(PageEmploymentPeriods);
-        if (!qmt_platform::AskYesNoDefaultNo(8271, this, {}, qmt_platform::MessageIcon::Warning))
+        if (!qmt_platform::AskQuestion(8271, this))
             return false;
         m_warnings.overlappingPeriods = false;
     }
@@ -387,7 +387,7 @@ bool CEmployeeDlg::PassesChecks()
         if (LosesFutureAccess(data, memberships != nullptr ? memberships->LoadedEmployee() : m_loaded,
                               working)) {
             ShowPage(PageMemberships);
-            if (!qmt_platform::AskYesNoDefaultNo(8272, this, {}, qmt_platform::MessageIcon::Warning))
+            if (!qmt_platform::AskQuestion(8272, this))
                 return false;
             m_warnings.noFutureAccess = false;
         }

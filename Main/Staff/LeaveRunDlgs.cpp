@@ -10,6 +10,7 @@
 #include <NumericEdits.h>
 #include <ProgressWnd.h>
 #include <QtText.h>
+#include <Questions.h>
 #include <ResourceLibrary.h>
 #include <ScheduleDataChanges.h>
 #include <SelectionDialogs.h>
@@ -181,7 +182,7 @@ void CAnnualLeaveStatementDlg::OnOK()
         return;
     const auto confirm = [this] {
         if (Setting("AnnualLeaveStatementDlgConfirm", true) &&
-            !qmt_platform::AskYesNoDefaultNo(QuestionStringId, this,
+            !qmt_platform::AskQuestion(QuestionStringId, this,
                                              {qmt_platform::ToQString(m_groupText), QString::number(m_year),
                                               QString::number(m_year + 1)}))
             return false;
@@ -257,7 +258,7 @@ void CRemainingLeaveEntitlementExpirationDlg::OnOK()
     const std::u16string dateText = qmt_controls::FormatDateOrDefault(m_date, {});
     const auto confirm = [&] {
         if (Setting("RemainingLeaveEntitlementExpirationDlgConfirm", true) &&
-            !qmt_platform::AskYesNoDefaultNo(QuestionStringId, this,
+            !qmt_platform::AskQuestion(QuestionStringId, this,
                                              {qmt_platform::ToQString(m_groupText), qmt_platform::ToQString(dateText),
                                               QString::number(YearOf(m_date) - 1)}))
             return false;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QTreeWidget>
 #include <QtText.h>
+#include <Questions.h>
 #include <ResourceLibrary.h>
 #include <SmallDialogs.h>
 #include <UserFormats.h>
@@ -257,7 +258,7 @@ void CMembershipDlg::OnOK()
         std::vector<Period> periods;
         for (qmt_data::IMembership* membership : m_memberships)
             periods.push_back({membership->GetStart(), membership->GetEnd()});
-        if (HasOverlappingPeriods(periods) && !qmt_platform::AskYesNoDefaultNo(OverlapQuestion, this, {}, qmt_platform::MessageIcon::Warning))
+        if (HasOverlappingPeriods(periods) && !qmt_platform::AskQuestion(OverlapQuestion, this))
             return;
     }
     CResizeDialog::OnOK();

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtText.h>
+#include <Questions.h>
 #include <RequestResults.h>
 #include <ResourceImages.h>
 #include <ResourceLibrary.h>
@@ -378,7 +379,7 @@ void CStaffAdministrationDlg::DeleteGroup()
         return;
     }
     if (Setting("StaffAdministrationDlgConfirmDeleteGroup", true) &&
-        !qmt_platform::AskYesNoDefaultNo(kDeleteGroupQuestionId, this, {qmt_platform::ToQString(GroupText(group))}))
+        !qmt_platform::AskQuestion(kDeleteGroupQuestionId, this, {qmt_platform::ToQString(GroupText(group))}))
         return;
     const std::int32_t groupId = group->GetID();
     const std::int32_t parentId = parent->GetID();
@@ -414,7 +415,7 @@ void CStaffAdministrationDlg::DeleteEmployee()
         neighbourId = listed[row + 1 < int(listed.size()) ? row + 1 : row - 1]->GetID();
     const bool restricted = m_services.data->IsCurrentUserRestricted();
     if (Setting("StaffAdministrationDlgConfirmDeleteEmployee", true) &&
-        !qmt_platform::AskYesNoDefaultNo(restricted ? kDeleteEmployeeRestrictedQuestionId : kDeleteEmployeeQuestionId,
+        !qmt_platform::AskQuestion(restricted ? kDeleteEmployeeRestrictedQuestionId : kDeleteEmployeeQuestionId,
                                          this, {m_list->GetItemText(row, 1)}))
         return;
     int result;

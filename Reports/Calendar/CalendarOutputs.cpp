@@ -158,7 +158,9 @@ int CReportCalendarExport::Run()
 void CReportCalendarExport::WriteCalendarExport()
 {
     bool first = true;
+    std::int64_t done = 0;
     for (qmt_data::IEmployee* employee : employees) {
+        StepReportOutput(done++, static_cast<std::int64_t>(employees.size()));
         if (!first) {
             NewRow();
             AddCell(u"");
@@ -383,6 +385,7 @@ void CReportCalendarHtml::WriteCalendarPages()
     {
         CImageWriter images(GetImageFileExtension());
         for (std::size_t i = 0; i < employees.size(); ++i) {
+            StepReportOutput(static_cast<std::int64_t>(i), static_cast<std::int64_t>(employees.size()));
             const std::u16string pagePath = single ? path : MakeIndexedFileName(static_cast<int>(i) + 1, true);
             m_outputFiles[pagePath] =
                 FormatDocument(CReportBase::GetTitle(), FormatFrame(FormatEmployeeBody(employees[i], pagePath, images)));
@@ -609,6 +612,7 @@ int CReportCalendarPrint::PrintContents(qmt_print_lib::IReport& document)
     m_placements.clear();
     int y = top;
     for (std::size_t i = 0; i < employees.size(); ++i) {
+        StepReportOutput(static_cast<std::int64_t>(i), static_cast<std::int64_t>(employees.size()));
         qmt_data::IEmployee* const employee = employees[i];
         if (i > 0)
             document.AddPage();

@@ -109,6 +109,15 @@ bool CapReportRange(DayNumber start, DayNumber& end, std::int32_t maxDays)
     return true;
 }
 
+bool CReportBase::CapRangeToBound(DayNumber start, DayNumber& end, std::int32_t maxDays) const
+{
+    if (!CapReportRange(start, end, maxDays))
+        return false;
+    if (m_host.settings != nullptr)
+        m_host.settings->SetString(qmt_app_api::ReportRangeCutKey, RangeCappedCaptionEntry(maxDays).second.c_str());
+    return true;
+}
+
 std::pair<std::u16string, std::u16string> RangeCappedCaptionEntry(std::int32_t maxDays)
 {
     constexpr int kRangeCappedLabel = 55852;

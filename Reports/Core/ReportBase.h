@@ -216,6 +216,11 @@ protected:
     // value below 1 counts as one day, so the cut and the caption that says
     // so agree.
     std::int32_t ReadMaximumDays(const std::string& key, std::int32_t defaultDays) const;
+    // Cuts the range to at most maxDays days (CapReportRange) and tells the
+    // host when it did: qmt_app_api::ReportRangeCutKey gets the text the
+    // output shows (RangeCappedCaptionEntry), for an automatic run to say
+    // that its result is not whole. True when the range was cut.
+    bool CapRangeToBound(DayNumber start, DayNumber& end, std::int32_t maxDays) const;
     // A prefixed date key; the default when the key holds nothing.
     DayNumber ReadDate(const char* name, DayNumber defaultValue) const;
     DayNumber ReadKeyDate(const std::string& key, DayNumber defaultValue) const;

@@ -24,6 +24,7 @@
 #include <PluginApp.h>
 
 #include <VM6AppAPI.h>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -42,6 +43,29 @@ public:
 
 private:
     int m_code;
+};
+
+// A step of a report output's work, told to the host's progress window
+// (WorkProgress.h): `done` of `total` (a total of 0: the output lives on
+// without a measure of how far it is). Once the planner cancelled the output
+// it throws CReportsException(ReportResultCancelled), which ends the output
+// as every failure does: a file being written is not put in place.
+void StepReportOutput(std::int64_t done, std::int64_t total);
+
+// While it lives, the steps fill pass `index` of `count` passes of the
+// output's work (a print whose header shows the page count composes twice:
+// to count the pages, then to print them).
+class CReportOutputPass
+{
+public:
+    CReportOutputPass(int index, int count);
+    ~CReportOutputPass();
+    CReportOutputPass(const CReportOutputPass&) = delete;
+    CReportOutputPass& operator=(const CReportOutputPass&) = delete;
+
+private:
+    int m_previousIndex;
+    int m_previousCount;
 };
 
 // Marks prefix + "Title", "EmptyTitle", "ExtraText", "ShowExtraText" and

@@ -3,6 +3,7 @@
 #include <ControlWrappers.h>
 #include <InsertTemplate.h>
 #include <MasterDataHelpers.h>
+#include <NameCuts.h>
 #include <NumericEdits.h>
 #include <ReportsApp.h>
 #include <SmallDialogs.h>
@@ -552,6 +553,7 @@ void CReportEmployeesLeaveRequestDlg::FillLeaveTypes()
     auto* combo = Control<QComboBox>(kLeaveTypeCombo);
     if (combo == nullptr)
         return;
+    qmt_controls::TellNamesApart(*combo);
     combo->clear();
     qmt_data::IData* data = ReportHost::FromApp(App()).data;
     for (qmt_data::ILeaveType* leaveType : VisibleLeaveTypes(data))

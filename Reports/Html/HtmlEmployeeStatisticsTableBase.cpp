@@ -228,7 +228,10 @@ void CReportHtmlEmployeeStatisticsTableBase::WriteStatisticsTable(const HtmlText
     htk::CHtmlTableWriter writer(table, IsPretty(), out);
     const std::vector<qmt_data::IEmployee*> entries =
         allEmployees ? GetTableEntries() : std::vector<qmt_data::IEmployee*>{entry};
+    std::int64_t done = 0;
     for (qmt_data::IEmployee* listed : entries) {
+        if (allEmployees)
+            StepReportOutput(done++, static_cast<std::int64_t>(entries.size()));
         TableSink rows(*this, table, allEmployees, listed);
         WalkEntryRows(listed, captions, rows);
         writer.WriteBodyRows();

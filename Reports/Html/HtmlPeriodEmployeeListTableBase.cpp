@@ -218,7 +218,9 @@ void CReportHtmlPeriodEmployeeListTableBase::WriteListTable(const HtmlText& out,
     // An employee's rows at a time.
     htk::CHtmlTableWriter writer(table, IsPretty(), out);
     if (allEmployees) {
+        std::int64_t done = 0;
         for (qmt_data::IEmployee* listed : employees) {
+            StepReportOutput(done++, static_cast<std::int64_t>(employees.size()));
             htk::CHtmlTableRow* row = table.body.AddRow();
             row->AddClass(u"subheading");
             row->AddCell(htk::EscapeMultilineText(FormatSubheading(*this, listed)))->colspan = columnCount;

@@ -404,6 +404,7 @@ void CReportHtmlBase::WriteEmployeePages(const std::u16string& title,
     }
     page(m_htmlPath, pages.index);
     for (std::size_t i = 0; i < count; ++i) {
+        StepReportOutput(static_cast<std::int64_t>(i), static_cast<std::int64_t>(count));
         m_usedStyleSheets.clear();
         page(MakeIndexedFileName(static_cast<int>(i) + 1, true),
              [&](const HtmlText& out) { pages.employee(out, employees[i]); });
@@ -443,6 +444,8 @@ void CHtmlPageWriter::Write(std::u16string_view text)
 
 void CHtmlPageWriter::WriteBytes(std::u16string_view text)
 {
+    // Each part of a long page is a step the planner can cancel it at.
+    StepReportOutput(0, 0);
     const std::string bytes = m_html.EncodePage(text);
     if (m_failed)
         return;

@@ -1,6 +1,7 @@
 #include "OrganizationShiftCycles.h"
 
 #include <ControlHelpers.h>
+#include <NameCuts.h>
 #include <HtmlElements.h>
 #include <InsertTemplate.h>
 #include <MasterDataHelpers.h>
@@ -436,6 +437,7 @@ bool CReportOrganizationShiftCyclesDlg::OnInitDialog()
 {
     const bool result = COrganizationPage::OnInitDialog();
     if (QListWidget* list = List()) {
+        qmt_controls::TellNamesApart(*list);
         for (const auto& [name, id] : CollectCycleLines()) {
             auto* item = new QListWidgetItem(qmt_platform::ToQString(name), list);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

@@ -187,6 +187,7 @@ void CReportExportBase::EndTextRow()
 
 void CReportExportBase::NewRow()
 {
+    StepEveryFewRows();
     if (m_textFile) {
         EndTextRow();
         m_textRowOpen = true;
@@ -355,8 +356,17 @@ CICalCalendar& CReportExportBase::GetCalendar()
     return *m_calendar;
 }
 
+void CReportExportBase::StepEveryFewRows()
+{
+    // A step the planner can cancel the export at; not every row, which
+    // would cost more than a short row itself.
+    if (++m_rowsBegun % 64 == 0)
+        StepReportOutput(m_rowsBegun, 0);
+}
+
 void CReportExportBase::AddEvent(std::unique_ptr<CICalEvent> event)
 {
+    StepEveryFewRows();
     if (event)
         GetCalendar().AddEvent(*event);
 }

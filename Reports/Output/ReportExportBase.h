@@ -157,6 +157,8 @@ private:
     void AddTextCell(std::u16string text);
     // Hands the text row being made to the writer.
     void EndTextRow();
+    // Counts a row or event begun and tells the progress now and then.
+    void StepEveryFewRows();
     std::u16string FormatTextNumber(double value) const;
     // Keeps what the writer held and lets it go with its temporary files.
     void EndWriters();
@@ -171,6 +173,7 @@ private:
     std::unique_ptr<qmt_excel::CWorkbook> m_workbook;
     std::unique_ptr<CICalCalendar> m_calendar;
     std::size_t m_peakRowsHeld = 0;
+    std::int64_t m_rowsBegun = 0;
     bool m_blankRowAfterCaption = true;
     std::int32_t m_currentRow = 0;
     std::int32_t m_nextColumn = 1;

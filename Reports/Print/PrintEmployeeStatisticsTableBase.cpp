@@ -2,6 +2,7 @@
 
 #include "StatisticsBase.h"
 
+#include <ReportEntry.h>
 #include <qmt_data_employees.h>
 #include <memory>
 
@@ -117,6 +118,7 @@ public:
 
     void AddBatch(ITable* table, int batch) override
     {
+        StepReportOutput(batch, GetBatchCount());
         const std::vector<ITableRow*> rows =
             m_output.AddEntryRows(*table, m_allEmployees, m_entries[static_cast<std::size_t>(batch)]);
         m_output.ApplyStatisticsRowStyle(rows);
@@ -310,7 +312,9 @@ int CReportPrintEmployeeStatisticsTableBase::PrintSections(IReport& document)
     const std::vector<qmt_data::IEmployee*> sections = GetTableEntries();
     int y = GetBodyTop();
     bool first = true;
+    std::int64_t done = 0;
     for (qmt_data::IEmployee* const& section : sections) {
+        StepReportOutput(done++, static_cast<std::int64_t>(sections.size()));
         if (!first) {
             // Each section begins a page: the pages before it are finished.
             document.AddPage();

@@ -58,6 +58,7 @@ public:
 
     void AddBatch(ITable* table, int batch) override
     {
+        StepReportOutput(batch, m_batches);
         const int before = table->GetBody()->GetRowCount();
         m_add(*table, batch);
         std::vector<ITableRow*> rows;
@@ -285,7 +286,9 @@ int CReportPrintPeriodEmployeeListTableBase::PrintSectionMode(IReport& document)
         sections.push_back(nullptr);
     int y = GetBodyTop();
     bool first = true;
+    std::int64_t done = 0;
     for (qmt_data::IEmployee* const& section : sections) {
+        StepReportOutput(done++, static_cast<std::int64_t>(sections.size()));
         if (!first) {
             // Each section begins a page: the pages before it are finished.
             document.AddPage();

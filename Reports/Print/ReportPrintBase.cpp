@@ -161,7 +161,9 @@ int CReportPrintBase::Print(IReport* document, qmt_draw::IDeviceContext* dc, qmt
         // Written a page at a time, a page's header or footer that shows the
         // page count needs it before the first page goes: a first
         // composition counts the pages (their columns fitted once for both).
-        if (document->WritesPages() && ComposesPageAtATime() && BandsShowPageCount()) {
+        const bool countFirst = document->WritesPages() && ComposesPageAtATime() && BandsShowPageCount();
+        if (countFirst) {
+            const CReportOutputPass counting(0, 2);
             m_counting = true;
             document->SetCounting(true);
             Compose(*document);
@@ -169,6 +171,11 @@ int CReportPrintBase::Print(IReport* document, qmt_draw::IDeviceContext* dc, qmt
             document->SetCounting(false);
             m_counting = false;
         }
+        // Pages composed all at once are drawn only after the composition,
+        // which takes about as long again: the composition fills the first
+        // half of the progress, the drawing of the pages the second.
+        const bool drawnAfter = document->WritesPages() && !ComposesPageAtATime();
+        const CReportOutputPass printing(countFirst ? 1 : 0, countFirst || drawnAfter ? 2 : 1);
         Compose(*document);
     } catch (const CReportsException& e) {
         return e.GetCode();
@@ -242,6 +249,8 @@ void CReportPrintBase::CaptionPages(IReport& document, int before)
 
 void CReportPrintBase::FinishPages(IReport& document, int before)
 {
+    // Each page finished is a step the planner can cancel the print at.
+    StepReportOutput(before, 0);
     CaptionPages(document, before);
     // The header and footer once the page count is known, or when they do
     // not show it; until then (a document that keeps its pages) at the end.

@@ -101,7 +101,7 @@ void CReportRosterBase::LoadRosterSettings()
 
 void CReportRosterBase::BuildRoster()
 {
-    m_rangeCapped = CapReportRange(startDate, endDate, m_maximumDays);
+    m_rangeCapped = CapRangeToBound(startDate, endDate, m_maximumDays);
     m_filter = GetReportFilter(filterSelection, savedFilterId);
     GetSelectedGroups(m_groups, m_groupsUnion);
 

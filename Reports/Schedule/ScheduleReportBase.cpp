@@ -131,7 +131,7 @@ std::u16string CReportScheduleBase::GetPeriodCaption() const
 
 void CReportScheduleBase::CapRange()
 {
-    m_rangeCapped = CapReportRange(m_startDate, m_endDate, m_maximumDays);
+    m_rangeCapped = CapRangeToBound(m_startDate, m_endDate, m_maximumDays);
 }
 
 void CReportScheduleBase::Prepare(qmt_plan::CScheduleTopGridBase& topGrid)

@@ -23,7 +23,7 @@ CReportScheduleItemsListBase::CReportScheduleItemsListBase(const char* prefix, i
     // A range longer than the bound is cut and says so; a reversed one
     // stays empty.
     m_maximumDays = ReadMaximumDays(Key("MaximumDays"), kDefaultMaximumReportDays);
-    m_rangeCapped = HasRange() && CapReportRange(m_start, m_end, m_maximumDays);
+    m_rangeCapped = HasRange() && CapRangeToBound(m_start, m_end, m_maximumDays);
     m_hideEmpty = ReadBool("HideEmpty", m_hideEmpty);
     m_individualPages = ReadBool("IndividualPages", m_individualPages);
 }

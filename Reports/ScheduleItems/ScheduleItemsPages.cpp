@@ -3,6 +3,7 @@
 #include "ScheduleItemsSurchargeTimes.h"
 
 #include <ControlHelpers.h>
+#include <NameCuts.h>
 #include <ControlWrappers.h>
 #include <NumericEdits.h>
 #include <QListWidget>
@@ -250,6 +251,7 @@ bool CReportScheduleItemsSurchargeTimesDlg::OnInitDialog()
     EmbedPrintOptions(m_orientation);
     InitDateRangeButtons(*this);
     if (QListWidget* list = List()) {
+        qmt_controls::TellNamesApart(*list);
         for (const auto& [name, id] : CollectTypeLines()) {
             auto* item = new QListWidgetItem(qmt_platform::ToQString(name), list);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

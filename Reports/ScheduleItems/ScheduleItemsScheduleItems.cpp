@@ -404,7 +404,9 @@ void CReportScheduleItemsScheduleItemsBase::WriteExportRows(CReportExportBase& o
             out.AddCell(title);
     }
 
+    std::int64_t done = 0;
     for (qmt_data::IEmployee* employee : m_employees) {
+        StepReportOutput(done++, static_cast<std::int64_t>(m_employees.size()));
         std::size_t count = 0;
         {
             for (const auto& [date, items] : CollectDateItems(employee)) {

@@ -6,6 +6,7 @@
 #include <Workbook.h>
 #include <algorithm>
 #include <limits>
+#include <qmt_data_employees.h>
 
 namespace qmt_reports {
 
@@ -93,11 +94,16 @@ int StatisticsUnitOf(int subdivision)
 
 std::uint64_t StatisticsBytesPerPeriod(const StatisticsRunSize& size)
 {
-    // Each employee's in the data module, one employee's and the totals' in
-    // the run.
-    return std::max<std::uint64_t>(static_cast<std::uint64_t>(size.employees) * size.answerBytes +
-                                       2 * std::max<std::uint64_t>(size.columns, 1) * kStatisticsFigureBytes,
-                                   1);
+    // One employee's answers in the data module (each employee's are
+    // released once the run has finished with it), one employee's figures
+    // and the totals' in the run, and an entry's table rows in print and
+    // HTML.
+    const std::uint64_t columns = std::max<std::uint64_t>(size.columns, 1);
+    const std::uint64_t rows = size.tableRows ? std::max<std::uint64_t>(size.linesPerPeriod, 1) *
+                                                        kStatisticsTableLineBytes +
+                                                    columns * kStatisticsTableCellBytes
+                                              : 0;
+    return static_cast<std::uint64_t>(size.answerBytes) + 2 * columns * kStatisticsFigureBytes + rows;
 }
 
 std::int32_t StatisticsMaximumDays(int subdivision, std::optional<std::int32_t> storedDays,
@@ -183,7 +189,11 @@ CReportStatisticsBase::CReportStatisticsBase(std::string prefix, qmt_app_api::Re
     GetCurrentMonthRange(m_startDate, m_endDate);
 }
 
-CReportStatisticsBase::~CReportStatisticsBase() = default;
+CReportStatisticsBase::~CReportStatisticsBase()
+{
+    if (m_entryEmployee != nullptr)
+        m_entryEmployee->ReleaseAnswers();
+}
 
 bool CReportStatisticsBase::IncludeEmployee(qmt_data::IEmployee*)
 {
@@ -237,24 +247,26 @@ void CReportStatisticsBase::ComputeStatistics()
     // What the run will produce is known before any value is computed: a
     // range longer than the bound is cut (and says so) instead of computing
     // millions of periods, then a workbook that cannot hold the rows of the
-    // cut range is refused at once. The data module keeps its answers of
-    // every employee's period, and a period prints a row per employee: the
-    // bound follows the staff and the figures. Stacked in print or HTML,
-    // each of them takes a line per figure below the period's own; an export
-    // writes each as one row.
+    // cut range is refused at once. A period prints a row per employee, and
+    // holds the data module's answers of one employee, the figures of one
+    // employee and of the totals and, printed or as HTML, a table row of one
+    // employee: the bound follows the staff and the figures. Stacked in
+    // print or HTML, each row takes a line per figure below the period's
+    // own; an export writes each as one row, a batch at a time.
     const bool stacked = !m_layoutSideBySide && GetOutputKind() != qmt_app_api::ReportOutputExport;
     StatisticsRunSize size;
     size.employees = m_includedEmployees.size();
     size.columns = m_columnCaptions.size();
     size.answerBytes = m_answerBytesPerPeriod;
     size.linesPerPeriod = stacked ? 1 + m_columnCaptions.size() : 1;
+    size.tableRows = GetOutputKind() != qmt_app_api::ReportOutputExport;
     constexpr std::int32_t kNotStored = std::numeric_limits<std::int32_t>::min();
     const std::int32_t stored = ReadKeyInt("ReportsEmployeeStatisticsMaximumDays", kNotStored);
     m_maximumDays = StatisticsMaximumDays(
         m_subdivision, stored != kNotStored ? std::optional<std::int32_t>(stored) : std::nullopt, size);
     // A reversed range stays as it is: cut into units it gives no period,
     // undivided the one reversed period (not the start day's figures).
-    m_rangeCapped = m_endDate >= m_startDate && CapReportRange(m_startDate, m_endDate, m_maximumDays);
+    m_rangeCapped = m_endDate >= m_startDate && CapRangeToBound(m_startDate, m_endDate, m_maximumDays);
     CheckExportRows();
 
     CutPeriods();
@@ -317,6 +329,10 @@ void CReportStatisticsBase::ComputeTotalsAndRows()
             }
             m_addedUp.clear();
         }
+        // Its figures are in the totals: what the data module keeps of the
+        // employee goes, and an output that asks for its rows has them
+        // computed again.
+        employee->ReleaseAnswers();
         // An employee without a row left takes no part.
         HideZeroRows(periods);
         return periods.entries.empty();
@@ -334,6 +350,10 @@ CReportStatisticsBase::ComputeEntryPeriods(qmt_data::IEmployee* employee) const
     if (employee == m_entryEmployee)
         return &m_entryPeriods;
     m_entryPeriods.entries.clear();
+    // The output has written the employee asked for before: the data module
+    // need not keep its answers.
+    if (m_entryEmployee != nullptr)
+        m_entryEmployee->ReleaseAnswers();
     m_entryEmployee = nullptr;
     if (std::find(m_includedEmployees.begin(), m_includedEmployees.end(), employee) ==
         m_includedEmployees.end())

@@ -19,9 +19,12 @@
 // keeps of them only the totals and which employees show; an output asks for
 // an employee's value sets when it writes them (ComputeEntryPeriods), and the
 // run holds those of that one employee. The data module keeps its answers of
-// each employee and period (its caches, emptied when the schedule changes),
-// so that asking again costs a look-up: the bound of the range counts them
-// (kStatisticsMaximumBytesHeld).
+// an employee's periods until the run has finished with the employee, which
+// then releases them (IEmployee::ReleaseAnswers): after its pass for the
+// totals, and when an output goes on to the next employee. So the run holds
+// one employee's answers, whatever the staff, and an output's question
+// computes them again (the bound of the range counts them:
+// kStatisticsMaximumBytesHeld).
 
 #include <DayNumber.h>
 #include <ReportBase.h>
@@ -76,43 +79,52 @@ inline constexpr std::int32_t kDefaultStatisticsMaximumDaysByDay = 367;
 // 10,000 pages and 40 s: past anything a planner reads, and more than the
 // largest reports planners ask for (a year by day for 50 employees, a year by
 // week for 500, stacked with all thirteen figures: 256,900 and 378,000 rows;
-// a year by day for 500 exported: 183,500). Unless
+// a year by day for 1,000 side by side or exported: 367,000). Unless
 // "ReportsEmployeeStatisticsMaximumDays" is stored, the bound of a range
 // shrinks with the staff so that its rows stay within it.
 inline constexpr std::uint64_t kStatisticsMaximumRows = 500000;
 
 // The bytes a run holds at most beside the schedule: the data module's
-// answers of every employee's period (it keeps them until the schedule
-// changes, so that an output asking again costs a look-up; StatisticsRunSize)
-// and the run's own value sets of one employee and of the totals, some
-// kStatisticsFigureBytes a figure. This many keep a run of 1,000 employees
-// (whose schedule takes some 170 MiB) within 290 MiB printed, previewed (the
-// print's pages some 15 MiB more), as HTML or exported, and cover a year by
-// day of 500 employees in every statistics report with nothing stored (the
-// shifts of five shift types and the custom shifts, 0.5 kB an employee a
-// day, hold the most) and the largest run a stored bound asks for (500
-// employees by day over a year with all thirteen figures). A stored
-// "ReportsEmployeeStatisticsMaximumDays" raises the bound of the rows but not
-// this one: past it the range is cut and says so, whatever is stored. (Cut
-// so, a range by day whose figures the data module keeps in less than 90
-// bytes an employee a day, one figure of planned hours, may have more rows
-// than a sheet: a workbook of it is refused before computing.)
+// answers of one employee's periods (StatisticsRunSize; each employee's are
+// released once the run has finished with it), the run's own value sets of
+// one employee and of the totals, some kStatisticsFigureBytes a figure, and
+// printed or as HTML one entry's table rows. None of it grows with the
+// staff: a year by day is whole for 1,000 employees (whose schedule takes
+// some 170 MiB) in every statistics report, printed, previewed, as HTML and
+// exported, within 300 MiB; what cuts a range with nothing stored is the
+// rows' bound (kStatisticsMaximumRows). A stored
+// "ReportsEmployeeStatisticsMaximumDays" raises the bound of the rows but
+// not this one: past it the range is cut and says so, whatever is stored (by
+// day, of the planned hours alone 346,955 days exported and 62,415 printed,
+// of all thirteen general figures 34,093 and 11,668: a stored bound that
+// large asks for that many rows of every employee, which only time bounds).
 inline constexpr std::uint64_t kStatisticsMaximumBytesHeld = std::uint64_t(90) << 20;
 inline constexpr std::uint64_t kStatisticsFigureBytes = 96;
+// Print and HTML make the rows of an entry's table at once (its lines and
+// cells, their texts and layout), some kStatisticsTableLineBytes a line of a
+// period and kStatisticsTableCellBytes a figure's cell more: measured on one
+// employee over 34,093 and 346,955 days, 1.2 to 13.8 kB a period, the print
+// a little above the HTML. An export writes its rows a batch at a time.
+inline constexpr std::uint64_t kStatisticsTableLineBytes = 900;
+inline constexpr std::uint64_t kStatisticsTableCellBytes = 340;
 
-// What grows with the range of a run, a period at a time: the employees, the
-// columns (a figure each), the lines a period of an employee prints and the
-// bytes the data module keeps of an employee's period for the figures asked.
+// What grows with the range of a run, a period at a time: the employees (the
+// rows), the columns (a figure each), the lines a period of an employee
+// prints and the bytes the data module keeps of an employee's period for the
+// figures asked (of one employee at a time); whether the output makes an
+// entry's table rows at once (print and HTML).
 struct StatisticsRunSize
 {
     std::size_t employees = 0;
     std::size_t columns = 1;
     std::size_t linesPerPeriod = 1;
     std::size_t answerBytes = 0;
+    bool tableRows = false;
 };
 
-// The bytes a period of the run holds: each employee's answers in the data
-// module, and the run's own figures of one employee and of the totals.
+// The bytes a period of the run holds: one employee's answers in the data
+// module, the run's own figures of one employee and of the totals, and for
+// print and HTML the table rows of one entry.
 std::uint64_t StatisticsBytesPerPeriod(const StatisticsRunSize& size);
 
 // The bound of a range: the stored maximum, or by day a year and a day and

@@ -1,5 +1,6 @@
 #include "StatisticsExport.h"
 
+#include <ReportEntry.h>
 #include <ReportExportBase.h>
 #include <qmt_data_employees.h>
 
@@ -56,7 +57,10 @@ void WriteStatisticsExportRows(CReportExportBase& out, const CReportStatisticsBa
         if (cells.header)
             cells.header(out);
     }
-    for (qmt_data::IEmployee* employee : statistics.GetIncludedEmployees()) {
+    const std::vector<qmt_data::IEmployee*>& employees = statistics.GetIncludedEmployees();
+    for (std::size_t done = 0; done < employees.size(); ++done) {
+        qmt_data::IEmployee* employee = employees[done];
+        StepReportOutput(static_cast<std::int64_t>(done), static_cast<std::int64_t>(employees.size()));
         const CReportStatisticsBase::CPeriods* periods = statistics.ComputeEntryPeriods(employee);
         if (periods == nullptr)
             continue;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <ControlHelpers.h>
+#include <NameCuts.h>
 #include <QtText.h>
 #include <ReportPageDates.h>
 #include <ReportBase.h>
@@ -86,6 +87,7 @@ bool CReportStatisticsPage::OnInitDialog()
     if (auto* label = Control<QLabel>(IDC_STATISTICS_ITEM_LABEL))
         label->setText(qmt_platform::LoadResString(kItemLabelText));
     if (QListWidget* list = List()) {
+        qmt_controls::TellNamesApart(*list);
         // The general page's lines are ticked by its selection when it loads.
         const Qt::CheckState initial = m_kind.selectionIsExact ? Qt::Unchecked : Qt::Checked;
         for (const Line& line : CollectLines()) {

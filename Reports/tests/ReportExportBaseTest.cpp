@@ -6,6 +6,7 @@
 #include "ReportExportBase.h"
 #include "WrittenFiles.h"
 
+#include <WorkProgress.h>
 #include <Clock.h>
 #include <FakeHost.h>
 #include <PlanTestKit.h>
@@ -48,6 +49,25 @@ private:
     fake_host::CResources m_resources;
     std::function<void(CTestExport&)> m_write;
 };
+
+// `count` rows of a number and a text, or in format 8 an event a day from
+// 2 January 2024; `written` counts those made.
+void WriteNumberedRows(CTestExport& e, int format, int count, int* written = nullptr)
+{
+    for (int row = 1; row <= count; ++row) {
+        if (format == 8) {
+            auto event = std::make_unique<CICalEvent>();
+            event->SetAllDayDates(DateToDayNumber(1, 1, 2024) + row, DateToDayNumber(1, 1, 2024) + row);
+            e.AddEvent(std::move(event));
+        } else {
+            e.NewRow();
+            e.AddIntegerCell(row);
+            e.AddCell(u"row");
+        }
+        if (written != nullptr)
+            ++*written;
+    }
+}
 
 class ExportBaseTest : public ::testing::Test
 {
@@ -273,19 +293,7 @@ TEST_F(ExportBaseTest, AnExportThatFailsMidwayKeepsTheOlderFileAndSaysWhy)
         {
             std::ofstream(m_path) << "older";
         }
-        const auto rows = [format](CTestExport& e, int count) {
-            for (int row = 1; row <= count; ++row) {
-                if (format == 8) {
-                    auto event = std::make_unique<CICalEvent>();
-                    event->SetAllDayDates(DateToDayNumber(1, 1, 2024) + row, DateToDayNumber(1, 1, 2024) + row);
-                    e.AddEvent(std::move(event));
-                    continue;
-                }
-                e.NewRow();
-                e.AddIntegerCell(row);
-                e.AddCell(u"row");
-            }
-        };
+        const auto rows = [format](CTestExport& e, int count) { WriteNumberedRows(e, format, count); };
         std::vector<std::u16string> log;
         const auto logged = [&](const std::u16string& text) { log.push_back(text); };
         CTestExport broken(
@@ -311,6 +319,52 @@ TEST_F(ExportBaseTest, AnExportThatFailsMidwayKeepsTheOlderFileAndSaysWhy)
         EXPECT_EQ(Written(), "older");
         EXPECT_EQ(FilesInFolder(), 1u);
     }
+}
+
+// The progress window's sink of the test: counts the steps and stops the
+// work at the step asked for (0: never).
+struct CancelAt
+{
+    static inline std::int64_t steps = 0;
+    static inline std::int64_t stopAt = 0;
+    static bool Sink(std::int64_t, std::int64_t, int)
+    {
+        ++steps;
+        return stopAt == 0 || steps < stopAt;
+    }
+};
+
+// Every format steps the progress as its rows go, and an export the planner
+// cancels answers ReportResultCancelled at once: the older file stays and no
+// part of the new one is left beside it.
+TEST_F(ExportBaseTest, ACancelledExportKeepsTheOlderFileAndLeavesNothingBeside)
+{
+    const qmt_toolkit::WorkProgressSink before = qmt_toolkit::SetWorkProgressSink(&CancelAt::Sink);
+    for (const int format : {1, 2, 4, 8}) {
+        SCOPED_TRACE("format " + std::to_string(format));
+        m_settings.SetInt("ReportsExportFormat", format);
+        {
+            std::ofstream(m_path) << "older";
+        }
+        int written = 0;
+        const auto rows = [format, &written](CTestExport& e) { WriteNumberedRows(e, format, 5000, &written); };
+        CancelAt::steps = 0;
+        CancelAt::stopAt = 3;
+        written = 0;
+        EXPECT_EQ(Run(rows), qmt_app_api::ReportResultCancelled);
+        EXPECT_LT(written, 5000) << "the rows stop at the cancel";
+        EXPECT_EQ(Written(), "older");
+        EXPECT_EQ(FilesInFolder(), 1u);
+
+        // Not cancelled, the same export steps on to its end and is written.
+        CancelAt::steps = 0;
+        CancelAt::stopAt = 0;
+        EXPECT_EQ(Run(rows), 0);
+        EXPECT_GT(CancelAt::steps, 10);
+        EXPECT_NE(Written(), "older");
+        EXPECT_EQ(FilesInFolder(), 1u);
+    }
+    qmt_toolkit::SetWorkProgressSink(before);
 }
 
 TEST_F(ExportBaseTest, AnEmptyPathAnswersSixAfterAllRowsWereBuilt)

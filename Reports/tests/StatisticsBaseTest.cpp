@@ -351,6 +351,50 @@ TEST(StatisticsEmployees, CountedByRestrictionAccessAndTheReport)
     EXPECT_TRUE(report.GetIncludedEmployees().empty()) << "no current user";
 }
 
+// What the data module keeps of an employee (its answers of the run's
+// periods) is released once the run has finished with the employee: while
+// the run adds the employees up for the totals and while an output asks for
+// one employee after another, no other employee holds answers, and none
+// does when the run has ended. The figures are the same when asked again.
+TEST(StatisticsEmployees, TheRunHoldsOneEmployeesAnswersAtATime)
+{
+    StatisticsFixture f;
+    const auto holds = [&f](std::int32_t id) {
+        return static_cast<qmt_data::CEmployee*>(f.environment.Employee(id))->HoldsAnswers();
+    };
+    std::set<std::int32_t> othersHolding;
+    TestOptions options;
+    options.subdivision = StatisticsDays;
+    options.start = Day(2024, 1, 1);
+    options.end = Day(2024, 1, 7);
+    options.amountTotal = true;
+    options.values = [&](std::int32_t id, std::size_t period) {
+        const DayNumber day = Day(2024, 1, 1) + static_cast<DayNumber>(period);
+        const double hours = f.environment.Employee(id)->GetPlannedHours(day, day, 0, nullptr, nullptr);
+        for (std::int32_t other : {12, 15, 20})
+            if (other != id && holds(other))
+                othersHolding.insert(other);
+        return std::vector<double>{hours, double(id)};
+    };
+    {
+        CTestStatistics report(f.environment, options);
+        ASSERT_EQ(Ids(report.GetIncludedEmployees()), (std::vector<std::int32_t>{12, 15}));
+        EXPECT_TRUE(othersHolding.empty()) << "while the totals are added up";
+        EXPECT_FALSE(holds(12));
+        EXPECT_FALSE(holds(15)) << "the last one added up";
+        for (std::int32_t id : {12, 15, 12}) {
+            const CReportStatisticsBase::CPeriods* periods = report.ComputeEntryPeriods(f.environment.Employee(id));
+            ASSERT_NE(periods, nullptr);
+            EXPECT_EQ(periods->entries.size(), 8u) << id;
+            EXPECT_EQ(static_cast<const CNumberValue&>(*periods->entries.front()->valueSets[1]).Value(), double(id));
+            EXPECT_TRUE(holds(id)) << id << " asked for";
+        }
+        EXPECT_TRUE(othersHolding.empty()) << "while an output asks for one after another";
+    }
+    EXPECT_FALSE(holds(12)) << "the run's last, when it ends";
+    EXPECT_FALSE(holds(15));
+}
+
 TEST(StatisticsEmployees, OneEmployeeLeftShowsNoTotals)
 {
     StatisticsFixture f("1");

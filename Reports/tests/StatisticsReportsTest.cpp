@@ -46,6 +46,7 @@
 #include <Report.h>
 #include <ReportExportBase.h>
 #include <ResourceLibrary.h>
+#include <WorkProgress.h>
 #include <StatisticsAbsences.h>
 #include <StatisticsGeneral.h>
 #include <StatisticsLeaveEntitlements.h>
@@ -880,6 +881,80 @@ TEST(StatisticsReportsPrint, AWrittenPrintHoldsTwoPagesWhateverItsLength)
 
 namespace {
 
+// The progress window's sink of the print below: the share of each
+// measured step, and a stop at the step asked for (0: never).
+struct PrintSteps
+{
+    static inline std::vector<double> shares;
+    static inline int steps = 0;
+    static inline int stopAt = 0;
+    static bool Sink(std::int64_t done, std::int64_t total, int)
+    {
+        ++steps;
+        if (total > 0)
+            shares.push_back(static_cast<double>(done) / static_cast<double>(total));
+        return stopAt == 0 || steps < stopAt;
+    }
+};
+
+} // namespace
+
+// A print tells its progress by the entries it has printed, in two halves
+// when it first counts its pages for a footer that shows their count, in one
+// otherwise; a cancel ends the print with ReportResultCancelled.
+TEST(StatisticsReportsPrint, TheProgressFollowsTheEntriesAndACancelEndsThePrint)
+{
+    const qmt_toolkit::WorkProgressSink before = qmt_toolkit::SetWorkProgressSink(&PrintSteps::Sink);
+    struct Case
+    {
+        const char* what;
+        bool pageCount;  // the footer shows the page count
+        bool sections;   // an employee a section
+        int stopAt;
+        int result;
+        double furthest; // the largest share told: the last entry's start
+    };
+    // Two employees and the totals: three entries; counted first, the
+    // second pass tells (3 + 2) of 6 when it starts the last entry.
+    const Case cases[] = {
+        {"one table, counted first", true, false, 0, 0, 5.0 / 6},
+        {"one table", false, false, 0, 0, 2.0 / 3},
+        {"a section an employee, counted first", true, true, 0, 0, 5.0 / 6},
+        {"cancelled", false, true, 4, qmt_app_api::ReportResultCancelled, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportFixture f("ReportStatisticsAbsences");
+        f.Set("Subdivision", StatisticsDays);
+        f.Set("StartDate", Day(2024, 1, 1));
+        f.Set("EndDate", Day(2024, 3, 31));
+        f.Set("IndividualPages", c.sections);
+        if (c.pageCount) {
+            f.environment.settings.SetInt("ReportsPrintFooterInfoRight", 7);
+            f.environment.settings.SetString("ReportsPrintFooterInfoRightUserDefinedText", u"page {p} of {P}");
+        }
+        CReportStatisticsAbsencesBase report(qmt_app_api::ReportOutputPrint, f.Host());
+        CReportPrintEmployeeStatisticsTableBase print(&f.environment.settings, &f.strings, nullptr, PrintSession{},
+                                                      report);
+        print.m_relativeColumnWidths = report.DefaultPrintWidths();
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        document.SetPageWriter([](qmt_print_lib::CPage&, int) {});
+        PrintSteps::shares.clear();
+        PrintSteps::steps = 0;
+        PrintSteps::stopAt = c.stopAt;
+        EXPECT_EQ(print.Print(&document, &dc, nullptr), c.result);
+        if (c.result != 0)
+            continue;
+        ASSERT_FALSE(PrintSteps::shares.empty());
+        EXPECT_DOUBLE_EQ(PrintSteps::shares.front(), 0.0);
+        EXPECT_DOUBLE_EQ(*std::max_element(PrintSteps::shares.begin(), PrintSteps::shares.end()), c.furthest);
+    }
+    qmt_toolkit::SetWorkProgressSink(before);
+}
+
+namespace {
+
 // Runs the report's print or export on the fixture and answers the most
 // entries it held; the run covers the periods and the employees.
 template <typename Report>
@@ -1034,16 +1109,20 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
          kDefaultStatisticsMaximumDaysByDay},
         {"days as text", exported, qmt_app_api::ReportExportText, StatisticsDays, false, 0,
          kDefaultStatisticsMaximumDaysByDay},
-        // Two employees, one figure (80 bytes of planned hours each a day in
-        // the data module): the bytes a run holds cut a stored bound to
-        // 268,101 days, whose 804,303 rows with the totals a sheet holds.
+        // Two employees, one figure (80 bytes of planned hours a day in the
+        // data module, of one employee at a time): the bytes a run holds cut
+        // a stored bound to 346,955 days, whose 1,040,868 rows with the
+        // totals a sheet holds.
         {"days as xlsx, a bound the bytes held cut", exported, qmt_app_api::ReportExportXlsx, StatisticsDays,
-         false, 0, 268101, 1250000, u"0"},
+         false, 0, 346955, 1250000, u"0"},
         // Written a batch of rows at a time, an export covers what a stored
         // bound asks for within the bytes a run holds (its 200,002 rows once
         // passed the 1,000,000 cells an export held in memory).
         {"days as CSV, a stored bound", exported, qmt_app_api::ReportExportCsv, StatisticsDays, false, 0,
          100000, 100000, u"0"},
+        // Printed, stacked, the table rows of an entry count as well (two
+        // lines a day): a stored bound is cut to 39,125 days.
+        {"days printed, a bound the bytes held cut", print, 0, StatisticsDays, false, 0, 39125, 1000000, u"0"},
         {"a bound of 0 is one day", print, 0, StatisticsYears, false, 0, 1, 0},
         {"a bound below 0 is one day", exported, qmt_app_api::ReportExportXlsx, StatisticsDays, false, 0, 1,
          -5},
@@ -1077,6 +1156,11 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
             CReportStatisticsGeneralBase report(c.kind, f.Host());
             EXPECT_TRUE(report.IsRangeCapped()) << c.what;
             EXPECT_EQ(report.GetMaximumDays(), c.days) << c.what;
+            // The host is told what the output says of the cut (for an automatic run).
+            EXPECT_EQ(std::u16string(f.environment.settings.GetSetting(qmt_app_api::ReportRangeCutKey, false)
+                                         ->GetString(u"")),
+                      RangeCappedCaptionEntry(c.days).second)
+                << c.what;
             EXPECT_EQ(report.GetStartDate(), first) << c.what;
             EXPECT_EQ(report.GetEndDate() - report.GetStartDate() + 1, c.days) << c.what;
             if (c.kind != exported) {
@@ -1092,10 +1176,11 @@ TEST(StatisticsReports, TheWholeCalendarIsRefusedOrCut)
 
 // The bound of a range follows the staff and the figures: without a stored
 // bound the rows a run prints (periods times employees times the lines of a
-// period) and, stored or not, the bytes it holds (periods times each
-// employee's answers in the data module and the figures of one employee and
-// of the totals in the run) and the cells an export holds stay within their
-// bounds, at least a day; a subdivision outside 1 to 4 counts as days.
+// period) and, stored or not, the bytes it holds (periods times one
+// employee's answers in the data module, released an employee at a time,
+// the figures of one employee and of the totals in the run, and printed or
+// as HTML one entry's table rows) stay within their bounds, at least a day;
+// a subdivision outside 1 to 4 counts as days.
 TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
 {
     struct Case
@@ -1130,19 +1215,22 @@ TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
          71 * 7},
         {"500 by day stacked: 7,000 rows a day", StatisticsDays, none, {500, 13, 14, kGeneral}, 71},
         {"500 by day side by side: the year", StatisticsDays, none, {500, 13, 1, kGeneral}, kYear},
-        {"1,000 by day side by side: 274 kB a day", StatisticsDays, none, {1000, 13, 1, kGeneral}, 343},
+        {"1,000 by day side by side: the year", StatisticsDays, none, {1000, 13, 1, kGeneral}, kYear},
+        {"2,000 by day side by side: the rows' bound", StatisticsDays, none, {2000, 13, 1, kGeneral}, 250},
+        {"2,000 by day with the year stored", StatisticsDays, 367, {2000, 13, 1, kGeneral}, 367},
         {"500 by day with the year stored", StatisticsDays, 367, {500, 13, 1, kGeneral}, 367},
         {"a stored bound raises the rows' bound", StatisticsDays, 367, {500, 13, 14, kGeneral}, 367},
-        {"not the bytes' bound: 139 kB a day", StatisticsDays, 100000, {500, 13, 14, kGeneral}, 681},
+        {"not the bytes' bound: 2.7 kB a day", StatisticsDays, 100000, {500, 13, 14, kGeneral}, 34093},
         {"subdivision 7 counts as days", 7, none, {500, 13, 14, kGeneral}, 71},
-        {"subdivision -1 too", -1, 100000, {500, 13, 1, kGeneral}, 681},
+        {"subdivision -1 too", -1, 100000, {500, 13, 1, kGeneral}, 34093},
         {"by month, a month counted as 28 days",
          StatisticsMonths,
          none,
          {500, 13, 14, kGeneral},
          kThreeYears},
-        {"by month, a century stored", StatisticsMonths, 36500, {500, 13, 14, kGeneral}, 681 * 28},
-        {"by year, the whole calendar stored", StatisticsYears, 3067671, {500, 13, 14, kGeneral}, 681 * 365},
+        {"by month, a century stored", StatisticsMonths, 36500, {500, 13, 14, kGeneral}, 36500},
+        {"by month, a million days stored", StatisticsMonths, 1000000, {500, 13, 14, kGeneral}, 34093 * 28},
+        {"by year, the whole calendar stored", StatisticsYears, 3067671, {500, 13, 14, kGeneral}, 3067671},
         {"undivided, one period whatever is stored",
          StatisticsWhole,
          3067671,
@@ -1165,20 +1253,29 @@ TEST(StatisticsPeriods, TheBoundFollowsTheStaffAndTheFigures)
          367,
          {500, 13, 1, kGeneral},
          367},
-        {"an export's bytes whatever is stored", StatisticsMonths, 36500, {500, 13, 1, kGeneral}, 681 * 28},
+        {"an export's bytes whatever is stored", StatisticsMonths, 1000000, {500, 13, 1, kGeneral}, 34093 * 28},
         // The data module answers every leave type of a period at once: one
         // leave type shown holds the four's answers.
-        {"absences, one leave type of four, stored", StatisticsDays, 100000, {500, 1, 1, kAbsences}, 589},
-        {"the same for 1,000, nothing stored", StatisticsDays, none, {1000, 1, 1, kAbsences}, 294},
-        // The shifts of 500 by day over a year with nothing stored are whole,
-        // one shift type and the custom shifts shown or all six; 1,000 get
-        // what the bytes allow.
+        {"absences, one leave type of four, stored", StatisticsDays, 1000000, {500, 1, 1, kAbsences}, 184320},
+        {"the same for 1,000, nothing stored: the year", StatisticsDays, none, {1000, 1, 1, kAbsences}, kYear},
+        // The shifts by day over a year with nothing stored are whole, one
+        // shift type and the custom shifts shown or all six, for 500 and for
+        // 1,000: the answers the data module keeps are one employee's.
         {"shifts of 500, one type: the year", StatisticsDays, none, {500, 2, 1, kShifts}, kYear},
-        {"shifts of 500, all six: a leap year", StatisticsDays, none, {500, 6, 1, kShifts}, 366},
-        {"shifts of 1,000, nothing stored", StatisticsDays, none, {1000, 2, 1, kShifts}, 184},
+        {"shifts of 500, all six: the year", StatisticsDays, none, {500, 6, 1, kShifts}, kYear},
+        {"shifts of 1,000, one type: the year", StatisticsDays, none, {1000, 2, 1, kShifts}, kYear},
+        {"shifts of 1,000, all six: the year", StatisticsDays, none, {1000, 6, 1, kShifts}, kYear},
         // One employee: the run's own figures of the employee and the
         // totals bound it.
         {"one employee stored", StatisticsDays, 100000, {1, 13, 1, kGeneral}, 34093},
+        // Printed or as HTML, an entry's table rows count too: some 0.9 kB a
+        // line and 0.3 kB a figure of a period.
+        {"printed, 1,000 by day: the year", StatisticsDays, none, {1000, 13, 1, kGeneral, true}, kYear},
+        {"printed, a million days stored, thirteen figures", StatisticsDays, 1000000, {1, 13, 1, kGeneral, true},
+         11668},
+        {"printed stacked, the same", StatisticsDays, 1000000, {1, 13, 14, kGeneral, true}, 4769},
+        {"printed, a million days stored, one figure", StatisticsDays, 1000000, {1000, 1, 1, 80, true}, 62415},
+        {"exported, the same", StatisticsDays, 1000000, {1000, 1, 1, 80, false}, 346955},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StatisticsMaximumDays(c.subdivision, c.stored, c.size), c.days) << c.what;
@@ -1228,6 +1325,50 @@ TEST(StatisticsReports, ALargeStaffByDayCoversTheYear)
         EXPECT_EQ(report.GetIncludedEmployees().size(), 150u);
         EXPECT_FALSE(report.IsRangeCapped());
         EXPECT_EQ(report.GetEndDate() - report.GetStartDate() + 1, 366);
+    }
+}
+
+// A staff of 1,000 (Ann, Bob and 998 more) by day over 2024 side by side
+// (as an export writes it): 366,000 rows, whole in every statistics report
+// over a range (the leave entitlements are one period) with every column
+// shown and nothing stored. The data module's answers of
+// the run are one employee's at a time, so the bytes a run holds no longer
+// cut the year (they did the shifts, the surcharge times and the thirteen
+// figures of the general statistics to 245, 255 and 343 days).
+TEST(StatisticsReports, AThousandEmployeesByDayCoverTheYearInEveryReport)
+{
+    struct Case
+    {
+        const char* prefix;
+        std::function<std::pair<bool, DayNumber>(const ReportHost&)> run; // cut, days covered
+    };
+    const auto covered = [](const CReportStatisticsBase& report) {
+        EXPECT_EQ(report.GetIncludedEmployees().size(), 1000u);
+        return std::pair<bool, DayNumber>(report.IsRangeCapped(), report.GetEndDate() - report.GetStartDate() + 1);
+    };
+    const auto print = qmt_app_api::ReportOutputPrint;
+    const auto exported = qmt_app_api::ReportOutputExport;
+    const Case cases[] = {
+        {"ReportStatisticsAbsences",
+         [&](const ReportHost& host) { return covered(CReportStatisticsAbsencesBase(print, host)); }},
+        {"ReportStatisticsGeneral",
+         [&](const ReportHost& host) { return covered(CReportStatisticsGeneralBase(exported, host)); }},
+        {"ReportStatisticsShifts",
+         [&](const ReportHost& host) { return covered(CReportStatisticsShiftsBase(print, host)); }},
+        {"ReportStatisticsSurchargeTimes",
+         [&](const ReportHost& host) { return covered(CReportStatisticsSurchargeTimesBase(exported, host)); }},
+    };
+    Fixture f("", "", 998);
+    for (const Case& c : cases) {
+        f.prefix = c.prefix;
+        f.Set("Subdivision", StatisticsDays);
+        f.Set("LayoutSideBySide", true);
+        f.Set("StartDate", Day(2024, 1, 1));
+        f.Set("EndDate", Day(2024, 12, 31));
+        f.Set("DataTypeSelection", u"0,1,2,3,4,5,6,7,8,9,10,11,12");
+        const auto [cut, days] = c.run(f.Host());
+        EXPECT_FALSE(cut) << c.prefix;
+        EXPECT_EQ(days, 366) << c.prefix;
     }
 }
 

@@ -4,7 +4,7 @@
 // they are written as literals (or as constants named "...StringId") in
 // these forms:
 //   strings:   LoadResString(N), FormatResString(N, ...), MessageBoxById(N, ...),
-//              MessageBox(N, ...), constexpr int XStringId = N,
+//              MessageBox(N, ...), AskQuestion(N, ...), constexpr int XStringId = N,
 //              int XStringId() const { return N; }
 //   templates: CDialog(N ...), constexpr int XTemplateId = N, and a class
 //              whose page or dialog base takes the template as its last
@@ -23,6 +23,10 @@
 // is an image with visible pixels in the built library; it stops at the
 // first one that is not.
 //
+// Questions: no box of Yes and No is built outside the message box function
+// (each goes through the table of questions), and every question of the
+// table is a text of the library that asks.
+//
 // The menu check: every menu of the library, loaded as the program loads
 // it, gives each entry of one menu an access key of its own.
 
@@ -35,6 +39,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtText.h>
+#include <Questions.h>
 #include <ResourceLibrary.h>
 #include <SplitButtonEx.h>
 #include <gtest/gtest.h>
@@ -213,7 +218,7 @@ QStringList Lint(const QString& fileName, const QString& source, Library& librar
     };
 
     static const QRegularExpression strings(
-        QStringLiteral("\\b(?:LoadResString|FormatResString|MessageBoxById|MessageBox)\\(\\s*(\\d+)"
+        QStringLiteral("\\b(?:LoadResString|FormatResString|MessageBoxById|MessageBox|AskQuestion)\\(\\s*(\\d+)"
                        "|StringId(?:\\s*=|\\(\\)[^{;]*\\{\\s*return)\\s*(\\d+)"));
     for (auto it = strings.globalMatch(code); it.hasNext();) {
         const auto m = it.next();
@@ -226,7 +231,7 @@ QStringList Lint(const QString& fileName, const QString& source, Library& librar
     // number, or an element of a constant array (every element counts).
     const Constants constants = ReadConstants(code + QLatin1Char('\n') + companionCode);
     static const QRegularExpression named(QStringLiteral(
-        "\\b(?:LoadResString|FormatResString|MessageBoxById|MessageBox|ResString|ResStringOrEmpty|LoadPlanString"
+        "\\b(?:LoadResString|FormatResString|MessageBoxById|MessageBox|AskQuestion|ResString|ResStringOrEmpty|LoadPlanString"
         "|LoadResourceString|AddResourceCell|FormatNoDataDiv)\\(\\s*([A-Za-z_]\\w*)(\\s*\\[)?(?:\\s*\\+\\s*(\\w+)\\b)?"));
     for (auto it = named.globalMatch(code); it.hasNext();) {
         const auto m = it.next();
@@ -246,6 +251,16 @@ QStringList Lint(const QString& fileName, const QString& source, Library& librar
             if (!library.resources.HasString(value + offset))
                 problems << QStringLiteral("%1: string %2 missing").arg(where(m.capturedStart())).arg(value + offset);
         }
+    }
+
+    // A question goes through the table of questions (Questions.h), which
+    // gives it its icon and the answer Enter gives; only the message box
+    // function itself builds a box of Yes and No.
+    if (!fileName.startsWith(QLatin1String("Shared/Platform/Dialogs/"))) {
+        static const QRegularExpression question(QStringLiteral("\\bMessageButtons::YesNo"));
+        for (auto it = question.globalMatch(code); it.hasNext();)
+            problems << QStringLiteral("%1: a question outside the table of questions (AskQuestion)")
+                            .arg(where(it.next().capturedStart()));
     }
 
     static const QRegularExpression icons(
@@ -367,6 +382,19 @@ TEST(ResourceLint, EveryIdTheCodeUsesExists)
     }
     EXPECT_GT(files, 0);
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+}
+
+// Every question of the table of questions is a text of the library that
+// asks something.
+TEST(ResourceLint, EveryQuestionOfTheTableIsATextThatAsks)
+{
+    Library library(QStringLiteral(RESOURCE_LIBRARY));
+    ASSERT_TRUE(library.resources.IsLoaded()) << library.problems.join('\n').toStdString();
+    for (const QuestionStyle& question : Questions()) {
+        ASSERT_TRUE(library.resources.HasString(question.stringId)) << question.stringId;
+        const QString text = ToQString(library.resources.GetString(question.stringId));
+        EXPECT_TRUE(text.contains(QLatin1Char('?'))) << question.stringId << ": " << text.toStdString();
+    }
 }
 
 namespace {
@@ -515,6 +543,8 @@ TEST(ResourceLint, FindsEveryKindOfFaultInAFixture)
         "LintFixture.cpp:39: string 109 missing",
         "LintFixture.cpp:50: dialog template 902 missing",
         "LintFixture.cpp:54: control 1001 of dialog 900 is a QLineEdit, DDX_Check needs QCheckBox",
+        "LintFixture.cpp:56: a question outside the table of questions (AskQuestion)",
+        "LintFixture.cpp:57: string 8888 missing",
     };
     QStringList sorted = problems;
     std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {

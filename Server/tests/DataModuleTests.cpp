@@ -1146,6 +1146,54 @@ TEST_P(DataModuleTest, OnlyItemsTheModuleReadsBackAreStored)
     }
 }
 
+// Two accesses of one collaborator to one group or one employee: the first
+// one stored takes effect, in what the service lets the collaborator see and
+// in the level the client's module gives the group, whichever of the two
+// grants more.
+TEST_P(DataModuleTest, OfTwoAccessesOfOneCollaboratorToOneItemTheFirstTakesEffect)
+{
+    const std::string apiId = openNewSchedule();
+    addUser("limited@example.org");
+    const std::int64_t limited = invite(m_token, apiId, "limited@example.org", "restricted");
+    ASSERT_NE(post(apiId, {{"group", {{"c", {{{"name", "Root"}}}}}}}), nullptr);
+    ASSERT_NE(post(apiId, {{"group",
+                            {{"c",
+                              {{{"name", "Ward"}, {"parent_group_id", 1}},
+                               {{"name", "Shut"}, {"parent_group_id", 1}}}}}},
+                           {"employee",
+                            {{"c",
+                              {{{"firstname", "Ann"}},
+                               {{"firstname", "Ben"}},
+                               {{"firstname", "Cid"}},
+                               {{"firstname", "Dan"}}}}}}}),
+              nullptr);
+    const auto access = [&](const char* member, int item, const char* level) {
+        return Json{{"collaborator_id", limited}, {member, item}, {"permissions", level}};
+    };
+    // Ann is a member of Ward, Dan of Shut; Ben and Cid are granted one by one.
+    ASSERT_NE(post(apiId, {{"membership",
+                            {{"c", {{{"employee_id", 1}, {"group_id", 2}}, {{"employee_id", 4}, {"group_id", 3}}}}}},
+                           {"user_specification", {{"c", {{{"collaborator_id", limited}, {"rights", "restricted"}}}}}}}),
+              nullptr);
+    ASSERT_NE(post(apiId, {{"group_access",
+                            {{"c",
+                              {access("group_id", 2, "read-only"), access("group_id", 3, "none"),
+                               access("group_id", 2, "read-and-write"), access("group_id", 3, "read-and-write")}}}},
+                           {"employee_access",
+                            {{"c",
+                              {access("employee_id", 2, "read-and-write"), access("employee_id", 3, "none"),
+                               access("employee_id", 2, "none"), access("employee_id", 3, "read-and-write")}}}}}),
+              nullptr);
+
+    m_data->Clear();
+    signIn("limited@example.org");
+    ASSERT_TRUE(open(apiId));
+    using Levels = std::map<std::u16string, std::int32_t>;
+    EXPECT_EQ(employeeLevels(), (Levels{{u"Ann", 1}, {u"Ben", 2}}));
+    EXPECT_EQ(m_data->GetGroupAccessLevel(m_data->GetGroups()->GetByID(2)), 1);
+    ASSERT_NE(refresh(apiId), nullptr) << "the client's employee lists match the service's view";
+}
+
 VM_ON_EVERY_STORE(DataModuleTest);
 
 } // namespace

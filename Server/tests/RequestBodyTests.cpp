@@ -112,5 +112,19 @@ TEST(RequestBodyTest, TheItemsOfADocumentAreBoundedAtTheirEdge)
     }
 }
 
+// The JSON reader takes a zero byte for the end of its input: a body that
+// holds one is refused in each reader, instead of losing what follows it.
+TEST(RequestBodyTest, AZeroByteRefusesTheBodyInsteadOfEndingIt)
+{
+    using namespace std::string_literals;
+    const std::string zero = "The request body is not valid JSON: it holds a zero byte.";
+    const std::string more = R"({"employee": {"c": [{"id": 7, "firstname": "Eva"}]}})";
+    EXPECT_EQ(BodyRefusal([&] { readRestoreSlice(R"({"absence": {"c": []}})"s + "\0"s + more); }), zero);
+    EXPECT_EQ(BodyRefusal([&] { readChangePost(R"({"schedule_data": {"note": {"c": []}}})"s + "\0"s + more); }),
+              zero);
+    EXPECT_EQ(BodyRefusal([&] { readJson("{\"name\": \"Ad\0ams\"}"s); }), zero);
+    EXPECT_EQ(BodyRefusal([&] { readRestoreSlice(more); }), "");
+}
+
 } // namespace
 } // namespace vm::server

@@ -5,6 +5,8 @@
 #include "StoredItems.h"
 #include "TestService.h"
 
+#include <DamageGenerator.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -1569,10 +1571,12 @@ TEST_P(RestoreTest, CancelledOrFailedRestoreLeavesTheScheduleAsItWas)
          ""},
         {restore + 100, R"({})", "", "resource_not_found"},
     };
+    // A slice refused for its data ends its restore: each row has one of its own.
     for (const auto& c : cases)
-        EXPECT_EQ(upload(c.restore, c.slice, c.token).errorCode(), c.code) << c.slice;
-    EXPECT_EQ(upload(restore, R"({"group": {"c": [{"id": 3}, {"id": 4}]}, "employee": {"c": [{"id": 101}, )"
-                              R"({"id": 101}]}})")
+        EXPECT_EQ(upload(c.restore == restore ? startedRestore() : c.restore, c.slice, c.token).errorCode(), c.code)
+            << c.slice;
+    EXPECT_EQ(upload(startedRestore(), R"({"group": {"c": [{"id": 3}, {"id": 4}]}, "employee": {"c": [{"id": 101}, )"
+                                       R"({"id": 101}]}})")
                   .json["error"]["message"],
               "The restore slice holds employee 101 more than once.");
     EXPECT_EQ(call("POST", "schedules/" + apiId + "/restore/1/data", owner, std::string(R"({"other": {}})"))
@@ -1646,10 +1650,13 @@ TEST_P(RestoreTest, FinishedRestoreReplacesTheDataAndOthersReopen)
     EXPECT_EQ(ids(reopened, "employee"), (std::set<std::int64_t>{7, 8}));
 }
 
-// A later slice that stages an item again replaces it with its references:
-// what the earlier one pointed at neither reaches the restored schedule nor
-// refuses the finish.
-TEST_P(RestoreTest, ReplacedStagedItemLeavesNoneOfItsOldReferences)
+// An item that a later slice stages again must be the same item (a slice
+// sent again): it is restored once, with its references. Another item of
+// the id would replace the first in silence: the restore is refused (by the
+// slice on MariaDB, which looks at the staged rows, by the finish on
+// SQLite, which reads its packed slices only there) and the schedule stays
+// as it was.
+TEST_P(RestoreTest, AnItemStagedTwiceMustBeTheSameItem)
 {
     fill();
     const auto scheduleId = scheduleIdOf(apiId);
@@ -1660,44 +1667,43 @@ TEST_P(RestoreTest, ReplacedStagedItemLeavesNoneOfItsOldReferences)
     };
     const std::string base = R"({"employee": {"c": [{"id": 7, "firstname": "Eva"}]},
         "leave_type": {"c": [{"id": 1, "name": "Vacation"}, {"id": 2, "name": "Sick"}]}})";
+    const std::string twice = "The restore holds absence 4 twice, as two different items.";
     const struct
     {
         const char* name;
         std::vector<std::string> slices; // after `base`
         const char* minDate;             // "" for none
-        std::string code;                // of the finish, "" when it succeeds
+        std::string refusal;             // "" when it finishes
         std::set<std::int64_t> leaveTypes; // what absence 4 points at afterwards
     } cases[] = {
-        {"another target", {absence("2024-05-05", 1), absence("2024-05-05", 2)}, "", "", {2}},
-        {"a missing target replaced", {absence("2024-05-05", 5), absence("2024-05-05", 1)}, "", "", {1}},
         {"the same item again", {absence("2024-05-05", 1), absence("2024-05-05", 1)}, "", "", {1}},
-        {"a missing target replacing", {absence("2024-05-05", 1), absence("2024-05-05", 5)}, "", "invalid_data",
-         {}},
-        {"left out by the minimum date",
-         {absence("2024-05-05", 5), absence("2023-05-05", 1)},
-         "2024-01-01",
-         "",
-         {}},
-        {"kept by the minimum date",
-         {absence("2023-05-05", 5), absence("2024-05-05", 2)},
-         "2024-01-01",
-         "",
-         {2}},
+        {"another target", {absence("2024-05-05", 1), absence("2024-05-05", 2)}, "", twice, {}},
+        {"a missing target replaced", {absence("2024-05-05", 5), absence("2024-05-05", 1)}, "", twice, {}},
+        {"another date", {absence("2024-05-05", 1), absence("2023-05-05", 1)}, "2024-01-01", twice, {}},
     };
     for (const auto& test : cases) {
+        const auto before = content(open(owner));
         Json body{{"backed_up_schedule_id", nullptr}, {"creator", "vm6"}};
         if (*test.minDate)
             body["min_date"] = test.minDate;
         const auto restore = startedRestore(body);
         ASSERT_EQ(upload(restore, base).qmtStatus, "success") << test.name;
-        for (const auto& slice : test.slices)
-            ASSERT_EQ(upload(restore, slice).qmtStatus, "success") << test.name;
+        std::string refusal;
+        for (const auto& slice : test.slices) {
+            const auto answer = upload(restore, slice);
+            if (answer.qmtStatus != "success") {
+                refusal = answer.json["error"]["message"];
+                break;
+            }
+        }
         const auto finished = finish(restore);
-        if (!test.code.empty()) {
-            EXPECT_EQ(finished.errorCode(), test.code) << test.name;
+        if (refusal.empty() && finished.qmtStatus != "success")
+            refusal = finished.json["error"]["message"];
+        EXPECT_EQ(refusal, test.refusal) << test.name;
+        if (!test.refusal.empty()) {
+            EXPECT_EQ(content(open(owner)), before) << test.name;
             continue;
         }
-        ASSERT_EQ(finished.qmtStatus, "success") << test.name << finished.body;
         auto c = dataOf(apiId);
         auto row = c->query("SELECT target_id FROM item_references WHERE schedule_id = ? "
                             "AND source_type = ? AND source_id = 4 AND target_type = ?");
@@ -1706,6 +1712,92 @@ TEST_P(RestoreTest, ReplacedStagedItemLeavesNoneOfItsOldReferences)
         while (row.step())
             leaveTypes.insert(row.getInt(0));
         EXPECT_EQ(leaveTypes, test.leaveTypes) << test.name;
+    }
+}
+
+// A slice refused for its data ends its restore: the restore lacks it and
+// can never be whole, so no later slice is staged and no finish restores
+// the rest (the client sends none after a refusal; the service does not
+// rely on that). Its staged rows go with the restores that are over.
+TEST_P(RestoreTest, ARefusedSliceEndsItsRestore)
+{
+    fill();
+    const auto before = content(open(owner));
+    const auto restore = startedRestore();
+    ASSERT_EQ(upload(restore, R"({"employee": {"c": [{"id": 7, "firstname": "Eva"}]}})").qmtStatus, "success");
+    EXPECT_EQ(upload(restore, R"({"employee": {"c": [{"id": 8, "firstname": "Tom", "firstname": "Tim"}]}})")
+                  .errorCode(),
+              "invalid_data");
+    EXPECT_EQ(upload(restore, R"({"leave_type": {"c": [{"id": 3, "name": "Sick"}]}})").errorCode(),
+              "resource_not_found");
+    EXPECT_EQ(finish(restore).errorCode(), "resource_not_found");
+    EXPECT_EQ(content(open(owner)), before);
+    // A caller without the right ends no one's restore, whatever he sends.
+    const auto other = startedRestore();
+    addUser("full@example.org");
+    invite(owner, apiId, "full@example.org", "full");
+    const auto full = login("full@example.org");
+    EXPECT_EQ(upload(other, R"({"employee": {"c": [{"id": 9}]}})", full).errorCode(), "missing_user_rights");
+    EXPECT_EQ(upload(other, R"({"employee": {"c": [1]}})", full).errorCode(), "invalid_data");
+    ASSERT_EQ(upload(other, R"({"employee": {"c": [{"id": 7, "firstname": "Eva"}]}})").qmtStatus, "success");
+    ASSERT_EQ(finish(other).qmtStatus, "success");
+    EXPECT_EQ(content(open(owner)), (std::map<std::string, std::set<std::int64_t>>{{"employee", {7}}}));
+    // The ended restore's rows go after the next start.
+    startedRestore();
+    EXPECT_EQ(stagedRowsOnceGone(restore), 0);
+}
+
+// The finish refuses a restored schedule that clients would read otherwise
+// than the backup holds it: groups that form no tree (the schedule shows the
+// groups below its one top group, and a group out of it, its own parent, in
+// a cycle of parents, below a second top group or a parent that is not
+// there, would be restored out of sight with its members), and an id that
+// no client keeps. The schedule stays as it was.
+TEST_P(RestoreTest, GroupsThatFormNoTreeRefuseTheFinish)
+{
+    fill();
+    const auto before = content(open(owner));
+    const auto groups = [](const std::string& items) { return R"({"group": {"c": [)" + items + "]}}"; };
+    const struct
+    {
+        const char* name;
+        std::string slice;
+        std::string refusal; // "" when it finishes
+    } cases[] = {
+        {"its own parent",
+         groups(R"({"id": 1, "name": "Company"}, {"id": 2, "name": "Ward", "parent_group_id": 2})"),
+         "The restored group 2 (Ward) is its own parent."},
+        {"each other's parent",
+         groups(R"({"id": 1, "name": "Company", "parent_group_id": 2}, {"id": 2, "name": "Ward", "parent_group_id": 1})"),
+         "The restored groups 1 (Company) and 2 (Ward) are each other's parents: they belong to no tree."},
+        {"a second top",
+         groups(R"({"id": 1, "name": "Company", "parent_group_id": null}, {"id": 7, "name": "Other"},)"
+                R"({"id": 3, "name": "Ward", "parent_group_id": 1})"),
+         "The restored schedule holds two top groups, 1 (Company) and 7 (Other): a schedule has one."},
+        // A group's parent is no reference that the finish checks with the others.
+        {"a parent that names no group",
+         groups(R"({"id": 1, "name": "Company", "parent_group_id": null}, {"id": 2, "name": "Ward", "parent_group_id": 9})"),
+         "The restored group 2 points at the missing group 9."},
+        // Clients keep ids in 32 bits: the item would be read back as another.
+        {"an id above 32 bits",
+         groups(R"({"id": 1, "name": "Company", "parent_group_id": null}, {"id": 4294967298, "name": "Ward", )"
+                R"("parent_group_id": 1})"),
+         "The restored group 4294967298 has an id above 2147483647."},
+        {"one tree",
+         groups(R"({"id": 1, "name": "Company", "parent_group_id": null}, {"id": 3, "name": "Ward", "parent_group_id": 1})"),
+         ""},
+    };
+    for (const auto& c : cases) {
+        const auto restore = startedRestore();
+        ASSERT_EQ(upload(restore, c.slice).qmtStatus, "success") << c.name;
+        const auto finished = finish(restore);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(finished.qmtStatus, "success") << c.name << finished.body;
+            continue;
+        }
+        EXPECT_EQ(finished.errorCode(), "invalid_data") << c.name;
+        EXPECT_EQ(finished.json["error"]["message"], c.refusal) << c.name;
+        EXPECT_EQ(content(open(owner)), before) << c.name;
     }
 }
 
@@ -1732,7 +1824,7 @@ TEST_P(RestoreTest, ItemTakesTheOwnerOfItsParentAsRestored)
     } cases[] = {
         {"parent before", {assignment(7), exception}, 7},
         {"parent after", {exception, assignment(8)}, 8},
-        {"parent replaced after", {assignment(7), exception, assignment(8)}, 8},
+        {"parent sent again after", {assignment(7), exception, assignment(7)}, 7},
     };
     for (const auto& test : cases) {
         const auto restore = startedRestore();
@@ -1896,6 +1988,115 @@ TEST_P(RestoreTest, StagedRowsOfARestoreThatIsOverGo)
     ASSERT_EQ(upload(next, R"({"leave_type": {"c": [{"id": 3, "name": "Sick"}]}})").qmtStatus, "success");
     ASSERT_EQ(finish(next).qmtStatus, "success");
     EXPECT_EQ(content(open(owner)), (std::map<std::string, std::set<std::int64_t>>{{"leave_type", {3}}}));
+}
+
+// The service's restore slices against every kind of structural damage, at
+// every marked place of a slice, as a client that sends anything would send
+// them: the restore takes the slice whole, or the slice or the finish is
+// refused with its reason, and the schedule keeps what it held. Whole is
+// allowed only where the damage kept the content, and then only with every
+// item as the sound slice restores it.
+TEST_P(RestoreTest, EveryKindOfDamageOfASliceIsTakenWholeOrRefused)
+{
+    using damage::Kind;
+    using damage::Role;
+    const std::string sound =
+        R"({"absence": {"c": [{"date": "2024-05-05", "employee_id": 101, "id": 4, "leave_type_id": 1}]}, )"
+        R"("employee": {"c": [{"firstname": "Ann", "id": 101, "lastname": "Adams"}, )"
+        R"({"firstname": "Ben", "id": 102, "lastname": "Baker"}]}, )"
+        R"("group": {"c": [{"id": 1, "name": "Company", "parent_group_id": null}, )"
+        R"({"id": 2, "name": "Ward", "parent_group_id": 1}]}, )"
+        R"("membership": {"c": [{"employee_id": 101, "group_id": 2, "id": 1}]}})";
+    // A second slice, so that an id can stand in two slices.
+    const std::string second = R"({"leave_type": {"c": [{"id": 1, "name": "Vacation", "short_name": "VA"}]}})";
+    damage::Document slice(sound);
+    slice.WrongValues({"\"x\"", "[]", "{}", "true", "1.5", "-1", "4294967297"})
+        .Mark(Role::Text, "Adams", "employee's last name")
+        .Mark(Role::Text, "Ward", "group's name")
+        .MarkRecord("«{\"firstname\": \"Ben\", \"id\": 102, \"lastname\": \"Baker\"}»", "employee item twice in a slice")
+        .Mark(Role::Text, "Baker", "employee's last name in an item")
+        .MarkRecord("\"id\": 101«, \"lastname\": \"Adams\"»", "member of an item")
+        .MarkRecord("«\"absence\": {\"c\": [{\"date\": \"2024-05-05\", \"employee_id\": 101, \"id\": 4, "
+                    "\"leave_type_id\": 1}]}, »",
+                    "data type of a slice")
+        .Mark(Role::Value, "\"date\": «\"2024-05-05\"»", "absence's date")
+        .Mark(Role::Value, "\"id\": «102»", "employee's id")
+        .Mark(Role::Value, "\"parent_group_id\": «1»", "group's parent")
+        .MarkValue("\"name\": «\"Ward\"»", "group's name", {"7", "[]", "{}", "true"})
+        .Mark(Role::Reference, "\"employee_id\": «101», \"id\": 4", "absence's employee")
+        .Mark(Role::Reference, "\"leave_type_id\": «1»", "absence's leave type")
+        .Mark(Role::Reference, "\"group_id\": «2»", "membership's group")
+        .Mark(Role::Reference, "\"parent_group_id\": «1»", "group's parent")
+        .Mark(Role::Point, "«\"employee\"»", "data type")
+        .Edit(Kind::Reference, "a group that is its own parent",
+              {{"\"name\": \"Company\", \"parent_group_id\": null", "\"name\": \"Company\", \"parent_group_id\": 1"}})
+        .Edit(Kind::Reference, "two groups each other's parent",
+              {{"\"name\": \"Company\", \"parent_group_id\": null", "\"name\": \"Company\", \"parent_group_id\": 2"}})
+        .Edit(Kind::Reference, "a second top group", {{"\"parent_group_id\": 1}", "\"parent_group_id\": null}"}});
+    std::vector<damage::Variant> variants = slice.Variants();
+    // A slice cut to nothing is the protocol's empty slice, a whole one.
+    std::erase_if(variants, [](const damage::Variant& v) { return v.kind == Kind::Cut && v.place == "nothing left"; });
+    // An id across the restore's parts: the leave type of the other slice.
+    std::string across = sound;
+    across.insert(across.size() - 1, R"(, "leave_type": {"c": [{"id": 1, "name": "Sick", "short_name": "SI"}]})");
+    variants.push_back({Kind::NameTwice, "an id that the other slice holds as another item", across, false});
+    // An item far beyond what a planner's items hold.
+    std::string huge = sound;
+    huge.replace(huge.find("Adams"), 5, std::string(1100 * 1024, 'a'));
+    variants.push_back({Kind::Size, "an item of more than 1 MiB", huge, false});
+
+    const std::map<Kind, std::string> allowed = {
+        {Kind::NameTwice, "R"}, {Kind::AfterTheEnd, "RW"}, {Kind::Cut, "R"},  {Kind::Encoding, "RW"},
+        {Kind::Reference, "R"}, {Kind::Size, "R"},         {Kind::WrongKind, "R"},
+    };
+    // Everything the schedule holds, each item's text, by type.
+    const auto items = [&] {
+        std::map<std::string, std::multiset<std::string>> all;
+        const Json document = open(owner);
+        for (const auto& [key, value] : document.items())
+            if (dataTypeByKey(key) && value.is_object() && value.contains("cu"))
+                for (const auto& item : value["cu"])
+                    all[key].insert(item.dump());
+        return all;
+    };
+    // A restore of the slices; the refusal of a slice or of the finish, "" when it finished.
+    const auto restoreOf = [&](const std::string& first) -> std::string {
+        const auto restore = startedRestore();
+        for (const std::string& text : {first, second}) {
+            const auto answer = upload(restore, text);
+            if (answer.qmtStatus != "success")
+                return answer.body;
+        }
+        const auto finished = finish(restore);
+        return finished.qmtStatus == "success" ? "" : finished.body;
+    };
+    ASSERT_EQ(restoreOf(sound), "");
+    const auto pristine = items();
+    ASSERT_EQ(pristine.at("employee").size(), 2u);
+    damage::Table table;
+    for (const auto& variant : variants) {
+        const std::string row = std::string(damage::Name(variant.kind)) + ": " + variant.place;
+        const std::string refusal = restoreOf(variant.bytes);
+        char letter = damage::kLied;
+        if (!refusal.empty()) {
+            letter = damage::kRefused;
+            const Json answer = Json::parse(refusal, nullptr, false);
+            EXPECT_TRUE(answer.is_object() && answer.contains("error") &&
+                        !answer["error"].value("message", std::string()).empty())
+                << row << ": " << refusal.substr(0, 300);
+            EXPECT_EQ(items(), pristine) << row << ": a refused restore changes nothing";
+        } else if (variant.sameContent && items() == pristine) {
+            letter = damage::kWhole;
+        }
+        table.Add("service's slices", variant.kind, letter);
+        const auto cell = allowed.find(variant.kind);
+        EXPECT_TRUE(cell != allowed.end() && cell->second.find(letter) != std::string::npos)
+            << row << " gave " << letter;
+        if (letter != damage::kRefused) {
+            ASSERT_EQ(restoreOf(sound), "");
+        }
+    }
+    std::printf("%s", table.Text().c_str());
 }
 
 // A restore belongs to the schedule it was started on: another schedule's

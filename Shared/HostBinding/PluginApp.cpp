@@ -6,6 +6,8 @@
 #include <DynamicLibrary.h>
 #include <HostDisplaySources.h>
 #include <qmt_app_api_clock.h>
+#include <qmt_app_api_progress.h>
+#include <WorkProgress.h>
 #include <VersionInfo.h>
 #include <cstdio>
 #include <qmt_rest_api.h>
@@ -39,6 +41,22 @@ void FollowHostClock(VM6App_ClockFunction hostClock)
     qmt_clock::SetClock(&ReadHostClock);
 }
 
+// The plug-in's long work (a report's output, an import) reports to the
+// host's progress sink, which shows it and answers the planner's cancel. A
+// sink inside this very module (a test program that plays the host) is the
+// plug-in's own already: installing it would make the sink call itself.
+void FollowHostWorkProgress(VM6App_WorkProgressFunction hostSink)
+{
+    if (hostSink == nullptr)
+        return;
+    const void* hostModule = qmt_platform::GetLibraryOfAddress(reinterpret_cast<const void*>(hostSink));
+    const void* ownModule =
+        qmt_platform::GetLibraryOfAddress(reinterpret_cast<const void*>(&qmt_toolkit::ReportWorkProgress));
+    if (hostModule == ownModule)
+        return;
+    qmt_toolkit::SetWorkProgressSink(hostSink);
+}
+
 } // namespace
 
 int CPluginApp::Init(IResourceModule* resources, int reserved, PluginInfo* information,
@@ -58,6 +76,9 @@ int CPluginApp::Init(IResourceModule* resources, int reserved, PluginInfo* infor
     if (auto getClock = reinterpret_cast<VM6App_GetClockFunction>(resolver.resolve(m_api->HostModule,
                                                                                   "VM6App_GetClock")))
         FollowHostClock(getClock());
+    if (auto getProgress = reinterpret_cast<VM6App_GetWorkProgressFunction>(
+            resolver.resolve(m_api->HostModule, "VM6App_GetWorkProgress")))
+        FollowHostWorkProgress(getProgress());
     if (information != nullptr) {
         void* module = qmt_platform::GetLibraryOfAddress(ModuleAddress());
         GetVersionInfoString(u"ProductName", information->productName, 256, module);

@@ -126,6 +126,10 @@ enum ReportResultCode : int
     ReportResultNoOutputPath = 6,
     ReportResultOutputMissing = 7, // the host's answer for an output the record does not offer
     ReportResultFormatNotSupported = 8,
+    // The planner cancelled the output in its progress window: nothing was
+    // written (a file being written is not put in place), and there is
+    // nothing to say about it.
+    ReportResultCancelled = 10,
 };
 
 // The one rule for every report result: only 0 is success.
@@ -133,6 +137,13 @@ inline constexpr bool IsReportSuccess(int result)
 {
     return result == ReportResultWritten;
 }
+
+// The setting in which a report output that cut its range to the report's
+// bound leaves what its output says of it ("Only the first 367 days of the
+// range are shown."). The host removes it before each output and reads it
+// after, so that an automatic run says that its result is not whole; the
+// result code stays 0: the output was written.
+inline constexpr char ReportRangeCutKey[] = "ReportsRangeCutMessage";
 
 // The export formats a report offers, as bits of ExportFormats.
 enum ReportExportFormats : int

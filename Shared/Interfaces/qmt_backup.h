@@ -112,10 +112,29 @@ public:
     // What the restore leaves out of the file, or restores other than the
     // file says, one text each in the order the reader met them: the driver
     // logs them and the planner is told after the restore. At most
-    // kMaxLeftOutTexts are kept; LeftOutCount() counts them all.
+    // kMaxLeftOutTexts are kept, those that matter most (see LeftOutWeight)
+    // before the others; LeftOutCount() counts them all.
     static constexpr std::size_t kMaxLeftOutTexts = 1000;
     const std::vector<std::u16string>& LeftOut() const { return m_leftOut; }
     std::size_t LeftOutCount() const { return m_leftOutCount; }
+    // How much a text of LeftOut() matters to the planner.
+    enum LeftOutWeight : std::int32_t
+    {
+        LeftOutValue = 0,  // a value restored other than the file has it
+        LeftOutRecord = 1, // a record left out
+        LeftOutWhole = 2,  // a whole item with what belongs to it, or a part of the file
+    };
+    // The texts of LeftOut(), those that matter most first, each weight in
+    // the order the reader met them: what a message shows first.
+    std::vector<std::u16string> LeftOutMostImportantFirst() const
+    {
+        std::vector<std::u16string> texts;
+        for (const std::int32_t weight : {LeftOutWhole, LeftOutRecord, LeftOutValue})
+            for (std::size_t i = 0; i < m_leftOut.size(); ++i)
+                if (m_leftOutWeights[i] == weight)
+                    texts.push_back(m_leftOut[i]);
+        return texts;
+    }
 
     std::u16string path;
     std::int32_t type;
@@ -127,20 +146,35 @@ public:
     int lastResult = 0;
 
 protected:
-    void NoteLeftOut(std::u16string text)
+    void NoteLeftOut(std::u16string text, LeftOutWeight weight)
     {
-        if (m_leftOut.size() < kMaxLeftOutTexts)
-            m_leftOut.push_back(std::move(text));
         ++m_leftOutCount;
+        if (m_leftOut.size() < kMaxLeftOutTexts) {
+            m_leftOut.push_back(std::move(text));
+            m_leftOutWeights.push_back(weight);
+            return;
+        }
+        // Full: the text takes the place of the last one that matters less.
+        for (std::int32_t lighter = LeftOutValue; lighter < weight; ++lighter)
+            for (std::size_t i = m_leftOut.size(); i-- > 0;)
+                if (m_leftOutWeights[i] == lighter) {
+                    m_leftOut.erase(m_leftOut.begin() + static_cast<std::ptrdiff_t>(i));
+                    m_leftOutWeights.erase(m_leftOutWeights.begin() + static_cast<std::ptrdiff_t>(i));
+                    m_leftOut.push_back(std::move(text));
+                    m_leftOutWeights.push_back(weight);
+                    return;
+                }
     }
     void ClearLeftOut()
     {
         m_leftOut.clear();
+        m_leftOutWeights.clear();
         m_leftOutCount = 0;
     }
 
 private:
     std::vector<std::u16string> m_leftOut;
+    std::vector<std::int32_t> m_leftOutWeights;
     std::size_t m_leftOutCount = 0;
 };
 

@@ -215,6 +215,13 @@ public:
     // Copies id, position, sex, birthday, the texts, custom fields, note,
     // colours and bold flag; no child item and not the access level.
     virtual void CopyFrom(IEmployee* other) = 0;
+    // Drops the answers the employee keeps of its ranges (planned, target and
+    // overtime hours, shift days and counts, surcharge minutes, leave taken);
+    // the next question computes them again, with the same result while the
+    // data stays. A caller that asks about many employees over many ranges
+    // (the statistics reports) releases each employee it has finished with,
+    // so that it holds one employee's answers at a time, not every one's.
+    virtual void ReleaseAnswers() = 0;
 };
 
 // In document order, then employees created by later updates; never sorted.

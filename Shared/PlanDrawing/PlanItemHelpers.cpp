@@ -6,6 +6,7 @@
 #include <GroupDisplay.h>
 #include <InsertTemplate.h>
 #include <MessageBox.h>
+#include <Questions.h>
 #include <StringToolkit.h>
 #include <Time.h>
 #include <algorithm>
@@ -219,7 +220,7 @@ std::size_t GetRowEmployees(std::vector<qmt_data::IEmployee*>& list, const RowRe
 
 bool AskQuestion(int stringId)
 {
-    return qmt_platform::AskYesNoDefaultNo(stringId);
+    return qmt_platform::AskQuestion(stringId);
 }
 
 std::size_t SortGroupsByHierarchy(std::vector<qmt_data::IGroup*>& groups)

@@ -3,6 +3,7 @@
 #include <DateRange.h>
 #include <MessageBox.h>
 #include <QtText.h>
+#include <Questions.h>
 #include <ScheduleItemHelpers.h>
 #include <SharedHelpers.h>
 #include <algorithm>
@@ -144,7 +145,7 @@ bool CheckItemsDeletable(const DataEntryHost& host, const ScheduleItemVector& it
     if (items.size() > 1)
         ++question;
     // Enter answers No: nothing is deleted without a deliberate Yes.
-    return qmt_platform::AskYesNoDefaultNo(question);
+    return qmt_platform::AskQuestion(question);
 }
 
 bool CheckEntryWithinBounds(std::uint32_t first, std::uint32_t last, std::size_t rows)

@@ -15,6 +15,7 @@
 #include <MessageBox.h>
 #include <PlanItemHelpers.h>
 #include <QtText.h>
+#include <Questions.h>
 #include <ResourceLibrary.h>
 #include <ScheduleDataChanges.h>
 #include <ScheduleDateData.h>
@@ -70,7 +71,7 @@ bool CheckLeaveBans(const DataEntryHost& host, const EmployeeVector& employees, 
         qmt_plan::GetEmployeeLeaveBansInRange(bans, employee, first, last);
         for (qmt_data::ILeaveBan* ban : bans) {
             if (ban->GetFilter() == 0 || leaveType->GetEntitled())
-                return qmt_platform::AskYesNoDefaultNo(kLeaveBanQuestion);
+                return qmt_platform::AskQuestion(kLeaveBanQuestion);
         }
     }
     return true;
@@ -206,7 +207,7 @@ bool ConfirmLargeChange(const DataEntryHost& host, std::size_t employees, std::u
     const std::uint64_t cells = std::uint64_t(employees) * (std::uint64_t(last) - first + 1);
     if (threshold <= 0 || cells <= std::uint64_t(threshold))
         return true;
-    return qmt_platform::AskYesNoDefaultNo(kLargeChangeQuestion, nullptr,
+    return qmt_platform::AskQuestion(kLargeChangeQuestion, nullptr,
                                            {QString::number(qulonglong(cells))});
 }
 

@@ -39,6 +39,7 @@ struct Schedule
 inline constexpr Schedule kYearOf50{"50", 50, 367};
 inline constexpr Schedule kGenerated500{"500", 500, 3 * 365 + 1};
 inline constexpr Schedule kGenerated1000{"1000", 1000, 3 * 365 + 1};
+inline constexpr Schedule kGenerated2000{"2000", 2000, 3 * 365 + 1};
 
 struct RunResult
 {

@@ -47,18 +47,27 @@
 // BM_Subdivision/<7|-1>/500/WholeCalendar/print: a stored subdivision outside
 // 1 ... 4, which counts as days, side by side: cut as days are.
 //
-// The memory of every statistics report at any bound and staff size:
-// BM_Memory/<report>/<500|1000>/<Stored100000|NotStored>/<One|All>/<output>:
-// the generated 500 or 1,000 employees (three years from 2024), by day from
-// 1 January 2024 to 9999 (so that the bound decides the days), side by side
-// with the amounts per employee and the totals, with
-// "ReportsEmployeeStatisticsMaximumDays" stored at 100,000 or nothing
-// stored; the columns of one type (one figure of the general statistics) or
-// all of them; print (a PDF), preview (the driver's, composed as the
-// program's print preview), html, csv, xlsx. peak_MB beside floor_peak_MB,
-// the driver's own start on the same schedule (both in MiB: the resident
-// size the system gives in KiB, divided by 1,024). Goal: every run under
-// 300 MiB.
+// The memory of every statistics report at any staff size:
+// BM_Memory/<report>/<500|1000|2000>/NotStored/<One|All>/<output>: the
+// generated 500, 1,000 or 2,000 employees (three years from 2024), by day
+// from 1 January 2024 to 9999 (so that the bound decides the days: a year
+// and a day, fewer where the rows would pass kStatisticsMaximumRows), side
+// by side with the amounts per employee and the totals, nothing stored; the
+// columns of one type (one figure of the general statistics) or all of them;
+// print (a PDF), preview (the driver's, composed as the program's print
+// preview), html, csv, xlsx. BM_Memory/<report>/2000/Stored367/...: the same
+// with "ReportsEmployeeStatisticsMaximumDays" stored at 367, which lifts the
+// rows' bound: the year for 2,000. peak_MB beside floor_peak_MB, the
+// driver's own start on the same schedule (both in MiB: the resident size
+// the system gives in KiB, divided by 1,024), days what the output covers
+// and the time (report_s) what it costs. Goal: 1,000 employees whole over
+// the year in every report and output, every run of 1,000 under 300 MiB.
+// BM_BytesBound/General/50/<output>: 50 employees by day over the whole
+// calendar with every figure and 1,000,000 days stored, so that the bytes a
+// run holds (kStatisticsMaximumBytesHeld: the figures of one employee and of
+// the totals, printed or as HTML an entry's table rows too) decide the days,
+// 34,093 exported and 11,668 printed: what the largest range a stored bound
+// allows holds.
 
 #include "DriverRunKit.h"
 
@@ -132,12 +141,13 @@ std::vector<std::string> MemorySettings(const std::string& report, bool oneColum
     return settings;
 }
 
-void BM_Memory(benchmark::State& state, const std::string& report, Schedule schedule, bool stored,
+void BM_Memory(benchmark::State& state, const std::string& report, Schedule schedule, int storedDays,
                bool oneColumn, const std::string& output)
 {
     const std::filesystem::path out = OutputFolder() / ("memory" + std::string(OutputSuffix(output)));
     const std::vector<std::string> keys =
-        stored ? std::vector<std::string>{"ReportsEmployeeStatisticsMaximumDays=100000"} : std::vector<std::string>{};
+        storedDays > 0 ? std::vector<std::string>{"ReportsEmployeeStatisticsMaximumDays=" + std::to_string(storedDays)}
+                       : std::vector<std::string>{};
     RunReport(state, ReportArguments(report, output, out, schedule, MemorySettings(report, oneColumn), keys), schedule,
               out, output == "print", kWholeCalendarDays);
 }
@@ -185,17 +195,24 @@ const bool kRegistered = [] {
                   std::vector<std::string>{"ReportsEmployeeStatisticsMaximumDays=367"}),
               1);
     for (const char* report : reports)
-        for (const Schedule& schedule : {kGenerated500, kGenerated1000})
-            for (bool stored : {true, false})
+        for (const Schedule& schedule : {kGenerated500, kGenerated1000, kGenerated2000})
+            for (int storedDays : {0, 367})
                 for (bool oneColumn : {true, false})
                     for (const char* output : {"print", "preview", "html", "csv", "xlsx"}) {
+                        if (storedDays > 0 && schedule.employees != kGenerated2000.employees)
+                            continue; // the rows' bound cuts no year of fewer
                         const std::string name = std::string("BM_Memory/") + (report + 19) + "/" + schedule.name +
-                                                 "/" + (stored ? "Stored100000" : "NotStored") + "/" +
+                                                 "/" + (storedDays > 0 ? "Stored367" : "NotStored") + "/" +
                                                  (oneColumn ? "One" : "All") + "/" + output;
                         Timed(benchmark::RegisterBenchmark(name.c_str(), BM_Memory, std::string(report), schedule,
-                                                           stored, oneColumn, std::string(output)),
+                                                           storedDays, oneColumn, std::string(output)),
                               1);
                     }
+    for (const char* output : {"print", "html", "csv"})
+        Timed(benchmark::RegisterBenchmark((std::string("BM_BytesBound/General/50/") + output).c_str(),
+                                           BM_Memory, std::string("VM6ReportStatisticsGeneral"), kYearOf50,
+                                           1000000, false, std::string(output)),
+              1);
     for (int subdivision : {7, -1})
         Timed(benchmark::RegisterBenchmark(
                   ("BM_Subdivision/" + std::to_string(subdivision) + "/500/WholeCalendar/print").c_str(),

@@ -355,8 +355,9 @@ TEST(AutomaticRuns, RefusedRunsStillEndTheProgram)
 // import and report ends by itself: the host's refusals, the import kind's
 // messages (a file that is missing, the list of refused cells, the success)
 // and the report's (an unknown name, a file that cannot be written, a file
-// written). What each says is on standard error, and the exit code tells
-// the job whether the run did its work.
+// written, a file written over a range cut to the report's bound). What each
+// says is on standard error, and the exit code tells the job whether the run
+// did its work, and whether all of it.
 TEST(AutomaticRuns, EveryRoadOnAScreenEndsWithoutAClick)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
@@ -379,6 +380,14 @@ TEST(AutomaticRuns, EveryRoadOnAScreenEndsWithoutAClick)
                                  "ImportHolidaysPath=";
     const std::string groups = "ReportName=VM6ReportGroupsGroupStructure\r\nReportsOutput=1\r\n"
                                "ReportsAutomaticQuit=1\r\nReportsExportPath=";
+    // Statistics by day over the whole calendar, nothing stored: cut to a
+    // year and a day.
+    const QString statistics = files.filePath(QStringLiteral("statistics.csv"));
+    const std::string wholeCalendar = "ReportName=VM6ReportStatisticsGeneral\r\nReportsOutput=1\r\n"
+                                      "ReportsExportFormat=2\r\nReportsAutomaticQuit=1\r\n"
+                                      "ReportStatisticsGeneralStartDate=16010101\r\n"
+                                      "ReportStatisticsGeneralEndDate=99991231\r\n"
+                                      "ReportStatisticsGeneralSubdivision=1\r\nReportsExportPath=";
 
     struct Case
     {
@@ -412,6 +421,11 @@ TEST(AutomaticRuns, EveryRoadOnAScreenEndsWithoutAClick)
          named, ExitCodeAutomaticRunFailed, "The report file " + missing + "/groups.txt could not be written."},
         {"a report that is written", "-r", groups + written.toStdString() + "\r\n", named, ExitCodeDone,
          "Automatic report \"VM6ReportGroupsGroupStructure\" done."},
+        // Written, but its range was cut: the job is told, not only the file.
+        {"a report whose range is cut to its bound", "-r", wholeCalendar + statistics.toStdString() + "\r\n",
+         named, ExitCodeAutomaticReportNotWhole,
+         "Automatic report \"VM6ReportStatisticsGeneral\" done, but not whole: Only the first 367 days of the "
+         "range are shown."},
         // Start-up itself asks nobody: neither the login dialog after a
         // refused login nor the schedule list after a schedule that did
         // not open.
@@ -436,6 +450,7 @@ TEST(AutomaticRuns, EveryRoadOnAScreenEndsWithoutAClick)
         EXPECT_TRUE(ending.errors.contains(c.says)) << c.what << ":\n" << ending.errors.toStdString();
     }
     EXPECT_TRUE(QFile::exists(written)) << "the report that succeeded wrote its file";
+    EXPECT_TRUE(QFile::exists(statistics)) << "the report whose range was cut wrote its file";
 }
 
 // A copy of the program already open on the same desktop takes no automatic

@@ -16,6 +16,7 @@
 // the rest of its line without a word, as some records keep values there
 // that are discarded on purpose.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,8 @@ public:
     std::size_t Position() const { return m_position; }
     std::size_t Size() const { return m_bytes.size(); }
     bool AtEnd() const { return m_position >= m_bytes.size(); }
+    // The bytes from the position to the end of the file.
+    std::string_view Rest() const { return std::string_view(m_bytes).substr(std::min(m_position, m_bytes.size())); }
     // Moves to a position taken from Position().
     void Seek(std::size_t position);
 

@@ -18,6 +18,28 @@ std::u16string Decimal(std::int64_t value)
     return std::u16string(text.begin(), text.end());
 }
 
+// Whether the text is a date of three numbers (day, month, year) between
+// runs of blanks, '/', '.' and '-', as the date reader splits it. The date
+// reader takes the fields a text lacks from today: "12abc" would be the 12th
+// of this month.
+bool IsWholeDate(std::u16string_view text)
+{
+    const auto separator = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'/' || c == u'.' || c == u'-'; };
+    int numbers = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        if (separator(text[at])) {
+            ++at;
+            continue;
+        }
+        if (text[at] < u'0' || text[at] > u'9')
+            return false;
+        while (at < text.size() && text[at] >= u'0' && text[at] <= u'9')
+            ++at;
+        ++numbers;
+    }
+    return numbers == 3;
+}
+
 } // namespace
 
 std::string CRestoreBackup23Base::LoadFile(bool infoOnly)
@@ -42,13 +64,14 @@ void CRestoreBackup23Base::ReadHeader(CLineTextStream& in, std::string_view firs
         throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
     m_backupDate = ReadDate(in, true);
     m_backupTime = ReadTime(in);
-    m_backupNote = ReadText(in);
+    m_backupNote = DecodeLegacyText(in.ReadLine());
 }
 
 std::uint32_t CRestoreBackup23Base::ParseLegacyDate(const std::string& line, bool emptyAllowed) const
 {
     const std::u16string text = DecodeLegacyText(line);
-    const DayNumber date = ParseDate(text, u"d.m.Y");
+    const bool blank = text.find_first_not_of(u" \t") == std::u16string::npos;
+    const DayNumber date = blank || IsWholeDate(text) ? ParseDate(text, u"d.m.Y") : InvalidDayNumber;
     if (date == InvalidDayNumber)
         ThrowBackupFileError(u"Invalid date: " + (text.size() > 10 ? text.substr(0, 10) + u"..." : text));
     if (date == EmptyDayNumber && !emptyAllowed)
@@ -69,13 +92,6 @@ std::uint64_t CRestoreBackup23Base::ReadSectionCount(CLineTextStream& in)
     return in.ReadCount();
 }
 
-void CRestoreBackup23Base::ExpectLastLine(CLineTextStream& in)
-{
-    std::string line;
-    if (!in.TryReadLine(line) || line != "Backup-Last-Line")
-        ThrowBackupFileError(u"Invalid last line.");
-}
-
 void CRestoreBackup23Base::ReadHolidays(CLineTextStream& in)
 {
     std::map<std::int32_t, std::u16string> names;
@@ -84,7 +100,11 @@ void CRestoreBackup23Base::ReadHolidays(CLineTextStream& in)
         in.SkipLine();
         const std::int32_t id = in.ReadInt();
         // Holiday names were always written in the ANSI code page.
-        names[id] = MultiByteToWide(in.ReadLine(), kCodePageAnsi);
+        const std::string bytes = in.ReadLine();
+        std::u16string name = TextOfLine(bytes, in, kCodePageAnsi);
+        // Two names of one id would give every holiday of it the later one.
+        if (const auto [at, added] = names.try_emplace(id, name); !added && at->second != name)
+            ThrowBackupFileError(u"Holiday name ID " + Decimal(id) + u" is given twice.");
         in.SkipLine();
     }
     const std::uint64_t count = ReadSectionCount(in);

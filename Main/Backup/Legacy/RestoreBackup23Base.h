@@ -37,7 +37,6 @@ protected:
         return ParseLegacyDate(in.ReadLine(), emptyAllowed);
     }
     std::int32_t ReadTime(CLineTextStream& in) const;
-    std::u16string ReadText(CLineTextStream& in) const { return DecodeLegacyText(in.ReadLine()); }
     // Two ignored lines and the count of a section.
     std::uint64_t ReadSectionCount(CLineTextStream& in);
     // The records of a section whose own ids are not kept: after the ignored
@@ -53,7 +52,6 @@ protected:
         }
         ReportReadProgress(in.Position());
     }
-    void ExpectLastLine(CLineTextStream& in);
 
     void ReadHolidays(CLineTextStream& in);
     // `withCharge`: the records carry the charge type and hours after the colour.

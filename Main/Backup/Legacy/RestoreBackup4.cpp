@@ -129,7 +129,7 @@ void CRestoreBackup4::ReadHeader(CLineTextStream& in)
     type = line.find("Velmora") != std::string::npos ? 4 : 3;
 }
 
-std::u16string CRestoreBackup4::ReadTextWithLineBreaks(CLineTextStream& in) const
+std::u16string CRestoreBackup4::ReadTextWithLineBreaks(CLineTextStream& in)
 {
     // One pass is enough: a line feed put in can never complete another "%n&".
     const std::string line = in.ReadLine();
@@ -142,7 +142,7 @@ std::u16string CRestoreBackup4::ReadTextWithLineBreaks(CLineTextStream& in) cons
             text += line[at++];
         }
     }
-    return DecodeLegacyText(text);
+    return TextOfLine(text, in);
 }
 
 std::uint32_t CRestoreBackup4::ReadDay(CLineTextStream& in) const
@@ -161,12 +161,6 @@ std::uint64_t CRestoreBackup4::ReadSectionCount(CLineTextStream& in)
     return in.ReadCount();
 }
 
-void CRestoreBackup4::ExpectLastLine(CLineTextStream& in)
-{
-    std::string line;
-    if (!in.TryReadLine(line) || line != "Backup-Last-Line")
-        ThrowBackupFileError(u"Invalid last line.");
-}
 
 void CRestoreBackup4::ReadHoliday(CLineTextStream& in, qmt_data::IHoliday* holiday)
 {

@@ -26,15 +26,13 @@ protected:
 
 private:
     void ReadHeader(CLineTextStream& in);
-    std::u16string ReadText(CLineTextStream& in) const { return DecodeLegacyText(in.ReadLine()); }
     // A text in which "%n&" stands for a line feed.
-    std::u16string ReadTextWithLineBreaks(CLineTextStream& in) const;
+    std::u16string ReadTextWithLineBreaks(CLineTextStream& in);
     // The day number of a dated record, which must name a real date (2 up
     // to 9999-12-31): the service takes no item without one.
     std::uint32_t ReadDay(CLineTextStream& in) const;
     // The ignored line and the count of a section.
     std::uint64_t ReadSectionCount(CLineTextStream& in);
-    void ExpectLastLine(CLineTextStream& in);
     void ReportRecordProgress(CLineTextStream& in, std::uint64_t number)
     {
         if (number % 500 != 0)

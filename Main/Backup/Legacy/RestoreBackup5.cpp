@@ -1,5 +1,7 @@
 #include "RestoreBackup5.h"
 
+#include <ArchiveLayout.h>
+
 #include <CentralDirectoryFileHeader.h>
 #include <Compression.h>
 #include <DayNumber.h>
@@ -202,7 +204,7 @@ QByteArray CRestoreBackup5::LoadDocument(bool infoOnly)
         } catch (const ztk::CZipException&) {
         }
         if (zipped)
-            Damaged(u"The backup is cut short: the end of its zip archive is missing.");
+            Damaged(qmt_backup_io::MissingEndText(fd.get(), size));
         if (infoOnly) {
             // The description stands at the start; a file of any size (a
             // large file of another kind too) is judged by its first bytes.
@@ -214,12 +216,27 @@ QByteArray CRestoreBackup5::LoadDocument(bool infoOnly)
         const std::string bytes = ftk::ReadFileBytes(path);
         return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
-    if (end.numberOfThisDisk != 0 || end.centralDirectoryRecordsOnThisDisk != 1)
+    if (end.numberOfThisDisk != 0 || end.centralDirectoryRecordsOnThisDisk == 0)
         throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
-    ztk::CCentralDirectoryFileHeader header;
-    header.Read(fd.get(), end.centralDirectoryOffset);
-    if (header.fileName != entryName)
+    const std::vector<ztk::CCentralDirectoryFileHeader> headers =
+        qmt_backup_io::ReadArchiveDirectory(fd.get(), size, end);
+    if (std::none_of(headers.begin(), headers.end(),
+                     [&](const ztk::CCentralDirectoryFileHeader& header) { return header.fileName == entryName; }))
         throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
+    // An archive that holds the entry is this format's, and what a reader
+    // going by its directory would pass over (the entry twice, bytes no
+    // entry owns) makes it damaged.
+    std::u16string fault;
+    try {
+        fault = qmt_backup_io::ArchiveLayoutFault(fd.get(), size, end, headers);
+    } catch (const ztk::CZipException& e) {
+        fault = qmt_unicode_lib::Utf8ToWide(e.what());
+    }
+    if (!fault.empty())
+        Damaged(fault);
+    if (headers.size() != 1)
+        throw CRestoreBackupException(CRestoreBackupException::NotABackup, u"");
+    const ztk::CCentralDirectoryFileHeader& header = headers.front();
     // From here on the archive is a backup of this format: a fault of its
     // entry says that the backup is damaged, not that it is something else.
     std::vector<std::uint8_t> entry;
@@ -244,6 +261,7 @@ void CRestoreBackup5::ParseFile(bool infoOnly)
             ++m_lineCount;
     m_xml = std::make_unique<QXmlStreamReader>(document);
     m_depth = 0;
+    m_holders.clear();
     ReadFileInfo();
     if (!infoOnly) {
         ReadItems(u"Workplaces", u"Workplace", &CRestoreBackup5::ReadWorkplace);
@@ -254,6 +272,7 @@ void CRestoreBackup5::ParseFile(bool infoOnly)
         ReadItems(u"Groups", u"Group", &CRestoreBackup5::ReadGroup);
         ReadItems(u"Employees", u"Employee", &CRestoreBackup5::ReadEmployee);
         ReadItems(u"Holidays", u"Holiday", &CRestoreBackup5::ReadHoliday);
+        ReadToTheEnd();
         LinkGroupParents();
         AddGroupsInTreeOrder();
     }
@@ -267,18 +286,36 @@ bool CRestoreBackup5::Next()
     const QXmlStreamReader::TokenType token = m_xml->readNext();
     switch (token) {
     case QXmlStreamReader::Invalid:
-        return false;
+        // Before its root element the file may be of another kind; inside
+        // it the document is damaged.
+        if (m_holders.empty())
+            return false;
+        NotWellFormed();
     case QXmlStreamReader::DTD:
         // The products never wrote one; refusing it keeps every entity
         // (and every expansion of one) out of the document.
         Damaged(u"Document type declarations are not accepted in backup files.");
     case QXmlStreamReader::EntityReference:
         Damaged(u"Unknown entity in backup file.");
-    case QXmlStreamReader::StartElement:
+    case QXmlStreamReader::StartElement: {
         if (++m_depth > kMaxDepth)
             Damaged(u"Elements nested too deeply in backup file.");
+        if (!m_holders.empty() && m_holders.back().depth == m_depth - 1) {
+            auto& children = m_holders.back().children;
+            const std::u16string name = Text(m_xml->name());
+            if (std::find(children.begin(), children.end(), name) != children.end())
+                Damaged(u"Line " + Decimal(m_xml->lineNumber()) + u": the element " + name +
+                        u" stands twice in one record.");
+            children.push_back(name);
+        }
+        // The root holds the sections, each of which is read once.
+        if (m_depth == 1)
+            m_holders.push_back({1, {}});
         return true;
+    }
     case QXmlStreamReader::EndElement:
+        if (!m_holders.empty() && m_holders.back().depth == m_depth)
+            m_holders.pop_back();
         --m_depth;
         return true;
     case QXmlStreamReader::EndDocument:
@@ -304,6 +341,9 @@ std::u16string CRestoreBackup5::ReadText(const char16_t* name, bool required)
     MoveToElement(name);
     m_textLine = m_xml->lineNumber();
     while (Next()) {
+        if (m_xml->isStartElement())
+            Damaged(u"Line " + Decimal(m_xml->lineNumber()) + u": " + std::u16string(name) +
+                    u" holds an element where a value belongs.");
         if (m_xml->isCharacters()) {
             m_textLine = m_xml->lineNumber();
             return CheckedValue(Text(m_xml->text()), m_textLine);
@@ -320,10 +360,14 @@ std::u16string CRestoreBackup5::ReadText(const char16_t* name, bool required)
 CRestoreBackup5::ChildMap CRestoreBackup5::ReadChildElements()
 {
     const QString item = m_xml->name().toString();
+    const int itemDepth = m_depth;
     ChildMap map;
     std::u16string current;
     bool textFollows = false;
     while (Next()) {
+        if (m_xml->isStartElement() && m_depth > itemDepth + 1)
+            Damaged(u"Line " + Decimal(m_xml->lineNumber()) + u": " + current +
+                    u" holds an element where a value belongs.");
         if (m_xml->isStartElement()) {
             current = Text(m_xml->name());
             // A child without content stores an empty text; QXmlStreamReader
@@ -355,6 +399,7 @@ void CRestoreBackup5::ReadItems(const char16_t* listName, const char16_t* itemNa
     const int listDepth = m_depth;
     while (Next()) {
         if (m_xml->isStartElement() && m_depth == listDepth + 1 && m_xml->name() == QStringView(itemName)) {
+            m_holders.push_back({m_depth, {}});
             const int outerScope = std::exchange(m_scopeDepth, m_depth);
             (this->*reader)();
             m_scopeDepth = outerScope;
@@ -363,6 +408,20 @@ void CRestoreBackup5::ReadItems(const char16_t* listName, const char16_t* itemNa
             return;
     }
     Damaged(u"Unexpected end of file in CRestoreBackup5::ReadItems.");
+}
+
+void CRestoreBackup5::ReadToTheEnd()
+{
+    while (Next()) {
+    }
+    if (m_xml->hasError())
+        NotWellFormed();
+}
+
+void CRestoreBackup5::NotWellFormed() const
+{
+    Damaged(u"Line " + Decimal(m_xml->lineNumber()) + u": the backup document is not well-formed XML (" +
+            Text(m_xml->errorString()) + u").");
 }
 
 void CRestoreBackup5::ReportProgress()
@@ -480,7 +539,7 @@ bool CRestoreBackup5::ReadTimeRanges(std::u16string_view text,
         for (const std::u16string& time : times)
             if (std::none_of(time.begin(), time.end(), IsDigit))
                 NoteLeftOut(u"Line " + Decimal(line) + u": " + Quoted(time) + u" in " + std::u16string(element) +
-                            u" is not a time of day; 00:00 was restored.");
+                            u" is not a time of day; 00:00 was restored.", LeftOutValue);
         parts.emplace_back(start.minutes, end.minutes);
     }
     return true;
@@ -492,7 +551,7 @@ std::int32_t CRestoreBackup5::IntValue(std::u16string_view text, std::int32_t de
     const std::int32_t value = ToInt(text, defaultValue);
     if (!text.empty() && !IsWholeInteger(text))
         NoteLeftOut(u"Line " + Decimal(line) + u": " + Quoted(text) + u" in " + std::u16string(element) +
-                    u" is not a whole number; " + Decimal(value) + u" was restored.");
+                    u" is not a whole number; " + Decimal(value) + u" was restored.", LeftOutValue);
     return value;
 }
 
@@ -502,7 +561,7 @@ double CRestoreBackup5::RealValue(std::u16string_view text, double defaultValue,
     const double value = ToDouble(text, defaultValue);
     if (!text.empty() && !IsWholeDecimal(text, value))
         NoteLeftOut(u"Line " + Decimal(line) + u": " + Quoted(text) + u" in " + std::u16string(element) +
-                    u" is not a number; " + stk::FormatDouble(value, 15) + u" was restored.");
+                    u" is not a number; " + stk::FormatDouble(value, 15) + u" was restored.", LeftOutValue);
     return value;
 }
 
@@ -514,9 +573,9 @@ std::uint32_t CRestoreBackup5::DateValue(std::u16string_view text, std::u16strin
         return date;
     const std::u16string head = u"Line " + Decimal(line) + u": " + Quoted(text) + u" in " + std::u16string(element);
     if (date >= 2)
-        NoteLeftOut(head + u" is not a whole date; " + FormatDate(date, u"Y-m-d") + u" was restored.");
+        NoteLeftOut(head + u" is not a whole date; " + FormatDate(date, u"Y-m-d") + u" was restored.", LeftOutValue);
     else
-        NoteLeftOut(head + u" is not a date; " + std::u16string(whenUnread) + u".");
+        NoteLeftOut(head + u" is not a date; " + std::u16string(whenUnread) + u".", LeftOutRecord);
     return date;
 }
 

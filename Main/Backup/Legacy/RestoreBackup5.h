@@ -13,7 +13,10 @@
 // makes the file damaged instead of being taken from the next record.
 //
 // A text holding a lone UTF-16 surrogate (which no character can encode)
-// is an unreadable value: the file is damaged.
+// is an unreadable value: the file is damaged. So is a record or the
+// document that holds one element name twice (the reader would take one and
+// drop the other unseen), an element where a value belongs, and a document
+// that does not end well-formed: the whole document is read to its end.
 //
 // Shift-cycle assignments with an open end (no End date) are kept, ending on
 // 9999-12-31 (kOpenAssignmentEnd): they are the assignments still running
@@ -180,7 +183,22 @@ private:
     void ReadLeaveEntitlement();
     void ReadAbsence();
 
+    // The elements of the document that hold named parts (the root with its
+    // sections, and each record), with the names of their children so far:
+    // a name twice is refused, as the reader would take one and drop the
+    // other unseen.
+    struct Holder
+    {
+        int depth;
+        std::vector<std::u16string> children;
+    };
+    // Reads the rest of the document after its last section: it must end
+    // well-formed, with nothing after its root element.
+    void ReadToTheEnd();
+    [[noreturn]] void NotWellFormed() const;
+
     std::unique_ptr<QXmlStreamReader> m_xml;
+    std::vector<Holder> m_holders;
     int m_depth = 0;
     // The depth of the element whose end ends the current search scope; 0
     // while no record is being read.

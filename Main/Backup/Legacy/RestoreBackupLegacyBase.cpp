@@ -91,6 +91,69 @@ std::u16string CRestoreBackupLegacyBase::DecodeLegacyText(std::string_view text)
     return MultiByteToWide(text, m_context.codePage);
 }
 
+std::u16string CRestoreBackupLegacyBase::TextOfLine(std::string_view bytes, const CLineTextStream& in)
+{
+    return TextOfLine(bytes, in, m_context.codePage);
+}
+
+std::u16string CRestoreBackupLegacyBase::TextOfLine(std::string_view bytes, const CLineTextStream& in,
+                                                    std::uint32_t codePage)
+{
+    // The decoder stops at a zero byte: the pieces between them are decoded
+    // one by one, so that the rest of the text is not lost with it.
+    std::u16string text;
+    std::size_t zeros = 0;
+    for (std::size_t at = 0;;) {
+        const std::size_t zero = std::min(bytes.find('\0', at), bytes.size());
+        text += MultiByteToWide(bytes.substr(at, zero - at), codePage);
+        if (zero == bytes.size())
+            break;
+        ++zeros;
+        at = zero + 1;
+    }
+    // Every U+FFFD that the bytes do not spell themselves (UTF-8 does, as
+    // EF BF BD) stands for bytes the code page cannot read.
+    std::size_t spelled = 0;
+    if (codePage == kCodePageUtf8)
+        for (std::size_t at = bytes.find("\xEF\xBF\xBD"); at != std::string_view::npos;
+             at = bytes.find("\xEF\xBF\xBD", at + 3))
+            ++spelled;
+    const auto replaced = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\xFFFD'));
+    if (zeros == 0 && replaced <= spelled)
+        return text;
+    const std::u16string line = u"Line " + qmt_unicode_lib::Utf8ToWide(std::to_string(in.LastReadLine())) + u": ";
+    if (zeros != 0)
+        NoteLeftOut(line + (zeros == 1 ? u"the zero byte in \"" : u"the zero bytes in \"") + text +
+                    (zeros == 1 ? u"\" was left out." : u"\" were left out."),
+                    LeftOutValue);
+    if (replaced > spelled)
+        NoteLeftOut(line + u"\"" + text +
+                    u"\" holds bytes that are no text in the backup's code page; each was restored as \"\xFFFD\".",
+                    LeftOutValue);
+    return text;
+}
+
+std::u16string CRestoreBackupLegacyBase::ReadText(CLineTextStream& in)
+{
+    const std::string bytes = in.ReadLine();
+    return TextOfLine(bytes, in);
+}
+
+void CRestoreBackupLegacyBase::ExpectLastLine(CLineTextStream& in)
+{
+    std::string line;
+    if (!in.TryReadLine(line) || line != "Backup-Last-Line")
+        ThrowBackupFileError(u"Invalid last line.");
+    // Another backup (or anything else) appended to this one would go unseen.
+    const std::string_view rest = in.Rest();
+    if (rest.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return;
+    NoteLeftOut(u"The backup holds " + qmt_unicode_lib::Utf8ToWide(std::to_string(rest.size())) +
+                (rest.size() == 1 ? u" more byte" : u" more bytes") + u" after its last line (line " +
+                qmt_unicode_lib::Utf8ToWide(std::to_string(in.LastReadLine())) + u"); they were not restored.",
+                LeftOutWhole);
+}
+
 void CRestoreBackupLegacyBase::ThrowRuntimeError(std::string_view text) const
 {
     throw CRestoreBackupException(CRestoreBackupException::RuntimeError, DecodeLegacyText(text));
@@ -166,7 +229,8 @@ void CRestoreBackupLegacyBase::WatchTrailingText(CLineTextStream& in)
 {
     in.onTrailingText = [this](std::size_t line, std::string_view text, std::string_view value) {
         NoteLeftOut(u"Line " + qmt_unicode_lib::Utf8ToWide(std::to_string(line)) + u": \"" + DecodeLegacyText(text) +
-                    u"\" was read as " + DecodeLegacyText(value) + u"; the rest of the line was left out.");
+                    u"\" was read as " + DecodeLegacyText(value) + u"; the rest of the line was left out.",
+                    LeftOutValue);
     };
 }
 
@@ -174,7 +238,8 @@ void CRestoreBackupLegacyBase::NoteRecordLeftOut(std::size_t line, std::u16strin
                                                  std::u16string_view why)
 {
     NoteLeftOut(u"Line " + qmt_unicode_lib::Utf8ToWide(std::to_string(line)) + u": the " +
-                qmt_backup_io::ItemKindName(record) + u" " + std::u16string(why) + u".");
+                    qmt_backup_io::ItemKindName(record) + u" " + std::u16string(why) + u".",
+                LeftOutRecord);
 }
 
 void CRestoreBackupLegacyBase::TakeId(qmt_data::IItem* item, RestoreBackupLegacyIdCounters counter)
@@ -351,7 +416,8 @@ void CRestoreBackupLegacyBase::LeaveOutGroups(const std::vector<qmt_data::IGroup
     for (qmt_data::IGroup* group : groups) {
         std::u16string name = group->GetName();
         NoteLeftOut(u"Group " + qmt_unicode_lib::Utf8ToWide(std::to_string(group->GetID())) +
-                              u" (" + name + u") is not below the top group and is not restored.");
+                              u" (" + name + u") is not below the top group and is not restored.",
+                    LeftOutWhole);
         const auto [first, last] = m_groupDependants.equal_range(group);
         for (auto it = first; it != last; ++it) {
             qmt_data::IItem* item = it->second;
@@ -363,7 +429,8 @@ void CRestoreBackupLegacyBase::LeaveOutGroups(const std::vector<qmt_data::IGroup
             if (at == items.end())
                 continue;
             NoteLeftOut(u"Left out with it: " + qmt_backup_io::ItemKindName(item->GetTypeKey()) + u" " +
-                                  qmt_unicode_lib::Utf8ToWide(std::to_string(item->GetID())) + u".");
+                                  qmt_unicode_lib::Utf8ToWide(std::to_string(item->GetID())) + u".",
+                        LeftOutRecord);
             items.erase(at);
             item->ReleaseIfDetached();
         }

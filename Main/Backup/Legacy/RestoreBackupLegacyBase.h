@@ -142,6 +142,19 @@ protected:
     virtual void ParseFile(bool infoOnly) = 0;
 
     std::u16string DecodeLegacyText(std::string_view text) const;
+    // A text line of the file as an item keeps it, decoded in `codePage`
+    // (the file's code page when none is given). An item's text holds no
+    // zero character and nothing the code page cannot read: a zero byte is
+    // left out and such a byte restored as U+FFFD, and either is named in
+    // LeftOut() with the line of `in` that was read last ("Line 107: the
+    // zero byte in "Adams" was left out."), never cut or changed in silence.
+    std::u16string TextOfLine(std::string_view bytes, const CLineTextStream& in);
+    std::u16string TextOfLine(std::string_view bytes, const CLineTextStream& in, std::uint32_t codePage);
+    // Reads the next line as such a text.
+    std::u16string ReadText(CLineTextStream& in);
+    // Expects "Backup-Last-Line" ("Invalid last line." otherwise). Nothing
+    // after it is restored: more than blanks there is named in LeftOut().
+    void ExpectLastLine(CLineTextStream& in);
     [[noreturn]] void ThrowRuntimeError(std::string_view text) const;
     [[noreturn]] static void ThrowBackupFileError(std::u16string_view text, std::uint32_t value = 0);
 

@@ -117,7 +117,17 @@ std::vector<DamageCase> DamageCases()
          BuildArchive({{"1.json", kChunk},
                        {"2.json", kChunk2},
                        {"velmora.json", description, 0, {}, 0x7FFFFFF0u, 0x7FFFFFF0u}}),
-         11, 100 + ztk::kZipTruncated},
+         11, CRestoreBackupException::DamagedFile},
+        // A reader by the directory would restore one of the two and drop
+        // the other: employee 101 would come back as "Other".
+        {"one entry name twice",
+         BuildArchive({{"1.json", R"({"employee": {"c": [{"id": 101, "lastname": "Adams"}]}})"},
+                       {"1.json", R"({"employee": {"c": [{"id": 101, "lastname": "Other"}]}})"},
+                       {"velmora.json", Description(1)}}),
+         11, CRestoreBackupException::DamagedFile},
+        {"the description twice",
+         BuildArchive({{"1.json", kChunk}, {"velmora.json", Description(1)}, {"velmora.json", Description(1)}}), 11,
+         CRestoreBackupException::DamagedFile},
         {"data entry with a bad CRC",
          BuildArchive(
              {{"1.json", kChunk}, {"2.json", kChunk2, 8, 0xDEADBEEFu}, {"velmora.json", description}}),
@@ -218,6 +228,9 @@ TEST(RestoreBackup6, RepeatedIdNamesKindAndId)
          u"Repeated leave type ID: 5"},
         {R"({"absence": {"c": [{"id": 9, "date": "2024-01-02"}, {"id": 9, "date": "2024-01-03"}]}})", "{}",
          u"Repeated absence ID: 9"},
+        // The first id of all.
+        {R"({"employee": {"c": [{"id": 1, "lastname": "Adams"}]}})",
+         R"({"employee": {"c": [{"id": 1, "lastname": "Other"}]}})", u"Repeated employee ID: 1"},
     };
     CTempFolder folder;
     for (const auto& c : cases) {
@@ -234,6 +247,80 @@ TEST(RestoreBackup6, RepeatedIdNamesKindAndId)
             EXPECT_EQ(e.text, c.reason);
         }
     }
+}
+
+// A data entry is read whole and strictly, and the groups of all entries
+// must form one tree: what a lenient reading or the schedule would drop or
+// hide in silence (the second list of a type, the items after a zero byte
+// or a line break, a name changed to U+FFFD, groups out of the tree) makes
+// the backup damaged, with the reason.
+TEST(RestoreBackup6, WhatWouldBeLostOrHiddenMakesTheBackupDamaged)
+{
+    using namespace std::string_literals;
+    const std::string absences = R"({"absence": {"c": [{"id": 4, "employee_id": 1, "date": "2024-05-05"}]}})";
+    const std::string others = R"({"fixed_shift": {"c": [{"id": 1, "employee_id": 1, "date": "2024-05-06"}]}})";
+    const struct
+    {
+        const char* name;
+        std::string entry;
+        std::string description;
+        std::u16string reason;
+    } cases[] = {
+        {"a type twice in one entry",
+         R"({"holiday": {"c": [{"id": 1, "name": "New Year"}]}, "holiday": {"c": [{"id": 2, "name": "Easter"}]}})",
+         Description(1), u"Data entry 1.json: An object names one member twice (line 1, column 100)."},
+        {"a member twice in an item", R"({"employee": {"c": [{"id": 1, "lastname": "Adams", "lastname": "Other"}]}})",
+         Description(1), u"Data entry 1.json: An object names one member twice (line 1, column 71)."},
+        {"more after a zero byte", absences + "\0"s + others, Description(1),
+         u"Data entry 1.json: More follows its JSON value (line 1, column 71)."},
+        {"more after a line break", absences + "\n" + others, Description(1),
+         u"Data entry 1.json: More follows its JSON value (line 2, column 1)."},
+        {"text after the object", absences + " and so on", Description(1),
+         u"Data entry 1.json: More follows its JSON value (line 1, column 72)."},
+        {"a name that is no UTF-8", "{\"employee\": {\"c\": [{\"id\": 1, \"lastname\": \"Ad\xFFms\"}]}}",
+         Description(1), u"Data entry 1.json: A text holds bytes that are no UTF-8 (line 1, column 45)."},
+        {"a zero byte in a name", "{\"employee\": {\"c\": [{\"id\": 1, \"lastname\": \"Ad\0ms\"}]}}"s,
+         Description(1), u"Data entry 1.json: A text holds a control character (line 1, column 45)."},
+        {"a description member twice", R"({"workplace": {"c": []}})", Description(1, R"(,"file_count": 3)"),
+         u"The backup description: An object names one member twice (line 1, column 220)."},
+        {"a group its own parent",
+         R"({"group": {"c": [{"id": 1, "name": "Company", "parent_group_id": null},
+                             {"id": 2, "name": "Ward", "parent_group_id": 2}]}})",
+         Description(1), u"Group 2 (Ward) is its own parent."},
+        {"two groups each other's parent",
+         R"({"group": {"c": [{"id": 1, "name": "Company", "parent_group_id": 2},
+                             {"id": 2, "name": "Ward", "parent_group_id": 1}]}})",
+         Description(1), u"The groups 1 (Company) and 2 (Ward) are each other's parents: they belong to no tree."},
+        {"a second top group",
+         R"({"group": {"c": [{"id": 1, "name": "Company", "parent_group_id": null},
+                             {"id": 7, "name": "Other"}, {"id": 3, "name": "Ward", "parent_group_id": 1}]}})",
+         Description(1), u"The backup holds two top groups, 1 (Company) and 7 (Other): a schedule has one."},
+    };
+    CTempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(folder.File("b.zip"), BuildArchive({{"1.json", c.entry}, {"velmora.json", c.description}}));
+        const auto failure = [&]() -> std::u16string {
+            try {
+                CRestoreBackup6 reader(folder.WideFile("b.zip"), u"6.0");
+                reader.Open();
+                reader.Read();
+            } catch (const CRestoreBackupException& e) {
+                EXPECT_EQ(e.code, CRestoreBackupException::DamagedFile);
+                return e.text;
+            }
+            return u"read as sound";
+        }();
+        EXPECT_EQ(failure, c.reason);
+    }
+    // One tree across two entries is sound.
+    WriteBytes(folder.File("b.zip"),
+               BuildArchive({{"1.json", R"({"group": {"c": [{"id": 1, "name": "Company", "parent_group_id": null}]}})"},
+                             {"2.json", R"({"group": {"c": [{"id": 2, "name": "Ward", "parent_group_id": 1}]}})"},
+                             {"velmora.json", Description(2)}}));
+    CRestoreBackup6 reader(folder.WideFile("b.zip"), u"6.0");
+    reader.Open();
+    EXPECT_NO_THROW(reader.Read());
 }
 
 // Data entries past the description's count are not restored, and the
@@ -337,11 +424,9 @@ TEST(RestoreBackup6, DescriptionValuesAsTheyMayBeWritten)
 TEST(RestoreBackup6, EntriesUploadAsTheyAreStored)
 {
     CTempFolder folder;
-    // A stored entry, a zero-length entry and a deflated one.
-    WriteBytes(folder.File("b.zip"), BuildArchive({{"1.json", kChunk, 0},
-                                                   {"2.json", "", 0},
-                                                   {"3.json", kChunk2},
-                                                   {"velmora.json", Description(3)}}));
+    // A stored entry and a deflated one.
+    WriteBytes(folder.File("b.zip"),
+               BuildArchive({{"1.json", kChunk, 0}, {"2.json", kChunk2}, {"velmora.json", Description(2)}}));
     CRestoreBackup6 reader(folder.WideFile("b.zip"), u"6.0");
     Uploads uploads;
     reader.rest = &uploads;
@@ -353,11 +438,31 @@ TEST(RestoreBackup6, EntriesUploadAsTheyAreStored)
     reader.Open();
     reader.Read();
     reader.Upload(9);
-    ASSERT_EQ(uploads.slices.size(), 3u);
+    ASSERT_EQ(uploads.slices.size(), 2u);
     EXPECT_EQ(uploads.slices[0], kChunk);
-    EXPECT_EQ(uploads.slices[1], "");
-    EXPECT_EQ(uploads.slices[2], kChunk2);
-    EXPECT_EQ(progress, (std::vector<int>{1, 31, 62, 94}));
+    EXPECT_EQ(uploads.slices[1], kChunk2);
+    EXPECT_EQ(progress, (std::vector<int>{1, 47, 94}));
+
+    // A backup without items: its one entry is zero bytes long. Among other
+    // entries an empty one has lost its items.
+    WriteBytes(folder.File("empty.zip"), BuildArchive({{"1.json", "", 0}, {"velmora.json", Description(1)}}));
+    CRestoreBackup6 empty(folder.WideFile("empty.zip"), u"6.0");
+    Uploads none;
+    empty.rest = &none;
+    empty.Open();
+    empty.Read();
+    empty.Upload(9);
+    EXPECT_EQ(none.slices, std::vector<std::string>{""});
+    WriteBytes(folder.File("lost.zip"),
+               BuildArchive({{"1.json", kChunk}, {"2.json", "", 0}, {"velmora.json", Description(2)}}));
+    CRestoreBackup6 lost(folder.WideFile("lost.zip"), u"6.0");
+    lost.Open();
+    try {
+        lost.Read();
+        ADD_FAILURE() << "an empty entry among others is read as sound";
+    } catch (const CRestoreBackupException& e) {
+        EXPECT_EQ(e.text, u"Data entry 2.json is empty, as only the one entry of a backup without items may be.");
+    }
 }
 
 TEST(RestoreReaders, TableHoldsTheCurrentFormatAndTakesMore)

@@ -10,6 +10,10 @@
 #include "TestBackupReader.h"
 
 #include <FileToolkit.h>
+#include <ProgressRun.h>
+#include <ProgressWnd.h>
+#include <QPushButton>
+#include <QTimer>
 #include <ZipException.h>
 #include <cerrno>
 #include <filesystem>
@@ -139,7 +143,7 @@ protected:
         if (refused.empty() || !req.path.ends_with(refused))
             return false;
         res.set_header("QMT-Status", "error");
-        res.set_content(R"({"error": {"code": "server_error"}})", "application/json");
+        res.set_content(refusal, "application/json");
         return true;
     }
 
@@ -147,6 +151,7 @@ protected:
     std::unique_ptr<ClientRig> rig;
     std::string folder;
     std::string refused;
+    std::string refusal = R"({"error": {"code": "server_error"}})";
     std::string startAnswer = R"({"data": {"id": 12}})";
 };
 
@@ -233,9 +238,18 @@ TEST_F(RestoreDriverTest, StartRequestAndTheRestoreIdOfItsAnswer)
 
 TEST_F(RestoreDriverTest, EntriesThatAreNoSlicesAreNeverSent)
 {
-    const std::string bad[] = {R"({"employee": {"c": [1]}})",          R"({"evil": {"c": []}})",
-                               R"({"employee": {"c": [], "d": [1]}})", R"([{"employee": {}}])",
-                               R"({"employee": {"c": []}}, "x": 1)",   "not json"};
+    using namespace std::string_literals;
+    const std::string bad[] = {R"({"employee": {"c": [1]}})", R"({"evil": {"c": []}})",
+                               R"({"employee": {"c": [], "d": [1]}})", R"([{"employee": {}}])", "not json",
+                               // What a lenient reading would drop unseen: more after the object (the
+                               // items after a zero byte or a line break), a member named twice, a
+                               // name that is no UTF-8.
+                               R"({"employee": {"c": []}}, "x": 1)",
+                               "{\"absence\": {\"c\": []}}\0{\"fixed_shift\": {\"c\": [{\"id\": 1}]}}"s,
+                               "{\"absence\": {\"c\": []}}\n{\"fixed_shift\": {\"c\": [{\"id\": 1}]}}",
+                               R"({"holiday": {"c": [{"id": 1}]}, "holiday": {"c": []}})",
+                               R"({"employee": {"c": [{"id": 1, "lastname": "Adams", "lastname": "Other"}]}})",
+                               "{\"employee\": {\"c\": [{\"id\": 1, \"lastname\": \"Ad\xFFms\"}]}}"};
     for (const auto& entry : bad) {
         SCOPED_TRACE(entry);
         const std::size_t before = RestoreRequests().size();
@@ -245,18 +259,55 @@ TEST_F(RestoreDriverTest, EntriesThatAreNoSlicesAreNeverSent)
         std::int32_t minimumDate = 0;
         const int outcome = rig->client->RestoreBackup(path, &minimumDate, &restResult, 8);
         const auto seen = RestoreRequests();
-        if (entry == R"({"employee": {"c": []}}, "x": 1)") {
-            // Text after the root value is not read: the slice sent is the
-            // parsed object, never the file's bytes.
-            EXPECT_EQ(outcome, 0);
-            EXPECT_EQ(seen[before + 2].body, R"({"schedule_data": {"employee": {"c": []}}})");
-            continue;
-        }
         EXPECT_EQ(outcome, 5);
         EXPECT_EQ(restResult, 5);
-        EXPECT_EQ(messages.ids, std::vector<int>{625});
+        // The reason is the restore's message's, not a box of its own.
+        EXPECT_TRUE(messages.ids.empty());
+        EXPECT_FALSE(rig->client->RestoreRefusal().empty());
         ASSERT_EQ(seen.size(), before + 2) << "start and the good entry only; no finish";
         EXPECT_EQ(seen.back().path, "/v1/schedules/abc/restore/12/data");
+    }
+}
+
+// A slice or finish that the service refuses for its data: the restore's
+// outcome carries the service's reason (the planner reads it in the
+// restore's message, and the log line names it), and no box of its own
+// says the data were not valid without saying why. Any other failure keeps
+// its own message.
+TEST_F(RestoreDriverTest, TheServicesReasonForARefusedSliceOrFinishReachesThePlanner)
+{
+    const struct
+    {
+        const char* refused;
+        std::string refusal;
+        int outcome;
+        std::u16string reason;
+        std::vector<int> boxes;
+    } cases[] = {
+        {"/restore/12/data",
+         R"({"error": {"code": "invalid_data", "message": "The restore slice holds employee 101 more than once."}})", 5,
+         u"The restore slice holds employee 101 more than once.", {}},
+        {"/restore/12/finish",
+         R"({"error": {"code": "invalid_data", "message": "The restored absence 4 points at the missing leave_type 5."}})",
+         6, u"The restored absence 4 points at the missing leave_type 5.", {}},
+        {"/restore/12/finish", R"({"error": {"code": "server_error", "message": "disk full"}})", 6, u"", {690}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        refused = c.refused;
+        refusal = c.refusal;
+        const std::u16string path = Backup({R"({"group": {"c": []}})"});
+        CTestBackupReader reader(path, 8);
+        MessageRecorder messages;
+        rig->log.clear();
+        qmt_backup_io::RestoreReport report;
+        EXPECT_EQ(qmt_backup_io::RunRestore(*rig->client, reader, nullptr, nullptr, nullptr, &report), c.outcome);
+        EXPECT_EQ(report.reason, c.reason);
+        EXPECT_EQ(messages.ids, c.boxes);
+        if (!c.reason.empty()) {
+            EXPECT_TRUE(rig->LogContains(u"Error code: " + Wide(std::to_string(c.outcome)) +
+                                         u" - Error message: Unknown error. - " + c.reason));
+        }
     }
 }
 
@@ -300,6 +351,58 @@ TEST_F(RestoreDriverTest, CancelledMidwaySendsNoFinish)
         EXPECT_EQ(seen.back().path, c.outcome == 0 ? "/v1/schedules/abc/restore/12/finish"
                                                    : "/v1/schedules/abc/restore/12/data");
         EXPECT_FALSE(rig->LogContains(u"RestoreBackup failed")) << "a cancel is no failure";
+    }
+}
+
+// The restore shows its progress in the toolkit's window at once; its
+// Cancel (there unless the settings take it away) stops the restore before
+// the next request, and the service, which stages a restore, keeps the
+// schedule as it was: no finish request is sent.
+TEST_F(RestoreDriverTest, ThePlannerCancelsTheRestoreInItsProgressWindow)
+{
+    const std::u16string path =
+        Backup({R"({"group": {"c": []}})", R"({"group": {"c": []}})", R"({"group": {"c": []}})"});
+    struct Case
+    {
+        const char* name;
+        const char* allowCancel; // the setting's value; null: not set
+        bool button;
+        int outcome;
+    };
+    const Case cases[] = {
+        {"the setting left as it is", nullptr, true, 2},
+        {"cancel switched off", "0", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.allowCancel != nullptr)
+            rig->settings->SetBool("RestoreBackupAllowCancel", c.allowCancel[0] == '1');
+        const std::size_t before = RestoreRequests().size();
+        bool windowShown = false, buttonShown = false;
+        // Runs at the first events the restore lets through: the window is
+        // up by then, and the planner presses its button.
+        QTimer::singleShot(0, [&] {
+            qmt_controls::CProgressRun* run = qmt_controls::CProgressRun::Current();
+            CProgressWnd* window = run != nullptr ? run->Window() : nullptr;
+            windowShown = window != nullptr && window->isVisible();
+            buttonShown = windowShown && window->CancelButton() != nullptr && window->CancelButton()->isVisible();
+            if (buttonShown)
+                window->CancelButton()->click();
+        });
+        std::int32_t minimumDate = 0;
+        int restResult = 99;
+        const int outcome = rig->client->RestoreBackup(path, &minimumDate, &restResult, 8);
+        EXPECT_TRUE(windowShown);
+        EXPECT_EQ(buttonShown, c.button);
+        EXPECT_EQ(outcome, c.outcome);
+        const auto seen = RestoreRequests();
+        if (c.outcome == 2) {
+            EXPECT_EQ(seen.size(), before) << "cancelled before the first request";
+        } else {
+            ASSERT_EQ(seen.size(), before + 5);
+            EXPECT_EQ(seen.back().path, "/v1/schedules/abc/restore/12/finish");
+        }
+        EXPECT_EQ(qmt_controls::CProgressRun::Current(), nullptr) << "the window is gone";
     }
 }
 
@@ -462,7 +565,7 @@ TEST_F(RestoreDriverTest, WhatTheReaderLeftOutIsLoggedAndReported)
         void Read() override
         {
             for (std::size_t i = 0; i < notes; ++i)
-                NoteLeftOut(u"Item " + Wide(std::to_string(i + 1)) + u" was left out.");
+                NoteLeftOut(u"Item " + Wide(std::to_string(i + 1)) + u" was left out.", LeftOutRecord);
         }
         void Upload(std::int32_t restoreId) override
         {
@@ -485,6 +588,60 @@ TEST_F(RestoreDriverTest, WhatTheReaderLeftOutIsLoggedAndReported)
         EXPECT_EQ(rig->LogContains(line + u"Item 1001 was left out."), false) << "the texts kept are logged";
         EXPECT_EQ(rig->LogContains(line + u"and 2 more."), notes > 2);
     }
+}
+
+// The planner's message shows the first texts of what was left out: those
+// that matter most come first (a whole group before its records, records
+// before values read in part), each kind in the order of the file, and the
+// texts kept past the bound are those that matter most. The log keeps the
+// order of the file.
+TEST_F(RestoreDriverTest, WhatMattersMostIsToldFirst)
+{
+    struct CWeighingReader : qmt_backup::CRestoreBackupBase
+    {
+        using CRestoreBackupBase::CRestoreBackupBase;
+        std::vector<std::pair<std::u16string, LeftOutWeight>> notes;
+        void GetInfo(std::uint32_t&, std::int32_t&, std::u16string&) override {}
+        void Open() override {}
+        void Read() override
+        {
+            for (const auto& [text, weight] : notes)
+                NoteLeftOut(text, weight);
+        }
+        void Upload(std::int32_t restoreId) override
+        {
+            lastResult = rest->UploadRestoreData(restoreId, R"({"group": {"c": []}})");
+        }
+        std::int32_t GetScheduleId() override { return -1; }
+    };
+    using Base = qmt_backup::CRestoreBackupBase;
+    const std::u16string path = Backup({R"({"group": {"c": []}})"});
+    CWeighingReader reader(path, 8);
+    for (int i = 1; i <= 16; ++i)
+        reader.notes.emplace_back(u"Line " + Wide(std::to_string(i)) + u": a value read in part.", Base::LeftOutValue);
+    reader.notes.emplace_back(u"Line 17: a record left out.", Base::LeftOutRecord);
+    reader.notes.emplace_back(u"Group 7 (Ward) is not below the top group and is not restored.", Base::LeftOutWhole);
+    rig->log.clear();
+    qmt_backup_io::RestoreReport report;
+    ASSERT_EQ(qmt_backup_io::RunRestore(*rig->client, reader, nullptr, nullptr, nullptr, &report), 0);
+    ASSERT_EQ(report.leftOut.size(), 18u);
+    EXPECT_EQ(report.leftOut[0], u"Group 7 (Ward) is not below the top group and is not restored.");
+    EXPECT_EQ(report.leftOut[1], u"Line 17: a record left out.");
+    EXPECT_EQ(report.leftOut[2], u"Line 1: a value read in part.");
+    EXPECT_EQ(report.leftOut[17], u"Line 16: a value read in part.");
+    EXPECT_EQ(rig->log.back(), u"RestoreBackup of file \"" + path + u"\" left out: " +
+                                   u"Group 7 (Ward) is not below the top group and is not restored.");
+
+    // Past the bound, a text that matters more takes the place of one that
+    // matters less.
+    CWeighingReader many(path, 8);
+    for (std::size_t i = 0; i < Base::kMaxLeftOutTexts; ++i)
+        many.notes.emplace_back(u"A value read in part.", Base::LeftOutValue);
+    many.notes.emplace_back(u"Group 7 (Ward) is not below the top group and is not restored.", Base::LeftOutWhole);
+    ASSERT_EQ(qmt_backup_io::RunRestore(*rig->client, many, nullptr, nullptr, nullptr, &report), 0);
+    EXPECT_EQ(report.leftOutCount, Base::kMaxLeftOutTexts + 1);
+    ASSERT_EQ(report.leftOut.size(), Base::kMaxLeftOutTexts);
+    EXPECT_EQ(report.leftOut.front(), u"Group 7 (Ward) is not below the top group and is not restored.");
 }
 
 // Without the driver the client's restore members restore nothing, send

@@ -6,6 +6,11 @@
 #include "ZipFixture.h"
 #include "RestoreDriver.h"
 
+#include <ArchiveDamage.h>
+#include <DamageGenerator.h>
+#include <cstdlib>
+#include <iostream>
+
 #include <ApiRecords.h>
 #include <BackupWriter.h>
 #include <RestTestSupport.h>
@@ -153,6 +158,28 @@ IdsByKey ItemIds(const std::vector<std::string>& documents, const char* list)
     return ids;
 }
 
+// The items of a data document of the service ("cu"), each type's items in
+// id order as their texts.
+std::map<std::string, std::vector<std::string>> DocumentItems(const std::string& text)
+{
+    std::map<std::string, std::vector<std::string>> items;
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (!document.is_object())
+        return items;
+    const auto& data = document.contains("data") ? document["data"] : document;
+    for (auto member = data.cbegin(); member != data.cend(); ++member) {
+        if (!member->is_object() || !member->contains("cu"))
+            continue;
+        std::vector<nlohmann::json> list((*member)["cu"].begin(), (*member)["cu"].end());
+        std::stable_sort(list.begin(), list.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+            return a.value("id", std::int64_t{0}) < b.value("id", std::int64_t{0});
+        });
+        for (const auto& item : list)
+            items[member.key()].push_back(item.dump());
+    }
+    return items;
+}
+
 class RestoreServiceTest : public ::testing::Test
 {
 protected:
@@ -199,6 +226,14 @@ protected:
 
     // The open schedule's items as the service holds them, read again with
     // a full load.
+    // The open schedule's items as a full load gives them, each its text.
+    std::map<std::string, std::vector<std::string>> ServiceItemTexts(const std::u16string& apiId)
+    {
+        EXPECT_EQ(rig->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+        std::lock_guard<std::mutex> guard(m_record->lock);
+        return DocumentItems(m_record->lastDataAnswer);
+    }
+
     IdsByKey ServiceItems(const std::u16string& apiId)
     {
         EXPECT_EQ(rig->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
@@ -345,7 +380,7 @@ TEST_F(RestoreServiceTest, DamagedBackupsNeverReachTheService)
          BuildArchive({{"1.json", chunk},
                        {"2.json", chunk, 0, {}, 0x10000u, 0x10000u},
                        {"velmora.json", description}}),
-         8},
+         11},
         {"data entry that is not a set of items",
          BuildArchive({{"1.json", chunk},
                        {"2.json", R"({"workplace": {"c": [1, 2]}})"},
@@ -375,3 +410,155 @@ TEST_F(RestoreServiceTest, DamagedBackupsNeverReachTheService)
 }
 
 } // namespace
+
+namespace {
+
+using damage::Kind;
+using damage::Role;
+
+// The backup of the sweep: groups, a leave type, two employees with a
+// membership and an absence, in two data entries, and its description.
+const std::string kMasterData =
+    R"({"group": {"c": [{"id": 1,"name": "Company","parent_group_id": null},)"
+    R"({"id": 2,"name": "Ward","parent_group_id": 1}]},"leave_type": {"c": [{"id": 1,"name": "Vacation",)"
+    R"("short_name": "VA"}]}})";
+const std::string kStaff =
+    R"({"absence": {"c": [{"date": "2024-05-05","employee_id": 101,"id": 4,"leave_type_id": 1}]},)"
+    R"("employee": {"c": [{"firstname": "Ann","id": 101,"lastname": "Adams"},{"firstname": "Ben","id": 102,)"
+    R"("lastname": "Baker"}]},"membership": {"c": [{"employee_id": 101,"group_id": 2,"id": 1}]}})";
+
+damage::Document MasterData()
+{
+    damage::Document d(kMasterData);
+    d.WrongValues({"\"x\"", "[]", "{}", "true", "1.5", "-1"})
+        .Mark(Role::Text, "Company", "group's name")
+        .Mark(Role::Text, "Vacation", "leave type's name")
+        .MarkRecord("«{\"id\": 2,\"name\": \"Ward\",\"parent_group_id\": 1}»", "group item twice in a list")
+        .Mark(Role::Text, "Ward", "group's name in an item")
+        .MarkRecord("«\"name\": \"Company\",»", "member of an item")
+        .MarkRecord("{«\"group\": {\"c\": [{\"id\": 1,\"name\": \"Company\",\"parent_group_id\": null},"
+                    "{\"id\": 2,\"name\": \"Ward\",\"parent_group_id\": 1}]},»",
+                    "data type of an entry")
+        .Mark(Role::Value, "\"parent_group_id\": «1»", "group's parent")
+        .MarkValue("\"short_name\": «\"VA\"»", "leave type's short name", {"7", "[]", "{}", "true", "null"})
+        .Mark(Role::Reference, "\"parent_group_id\": «1»", "group's parent")
+        .Mark(Role::Point, "«\"leave_type\"»", "data type")
+        .Edit(Kind::Reference, "a group that is its own parent",
+              {{"\"id\": 1,\"name\": \"Company\",\"parent_group_id\": null", "\"id\": 1,\"name\": \"Company\",\"parent_group_id\": 1"}})
+        .Edit(Kind::Reference, "two groups each other's parent",
+              {{"\"id\": 1,\"name\": \"Company\",\"parent_group_id\": null", "\"id\": 1,\"name\": \"Company\",\"parent_group_id\": 2"}})
+        .Edit(Kind::Reference, "a second top group", {{"\"parent_group_id\": 1}", "\"parent_group_id\": null}"}});
+    return d;
+}
+
+damage::Document Staff()
+{
+    damage::Document d(kStaff);
+    d.WrongValues({"\"x\"", "[]", "{}", "true", "1.5", "-1", "4294967297"})
+        .Mark(Role::Text, "Adams", "employee's last name")
+        .Mark(Role::Text, "Baker", "employee's last name")
+        .MarkRecord("«{\"firstname\": \"Ben\",\"id\": 102,\"lastname\": \"Baker\"}»", "employee item twice in a list")
+        .MarkRecord("«\"lastname\": \"Adams\"»", "member of an item")
+        .Mark(Role::Value, "\"date\": «\"2024-05-05\"»", "absence's date")
+        .Mark(Role::Value, "\"id\": «102»", "employee's id")
+        .Mark(Role::Reference, "\"employee_id\": «101»,\"id\": 4", "absence's employee")
+        .Mark(Role::Reference, "\"leave_type_id\": «1»", "absence's leave type")
+        .Mark(Role::Reference, "\"group_id\": «2»", "membership's group")
+        .Mark(Role::Point, "«\"employee\"»", "data type")
+        .Mark(Role::Point, "«\"membership\"»", "data type");
+    return d;
+}
+
+} // namespace
+
+// The current format against every kind of structural damage, at every
+// marked place of its archive, its data entries and its description,
+// restored through the client into the real service: the restore takes the
+// backup whole, refuses it with its reason (the reader's, or the service's
+// for what the file passes on as it stands: a reference that points
+// nowhere, a value of the wrong kind), or names what it left out. Whole is
+// allowed only where the damage kept the content, and then only with every
+// item as the pristine backup restores it.
+TEST_F(RestoreServiceTest, EveryKindOfDamageIsRestoredWholeRefusedOrNamed)
+{
+    const std::u16string target = CreateAndOpen(u"Swept plan", false);
+    const damage::Document master = MasterData(), staff = Staff();
+    damage::Document description(Description(2));
+    description.WrongValues({"\"x\"", "[]", "true", "1.5", "-1"})
+        .Mark(Role::Text, "Before the summer plan", "backup note")
+        .MarkRecord("«\"file_count\": 2,»", "description member")
+        .Mark(Role::Value, "\"file_count\": «2»", "file count")
+        .Mark(Role::Count, "\"file_count\": «2»", "file count");
+    const auto archive = [](const std::string& first, const std::string& second, const std::string& about) {
+        return BuildArchive({{"1.json", first}, {"2.json", second}, {"velmora.json", about}});
+    };
+    struct Swept
+    {
+        const char* part;
+        damage::Variant variant;
+        std::string bytes;
+    };
+    std::vector<Swept> variants;
+    for (const auto& v : master.Variants())
+        variants.push_back({"1.json", v, archive(v.bytes, kStaff, description.Bytes())});
+    for (const auto& v : staff.Variants())
+        variants.push_back({"2.json", v, archive(kMasterData, v.bytes, description.Bytes())});
+    for (const auto& v : description.Variants())
+        variants.push_back({"velmora.json", v, archive(kMasterData, kStaff, v.bytes)});
+    std::string other = kStaff;
+    other.replace(other.find("Adams"), 5, "Other");
+    for (const auto& v : ArchiveVariants({{"1.json", kMasterData}, {"2.json", kStaff}, {"velmora.json", Description(2)}},
+                                         1, other))
+        variants.push_back({"archive", v, v.bytes});
+
+    // What each kind may come to.
+    const std::map<Kind, std::string> allowed = {
+        {Kind::NameTwice, "R"}, {Kind::AfterTheEnd, "RW"}, {Kind::Cut, "R"},  {Kind::Encoding, "R"},
+        {Kind::Reference, "R"}, {Kind::Count, "RL"},       {Kind::Size, "R"}, {Kind::WrongKind, "RL"},
+    };
+
+    WriteBytes(folder.File("swept.zip"), archive(kMasterData, kStaff, description.Bytes()));
+    int restResult = 99;
+    qmt_backup_io::RestoreReport pristineReport;
+    ASSERT_EQ(qmt_backup_io::RestoreBackup(*rig->client, folder.WideFile("swept.zip"), nullptr, &restResult, 0,
+                                           &pristineReport),
+              0)
+        << Narrow(pristineReport.reason);
+    ASSERT_EQ(pristineReport.leftOutCount, 0u);
+    const auto pristine = ServiceItemTexts(target);
+    ASSERT_EQ(pristine.at("employee").size(), 2u);
+
+    damage::Table table;
+    for (const Swept& swept : variants) {
+        const std::string row = std::string(swept.part) + ", " + std::string(damage::Name(swept.variant.kind)) +
+                                ": " + swept.variant.place;
+        WriteBytes(folder.File("swept.zip"), swept.bytes);
+        qmt_backup_io::RestoreReport report;
+        const int outcome = qmt_backup_io::RestoreBackup(*rig->client, folder.WideFile("swept.zip"), nullptr,
+                                                         &restResult, 0, &report);
+        char letter = damage::kLied;
+        if (outcome != 0) {
+            letter = damage::kRefused;
+            EXPECT_TRUE(!report.reason.empty() || outcome == 9) << row << ": a refusal gives its reason";
+        } else if (report.leftOutCount != 0) {
+            letter = damage::kLeftOut;
+        } else if (swept.variant.sameContent && ServiceItemTexts(target) == pristine) {
+            letter = damage::kWhole;
+        }
+        table.Add("format 6", swept.variant.kind, letter);
+        if (std::getenv("VM_DAMAGE_VERBOSE"))
+            std::cout << row << " | " << letter << " | " << Narrow(report.reason) << "\n";
+        const auto cell = allowed.find(swept.variant.kind);
+        EXPECT_TRUE(cell != allowed.end() && cell->second.find(letter) != std::string::npos)
+            << row << " gave " << letter << " - " << Narrow(report.reason);
+        // Whatever the damage, the schedule holds a whole backup afterwards:
+        // the pristine one, restored again for the next variant.
+        if (letter != damage::kRefused) {
+            WriteBytes(folder.File("swept.zip"), archive(kMasterData, kStaff, description.Bytes()));
+            ASSERT_EQ(qmt_backup_io::RestoreBackup(*rig->client, folder.WideFile("swept.zip"), nullptr,
+                                                   &restResult, 0),
+                      0);
+        }
+    }
+    std::cout << table.Text();
+}

@@ -9,6 +9,8 @@
 #include <FakeSettings.h>
 #include <EnterAnswer.h>
 #include <MessageBox.h>
+#include <ProgressRun.h>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -33,6 +35,8 @@ struct NamesImport
     static inline int runReturn = 0;
     static inline int requestResult = 0;
     static inline int runs = 0;
+    // Whether the run went on under a progress window of its own.
+    static inline bool watched = false;
 };
 
 class CNamesPage final : public QWidget
@@ -70,6 +74,7 @@ qmt_app_api::WindowHandle MakeNamesPage(qmt_app_api::WindowHandle parent, int, i
 int RunNames(int* requestResult, bool)
 {
     ++NamesImport::runs;
+    NamesImport::watched = qmt_controls::CProgressRun::Current() != nullptr;
     *requestResult = NamesImport::requestResult;
     return NamesImport::runReturn;
 }
@@ -170,11 +175,48 @@ TEST_F(ImportDlgTest, OnlyAnImportTheServiceAcceptedEndsTheDialog)
     }
 }
 
-// An import may replace and delete data: No and Enter alike run nothing.
+// "Import the file now?" starts what the planner asked for: Enter answers
+// Yes and the import runs, under a progress window with its Cancel.
+TEST_F(ImportDlgTest, EnterOnTheQuestionRunsTheImport)
+{
+    settings.SetBool("ImportDlgConfirmImport", true);
+    NamesImport::runReturn = 0;
+    NamesImport::requestResult = 0;
+    NamesImport::watched = false;
+    std::vector<qmt_platform::MessageBoxRequest> asked;
+    qmt_platform::CScopedMessageBoxHook hook([&](const qmt_platform::MessageBoxRequest& request) {
+        asked.push_back(request);
+        return qmt_platform::AnswerAs(qmt_platform::kPressEnter, request);
+    });
+    int endCode = -1;
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        dialog.ClickControl(qmt_platform::IDOK);
+        endCode = dialog.GetEndCode();
+        return endCode != 0 ? endCode : int(qmt_platform::IDCANCEL);
+    }});
+    CImportDlg dialog(Pointers(), &settings);
+    dialog.DoModal();
+    ASSERT_EQ(asked.size(), 1u);
+    if (const QString folder = qEnvironmentVariable("VM_FILTERS_SNAPSHOTS"); !folder.isEmpty()) {
+        // The box the planner sees, Yes the button that Enter presses.
+        const std::unique_ptr<QMessageBox> box = qmt_platform::MakeMessageBox(asked[0], nullptr);
+        box->show();
+        QApplication::processEvents();
+        box->grab().save(QDir(folder).filePath(QStringLiteral("import-question.png")));
+    }
+    EXPECT_EQ(asked[0].stringId, TextConfirmImport);
+    EXPECT_EQ(asked[0].buttons, qmt_platform::MessageButtons::YesNo);
+    EXPECT_EQ(asked[0].defaultCode, int(qmt_platform::IDYES));
+    EXPECT_EQ(NamesImport::runs, 1);
+    EXPECT_TRUE(NamesImport::watched);
+    EXPECT_EQ(endCode, 1);
+}
+
+// No runs nothing, and a dropped file goes to the page.
 TEST_F(ImportDlgTest, DeclinedQuestionRunsNothingAndADropGoesToThePage)
 {
     // Asked when the switch says so, and when nothing is configured.
-    for (const int answer : {int(qmt_platform::IDNO), qmt_platform::kPressEnter, -1}) {
+    for (const int answer : {int(qmt_platform::IDNO), -1}) {
         if (answer == -1)
             settings.Remove("ImportDlgConfirmImport");
         else

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPageLayout>
@@ -22,7 +23,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <ProgressRun.h>
+#include <ProgressWnd.h>
+#include <QPushButton>
 #include <RecordingDC.h>
+#include <WorkProgress.h>
 #include <Report.h>
 #include <algorithm>
 #include <cstring>
@@ -30,6 +35,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <qmt_app_api.h>
+#include <qmt_app_api_host.h>
 #include <qmt_drawing.h>
 #include <qmt_print_lib.h>
 #include <string>
@@ -300,6 +306,223 @@ TEST(ReportPrinting, EveryEndingClosesTheOutputBracket)
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_EQ(previewEvents.fired.size(), 2u) << c.what;
     }
+}
+
+namespace {
+
+// The progress window's sink of the tests: counts the steps and stops the
+// work at the step asked for (0: never).
+struct StopAtStep
+{
+    static inline int steps = 0;
+    static inline int stopAt = 0;
+    static bool Sink(std::int64_t, std::int64_t, int)
+    {
+        ++steps;
+        return stopAt == 0 || steps < stopAt;
+    }
+};
+
+// A report that composes a page at a time as a plug-in's does: each page a
+// step of the progress, and the planner's cancel ends it with its code.
+FillPrintDocument StepwiseLines(int count)
+{
+    return [count](qmt_print_lib::IReport* document, qmt_draw::IDeviceContext* dc,
+                   qmt_draw::IDeviceContext* attributeDc) {
+        document->BeginDC(dc, attributeDc);
+        const int font = document->AddFont(u"DejaVu Sans", -50, 400, false, false, false);
+        for (int i = 1; i <= count; ++i) {
+            if (!qmt_toolkit::ReportWorkProgress(i, count))
+                return int(qmt_app_api::ReportResultCancelled);
+            qmt_print_lib::IPage* page = document->AddPage();
+            const std::string text = "Line " + std::to_string(i);
+            page->Add(document->CreateTextLine(std::u16string(text.begin(), text.end()).c_str(), 100, 100, font, 0));
+            document->ReleasePages(document->GetPageCount() - 1);
+        }
+        return 0;
+    };
+}
+
+QStringList FolderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// A print to a PDF file goes beside its target and takes its place only when
+// whole: a print the report refuses, one the planner cancels while the
+// report composes and one cancelled while the pages composed at once are
+// drawn each keep the older file and leave nothing beside it.
+TEST(ReportPrinting, APdfTakesItsPlaceOnlyWhenThePrintIsWhole)
+{
+    ProgramResources();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = QDir(folder.path()).filePath("report.pdf");
+    const qmt_toolkit::WorkProgressSink before = qmt_toolkit::SetWorkProgressSink(&StopAtStep::Sink);
+    struct Case
+    {
+        const char* what;
+        FillPrintDocument fill;
+        int stopAt;
+        int result;
+    };
+    const Case cases[] = {
+        {"the report refuses", Lines(3, 5), 0, 5},
+        {"cancelled while the report composes", StepwiseLines(40), 5, qmt_app_api::ReportResultCancelled},
+        {"cancelled while the pages are drawn", Lines(40), 5, qmt_app_api::ReportResultCancelled},
+        {"whole", StepwiseLines(40), 0, 0},
+    };
+    for (const Case& c : cases) {
+        {
+            QFile older(pdf);
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+            older.write("older");
+        }
+        StopAtStep::steps = 0;
+        StopAtStep::stopAt = c.stopAt;
+        int pages = 0;
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageLayout(A4());
+            EXPECT_EQ(PrintReport(printer, c.fill, nullptr, 1, 0, &pages), c.result) << c.what;
+            EXPECT_EQ(printer.outputFileName(), pdf) << c.what << ": the printer names the target again";
+        }
+        EXPECT_EQ(FolderEntries(folder.path()), QStringList{QStringLiteral("report.pdf")}) << c.what;
+        QFile written(pdf);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        if (c.result == 0) {
+            EXPECT_TRUE(bytes.startsWith("%PDF")) << c.what;
+            EXPECT_EQ(pages, 40);
+        } else {
+            EXPECT_EQ(bytes, QByteArray("older")) << c.what;
+        }
+    }
+    qmt_toolkit::SetWorkProgressSink(before);
+}
+
+// The preview's composition, cancelled while the report composes or while
+// the pages composed at once are recorded, shows nothing and says nothing.
+TEST(PrintPreview, ACancelledCompositionShowsNothing)
+{
+    ProgramResources();
+    const qmt_toolkit::WorkProgressSink before = qmt_toolkit::SetWorkProgressSink(&StopAtStep::Sink);
+    for (const FillPrintDocument& fill : {StepwiseLines(40), Lines(40)}) {
+        StopAtStep::steps = 0;
+        StopAtStep::stopAt = 5;
+        CEventLog events;
+        int result = -1;
+        EXPECT_EQ(ComposeForPreview(A4(), fill, &events, result), nullptr);
+        EXPECT_EQ(result, qmt_app_api::ReportResultCancelled);
+        EXPECT_EQ(events.fired.size(), 2u) << "the output's bracket is closed";
+    }
+    qmt_toolkit::SetWorkProgressSink(before);
+}
+
+namespace {
+
+// An export or HTML output of the tests' own: a thousand rows, each a step
+// of the progress, stopped with its code when the planner cancels.
+int ThousandRows()
+{
+    for (int row = 0; row < 1000; ++row)
+        if (!qmt_toolkit::ReportWorkProgress(row, 1000))
+            return qmt_app_api::ReportResultCancelled;
+    return 0;
+}
+
+// At the step asked for, the progress window as the planner sees it: saved
+// to VM_FILTERS_SNAPSHOTS when that names a folder, then its Cancel pressed.
+struct WindowAtStep
+{
+    static inline int steps = 0;
+    static inline int pressAt = 0;
+    static inline QString title, text, snapshot;
+    static inline bool cancelShown = false;
+    static bool Sink(std::int64_t done, std::int64_t total, int flags)
+    {
+        qmt_controls::CProgressRun* run = qmt_controls::CProgressRun::Current();
+        if (++steps == pressAt && run != nullptr && run->Window() != nullptr) {
+            CProgressWnd& window = *run->Window();
+            title = window.windowTitle();
+            text = window.TextControl()->text();
+            cancelShown = window.CancelButton() != nullptr && window.CancelButton()->isVisible();
+            if (const QString folder = qEnvironmentVariable("VM_FILTERS_SNAPSHOTS"); !folder.isEmpty())
+                window.grab().save(QDir(folder).filePath(snapshot));
+            window.CancelButton()->click();
+        }
+        return run == nullptr || run->Step(done, total, flags);
+    }
+};
+
+} // namespace
+
+// A long print, preview, export or HTML output shows its progress in the
+// toolkit's window over the main window, with the output's text, the share
+// done in the title and a Cancel that stops it: the output then answers
+// ReportResultCancelled.
+TEST(ReportPrinting, ALongOutputShowsItsProgressAndStopsAtItsCancel)
+{
+    ProgramResources();
+    QWidget owner;
+    owner.show();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case
+    {
+        const char* what;
+        int outputKind;
+        bool preview;
+        const char* text;
+        const char* snapshot;
+        std::function<int()> run;
+    };
+    const Case cases[] = {
+        {"a preview", qmt_app_api::ReportOutputPrint, true, "Composing the print preview...", "progress-preview.png",
+         [] {
+             int result = -1;
+             ComposeForPreview(A4(), StepwiseLines(200), nullptr, result);
+             return result;
+         }},
+        {"a print to PDF", qmt_app_api::ReportOutputPrint, false, "Printing the report...", "progress-print.png",
+         [&] {
+             QPrinter printer(QPrinter::HighResolution);
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             printer.setOutputFileName(QDir(folder.path()).filePath("report.pdf"));
+             printer.setPageLayout(A4());
+             return PrintReport(printer, StepwiseLines(200), nullptr);
+         }},
+        {"an export", qmt_app_api::ReportOutputExport, false, "Writing the export file...", "progress-export.png",
+         &ThousandRows},
+        {"an HTML output", qmt_app_api::ReportOutputHtml, false, "Writing the HTML pages...", "progress-html.png",
+         &ThousandRows},
+    };
+    for (const Case& c : cases) {
+        WindowAtStep::steps = 0;
+        WindowAtStep::pressAt = 80;
+        WindowAtStep::title.clear();
+        WindowAtStep::snapshot = QString::fromUtf8(c.snapshot);
+        int result = -1;
+        {
+            const auto progress = WatchReportOutput(c.outputKind, c.preview, &owner, {0, 0});
+            // The test's sink sees each step before the window's run does.
+            const qmt_toolkit::WorkProgressSink window = qmt_toolkit::SetWorkProgressSink(&WindowAtStep::Sink);
+            result = c.run();
+            qmt_toolkit::SetWorkProgressSink(window);
+            EXPECT_FALSE(owner.isEnabled()) << c.what << ": nothing else takes input meanwhile";
+        }
+        EXPECT_TRUE(owner.isEnabled()) << c.what;
+        EXPECT_EQ(result, qmt_app_api::ReportResultCancelled) << c.what;
+        EXPECT_EQ(WindowAtStep::text, QString::fromUtf8(c.text)) << c.what;
+        EXPECT_TRUE(WindowAtStep::title.startsWith(QStringLiteral("Creating the report ["))) << c.what << ": "
+                                                                                         << WindowAtStep::title.toStdString();
+        EXPECT_TRUE(WindowAtStep::cancelShown) << c.what;
+    }
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath("report.pdf"))) << "no part of a cancelled PDF";
 }
 
 TEST(PrintPreview, OnlyTheShownPageIsDrawnAndTheBarFollows)

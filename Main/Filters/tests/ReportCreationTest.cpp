@@ -26,14 +26,18 @@ struct OutputLog
     int answer = 0;
     CSettings* settings = nullptr;
     std::u16string keySeen; // "ReportTestKey" while the output ran
+    std::u16string rangeCut; // what the output says of the range it cut, none when empty
 };
 OutputLog g_output;
 
 int Record(const char* name)
 {
     g_output.calls.emplace_back(name);
-    if (g_output.settings != nullptr)
+    if (g_output.settings != nullptr) {
         g_output.keySeen = g_output.settings->GetSetting("ReportTestKey", true)->GetString(u"(none)");
+        if (!g_output.rangeCut.empty())
+            g_output.settings->SetString(qmt_app_api::ReportRangeCutKey, g_output.rangeCut.c_str());
+    }
     return g_output.answer;
 }
 int Export()
@@ -77,6 +81,8 @@ struct CreationRig
         services.show = [this](const ReportMessage& message) { shown.push_back(message); };
         services.print = [this](ReportRegistration& report, bool preview) {
             printed.push_back({&report, preview});
+            if (!g_output.rangeCut.empty())
+                settings.SetString(qmt_app_api::ReportRangeCutKey, g_output.rangeCut.c_str());
             return printAnswer;
         };
         services.reopenDialog = [this] { ++reopened; };
@@ -133,7 +139,12 @@ TEST(ReportCreation, MessageOfEachResult)
         {6, 1, nullptr, TextNoOutputPath, u"", false},
         {7, 2, nullptr, TextOutputMissing, u"", false},
         {8, 1, nullptr, TextFormatNotSupported, u"", false},
-        {10, 1, nullptr, TextReportFailed, u"", false},
+        // The planner cancelled the output in its progress window: nothing
+        // to tell, whatever the output.
+        {qmt_app_api::ReportResultCancelled, 0, nullptr, -1, u"", false},
+        {qmt_app_api::ReportResultCancelled, 1, u"/tmp/out/plan.xlsx", -1, u"", false},
+        {qmt_app_api::ReportResultCancelled, 2, nullptr, -1, u"", false},
+        {11, 1, nullptr, TextReportFailed, u"", false}, // a code nobody knows
         {-1, 1, nullptr, TextReportFailed, u"", false},
     };
     for (const Case& c : cases) {
@@ -190,6 +201,47 @@ TEST(ReportCreation, OutputsAndTheirEvents)
         if (c.shownId >= 0) {
             EXPECT_EQ(rig.shown[0].stringId, c.shownId) << c.what;
         }
+    }
+}
+
+// An output that cut its range to the report's bound is written, and says
+// so: the creation tells its caller what the output says of it (an
+// automatic run passes it on), whatever the output; only of this run (what
+// an earlier one left goes first), and not of an output that failed.
+TEST(ReportCreation, ARangeCutByTheOutputIsTold)
+{
+    const std::u16string cut = u"Only the first 367 days of the range are shown.";
+    struct Case
+    {
+        const char* what;
+        int kind;
+        const char16_t* toPrinter;
+        int answer;
+        std::u16string rangeCut; // what the output leaves
+        std::u16string told;
+    };
+    const Case cases[] = {
+        {"an export that cut its range", 1, u"1", 0, cut, cut},
+        {"HTML", 2, u"1", 0, cut, cut},
+        {"a print", 0, u"1", 0, cut, cut},
+        {"a preview", 0, u"0", 0, cut, cut},
+        {"an export of the whole range after one that was cut", 1, u"1", 0, u"", u""},
+        {"a failed export that had cut its range", 1, u"1", 5, cut, u""},
+        {"a failed print", 0, u"1", 3, cut, u""},
+    };
+    for (const Case& c : cases) {
+        CreationRig rig;
+        rig.settings.SetString(qmt_app_api::ReportRangeCutKey, u"left by an earlier run");
+        g_output.answer = c.answer;
+        g_output.rangeCut = c.rangeCut;
+        rig.printAnswer = c.answer;
+        rig.Choose(u"Full", c.kind);
+        rig.settings.SetString("ReportsPrintOutputToPrinter", c.toPrinter);
+        const ReportCreationResult result = rig.Creation().CreateReport(false);
+        EXPECT_TRUE(result.started) << c.what;
+        EXPECT_EQ(result.code, c.answer) << c.what;
+        EXPECT_EQ(result.rangeCut, c.told) << c.what;
+        EXPECT_FALSE(rig.settings.Exists(qmt_app_api::ReportRangeCutKey, false)) << c.what << ": nothing left";
     }
 }
 

@@ -1803,6 +1803,90 @@ TEST_F(RestPipelineTest, SelfHostedConnectionTest)
     EXPECT_EQ(grants.back(), u"A") << "what was read before the bad element stays";
 }
 
+// A list answer of records whose element is no object (a number, a text,
+// null, a list, a flag) is an invalid answer, wherever the element stands:
+// the request fails with bad_data_in_payload, says so with its own message,
+// and hands the caller no records, neither those before it nor those after.
+TEST_F(RestPipelineTest, ARecordListWithAnElementThatIsNoObjectIsAnInvalidAnswer)
+{
+    const std::string collaborator = R"({"id": 5, "schedule_id": 4, "email": "ann@b.test"})";
+    const std::string schedule = R"({"id": 4, "api_id": "abc", "name": "P", "owner": {"id": 7, "email": "a@b.test"}})";
+    std::string answer;
+    const auto reply = [&answer](const httplib::Request&, httplib::Response& res) {
+        res.set_header("QMT-Status", "success");
+        res.set_content(answer, "application/json");
+    };
+    server.server().Get("/v1/schedules/abc/collaborators", reply);
+    server.server().Post("/v1/schedules/abc/collaborators", reply);
+    server.server().Get("/v1/schedules", reply);
+    Start();
+    LogIn();
+    CRestAPI& client = *rig->client;
+    struct Endpoint
+    {
+        const char* name;
+        std::function<std::string(const std::string& list)> answer;
+        const std::string& record;
+        std::function<std::pair<int, std::size_t>()> call; // result and records handed out
+        int message;
+    };
+    const Endpoint endpoints[] = {
+        {"collaborators", [](const std::string& list) { return R"({"data": )" + list + "}"; }, collaborator,
+         [&] {
+             CollaboratorList list;
+             const int result = client.GetCollaborators(u"abc", list, false, -1);
+             return std::pair{result, list.items.size()};
+         },
+         MsgGetCollaborators},
+        {"collaborators with the current user",
+         [](const std::string& list) {
+             return R"({"data": {"collaborators": )" + list + R"(, "user": {"id": 7, "email": "a@b.test"}}})";
+         },
+         collaborator,
+         [&] {
+             CollaboratorList list;
+             const int result = client.GetCollaborators(u"abc", list, true, -1);
+             return std::pair{result, list.items.size()};
+         },
+         MsgGetCollaborators},
+        {"invitations", [](const std::string& list) { return R"({"data": )" + list + "}"; }, collaborator,
+         [&] {
+             CollaboratorList list;
+             const int result = client.AddCollaborators(u"abc", uR"([{"email": "c@b.test"}])", list);
+             return std::pair{result, list.items.size()};
+         },
+         MsgAddCollaborators},
+        {"schedules", [](const std::string& list) { return R"({"data": )" + list + "}"; }, schedule,
+         [&] {
+             ApiObjectList list;
+             const int result = client.GetSchedules(list, false, false);
+             return std::pair{result, list.items.size()};
+         },
+         MsgGetSchedules},
+    };
+    for (const Endpoint& endpoint : endpoints) {
+        SCOPED_TRACE(endpoint.name);
+        answer = endpoint.answer("[" + endpoint.record + ", " + endpoint.record + "]");
+        ASSERT_EQ(endpoint.call(), (std::pair<int, std::size_t>{0, 2})) << "two whole records";
+        for (const char* element : {"3", "\"ann@b.test\"", "null", "[]", "true"}) {
+            for (const std::string& list :
+                 {"[" + std::string(element) + ", " + endpoint.record + "]",
+                  "[" + endpoint.record + ", " + element + ", " + endpoint.record + "]",
+                  "[" + endpoint.record + ", " + element + "]"}) {
+                SCOPED_TRACE(list);
+                answer = endpoint.answer(list);
+                MessageRecorder messages;
+                rig->log.clear();
+                EXPECT_EQ(endpoint.call(), (std::pair<int, std::size_t>{5, 0}));
+                EXPECT_EQ(messages.ids, std::vector<int>{endpoint.message});
+                ASSERT_EQ(rig->log.size(), 1u);
+                EXPECT_NE(rig->log[0].find(u"Error code: bad_data_in_payload"), std::u16string::npos)
+                    << Narrow(rig->log[0]);
+            }
+        }
+    }
+}
+
 // The answer's UTF-8 is checked with runs of ASCII passed over sixteen and
 // eight bytes at a time: a sequence must be judged wherever it falls after
 // such a run, and one that the end of a piece cuts is left open.

@@ -166,7 +166,8 @@ TEST(CommandLine, HelpNamesEverySwitch)
     const auto lines = std::count(help.begin(), help.begin() + static_cast<std::ptrdiff_t>(runs) + 1, '\n');
     EXPECT_EQ(lines, 2 + static_cast<long>(std::size(switches)) + 2) << help;
     EXPECT_NE(help.find("standard\nerror", runs), std::string::npos);
-    for (int code : {ExitCodeDone, ExitCodeFailed, ExitCodeAutomaticRunFailed, ExitCodeAutomaticRunOutcomeUnknown})
+    for (int code : {ExitCodeDone, ExitCodeFailed, ExitCodeAutomaticRunFailed, ExitCodeAutomaticRunOutcomeUnknown,
+                     ExitCodeAutomaticReportNotWhole})
         EXPECT_NE(help.find("\n  " + std::to_string(code) + "  ", runs), std::string::npos) << code;
     // How long a frozen service keeps a job waiting, and how to shorten it.
     const std::size_t waits = help.find("\"ReceiveTimeout\"", runs);

@@ -11,6 +11,8 @@
 #include <CheckControls.h>
 #include <CustomListCtrl.h>
 #include <DialogHelpers.h>
+#include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <RequestResults.h>
@@ -215,6 +217,73 @@ TEST_F(StaffStructureDialogs, ARenamedGroupIsShownByItsNewName)
     dialog.DoModal();
     ASSERT_EQ(t.rest.posts.size(), 1u);
     EXPECT_EQ(shown, "Early");
+}
+
+// Two teams and two employees whose long names differ only at their end:
+// the tree and the list show each cut in its middle, within its room, and
+// every one reads differently.
+TEST_F(StaffStructureDialogs, LongNamesThatDifferAtTheirEndAreToldApart)
+{
+    CStaffData t;
+    qmt_data::ITransactionLog* log = t.data.Apply(
+        uR"({"group": {"cu": [
+               {"id": 4, "name": "Intensive care unit, north wing, night team 1", "position": 1, "parent_group_id": 2},
+               {"id": 5, "name": "Intensive care unit, north wing, night team 2", "position": 2, "parent_group_id": 2}]},
+             "employee": {"cu": [
+               {"id": 1, "firstname": "Maximiliane Theresa 1", "lastname": "Wolkenstein-Rodenegg", "position": 1},
+               {"id": 2, "firstname": "Maximiliane Theresa 2", "lastname": "Wolkenstein-Rodenegg", "position": 2}]}})",
+        false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr);
+    log->Release();
+    struct Shown
+    {
+        QString first, second;
+        int room = 0;
+        int advance = 0;
+    };
+    Shown tree, list;
+    CModalScript script({[&](CDialog& dialog) {
+        SelectTreeGroup(dialog, t.Group(1)); // every employee listed
+        QApplication::processEvents();
+        auto* groups = dialog.Control<QTreeWidget>(CStaffAdministrationDlg::TreeId);
+        auto* employees = dialog.Control<CCustomListCtrl>(CStaffAdministrationDlg::EmployeeListId);
+        if (const QString folder = qEnvironmentVariable("VM_STAFF_SNAPSHOTS"); !folder.isEmpty())
+            dialog.grab().save(QDir(folder).filePath(QStringLiteral("staff-administration-opened.png")));
+        // As narrow as a planner may make the tree and the name column.
+        groups->setFixedWidth(150);
+        employees->setColumnWidth(1, 140);
+        QApplication::processEvents();
+        const auto shownOf = [](QAbstractItemView& view, const QModelIndex& first, const QModelIndex& second) {
+            Shown shown{qmt_controls::ShownItemText(view, first), qmt_controls::ShownItemText(view, second)};
+            const QRect cell = view.visualRect(second);
+            shown.room = std::min(cell.right(), view.viewport()->rect().right()) - cell.left() + 1;
+            shown.advance = view.fontMetrics().horizontalAdvance(shown.second);
+            return shown;
+        };
+        tree = shownOf(*groups, groups->indexFromItem(FindTreeItemByData(groups, t.Group(4))),
+                       groups->indexFromItem(FindTreeItemByData(groups, t.Group(5))));
+        int first = -1, second = -1;
+        for (int row = 0; row < employees->GetItemCount(); ++row) {
+            if (employees->GetItemData(row) == t.Employee(1))
+                first = row;
+            if (employees->GetItemData(row) == t.Employee(2))
+                second = row;
+        }
+        if (first >= 0 && second >= 0)
+            list = shownOf(*employees, employees->model()->index(first, 1), employees->model()->index(second, 1));
+        if (const QString folder = qEnvironmentVariable("VM_STAFF_SNAPSHOTS"); !folder.isEmpty())
+            dialog.grab().save(QDir(folder).filePath(QStringLiteral("staff-administration-long-names.png")));
+        return int(IDOK);
+    }});
+    CStaffAdministrationDlg dialog(Services(t), {});
+    dialog.DoModal();
+    for (const auto& [what, shown] : {std::pair{"the tree of groups", tree}, std::pair{"the list of employees", list}}) {
+        ASSERT_FALSE(shown.second.isEmpty()) << what;
+        EXPECT_NE(shown.first, shown.second) << what << ": " << shown.first.toStdString();
+        EXPECT_TRUE(shown.second.contains(QChar(0x2026))) << what << ": cut in its middle";
+        EXPECT_TRUE(shown.second.endsWith(QLatin1Char('2'))) << what << ": " << shown.second.toStdString();
+        EXPECT_LE(shown.advance, shown.room) << what;
+    }
 }
 
 namespace {

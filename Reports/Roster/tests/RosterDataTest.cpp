@@ -97,6 +97,7 @@ TEST_F(RosterData, StoredRangesAreClampedOrderedAndCapped)
         m.env.settings.SetDate("ReportRosterMiscStartDate", c.start);
         m.env.settings.SetDate("ReportRosterMiscEndDate", c.end);
         m.env.settings.SetInt("ReportRosterMaximumDays", c.maximumDays);
+        m.env.settings.Remove(qmt_app_api::ReportRangeCutKey);
         auto r = Build(qmt_app_api::ReportOutputExport);
         EXPECT_EQ(r->startDate, c.expectedStart) << c.what;
         EXPECT_EQ(r->endDate, c.expectedEnd) << c.what;
@@ -107,6 +108,10 @@ TEST_F(RosterData, StoredRangesAreClampedOrderedAndCapped)
             EXPECT_EQ(r->GetMaximumDays(), shown) << c.what;
             EXPECT_EQ(r->FormatRangeCappedText(), RangeCappedCaptionEntry(shown).second) << c.what;
         }
+        // The host is told what the output says of the cut (for an automatic run).
+        EXPECT_EQ(std::u16string(m.env.settings.GetSetting(qmt_app_api::ReportRangeCutKey, false)->GetString(u"")),
+                  c.capped ? r->FormatRangeCappedText() : u"")
+            << c.what;
     }
 }
 

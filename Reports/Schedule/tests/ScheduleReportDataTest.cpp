@@ -572,6 +572,9 @@ TEST(SchedulePeriodReports, MiscReportKeepsItsDatesInOrderAndInRange)
         EXPECT_EQ(report.m_startDate, c.expectedStart);
         EXPECT_EQ(report.m_endDate, c.expectedEnd);
         EXPECT_EQ(report.IsRangeCapped(), c.cut);
+        // The host is told what the output says of the cut (for an automatic run).
+        EXPECT_EQ(std::u16string(f.environment.settings.GetSetting(qmt_app_api::ReportRangeCutKey, false)->GetString(u"")),
+                  c.cut ? RangeCappedCaptionEntry(report.GetMaximumDays()).second : u"");
     }
 }
 

@@ -303,6 +303,9 @@ TEST(ScheduleItemsList, ARangeIsCutToItsBoundAndSaysSo)
             f.Set("MaximumDays", *c.stored);
         CReportScheduleItemsScheduleItemsBase report(qmt_app_api::ReportOutputPrint, f.Host());
         EXPECT_EQ(report.IsRangeCapped(), c.cut);
+        // The host is told what the output says of the cut (for an automatic run).
+        EXPECT_EQ(std::u16string(f.environment.settings.GetSetting(qmt_app_api::ReportRangeCutKey, false)->GetString(u"")),
+                  c.cut ? RangeCappedCaptionEntry(report.GetMaximumDays()).second : u"");
         EXPECT_EQ(Names(report, f.Employee(kListAnn)), c.annNames);
         if (c.cut) {
             EXPECT_EQ(report.GetMaximumDays(), c.days);

@@ -18,6 +18,14 @@ const char* Reason(std::int32_t code)
         return ": invalid Unicode codepoint";
     case CJSONException::TooDeep:
         return ": nesting too deep";
+    case CJSONException::ControlCharacter:
+        return ": a control character in a string";
+    case CJSONException::InvalidUtf8:
+        return ": bytes that are no UTF-8 in a string";
+    case CJSONException::RepeatedName:
+        return ": a member name twice in one object";
+    case CJSONException::TrailingContent:
+        return ": more after the value";
     default:
         return ": unknown error";
     }

@@ -18,6 +18,11 @@ public:
     static constexpr std::int32_t NoTrailSurrogate = 6;    // high surrogate escape without a second one
     static constexpr std::int32_t InvalidCodepoint = 7;    // a surrogate escape out of its place
     static constexpr std::int32_t TooDeep = 8;             // containers nested beyond the parser's limit
+    // Raised only by a parser set to read strictly (CJSONParser::SetStrict).
+    static constexpr std::int32_t ControlCharacter = 9;  // a control character standing in a string
+    static constexpr std::int32_t InvalidUtf8 = 10;      // bytes in a string that are no UTF-8
+    static constexpr std::int32_t RepeatedName = 11;     // one member name twice in an object
+    static constexpr std::int32_t TrailingContent = 12;  // more than blanks after the value (ExpectEnd)
 
     CJSONException(std::int32_t errorCode, std::int32_t errorLine, std::int32_t errorColumn);
 

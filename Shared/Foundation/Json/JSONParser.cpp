@@ -55,11 +55,16 @@ private:
 using Members = std::vector<CJSONMembers::value_type>;
 
 // Puts members that did not arrive in name order into order; a repeated name
-// keeps the first value and the later ones are freed.
-void SortMembers(Members& members)
+// keeps the first value and the later ones are freed, or (`refuseRepeated`)
+// raises RepeatedName through `fail` with the members still whole.
+template <class Fail> void SortMembers(Members& members, bool refuseRepeated, const Fail& fail)
 {
     std::stable_sort(members.begin(), members.end(),
                      [](const auto& left, const auto& right) { return left.first < right.first; });
+    if (refuseRepeated)
+        for (std::size_t i = 1; i < members.size(); ++i)
+            if (members[i].first == members[i - 1].first)
+                fail(CJSONException::RepeatedName);
     std::size_t kept = 0;
     for (std::size_t i = 1; i < members.size(); ++i) {
         if (members[i].first == members[kept].first)
@@ -220,6 +225,10 @@ private:
     static bool SameAsciiText(const TUnit* text, const char16_t* name, std::size_t size);
     // Reads a string into `out`, or only checks it when Keep is false.
     template <bool Keep> void ReadString(std::u16string* out);
+    // Read strictly: the units of a string from the position up to `end`
+    // hold no control character and are well-formed UTF-8 (UTF-16); the
+    // error stands at the first unit that is not.
+    void CheckStrictRun(std::size_t end);
     void ParseLiteral(const char16_t* literal);
     std::uint32_t ReadHexEscape();
     std::size_t FindQuoteOrBackslash(std::size_t from) const;
@@ -422,6 +431,44 @@ void CJSONParser::CReader<TUnit>::AppendRun(std::u16string& out, std::size_t fro
     }
 }
 
+template <class TUnit> void CJSONParser::CReader<TUnit>::CheckStrictRun(std::size_t end)
+{
+    const auto fail = [&](std::size_t at, std::int32_t code) {
+        Consume(at - p.m_position);
+        p.Fail(code);
+    };
+    for (std::size_t at = p.m_position; at < end;) {
+        const char16_t unit = At(at);
+        if (unit < 0x20)
+            fail(at, CJSONException::ControlCharacter);
+        if constexpr (sizeof(TUnit) == 1) {
+            if (unit < 0x80) {
+                ++at;
+                continue;
+            }
+            const std::size_t length = unit >= 0xC2 && unit <= 0xDF ? 2 : unit >= 0xE0 && unit <= 0xEF ? 3
+                                       : unit >= 0xF0 && unit <= 0xF4                                   ? 4
+                                                                                                        : 0;
+            const char16_t low = unit == 0xE0 ? 0xA0 : unit == 0xF0 ? 0x90 : 0x80;
+            const char16_t high = unit == 0xED ? 0x9F : unit == 0xF4 ? 0x8F : 0xBF;
+            if (length == 0 || at + length > end || At(at + 1) < low || At(at + 1) > high)
+                fail(at, CJSONException::InvalidUtf8);
+            for (std::size_t k = 2; k < length; ++k)
+                if ((At(at + k) & 0xC0) != 0x80)
+                    fail(at, CJSONException::InvalidUtf8);
+            at += length;
+        } else {
+            if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < end && At(at + 1) >= 0xDC00 && At(at + 1) <= 0xDFFF) {
+                at += 2;
+                continue;
+            }
+            if (unit >= 0xD800 && unit <= 0xDFFF)
+                fail(at, CJSONException::InvalidCodepoint);
+            ++at;
+        }
+    }
+}
+
 template <class TUnit> template <bool Keep> void CJSONParser::CReader<TUnit>::ReadString(std::u16string* out)
 {
     const auto put = []([[maybe_unused]] std::u16string* text, [[maybe_unused]] char16_t unit) {
@@ -435,6 +482,8 @@ template <class TUnit> template <bool Keep> void CJSONParser::CReader<TUnit>::Re
         out->clear();
     for (;;) {
         const std::size_t at = FindQuoteOrBackslash(p.m_position);
+        if (p.m_strict)
+            CheckStrictRun(at);
         if (at != p.m_position) {
             if constexpr (Keep)
                 AppendRun(*out, p.m_position, at - p.m_position);
@@ -672,14 +721,14 @@ template <class TUnit> void CJSONParser::CReader<TUnit>::ParseObject(CJSONObject
             pending.emplace_back(std::move(name), value.get());
             value.release();
         }
+        if (!inOrder)
+            SortMembers(pending, p.m_strict, [this](std::int32_t code) { p.Fail(code); });
     } catch (...) {
         for (const auto& member : pending)
             member.second->Delete();
         pending.clear();
         throw;
     }
-    if (!inOrder)
-        SortMembers(pending);
     object->members.m_entries.assign(std::make_move_iterator(pending.begin()),
                                      std::make_move_iterator(pending.end()));
     pending.clear();
@@ -735,6 +784,12 @@ template <class TUnit> void CJSONParser::CReader<TUnit>::ReadObjectInto(CJSONObj
             previousKept = kept;
             ++used;
         }
+        for (std::size_t i = used; i < members.size(); ++i)
+            if (!members[i].second->detached)
+                members[i].second->Delete();
+        members.resize(used);
+        if (!inOrder)
+            SortMembers(members, p.m_strict, [this](std::int32_t code) { p.Fail(code); });
     } catch (...) {
         for (const auto& member : members)
             if (member.second != nullptr && !member.second->detached)
@@ -742,12 +797,6 @@ template <class TUnit> void CJSONParser::CReader<TUnit>::ReadObjectInto(CJSONObj
         members.clear();
         throw;
     }
-    for (std::size_t i = used; i < members.size(); ++i)
-        if (!members[i].second->detached)
-            members[i].second->Delete();
-    members.resize(used);
-    if (!inOrder)
-        SortMembers(members);
 }
 
 // Reads the next value into a member's slot, reusing the value there when it
@@ -901,6 +950,21 @@ CJSONValue* CJSONParser::Parse()
         m_root->Delete();
     m_root = value;
     return m_root;
+}
+
+void CJSONParser::ExpectEnd()
+{
+    while (m_position < m_length) {
+        const char16_t c = Current();
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n')
+            Fail(CJSONException::TrailingContent);
+        if (c == u'\n') {
+            ++m_line;
+            m_column = 0;
+        }
+        ++m_position;
+        ++m_column;
+    }
 }
 
 CJSONValue* CJSONParser::TakeRoot()

@@ -21,7 +21,8 @@
 //     }
 //
 // Both ways read the same grammar and report an error with the same code,
-// line and column. Text after the root value is not examined.
+// line and column. Text after the root value is not examined (ExpectEnd
+// does).
 //
 // The reader is lenient about commas: a comma between members or elements is
 // optional and one before the first is accepted ([1 2] and [,1] are two and
@@ -35,6 +36,13 @@
 // UTF-8 text is read as it stands: strings are decoded to UTF-16 as they are
 // read (ill-formed sequences become U+FFFD, as the program's UTF-8 converter
 // does), and columns count bytes. In UTF-16 text columns count code units.
+//
+// Read strictly (SetStrict), the reader takes a file from outside only as
+// it stands whole: a control character inside a string, bytes of a string
+// that are no UTF-8 (a lone surrogate in UTF-16 text), and a member name
+// that an object holds twice are errors instead of being kept, replaced
+// or dropped unseen. The tree and the pull interface's ReadObjectInto obey
+// it; NextMember leaves repeated names to its caller.
 
 #include "JSONArray.h"
 #include "JSONException.h"
@@ -64,6 +72,11 @@ public:
     ~CJSONParser();
     CJSONParser(const CJSONParser&) = delete;
     CJSONParser& operator=(const CJSONParser&) = delete;
+
+    // Reads strictly from here on (see above).
+    void SetStrict(bool strict) { m_strict = strict; }
+    // After the value: raises TrailingContent unless only blanks follow.
+    void ExpectEnd();
 
     // The tree.
     // Reads the root value whole; the parser owns it until TakeRoot.
@@ -144,6 +157,7 @@ private:
     std::int32_t m_line = 0;
     std::int32_t m_column = 0;
     std::int32_t m_depth = 0;
+    bool m_strict = false;
     CJSONValue* m_root = nullptr;
     // Per nesting level, the members of the object being read. A deque, so
     // that adding a level never moves the buffers of the levels above.

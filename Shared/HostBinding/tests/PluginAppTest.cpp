@@ -3,6 +3,9 @@
 #include "FakeHost.h"
 
 #include <Settings.h>
+#include <WorkProgress.h>
+#include <qmt_app_api_progress.h>
+#include <string>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -81,6 +84,41 @@ TEST_F(PluginAppTest, HandshakeChecksArgumentsThenBindsThenRegisters)
             EXPECT_EQ(app.adopted, nullptr) << "nothing changes on bad arguments";
         }
     }
+}
+
+namespace {
+
+// A host's progress sink as the program's: it tells the process's sink.
+bool HostSideProgress(std::int64_t done, std::int64_t total, int flags)
+{
+    return qmt_toolkit::ReportWorkProgress(done, total, flags);
+}
+VM6App_WorkProgressFunction GetHostSideProgress()
+{
+    return &HostSideProgress;
+}
+
+} // namespace
+
+// A plug-in follows the host's progress sink, but not one inside its own
+// module (a test program that plays the host): that sink is the plug-in's
+// own, and following it would make a step call itself without end.
+TEST_F(PluginAppTest, TheHostsProgressSinkIsFollowedOnlyFromAnotherModule)
+{
+    const qmt_toolkit::WorkProgressSink before = qmt_toolkit::SetWorkProgressSink(nullptr);
+    const HostResolver fake = fake_host::Resolver();
+    HostResolver withProgress = fake;
+    withProgress.resolve = [fake](ModuleHandle module, const char* name) -> void* {
+        if (std::string(name) == "VM6App_GetWorkProgress")
+            return reinterpret_cast<void*>(&GetHostSideProgress);
+        return fake.resolve(module, name);
+    };
+    CTestApp app;
+    PluginInfo info{};
+    ASSERT_EQ(app.Init(&m_resources, 0, &info, withProgress), 1);
+    EXPECT_EQ(qmt_toolkit::GetWorkProgressSink(), nullptr);
+    EXPECT_TRUE(qmt_toolkit::ReportWorkProgress(1, 2)) << "nobody watches; the step returns";
+    qmt_toolkit::SetWorkProgressSink(before);
 }
 
 TEST_F(PluginAppTest, AppNameTakenFromTheHostUnlessEmpty)

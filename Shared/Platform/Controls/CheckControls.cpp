@@ -1,5 +1,7 @@
 #include "CheckControls.h"
 
+#include "NameCuts.h"
+
 #include "ControlHelpers.h"
 
 #include <QKeyEvent>
@@ -39,6 +41,8 @@ CCheckTreeCtrl::CCheckTreeCtrl(QWidget* parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Its items are names (groups): a cut one keeps what tells it apart.
+    qmt_controls::TellNamesApart(*this);
 }
 
 QTreeWidgetItem* CCheckTreeCtrl::InsertItem(const QString& text, void* data, QTreeWidgetItem* parent)
@@ -200,6 +204,9 @@ QTreeWidgetItem* FindTreeItemByData(const QTreeWidget* tree, const void* data)
 CCustomCheckListBox::CCustomCheckListBox(QWidget* parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Its items are names (employees, types): a cut one keeps what tells it
+    // apart.
+    qmt_controls::TellNamesApart(*this);
     connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (m_silent)
             return;

@@ -1,5 +1,6 @@
 #include "CustomListCtrl.h"
 
+#include "NameCuts.h"
 #include "ResourceLibrary.h"
 
 #include <QFocusEvent>
@@ -25,15 +26,16 @@ QColor ToQColor(qmt_draw::COLORREF colour)
 // Draws a row in its own font and colours unless it is highlighted; a
 // selected row of an unfocused list that does not show its selection always
 // is drawn as if not selected; a disabled list draws every row grey on the
-// button face.
-class CCustomListCtrl::CDelegate : public QStyledItemDelegate
+// button face. A text its cell cuts keeps the end that tells it from the
+// column's other texts (the lists hold names: employees, collaborators).
+class CCustomListCtrl::CDelegate : public qmt_controls::CDistinguishingCutDelegate
 {
 public:
-    explicit CDelegate(CCustomListCtrl& list) : QStyledItemDelegate(&list), m_list(list) {}
+    explicit CDelegate(CCustomListCtrl& list) : CDistinguishingCutDelegate(list), m_list(list) {}
 
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        CDistinguishingCutDelegate::initStyleOption(option, index);
         const int row = index.row();
         void* data = m_list.GetItemData(row);
         if (m_list.IsItemBold(data))
@@ -62,7 +64,7 @@ public:
     // A wrapped cell is as high as its text needs at the column's width.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QSize size = CDistinguishingCutDelegate::sizeHint(option, index);
         if (!IsWrapped(index))
             return size;
         QStyleOptionViewItem cell = option;
@@ -77,7 +79,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        CDistinguishingCutDelegate::paint(painter, option, index);
         // The hidden column 0 has no cell to frame.
         if (!m_list.HasGridLines() || index.column() == 0)
             return;

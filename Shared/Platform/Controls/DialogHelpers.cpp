@@ -110,6 +110,7 @@ void SetDataItemDialogTitle(CDialog& dialog, int newStringId, int editStringId, 
 void FillGroupTree(QTreeWidget& tree, qmt_data::IData* data, bool expandAll, qmt_data::IGroup* select)
 {
     tree.clear();
+    TellNamesApart(tree);
     qmt_data::IGroup* root = RootOf(data);
     if (root == nullptr)
         return;
@@ -132,78 +133,6 @@ void FillGroupTree(QTreeWidget& tree, qmt_data::IData* data, bool expandAll, qmt
     else
         first->setExpanded(true);
     tree.setCurrentItem(selected != nullptr ? selected : first);
-}
-
-namespace {
-
-// Draws an item whose cell cuts its text in the text's middle form that
-// keeps the end telling it from the view's other names; everything else as
-// the styled delegate draws it.
-class CDistinguishingCutDelegate : public QStyledItemDelegate
-{
-public:
-    CDistinguishingCutDelegate(QAbstractItemView& view, std::map<QString, std::size_t> endLengths)
-        : QStyledItemDelegate(&view), m_endLengths(std::move(endLengths))
-    {
-    }
-
-    // The text drawn in the option's rectangle.
-    QString ShownText(const QStyleOptionViewItem& option) const
-    {
-        const QWidget* widget = option.widget;
-        const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-        // The style draws the text inside its rectangle less a margin on each
-        // side (its focus frame's and one pixel).
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const int room =
-            style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget).width() - 2 * margin;
-        const QFontMetrics metrics(option.font);
-        if (metrics.horizontalAdvance(option.text) <= room)
-            return option.text;
-        const auto found = m_endLengths.find(option.text);
-        const std::size_t endLength = found != m_endLengths.end() ? found->second : 1;
-        return qmt_platform::ToQString(qmt_toolkit::MiddleCutForm(
-            qmt_platform::FromQString(option.text), endLength, [&](const std::u16string& form) {
-                return metrics.horizontalAdvance(qmt_platform::ToQString(form)) <= room;
-            }));
-    }
-
-    // The text drawn for the item of the view where the view shows it now.
-    QString ShownText(const QAbstractItemView& view, const QModelIndex& index) const
-    {
-        QStyleOptionViewItem option;
-        option.initFrom(&view);
-        option.widget = &view;
-        option.font = view.font();
-        option.rect = view.visualRect(index);
-        const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
-        option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(icon, icon);
-        initStyleOption(&option, index);
-        return ShownText(option);
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem shown = option;
-        initStyleOption(&shown, index);
-        shown.text = ShownText(shown);
-        const QWidget* widget = shown.widget;
-        const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, widget);
-    }
-
-private:
-    std::map<QString, std::size_t> m_endLengths;
-};
-
-} // namespace
-
-QString ShownItemText(const QAbstractItemView& view, const QModelIndex& index)
-{
-    const auto* delegate = dynamic_cast<const CDistinguishingCutDelegate*>(view.itemDelegate());
-    if (delegate == nullptr || !index.isValid())
-        return index.data(Qt::DisplayRole).toString();
-    return delegate->ShownText(view, index);
 }
 
 int TreeItemsWidth(const QTreeWidget& tree)
@@ -243,16 +172,7 @@ void FitTreeToItems(QTreeWidget& tree, int maximumUnits)
 {
     FitViewWidth(tree, TreeItemsWidth(tree), maximumUnits);
     // A name the limit still cuts keeps the end that tells it from the others.
-    std::vector<std::u16string> names;
-    for (QTreeWidgetItemIterator it(&tree); *it != nullptr; ++it)
-        names.push_back(qmt_platform::FromQString((*it)->text(0)));
-    const std::vector<std::size_t> lengths = qmt_toolkit::DistinguishingEndLengths(names);
-    std::map<QString, std::size_t> endLengths;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        std::size_t& length = endLengths[qmt_platform::ToQString(names[i])];
-        length = std::max(length, lengths[i]);
-    }
-    tree.setItemDelegate(new CDistinguishingCutDelegate(tree, std::move(endLengths)));
+    TellNamesApart(tree);
 }
 
 int ListItemsWidth(const QListWidget& list)
@@ -277,11 +197,13 @@ QIcon GroupTreeIcon(GroupTreeImage normal, GroupTreeImage selected)
 void FillGroupCheckTree(CCheckTreeCtrl& tree, qmt_data::IData* data, bool expandAll)
 {
     tree.clear();
+    TellNamesApart(tree);
     qmt_data::IGroup* root = RootOf(data);
     if (root == nullptr)
         return;
     InsertGroups(root, [&](qmt_data::IGroup* group, const std::u16string& text, QTreeWidgetItem* parent) {
-        QTreeWidgetItem* item = tree.InsertItem(qmt_platform::ToQString(text).left(1023), group, parent);
+        QTreeWidgetItem* item =
+            tree.InsertItem(qmt_platform::ToQString(qmt_toolkit::CutToLength(text, 1023)), group, parent);
         item->setChildIndicatorPolicy(group->GetChildGroupCount() > 0 ? QTreeWidgetItem::ShowIndicator
                                                                       : QTreeWidgetItem::DontShowIndicator);
         return item;

@@ -4,6 +4,7 @@
 // of a master-data dialog, the group trees, and the weekday boxes.
 
 #include "DayNumber.h"
+#include "NameCuts.h"
 
 #include <QString>
 
@@ -66,7 +67,8 @@ QIcon GroupTreeIcon(GroupTreeImage normal, GroupTreeImage selected);
 // "DialogListItemDisplayNameFormat", siblings by position and name in
 // "LocaleName"), each item carrying its group and the group images;
 // expands everything or only the root; selects the item of `select` or the
-// root. Empty without a root.
+// root. Empty without a root. A name the tree cuts keeps the end that tells
+// it from the others (NameCuts.h).
 void FillGroupTree(QTreeWidget& tree, qmt_data::IData* data, bool expandAll, qmt_data::IGroup* select);
 // The width a tree's widest item needs in the tree (its indentation and what
 // the tree's delegate needs to draw it whole: icon, text and margins;
@@ -80,9 +82,6 @@ int TreeItemsWidth(const QTreeWidget& tree);
 // MiddleCutForm of the toolkit's ShortForms.h), and shows whole as a tool tip;
 // the item's text stays whole.
 void FitTreeToItems(QTreeWidget& tree, int maximumUnits);
-// The text the view draws for the item: its text, or the form cut in its
-// middle when the view was fitted by FitTreeToItems and its cell cuts it.
-QString ShownItemText(const QAbstractItemView& view, const QModelIndex& index);
 // The same for a list of pages beside them (the employee and group dialogs):
 // the width its widest item needs with the list's frame.
 int ListItemsWidth(const QListWidget& list);

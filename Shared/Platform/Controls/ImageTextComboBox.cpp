@@ -162,6 +162,40 @@ CImageTextComboBox::CImageTextComboBox(QWidget* parent)
     : QComboBox(parent), m_itemHeight(fontMetrics().height() + 2)
 {
     setItemDelegate(new CImageTextDelegate(this));
+    const auto forget = [this] { m_nameEnds.reset(); };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, forget);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(model(), &QAbstractItemModel::dataChanged, this, forget);
+    connect(model(), &QAbstractItemModel::modelReset, this, forget);
+    connect(model(), &QAbstractItemModel::layoutChanged, this, forget);
+}
+
+int CImageTextComboBox::TextLeft(const QRect& rect, int index) const
+{
+    const ImageTextComboItem* record = GetRecord(index);
+    const bool hasImage = record != nullptr && record->image >= 0 && record->image < int(m_images.size());
+    return ImageTextItemTextLeft(rect.left(), m_leftMargin, hasImage, m_imageWidth, m_imageGap);
+}
+
+QString CImageTextComboBox::ItemText(int index, int room) const
+{
+    if (m_nameEnds == nullptr) {
+        QStringList names;
+        for (int i = 0; i < count(); ++i)
+            names << itemText(i);
+        m_nameEnds = std::make_unique<CNameEnds>(names);
+    }
+    return ShownName(itemText(index), *m_nameEnds, QFontMetrics(font()), room);
+}
+
+QString CImageTextComboBox::ShownText(int index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    return ItemText(index, field.right() + 1 - TextLeft(field, index));
 }
 
 CImageTextComboBox::~CImageTextComboBox() = default;
@@ -252,10 +286,11 @@ void CImageTextComboBox::DrawItem(QPainter& painter, const QRect& rect, int inde
             const QImage& image = m_images[std::size_t(record->image)];
             painter.drawImage(QPoint(rect.left() + m_leftMargin, rect.top() + (rect.height() - image.height()) / 2), image);
         }
-        const int textLeft = ImageTextItemTextLeft(rect.left(), m_leftMargin, hasImage, m_imageWidth, m_imageGap);
+        const int textLeft = TextLeft(rect, index);
+        const int room = std::max(0, rect.right() + 1 - textLeft);
         painter.setPen(ToQColor(colours.text));
-        painter.drawText(QRect(textLeft, rect.top(), std::max(0, rect.right() + 1 - textLeft), rect.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, itemText(index));
+        painter.drawText(QRect(textLeft, rect.top(), room, rect.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ItemText(index, room));
         if (listOpen && record != nullptr && record->separatorBelow) {
             painter.setPen(palette().color(QPalette::Shadow));
             painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());

@@ -25,6 +25,8 @@
 
 #include "qmt_drawing.h"
 
+#include "NameCuts.h"
+
 #include <QComboBox>
 #include <QImage>
 #include <QPushButton>
@@ -155,9 +157,13 @@ public:
     // click.
     bool OpensOnActivationPress(const QPoint& point) const;
 
-    // Draws one item (index -1: the empty field) into the rectangle.
+    // Draws one item (index -1: the empty field) into the rectangle. A text
+    // that does not fit is cut in its middle, keeping the end that tells it
+    // from the combo's other items (NameCuts.h).
     void DrawItem(QPainter& painter, const QRect& rect, int index, bool selectedInOpenList, bool listOpen,
                   bool focus) const;
+    // The text the closed field shows for the item.
+    QString ShownText(int index) const;
 
 signals:
     // A click into the combo while it had activate on click and was not
@@ -170,9 +176,15 @@ protected:
 
 private:
     qmt_controls::ComboSystemColors SystemColors() const;
+    // Where an item's text starts in the rectangle.
+    int TextLeft(const QRect& rect, int index) const;
+    // The item's text as shown in the room.
+    QString ItemText(int index, int room) const;
 
     std::vector<QImage> m_images;
     int m_itemHeight;
+    // The ends that tell the items apart; made again after a change.
+    mutable std::unique_ptr<qmt_controls::CNameEnds> m_nameEnds;
 };
 
 class CFontComboBox : public QComboBox

@@ -96,10 +96,16 @@ void Fill(QMessageBox& box, const MessageBoxRequest& request)
     for (const Choice& c : Choices(request.buttons))
         buttons |= c.button;
     box.setStandardButtons(buttons);
-    for (const Choice& c : Choices(request.buttons)) {
+    // Enter presses the button the request names, else the first. Named
+    // always: left to itself the box takes the first button of the desktop's
+    // order, which puts No before Yes on some desktops.
+    const std::vector<Choice> choices = Choices(request.buttons);
+    QMessageBox::StandardButton pressed = choices.front().button;
+    for (const Choice& c : choices) {
         if (c.code == request.defaultCode)
-            box.setDefaultButton(c.button);
+            pressed = c.button;
     }
+    box.setDefaultButton(pressed);
 }
 
 // Whether a box can be shown: under the offscreen platform nobody can see or
@@ -124,16 +130,18 @@ void ShowWithoutWaiting(const MessageBoxRequest& request, QWidget* parent)
 
 // The answer of an unattended run: the default button, else what closing
 // the box gives (No or Cancel), so that a question never goes on with Yes
-// that nobody chose.
+// that nobody chose, even one that takes Yes on Enter.
 int UnattendedAnswer(const MessageBoxRequest& request)
 {
     for (const Choice& c : Choices(request.buttons))
-        if (c.code == request.defaultCode)
+        if (c.code == request.defaultCode && c.code != IDYES)
             return c.code;
     return ClosedAnswer(request.buttons);
 }
 
-int Show(MessageBoxRequest request, QWidget* parent)
+} // namespace
+
+int ShowMessageBox(MessageBoxRequest request, QWidget* parent)
 {
     request.caption = Caption().isEmpty() ? QGuiApplication::applicationDisplayName() : Caption();
     if (IsUnattendedRun()) {
@@ -160,8 +168,6 @@ int Show(MessageBoxRequest request, QWidget* parent)
     return choices.back().code;
 }
 
-} // namespace
-
 std::unique_ptr<QMessageBox> MakeMessageBox(const MessageBoxRequest& request, QWidget* parent)
 {
     auto box = std::make_unique<QMessageBox>(parent);
@@ -172,18 +178,12 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const MessageBoxRequest& request, QW
 int MessageBoxById(int stringId, MessageIcon icon, MessageButtons buttons, QWidget* parent,
                    const QStringList& arguments)
 {
-    return Show({stringId, FormatResString(stringId, arguments), icon, buttons, {}}, parent);
-}
-
-bool AskYesNoDefaultNo(int stringId, QWidget* parent, const QStringList& arguments, MessageIcon icon)
-{
-    return Show({stringId, FormatResString(stringId, arguments), icon, MessageButtons::YesNo, {}, IDNO}, parent) ==
-           IDYES;
+    return ShowMessageBox({stringId, FormatResString(stringId, arguments), icon, buttons, {}}, parent);
 }
 
 int MessageBoxText(const QString& text, MessageIcon icon, MessageButtons buttons, QWidget* parent)
 {
-    return Show({0, text, icon, buttons, {}}, parent);
+    return ShowMessageBox({0, text, icon, buttons, {}}, parent);
 }
 
 CUnattendedRun::CUnattendedRun()

@@ -50,6 +50,7 @@ struct MessageBoxRequest
     MessageButtons buttons = MessageButtons::Ok;
     QString caption; // the box's title: the application name
     // The button that Enter presses (IDYES, IDNO, ...); 0 for the first one.
+    // An unattended run never answers Yes for it.
     int defaultCode = 0;
 };
 
@@ -63,15 +64,16 @@ using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
 // unattended run (UnattendedMessageBox.h) no box waits.
 int MessageBoxById(int stringId, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,
                    QWidget* parent = nullptr, const QStringList& arguments = {});
-// A question with Yes and No where Enter answers No: for questions whose Yes
-// deletes or changes data (with the warning icon when the answer Yes is the
-// riskier one, such as deleting an item in use). True when the user chose Yes.
-bool AskYesNoDefaultNo(int stringId, QWidget* parent = nullptr, const QStringList& arguments = {},
-                       MessageIcon icon = MessageIcon::Question);
+// Questions with Yes and No are asked through AskQuestion (Questions.h),
+// whose table gives each its icon and the answer Enter gives.
 // The same for a text built into the program (the resource library may be
 // missing).
 int MessageBoxText(const QString& text, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok,
                    QWidget* parent = nullptr);
+
+// Shows a request as the functions above do (its caption is filled in);
+// the end code.
+int ShowMessageBox(MessageBoxRequest request, QWidget* parent);
 
 // The box that shows a request on the screen, not yet shown: its buttons,
 // icon and plain text, and the request's default button as the one Enter

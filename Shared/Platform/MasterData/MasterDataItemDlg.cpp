@@ -3,6 +3,7 @@
 #include <DialogHelpers.h>
 #include <ImageTextComboBox.h>
 #include <NumericEdits.h>
+#include <Questions.h>
 
 namespace qmt_masterdata {
 
@@ -70,8 +71,7 @@ void CMasterDataItemDlg::FinishSave(int result)
 {
     SaveReaction reaction = ReactToSaveResult(result);
     if (reaction.outcome == SaveOutcome::AskConflict) {
-        const bool goBack = MessageBox(m_texts.conflictQuestion, qmt_platform::MessageIcon::Warning,
-                                       qmt_platform::MessageButtons::YesNo) == qmt_platform::IDYES;
+        const bool goBack = qmt_platform::AskQuestion(m_texts.conflictQuestion, this);
         reaction = ReactToConflictAnswer(goBack);
         if (goBack)
             FocusControl(NameEditId);

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QtText.h>
+#include <Questions.h>
 #include <RequestResults.h>
 #include <ResourceImages.h>
 #include <ResourceLibrary.h>
@@ -231,9 +232,8 @@ void CMasterDataListDlg::OnDelete()
             inUse = IsInUse(item);
         }
         const int question = DeleteQuestionId(m_setup.deleteQuestionId, m_setup.deleteQuestionHasInUseVariant, inUse);
-        if (!qmt_platform::AskYesNoDefaultNo(question, this, {qmt_platform::ToQString(name)},
-                                             inUse ? qmt_platform::MessageIcon::Warning
-                                                   : qmt_platform::MessageIcon::Question))
+        // The question of an item in use carries the warning icon.
+        if (!qmt_platform::AskQuestion(question, this, {qmt_platform::ToQString(name)}))
             return;
     }
     int result;

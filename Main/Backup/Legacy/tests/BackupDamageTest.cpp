@@ -5,10 +5,16 @@
 
 #include "LegacyTestSupport.h"
 
+#include <ArchiveDamage.h>
+#include <DamageGenerator.h>
 #include <RestoreBackup6.h>
+#include <Unicode.h>
 #include <ZipException.h>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <map>
 
 using legacy_test::Narrow;
 using legacy_test::ReadDataFile;
@@ -210,4 +216,259 @@ TEST(BackupDamage, EveryFormatTakesRefusesOrNamesWhatItLeavesOut)
             EXPECT_FALSE(judged.text.empty()) << row << ": a refusal gives its reason";
         }
     }
+}
+
+namespace {
+
+using damage::Kind;
+using damage::Role;
+
+// A reader of the older formats in the sweep: its fixture with the marks of
+// its structure, how the fixture becomes a file, and the outcomes each kind
+// of damage may have (the letters of damage::Table).
+struct Subject
+{
+    std::string name;
+    MakeReader reader;
+    damage::Document document;
+    std::function<std::string(const std::string&)> pack;
+    std::map<Kind, std::string> allowed;
+    // Whole files with damage of their own (an archive's), not packed.
+    std::vector<damage::Variant> own;
+};
+
+struct Read
+{
+    Judged judged;
+    std::string items;
+};
+
+Read ReadAsTheRestoreDoes(const Subject& subject, const std::string& bytes, bool packed = false)
+{
+    Read read;
+    const std::string path = WriteTempFile("swept.bak", subject.pack && !packed ? subject.pack(bytes) : bytes);
+    read.judged = Judge(subject.reader, path);
+    if (read.judged.outcome == Outcome::Whole || read.judged.outcome == Outcome::LeftOut) {
+        auto reader = subject.reader(path);
+        reader->Open();
+        reader->Read();
+        read.items = legacy_test::ItemLines(*reader);
+    }
+    return read;
+}
+
+// A value without digits, and a number followed by more on its line.
+const std::vector<std::string> kLineTextWrongValues = {"x", "12abc"};
+
+// What a reader names, without the numbers of lines: a damage that adds or
+// takes lines moves what the fixture itself names.
+std::u16string WithoutLineNumbers(std::u16string text)
+{
+    for (const std::u16string_view word : {u"Line ", u"line "})
+        for (std::size_t at = text.find(word); at != std::u16string::npos; at = text.find(word, at + 1)) {
+            std::size_t end = at + word.size();
+            while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
+                ++end;
+            text.replace(at + word.size(), end - at - word.size(), u"#");
+        }
+    return text;
+}
+
+std::string Zipped(const std::string& document)
+{
+    return legacy_test::MakeZip({{"velmora.bak", document}});
+}
+
+damage::Document Format2(const std::string& badByte)
+{
+    damage::Document d(ReadDataFile("format2.bak"));
+    d.BadByte(badByte)
+        .WrongValues(kLineTextWrongValues)
+        .Mark(Role::Text, "Jones", "an employee's last name")
+        .Mark(Role::Text, "Ward B", "a group's name")
+        .Mark(Role::Text, "Christmas market", "a requirement's description")
+        .Mark(Role::Text, "Sickness", "a leave type's name")
+        .Mark(Role::Text, "Christmas Day", "holiday's name")
+        .MarkRecord("«-\n2\nChristmas Day\n-\n»Holidays", "holiday name record", "Holiday names\n-\n«2»\n")
+        .MarkRecord("«-\n11\n2\n25.12.2011\n2\n»Leave types", "holiday record", "Holidays\n-\n«2»\n")
+        .MarkRecord("«-\n2\nSickness\nSI\n65280\n0\n0\n0\n1\n2\n»Groups", "leave type record",
+                    "Leave types\n-\n«2»\n")
+        .MarkRecord("«-\n3\nWard B\nWB\n2\n-\n1\n2\n2\n2\n2\n2\n0\n0\n0\n»Employees", "group record",
+                    "Groups\n-\n«3»\n")
+        .MarkRecord("«-\n101\nP-101\nJones\nBen\nSide Street 2\n12346\nSpringfield\n555-0101\nDoctor\n\n \n"
+                    "01.02.2010\n31.12.2012\n1\n40\n2\n1\n1\n1\n1\n1\n0\n0\n0\n»Memberships",
+                    "employee record", "Employees\n-\n«2»\n")
+        .Mark(Role::Value, "Nurse\nBadge 7\n05.06.1980\n01.01.2010\n\n2\n«40»\n", "number of weekly hours")
+        .Mark(Role::Value, "Badge 7\n«05.06.1980»\n", "birthday")
+        .Mark(Role::Value, "VA\n255\n«1»\n", "flag")
+        .Mark(Role::Value, "Vacation\nVA\n«255»\n", "colour")
+        .Mark(Role::Reference, "Memberships\n-\n3\n-\n1\n«2»\n100\n", "membership's group")
+        .Mark(Role::Reference, "Absences\n-\n4\n-\n1\n«100»\n", "absence's employee")
+        .Mark(Role::Reference, "Ward A\nWA\n1\n-\n«1»\n", "group's parent")
+        .Mark(Role::Point, "«Special periods»", "section")
+        .Mark(Role::Point, "«Backup-Last-Line»", "last line")
+        .Edit(Kind::Reference, "a group that is its own parent", {{"All staff\nALL\n0\n-\n0\n", "All staff\nALL\n0\n-\n1\n"}})
+        .Edit(Kind::Reference, "two groups each other's parent", {{"All staff\nALL\n0\n-\n0\n", "All staff\nALL\n0\n-\n2\n"}})
+        .Edit(Kind::Reference, "a second top group", {{"Ward B\nWB\n2\n-\n1\n", "Ward B\nWB\n2\n-\n0\n"}});
+    return d;
+}
+
+damage::Document Format3()
+{
+    damage::Document d(ReadDataFile("format3.bak"));
+    d.WrongValues(kLineTextWrongValues)
+        .BadByte("\x81")
+        .Mark(Role::Text, "Miller", "an employee's last name")
+        .Mark(Role::Text, "Ward\n", "a group's name")
+        .Mark(Role::Text, "Vacation", "a leave type's name")
+        .Mark(Role::Text, "Night", "a surcharge type's name")
+        .MarkRecord("«-\n1\nVacation\nVA\n255\n0\n8\n1\n0\n28\n0\n1\n»Shift types", "leave type record",
+                    "Leave types\n-\n«1»\n")
+        .MarkRecord("«-\n2\nWard\nW\n1\n-\n1\n»Employees", "group record", "Groups\n-\n«2»\n")
+        .MarkRecord("«-\n5\nNight\n22:00\n06:00\n1\n1\n1\n1\n1\n0\n0\n2\n1\n»Backup-Last-Line",
+                    "surcharge type record", "Surcharge types\n-\n«1»\n")
+        .Mark(Role::Value, "«7.5»\n1\n160\n", "number of daily hours")
+        .Mark(Role::Value, "Field B\n«12.12.1975»\n", "birthday")
+        .Mark(Role::Value, "Vacation\nVA\n255\n«0»\n", "charge type")
+        .Mark(Role::Reference, "Memberships\n-\n1\n-\n0\n«2»\n200\n", "membership's group")
+        .Mark(Role::Reference, "Absences\n-\n2\n-\n0\n«200»\n", "absence's employee")
+        .Mark(Role::Reference, "Ward\nW\n1\n-\n«1»\nEmployees", "group's parent")
+        .Mark(Role::Point, "«Shift entries\n»", "section")
+        .Mark(Role::Point, "«Backup-Last-Line»", "last line")
+        .Edit(Kind::Reference, "a group that is its own parent", {{"Clinic\nCL\n0\n-\n0\n", "Clinic\nCL\n0\n-\n1\n"}})
+        .Edit(Kind::Reference, "two groups each other's parent", {{"Clinic\nCL\n0\n-\n0\n", "Clinic\nCL\n0\n-\n2\n"}})
+        .Edit(Kind::Reference, "a second top group", {{"Ward\nW\n1\n-\n1\n", "Ward\nW\n1\n-\n0\n"}});
+    return d;
+}
+
+damage::Document Format4()
+{
+    damage::Document d(ReadDataFile("format4.bak"));
+    d.WrongValues(kLineTextWrongValues)
+        .BadByte("\x81")
+        .Mark(Role::Text, "Brown", "an employee's last name")
+        .Mark(Role::Text, "Company", "a group's name")
+        .Mark(Role::Text, "Labour Day", "a holiday's name")
+        .Mark(Role::Text, "Sunday", "a surcharge type's name")
+        .MarkRecord("«30\r\nLabour Day\r\n2456414\r\n0\r\n-\r\n»", "holiday record", "Holidays\r\n«1»\r\n")
+        .MarkRecord("«7\r\n1\r\nSunday\r\nx\r\nx\r\nx\r\n0\r\n1440\r\n1\r\n0\r\n0 0 0 0 0 0 1\r\n-\r\n»",
+                    "surcharge type record", "Surcharge types\r\n«2»\r\n")
+        .MarkRecord("Groups\r\n2\r\n«1\r\n0\r\nCompany\r\nCO\r\nx\r\n0\r\n0 0 0 0 0 0 0 0\r\n-\r\nsection\r\n0\r\n"
+                    "section\r\n0\r\nsection\r\n0\r\nsection\r\n0\r\nsection\r\n0\r\n»",
+                    "group record", "Groups\r\n«2»\r\n")
+        .Mark(Role::Value, "Labour Day\r\n«2456414»\r\n", "day number")
+        .Mark(Role::Value, "\r\n«40»\r\n160\r\n", "number of weekly hours")
+        .Mark(Role::Value, "\r\n«2446128»\r\n", "birthday")
+        .Mark(Role::Value, "Labour Day\r\n2456414\r\n«0»\r\n", "time of day")
+        .Mark(Role::Reference, "Memberships\r\n2\r\n0\r\n«2»\r\n", "membership's group")
+        .Mark(Role::Reference, "Fixed shifts\r\n2\r\n0\r\n2456450\r\n1\r\n«10»\r\n", "fixed shift's shift type")
+        .Mark(Role::Reference, "Team\r\nT\r\nx\r\n«1»\r\n", "group's parent")
+        .Mark(Role::Point, "«Employees\r\n»", "section")
+        .Mark(Role::Point, "«Backup-Last-Line»", "last line")
+        .Edit(Kind::Reference, "a group that is its own parent", {{"Company\r\nCO\r\nx\r\n0\r\n", "Company\r\nCO\r\nx\r\n1\r\n"}})
+        .Edit(Kind::Reference, "two groups each other's parent", {{"Company\r\nCO\r\nx\r\n0\r\n", "Company\r\nCO\r\nx\r\n2\r\n"}})
+        .Edit(Kind::Reference, "a second top group", {{"Team\r\nT\r\nx\r\n1\r\n", "Team\r\nT\r\nx\r\n0\r\n"}});
+    return d;
+}
+
+damage::Document Format5()
+{
+    damage::Document d(ReadDataFile("format5.xml"));
+    d.WrongValues({"x", "<A>1</A>"})
+        .Mark(Role::Text, "Garcia", "an employee's name")
+        .Mark(Role::Text, "Reception", "a group's name")
+        .Mark(Role::Text, "Labour Day", "a holiday's name")
+        .Mark(Role::Text, "Summer", "a period's description")
+        .MarkRecord("«<Holiday><ID>1</ID><Date>2014-05-01</Date><Name>Labour Day</Name><Interval>0</Interval>"
+                    "</Holiday>»",
+                    "holiday record")
+        .MarkRecord("«<Name>Garcia</Name>»", "employee's element")
+        .MarkRecord("«<Description>Summer</Description>»", "period's element")
+        .MarkRecord("<Group>«\n      <ID>13</ID>»", "group's id")
+        .Mark(Role::Value, "<HoursWeekly>«38.5»</HoursWeekly>", "number of weekly hours")
+        .Mark(Role::Value, "<Birthday>«1990-04-15»</Birthday>", "birthday")
+        .Mark(Role::Value, "<Interval>«0»</Interval>", "time of day")
+        .Mark(Role::Value, "<ColorBar>«255»</ColorBar>", "colour")
+        .Mark(Role::Reference, "<GroupID>«13»</GroupID>", "membership's group")
+        .Mark(Role::Reference, "<LID>«9»</LID>", "absence's leave type")
+        .Mark(Role::Reference, "<CycleID>«3»</CycleID>", "assignment's shift cycle")
+        .Mark(Role::Reference, "<SuperiorID>«12»</SuperiorID>", "group's parent")
+        .Mark(Role::Point, "«<Employees>»", "section")
+        .Mark(Role::Point, "«</VelmoraBackup>»", "document's end")
+        .Edit(Kind::Reference, "a group that is its own parent", {{"<SuperiorID>0</SuperiorID>", "<SuperiorID>12</SuperiorID>"}})
+        .Edit(Kind::Reference, "two groups each other's parent", {{"<SuperiorID>0</SuperiorID>", "<SuperiorID>13</SuperiorID>"}})
+        .Edit(Kind::Reference, "a second top group", {{"<SuperiorID>12</SuperiorID>", "<SuperiorID>0</SuperiorID>"}});
+    return d;
+}
+
+} // namespace
+
+// Every reader of the older formats against every kind of structural
+// damage, at every marked place of its fixture: it reads the file whole,
+// refuses it with its reason, or names what it left out. Whole is allowed
+// only where the damage kept the content (another encoding, blanks cut)
+// and then only with every item as the fixture gives it; a variant taken
+// in silence otherwise is a fault (X).
+TEST(BackupDamage, EveryKindOfDamageIsTakenWholeRefusedOrNamed)
+{
+    Rig rig;
+    Rig utf8;
+    utf8.context.codePage = kCodePageUtf8;
+    const auto legacy = [](Rig& with, std::int32_t type) -> MakeReader {
+        return [&with, type](const std::string& path) { return with.Reader(path, type); };
+    };
+    // What each reader does with each kind (the letters of damage::Table).
+    const std::map<Kind, std::string> lineText = {
+        {Kind::NameTwice, "R"}, {Kind::AfterTheEnd, "LW"}, {Kind::Cut, "RW"},  {Kind::Encoding, "RLW"},
+        {Kind::Reference, "RL"}, {Kind::Count, "R"},       {Kind::WrongKind, "RL"},
+    };
+    std::map<Kind, std::string> xml = lineText;
+    xml[Kind::Encoding] = "RW";
+    xml[Kind::AfterTheEnd] = "RW";
+    std::map<Kind, std::string> archive = xml;
+    archive[Kind::Size] = "R";
+    archive[Kind::Count] = "R";
+    const std::vector<Subject> subjects = {
+        {"format 2", legacy(rig, 1), Format2("\x81"), nullptr, lineText, {}},
+        {"format 2, UTF-8 texts", legacy(utf8, 1), Format2("\x81"), nullptr, lineText, {}},
+        {"format 3", legacy(rig, 2), Format3(), nullptr, lineText, {}},
+        {"format 4", legacy(rig, 4), Format4(), nullptr, lineText, {}},
+        {"format 5", legacy(rig, 6), Format5(), nullptr, xml, {}},
+        {"format 5 zipped", legacy(rig, 6), Format5(), Zipped, xml,
+         backup_test::ArchiveVariants({{"velmora.bak", ReadDataFile("format5.xml")}}, 0,
+                                      Replaced(ReadDataFile("format5.xml"), "Garcia", "Other"))},
+    };
+    damage::Table table;
+    for (const Subject& subject : subjects) {
+        const Read pristine = ReadAsTheRestoreDoes(subject, subject.document.Bytes());
+        ASSERT_TRUE(pristine.judged.outcome == Outcome::Whole || pristine.judged.outcome == Outcome::LeftOut)
+            << subject.name << ": " << Narrow(pristine.judged.text);
+        const auto judge = [&](const damage::Variant& variant, bool packed, const std::map<Kind, std::string>& cells) {
+            const Read read = ReadAsTheRestoreDoes(subject, variant.bytes, packed);
+            char letter = damage::kLied;
+            if (read.judged.outcome == Outcome::Refused || read.judged.outcome == Outcome::NotABackup)
+                letter = damage::kRefused;
+            else if (WithoutLineNumbers(read.judged.text) != WithoutLineNumbers(pristine.judged.text))
+                letter = damage::kLeftOut;
+            else if (variant.sameContent && read.items == pristine.items)
+                letter = damage::kWhole;
+            table.Add(subject.name, variant.kind, letter);
+            if (std::getenv("VM_DAMAGE_VERBOSE"))
+                std::cout << subject.name << " | " << damage::Name(variant.kind) << " | " << variant.place << " | "
+                          << letter << " | " << Narrow(read.judged.text).substr(0, 200) << "\n";
+            const auto allowed = cells.find(variant.kind);
+            EXPECT_TRUE(allowed != cells.end() && allowed->second.find(letter) != std::string::npos)
+                << subject.name << ", " << damage::Name(variant.kind) << ": " << variant.place << " gave "
+                << letter << " - " << Narrow(read.judged.text);
+            if (read.judged.outcome == Outcome::Refused) {
+                EXPECT_FALSE(read.judged.text.empty())
+                    << subject.name << ", " << variant.place << ": a refusal gives its reason";
+            }
+        };
+        for (const damage::Variant& variant : subject.document.Variants())
+            judge(variant, false, subject.allowed);
+        for (const damage::Variant& variant : subject.own)
+            judge(variant, true, archive);
+    }
+    std::cout << table.Text();
 }

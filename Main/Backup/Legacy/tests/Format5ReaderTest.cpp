@@ -199,7 +199,7 @@ TEST(Format5Reader, HostileXmlIsRefused)
     EXPECT_EQ(InfoFailure(WriteTempFile("external.bak", external)).code, CRestoreBackupException::NotABackup);
 
     // After the description: an entity the document never declared, and
-    // elements nested 40 deep inside a workplace's name.
+    // elements nested 40 deep between two sections.
     std::string deepOpen, deepClose;
     for (int i = 0; i < 40; ++i) {
         deepOpen += "<d>";
@@ -209,7 +209,7 @@ TEST(Format5Reader, HostileXmlIsRefused)
         ReadFailure(WriteTempFile("entity.bak", Utf16With("<Name>Front desk</Name>", "<Name>&x;</Name>")));
     EXPECT_EQ(undeclared.code, CRestoreBackupException::DamagedFile) << Narrow(undeclared.text);
     const auto deep = ReadFailure(WriteTempFile(
-        "deep.bak", Utf16With("<Name>Front desk</Name>", "<Name>" + deepOpen + deepClose + "</Name>")));
+        "deep.bak", Utf16With("</Workplaces>", "</Workplaces><Extra>" + deepOpen + deepClose + "</Extra>")));
     EXPECT_EQ(deep.code, CRestoreBackupException::DamagedFile);
     EXPECT_EQ(deep.text, u"Elements nested too deeply in backup file.");
 }
@@ -251,7 +251,22 @@ TEST(Format5Reader, RecordRulesGiveTheirMessages)
         {"<LID>9</LID>", "<LID>8</LID>", u"Invalid leave type ID for absence."},
         {"<CycleID>3</CycleID>", "<CycleID>4</CycleID>",
          u"Invalid shift cycle ID for shift cycle assignment."},
-        {"<Holidays>", "<Holiday>", u"Element Holidays not found in CRestoreBackup5::MoveToElement."},
+        {"<Holidays>", "<Holiday>",
+         u"Line 250: the backup document is not well-formed XML (Opening and ending tag mismatch.)."},
+        // The reader would take one of two and drop the other unseen.
+        {"<Name>Garcia</Name>", "<Name>Garcia</Name><Name>Other</Name>",
+         u"Line 163: the element Name stands twice in one record."},
+        {"<Description>Summer</Description>", "<Description>Summer</Description><Description>Winter</Description>",
+         u"Line 139: the element Description stands twice in one record."},
+        {"</Holidays>", "</Holidays><Holidays/>", u"Line 250: the element Holidays stands twice in one record."},
+        {"<HoursWeekly>38.5</HoursWeekly>", "<HoursWeekly><Hours>38.5</Hours></HoursWeekly>",
+         u"Line 183: HoursWeekly holds an element where a value belongs."},
+        {"<Min>3</Min>", "<Min><A>3</A></Min>", u"Line 153: Min holds an element where a value belongs."},
+        // The whole document is read: what follows its root, or a root that
+        // never ends, is damage.
+        {"</VelmoraBackup>", "</VelmoraBackup><VelmoraBackup/>",
+         u"Line 251: the backup document is not well-formed XML (Extra content at end of document.)."},
+        {"</VelmoraBackup>", "", u"Line 252: the backup document is not well-formed XML (Premature end of document.)."},
         {"<MS><D>2014-03-03</D><SID>5</SID><WID>1</WID>", "<MS><D>2014-03-03</D><SID>5</SID><WID>2</WID>",
          u"Invalid workplace ID for fixed shift."},
         // A second record of a kind with an earlier record's id.

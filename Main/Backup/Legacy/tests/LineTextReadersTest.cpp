@@ -6,6 +6,7 @@
 
 #include <DayNumber.h>
 #include <LineTextStream.h>
+#include <Unicode.h>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -142,6 +143,11 @@ TEST(Format2Reader, DamagedLinesGiveTheirErrors)
         {23, "", CRestoreBackupException::DamagedFile, "Invalid empty date."},
         {23, "31.02.2011", CRestoreBackupException::DamagedFile, "Invalid date: 31.02.2011"},
         {22, "17", CRestoreBackupException::DamagedFile, "Unknown holiday name ID: 17"},
+        // Two names of one id: every holiday of it would take the second.
+        {14, "1", CRestoreBackupException::DamagedFile, "Holiday name ID 1 is given twice."},
+        // The date reader fills what a text lacks from today.
+        {115, "12abc", CRestoreBackupException::DamagedFile, "Invalid date: 12abc"},
+        {115, "12.06", CRestoreBackupException::DamagedFile, "Invalid date: 12.06"},
         {271, "Backup-Last-Line ", CRestoreBackupException::DamagedFile, "Invalid last line."},
         {38, "2", CRestoreBackupException::DamagedFile, nullptr},       // a truth value of 2
         {34, "one", CRestoreBackupException::DamagedFile, nullptr},     // letters for a number
@@ -162,8 +168,6 @@ TEST(Format2Reader, ChangedLinesGiveTheirItems)
         const char* key;
         const char* part;
     } cases[] = {
-        // The second name record of an id replaces the first.
-        {"a holiday name id given twice", {{14, "1"}, {27, "1"}}, "holiday", "\"name\": \"Christmas Day\""},
         {"an employment period without a start", {{116, ""}}, "employment_period", "\"start\": null"},
         // Without a workday from Monday to Sunday a day has no hours; the
         // holiday flag (still set) never counts.
@@ -553,6 +557,9 @@ TEST(LineTextReaders, ValuesReadInPartAreNamed)
         {"format2.bak", 1, 40, "30 days", u"Line 40: \"30 days\" was read as 30; the rest of the line was left out.",
          "", ""},
         {"format4.bak", 4, 71, "one and a quarter", nullptr, "", ""},
+        // Line 33 is the leave type's default entitlement in days.
+        {"format3.bak", 2, 33, "28 days", u"Line 33: \"28 days\" was read as 28; the rest of the line was left out.",
+         "leave_type", "\"default_entitlement_in_days\": 28,"},
         {"format4.bak", 4, 269, "0",
          u"Line 269: the modified shift has no parts in the backup and was restored with one part from 00:00 to "
          u"00:00.",
@@ -583,5 +590,92 @@ TEST(LineTextReaders, ValuesReadInPartAreNamed)
             ASSERT_FALSE(items.empty());
             EXPECT_NE(items[0].find(c.part), std::string::npos) << items[0];
         }
+    }
+}
+
+// A text cannot hold a zero character, nor a byte that is no character of
+// the file's code page: the zero byte is left out (the decoder would have
+// cut the text there) and the byte restored as U+FFFD, and both are named
+// with their line; the rest of the text stays.
+TEST(LineTextReaders, TextsWithZeroOrUnreadableBytesAreNamed)
+{
+    const struct
+    {
+        const char* fixture;
+        std::int32_t type;
+        std::uint32_t codePage;
+        std::size_t line;
+        std::string text;
+        std::u16string leftOut;
+        const char* key;
+        std::string part; // in the first item of the key
+    } cases[] = {
+        {"format2.bak", 1, 0, 107, std::string("Smi\0th", 6), u"Line 107: the zero byte in \"Smith\" was left out.",
+         "employee", "\"lastname\": \"Smith\""},
+        {"format2.bak", 1, kCodePageUtf8, 107, "Sm\xFFith",
+         u"Line 107: \"Sm\uFFFDith\" holds bytes that are no text in the backup's code page; each was restored as "
+         u"\"\uFFFD\".",
+         "employee", "\"lastname\": \"Sm\xEF\xBF\xBDith\""},
+        // A U+FFFD that the file spells is a character of the text.
+        {"format2.bak", 1, kCodePageUtf8, 107, "Sm\xEF\xBF\xBDith", u"", "employee",
+         "\"lastname\": \"Sm\xEF\xBF\xBDith\""},
+        {"format2.bak", 1, 0, 107, "Sm\x81ith",
+         u"Line 107: \"Sm\uFFFDith\" holds bytes that are no text in the backup's code page; each was restored as "
+         u"\"\uFFFD\".",
+         "employee", "\"lastname\": \"Sm\xEF\xBF\xBDith\""},
+        // Holiday names are read in the ANSI code page whatever the setting.
+        {"format2.bak", 1, kCodePageUtf8, 11, std::string("New\0 Year", 9),
+         u"Line 11: the zero byte in \"New Year\" was left out.", "holiday", "\"name\": \"New Year\""},
+        {"format3.bak", 2, 0, 207, std::string("Mil\0l\0er", 8), u"Line 207: the zero bytes in \"Miller\" were left out.",
+         "employee", "\"lastname\": \"Miller\""},
+        {"format4.bak", 4, 0, 177, std::string("Br\0own\r", 7), u"Line 177: the zero byte in \"Brown\" was left out.",
+         "employee", "\"lastname\": \"Brown\""},
+        // A note with line breaks.
+        {"format4.bak", 4, 0, 189, std::string("Line one%n&Li\0ne two\r", 21),
+         u"Line 189: the zero byte in \"Line one\nLine two\" was left out.", "employee",
+         "\"note\": \"Line one\\nLine two\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + ":" + std::to_string(c.line));
+        Rig rig;
+        rig.context.codePage = c.codePage;
+        auto reader = rig.Reader(WriteTempFile("text.bak", WithLine(c.fixture, c.line, c.text)), c.type);
+        const auto failure = FailureOf([&] { reader->Read(); });
+        ASSERT_EQ(failure.code, -1) << Narrow(failure.text);
+        const auto& leftOut = reader->LeftOut();
+        EXPECT_EQ(std::count(leftOut.begin(), leftOut.end(), c.leftOut), c.leftOut.empty() ? 0 : 1)
+            << ::testing::PrintToString(leftOut);
+        const auto items = ItemsOf(*reader, c.key);
+        ASSERT_FALSE(items.empty());
+        EXPECT_NE(items[0].find(c.part), std::string::npos) << items[0];
+    }
+}
+
+// What follows the last line is not restored: more than blanks there (a
+// second backup appended to the first) is named, blanks are no news.
+TEST(LineTextReaders, WhatFollowsTheLastLineIsNamed)
+{
+    const struct
+    {
+        const char* fixture;
+        std::int32_t type;
+        std::string after;
+        std::u16string leftOut; // empty: nothing named
+    } cases[] = {
+        {"format2.bak", 1, "Norvel-Absenta\n2.1\n", u"The backup holds 19 more bytes after its last line (line 271); they were not restored."},
+        {"format3.bak", 2, std::string("\0", 1), u"The backup holds 1 more byte after its last line (line 389); they were not restored."},
+        {"format4.bak", 4, "x\r\n", u"The backup holds 3 more bytes after its last line (line 359); they were not restored."},
+        {"format2.bak", 1, "\n \r\n\t", u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        Rig rig;
+        auto reader = rig.Reader(WriteTempFile("after.bak", ReadDataFile(c.fixture) + c.after), c.type);
+        reader->Read();
+        const auto& leftOut = reader->LeftOut();
+        EXPECT_EQ(std::count(leftOut.begin(), leftOut.end(), c.leftOut), c.leftOut.empty() ? 0 : 1)
+            << ::testing::PrintToString(leftOut);
+        EXPECT_TRUE(std::none_of(leftOut.begin(), leftOut.end(),
+                                 [&](const std::u16string& text) { return c.leftOut.empty() && text.find(u"after its last line") != text.npos; }));
     }
 }

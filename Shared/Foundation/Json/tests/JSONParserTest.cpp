@@ -400,3 +400,93 @@ TEST(JSONParser, EveryTruncationIsAnUnexpectedEnd)
         EXPECT_EQ(error.code, CJSONException::UnexpectedEnd) << size;
     }
 }
+
+// Read strictly, a text from outside is taken only as it stands whole:
+// what the lenient reading keeps, replaces or drops unseen is an error at
+// its place, in UTF-8 and UTF-16 text alike, in the tree and in
+// ReadObjectInto.
+TEST(JSONParser, StrictReadingRefusesWhatTheLenientOneHides)
+{
+    const struct
+    {
+        std::string utf8;
+        std::int32_t code; // 0: read without an error
+        std::int32_t column;
+    } cases[] = {
+        {R"({"a": 1, "b": 2, "a": 3})", CJSONException::RepeatedName, 24},
+        {R"([{"x": {"a": [], "a": {}}}])", CJSONException::RepeatedName, 25},
+        {R"({"a": 1, "b": {"a": 1}})", 0, 0},
+        {std::string("[\"Ad\0ams\"]", 10), CJSONException::ControlCharacter, 4},
+        {"[\"Ad\tams\"]", CJSONException::ControlCharacter, 4},
+        {"[\"Ad\\tams\", \"Ad\\u0000ams\"]", 0, 0},
+        {"[\"Ad\xFF" "ams\"]", CJSONException::InvalidUtf8, 4},
+        {"[\"Ad\xC3\"]", CJSONException::InvalidUtf8, 4},
+        {"[\"Ad\xED\xA0\x80ms\"]", CJSONException::InvalidUtf8, 4},
+        {"[\"Ad\xC3\xA4ms\"]", 0, 0},
+        {"{\"n\xFF\": 1}", CJSONException::InvalidUtf8, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        CJSONParser parser(c.utf8.data(), c.utf8.size());
+        parser.SetStrict(true);
+        try {
+            parser.Parse();
+            parser.ExpectEnd();
+            EXPECT_EQ(c.code, 0);
+        } catch (const CJSONException& e) {
+            EXPECT_EQ(e.code, c.code);
+            EXPECT_EQ(e.column, c.column);
+        }
+        // The lenient reading takes each of them.
+        CJSONParser lenient(c.utf8.data(), c.utf8.size());
+        EXPECT_NO_THROW(lenient.Parse());
+    }
+    // UTF-16: a lone surrogate inside a string.
+    const std::u16string lone = u"[\"A\xD800" u"b\"]";
+    CJSONParser wide(lone.data(), lone.size());
+    wide.SetStrict(true);
+    try {
+        wide.Parse();
+        ADD_FAILURE() << "a lone surrogate is taken";
+    } catch (const CJSONException& e) {
+        EXPECT_EQ(e.code, CJSONException::InvalidCodepoint);
+    }
+    // One object read into another, as the pull interface does.
+    const std::string twice = R"({"id": 1, "id": 2})";
+    CJSONParser pull(twice.data(), twice.size());
+    pull.SetStrict(true);
+    CJSONObject item(nullptr, true);
+    EXPECT_THROW(pull.ReadObjectInto(item), CJSONException);
+    EXPECT_TRUE(item.members.empty());
+}
+
+TEST(JSONParser, ExpectEndRefusesMoreAfterTheValue)
+{
+    const struct
+    {
+        std::string utf8;
+        std::int32_t line, column; // line -1: nothing follows but blanks
+    } cases[] = {
+        {"{\"a\": 1} \r\n\t ", -1, 0},
+        {"{\"a\": 1}", -1, 0},
+        {std::string("{\"a\": 1}\0{\"b\": 2}", 17), 0, 8},
+        {"{\"a\": 1}\n{\"b\": 2}", 1, 1},
+        {"7 trailing", 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        CJSONParser parser(c.utf8.data(), c.utf8.size());
+        parser.Parse();
+        try {
+            parser.ExpectEnd();
+            EXPECT_EQ(c.line, -1);
+        } catch (const CJSONException& e) {
+            EXPECT_EQ(e.code, CJSONException::TrailingContent);
+            EXPECT_EQ(e.line, c.line);
+            EXPECT_EQ(e.column, c.column);
+            EXPECT_STREQ(e.what(), ("JSON parser error at line " + std::to_string(c.line) + ", column " +
+                                    std::to_string(c.column) + ": more after the value")
+                                       .c_str());
+        }
+    }
+}

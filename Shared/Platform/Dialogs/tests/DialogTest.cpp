@@ -1,5 +1,7 @@
 #include "Dialog.h"
 
+#include "Questions.h"
+
 #include "ResourceLibrary.h"
 #include "ScreenFit.h"
 #include "StandardErrorCapture.h"
@@ -11,9 +13,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -78,6 +82,23 @@ private:
 
 // Records the message boxes shown while it lives, answering each with the
 // given button.
+// A style whose dialog buttons stand in the order of a desktop.
+class CButtonLayoutStyle : public QProxyStyle
+{
+public:
+    explicit CButtonLayoutStyle(QDialogButtonBox::ButtonLayout layout) : QProxyStyle(QStringLiteral("fusion")), m_layout(layout) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_DialogButtonLayout)
+            return m_layout;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    QDialogButtonBox::ButtonLayout m_layout;
+};
+
 struct BoxRecorder
 {
     explicit BoxRecorder(int answer)
@@ -402,7 +423,9 @@ TEST_F(DialogTest, UnattendedBoxesSayTheirTextAndNeverWait)
         EXPECT_EQ(MessageBoxById(102, MessageIcon::Question, MessageButtons::YesNo, nullptr,
                                  {QStringLiteral("a.txt"), QStringLiteral("/tmp")}),
                   IDNO);
-        EXPECT_FALSE(AskYesNoDefaultNo(102));
+        // A question whose Enter answers Yes is still not answered Yes by
+        // nobody: an unattended start-up would retry its login for ever.
+        EXPECT_FALSE(AskQuestion(750));
         EXPECT_EQ(MessageBoxText(QStringLiteral("Go on?"), MessageIcon::Question, MessageButtons::OkCancel),
                   IDCANCEL);
         EXPECT_EQ(MessageBoxText(QStringLiteral("Two\nlines"), MessageIcon::Error), IDOK);
@@ -474,7 +497,7 @@ TEST_F(DialogTest, EnterOnAShownBoxPressesTheAskedForButton)
             asked.push_back(request);
             return IDCANCEL;
         });
-        AskYesNoDefaultNo(102);
+        AskQuestion(780);
         MessageBoxById(102, MessageIcon::Question, MessageButtons::YesNo);
         MessageBoxById(102, MessageIcon::Question, MessageButtons::YesNoCancel);
         MessageBoxById(102, MessageIcon::Error, MessageButtons::RetryCancel);
@@ -483,14 +506,27 @@ TEST_F(DialogTest, EnterOnAShownBoxPressesTheAskedForButton)
     const QMessageBox::StandardButton pressed[] = {QMessageBox::No, QMessageBox::Yes, QMessageBox::Yes,
                                                    QMessageBox::Retry, QMessageBox::Ok};
     ASSERT_EQ(asked.size(), std::size(pressed));
-    for (std::size_t i = 0; i < asked.size(); ++i) {
-        const std::unique_ptr<QMessageBox> box = MakeMessageBox(asked[i], nullptr);
-        box->show();
-        QApplication::processEvents();
-        QTest::keyClick(box.get(), Qt::Key_Return);
-        EXPECT_EQ(box->standardButton(box->clickedButton()), pressed[i]) << "question " << i;
-        EXPECT_EQ(box->textFormat(), Qt::PlainText);
-    }
+    // Whatever order the desktop gives the buttons: a desktop that puts No
+    // before Yes (GNOME's) would otherwise make No the first button, the
+    // one a box takes when told none.
+    CButtonLayoutStyle noFirst(QDialogButtonBox::GnomeLayout);
+    for (QStyle* style : {static_cast<QStyle*>(nullptr), static_cast<QStyle*>(&noFirst)})
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            const std::unique_ptr<QMessageBox> box = MakeMessageBox(asked[i], nullptr);
+            if (style != nullptr)
+                if (auto* buttons = box->findChild<QDialogButtonBox*>()) {
+                    buttons->setStyle(style);
+                    // The box lays its buttons out again in the style's order.
+                    QEvent change(QEvent::StyleChange);
+                    QApplication::sendEvent(buttons, &change);
+                }
+            box->show();
+            QApplication::processEvents();
+            QTest::keyClick(box.get(), Qt::Key_Return);
+            EXPECT_EQ(box->standardButton(box->clickedButton()), pressed[i])
+                << "question " << i << (style != nullptr ? " with No first" : "");
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        }
 }
 
 TEST_F(DialogTest, MessageBoxCaptionIsTheApplicationName)
