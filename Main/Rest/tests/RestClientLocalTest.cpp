@@ -1,6 +1,9 @@
 // What the client does on its own, without the service: a restore without the
-// driver that does it, and a login that cannot be sealed for keeping.
+// driver that does it, a login that cannot be sealed for keeping, and the
+// time-outs handed to its HTTP client.
 #include "RestTestSupport.h"
+
+#include <HTTPClient.h>
 
 #include <filesystem>
 #include <fstream>
@@ -91,6 +94,18 @@ TEST(RestClientLocal, ALoginThatCannotBeSealedIsLogged)
     EXPECT_TRUE(rig.LogContains(u"CryptProtectData failed."));
     std::error_code error;
     std::filesystem::remove_all(folder, error);
+}
+
+// Each of the three time-outs reaches its own member of the HTTP client.
+TEST(RestClientLocal, TimeoutsReachTheHttpClient)
+{
+    EnsureApplication();
+    ClientRig rig;
+    rig.client->SetTimeouts(1000, 2000, 3000);
+    const qmt_http::CHTTPClient& http = rig.client->HttpClient();
+    EXPECT_EQ(http.sendTimeout, 1000u);
+    EXPECT_EQ(http.connectTimeout, 2000u);
+    EXPECT_EQ(http.receiveTimeout, 3000u);
 }
 
 } // namespace
