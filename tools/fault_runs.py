@@ -131,19 +131,28 @@ def run_tests(build_dir, tests, jobs, first_failure=False, time_limit=None, env=
         env["GTEST_FAIL_FAST"] = "1"
     process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                env=env, start_new_session=True)
+
+    def end_run():
+        # The test programs ended and the fixtures' cleanups run (a throw-away database server
+        # stopped), also when the run itself is cut short.
+        os.killpg(process.pid, signal.SIGKILL)
+        process.communicate()
+        cleanups = cleanup_tests(known if known is not None else ctest_tests(build_dir), tests)
+        if cleanups:
+            subprocess.run(["ctest", "--test-dir", build_dir, "-R", exact(cleanups)], capture_output=True)
+
     try:
         out, _ = process.communicate(timeout=time_limit)
     except subprocess.TimeoutExpired:
-        os.killpg(process.pid, signal.SIGKILL)
-        process.communicate()
-        known = known if known is not None else ctest_tests(build_dir)
-        cleanups = cleanup_tests(known, tests)
-        if cleanups:
-            subprocess.run(["ctest", "--test-dir", build_dir, "-R", exact(cleanups)], capture_output=True)
+        end_run()
         return "timeout", f"the tests ran longer than {time_limit:.0f} s"
     except BaseException:
-        os.killpg(process.pid, signal.SIGKILL)
-        process.communicate()
+        quiet = {s: signal.signal(s, signal.SIG_IGN) for s in (signal.SIGINT, signal.SIGTERM)}
+        try:
+            end_run()
+        finally:
+            for s, handler in quiet.items():
+                signal.signal(s, handler)
         raise
     # CTest's own words; a test's output (shown for a failing test) cannot take their place.
     if re.search(r"Test\s+#\d+:\s+\S+\s+\.*\s*\*\*\*Not Run", out) or "No tests were found!!!" in out:

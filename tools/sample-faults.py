@@ -801,6 +801,34 @@ SELF_TEST_CASES = [
 ]
 
 
+def fixture_cleaned_when_stopped():
+    """A run stopped (SIGTERM) while a test that needs a fixture runs still runs the fixture's
+    cleanup: a throw-away database server is not left behind by a run cut short."""
+    import tempfile
+    with tempfile.TemporaryDirectory() as folder:
+        marker = os.path.join(folder, "build", "fixture-up")
+        write(os.path.join(folder, "CMakeLists.txt"), "\n".join([
+            "cmake_minimum_required(VERSION 3.20)", "project(fixture NONE)", "enable_testing()",
+            f"add_test(NAME up COMMAND {sys.executable} -c \"open('{marker}', 'w')\")",
+            "set_tests_properties(up PROPERTIES FIXTURES_SETUP server)",
+            f"add_test(NAME down COMMAND {sys.executable} -c \"import os; os.remove('{marker}')\")",
+            "set_tests_properties(down PROPERTIES FIXTURES_CLEANUP server)",
+            # A test that does not end by itself: the run is stopped while it runs.
+            f"add_test(NAME endless COMMAND {sys.executable} -c \"import time\nwhile True: time.sleep(1)\")",
+            "set_tests_properties(endless PROPERTIES FIXTURES_REQUIRED server)", ""]))
+        build_dir = os.path.join(folder, "build")
+        subprocess.run(["cmake", "-S", folder, "-B", build_dir], capture_output=True, check=True)
+        runner = ("import sys; sys.path.insert(0, sys.argv[1]); import fault_runs; fault_runs.stop_on_sigterm(); "
+                  "fault_runs.run_tests(sys.argv[2], ['endless'], 1)")
+        child = subprocess.Popen([sys.executable, "-c", runner, os.path.dirname(os.path.abspath(__file__)),
+                                  build_dir], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        while not os.path.exists(marker) and child.poll() is None:
+            time.sleep(0.05)
+        child.terminate()
+        child.wait()
+        return not os.path.exists(marker)
+
+
 def self_test():
     failed = 0
     for number, (lines, index, expected) in enumerate(SELF_TEST_CASES, 1):
@@ -825,7 +853,10 @@ def self_test():
         if list(draws(tree, ["C/c.cpp"], set(), 7)):
             failed += 1
             print("a source the build does not compile was drawn from")
-    cases = len(SELF_TEST_CASES) + 2
+    if not fixture_cleaned_when_stopped():
+        failed += 1
+        print("a run stopped while its tests ran left their fixture set up")
+    cases = len(SELF_TEST_CASES) + 3
     print(f"{cases - failed} of {cases} cases pass")
     return 1 if failed else 0
 
