@@ -19,11 +19,6 @@ using entity_test::Narrow;
 
 namespace {
 
-std::string Utf8Of(const std::u16string& text)
-{
-    return qmt_unicode_lib::WideToUtf8(text, false);
-}
-
 // The item of a type with an id, wherever its owner is.
 CItemBase* FindItem(CData& data, std::int32_t type, std::int32_t id)
 {
@@ -70,7 +65,7 @@ TEST(ItemTexts, EveryMemberOfAFixtureIsWrittenBackWithItsValue)
         entity_test::TestData test;
         const std::u16string text = test_support::ReadFixture(fixture);
         test.Load(text);
-        const auto document = nlohmann::json::parse(Utf8Of(text));
+        const auto document = nlohmann::json::parse(Narrow(text.c_str()));
         std::set<std::string> checkedTypes;
         for (const auto& [key, operations] : document.items()) {
             const std::int32_t type = FindDataType(qmt_unicode_lib::Utf8ToWide(key));
