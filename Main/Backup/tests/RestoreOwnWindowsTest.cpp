@@ -2,7 +2,8 @@
 // error window with the file and the reason in their places, the calendar
 // button's picture and its date picker run to its end, a file of the oldest
 // format taken like any other, each damaged data entry named with what is
-// wrong with it, and no file left open by a reader, whatever it met.
+// wrong with it, an entry said to begin at the directory refused, and no file
+// left open by a reader, whatever it met.
 
 #include "ZipFixture.h"
 
@@ -21,6 +22,7 @@
 #include <RestoreReaders.h>
 #include <SimpleTaskDialog.h>
 #include <Unicode.h>
+#include <ZipException.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -194,6 +196,50 @@ TEST(RestoreOwnWindows, EachDamagedDataEntryIsNamedWithWhatIsWrong)
         }
         EXPECT_EQ(reason, c.reason);
     }
+}
+
+// What reading a backup's description raises: "zip" or "restore" with the code.
+std::string WhatGetInfoRaises(const std::string& path)
+{
+    qmt_backup_io::CRestoreBackup6 reader(qmt_unicode_lib::Utf8ToWide(path), u"6.0");
+    std::uint32_t date = 0;
+    std::int32_t minutes = 0;
+    std::u16string note;
+    try {
+        reader.GetInfo(date, minutes, note);
+    } catch (const ztk::CZipException& e) {
+        return "zip " + std::to_string(e.code);
+    } catch (const qmt_backup::CRestoreBackupException& e) {
+        return "restore " + std::to_string(e.code);
+    }
+    return "nothing";
+}
+
+// An entry that the directory says begins at the directory's own start is
+// refused as one said to begin beyond it is: no entry can lie there.
+TEST(RestoreOwnWindows, AnEntryThatBeginsAtTheDirectoryIsRefusedAsOneBeyondIt)
+{
+    const std::string sound = BuildArchive({{"1.json", kWard}, {"velmora.json", Description(1)}});
+    const auto read32 = [&](std::size_t at) {
+        return std::uint32_t(std::uint8_t(sound[at])) | std::uint32_t(std::uint8_t(sound[at + 1])) << 8 |
+               std::uint32_t(std::uint8_t(sound[at + 2])) << 16 | std::uint32_t(std::uint8_t(sound[at + 3])) << 24;
+    };
+    // The end record (no comment) names the directory; the first header's
+    // local header offset is its field at 42.
+    const std::uint32_t directory = read32(sound.size() - 22 + 16);
+    ASSERT_EQ(read32(directory), 0x02014b50u);
+    const auto pointedAt = [&](std::uint32_t offset) {
+        std::string bytes = sound;
+        for (int i = 0; i < 4; ++i)
+            bytes[directory + 42 + i] = static_cast<char>(offset >> (8 * i) & 0xFF);
+        return bytes;
+    };
+    CTempFolder folder;
+    WriteBytes(folder.File("at.zip"), pointedAt(directory));
+    WriteBytes(folder.File("beyond.zip"), pointedAt(directory + 1));
+    const std::string beyond = WhatGetInfoRaises(folder.File("beyond.zip"));
+    EXPECT_NE(beyond, "nothing");
+    EXPECT_EQ(WhatGetInfoRaises(folder.File("at.zip")), beyond);
 }
 
 std::size_t OpenFiles()
