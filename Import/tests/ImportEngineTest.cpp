@@ -206,6 +206,9 @@ TEST_F(ImportEngineTest, ErrorsNameTheRowTheColumnAndTheCell)
     EXPECT_EQ(rejected.messageId, CTestNamesImport::NotANumberStringId);
     EXPECT_EQ(kind.GetErrors()[1].row, 2);
     EXPECT_EQ(kind.GetErrors()[1].messageId, ImportCellRequiredStringId);
+    // A second check lists its own errors, never the first one's again.
+    ASSERT_EQ(kind.CheckImport(false), ImportCheckFailed);
+    EXPECT_EQ(kind.GetErrors().size(), 2u);
 }
 
 TEST_F(ImportEngineTest, TheRunPostsOneDocumentAndReportsTheOutcome)
