@@ -84,6 +84,8 @@ TEST_F(ImportFileRefusalTest, TheReaderRefusesWhatNoTextHoldsAndSaysWhere)
         {"a NUL character of UTF-16", Utf16("a\nb\n", false, true) + "\0\0\n\0"s, ImportFileFault::ZeroByte, 2},
         {"UTF-32 LE with its mark", Utf32("a\tb\n", false, true), ImportFileFault::Utf32, 0},
         {"UTF-32 BE with its mark", Utf32("a\tb\n", true, true), ImportFileFault::Utf32, 0},
+        {"a lone UTF-32 LE mark", "\xFF\xFE\0\0"s, ImportFileFault::Utf32, 0},
+        {"a lone UTF-32 BE mark", "\0\0\xFE\xFF"s, ImportFileFault::Utf32, 0},
         {"a UTF-8 mark inside", "a\n\xEF\xBB\xBF" "b\n", ImportFileFault::MarkInside, 1},
         {"a mark of the other byte order inside", Utf16("a\n", false, true) + Utf16("b\n", true, true),
          ImportFileFault::MarkInside, 1},
