@@ -1,6 +1,7 @@
 // The page of every registered import kind shows the stored mapping of its
 // kind as its own key "Import<kind>DlgInitMapping" says and, while that is
-// unset, as the general key "ImportChildBaseDlgInitMapping" says.
+// unset, as the general key "ImportChildBaseDlgInitMapping" says; and every
+// message of the engine shows its own text.
 
 #include "Page/ImportKindPages.h"
 
