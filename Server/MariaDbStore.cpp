@@ -354,19 +354,27 @@ public:
                                   : ""),
                   true);
         }
-        m_setup = true;
-        exec("SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ZERO_DATE,NO_ENGINE_SUBSTITUTION', "
-             "time_zone = '+00:00'");
-        // Readers' level, whatever the server's default: a writer asks for its
-        // own for the one transaction it starts.
-        exec("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
-        if (!selfHosted) {
-            // A lock that another holds (a client's open transaction, another
-            // instance's long write) costs a request seconds, not the
-            // server's 50.
-            exec(("SET SESSION innodb_lock_wait_timeout = " + std::to_string(kStoreLockWait.count())).c_str());
+        // The destructor does not run for a constructor that throws: a
+        // session that fails its first statements is closed here.
+        try {
+            m_setup = true;
+            exec("SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ZERO_DATE,NO_ENGINE_SUBSTITUTION', "
+                 "time_zone = '+00:00'");
+            // Readers' level, whatever the server's default: a writer asks for
+            // its own for the one transaction it starts.
+            exec("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+            if (!selfHosted) {
+                // A lock that another holds (a client's open transaction,
+                // another instance's long write) costs a request seconds, not
+                // the server's 50.
+                exec(("SET SESSION innodb_lock_wait_timeout = " + std::to_string(kStoreLockWait.count())).c_str());
+            }
+            m_setup = false;
+        } catch (...) {
+            mysql_close(m_db);
+            m_db = nullptr;
+            throw;
         }
-        m_setup = false;
     }
     ~MariaDbConnection() override
     {

@@ -132,10 +132,19 @@ public:
             raise(code, std::move(message));
         }
         sqlite3_busy_timeout(m_db, static_cast<int>(std::chrono::milliseconds(kStoreLockWait).count()));
-        m_setup = true;
-        exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
-        setDurability(durability);
-        m_setup = false;
+        // A store locked by another program fails these first statements;
+        // the destructor does not run for a constructor that throws, so the
+        // handle is closed here.
+        try {
+            m_setup = true;
+            exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+            setDurability(durability);
+            m_setup = false;
+        } catch (...) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw;
+        }
     }
     ~SqliteConnection() override
     {

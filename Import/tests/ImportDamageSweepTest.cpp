@@ -1,5 +1,5 @@
 // Every import kind against one table of structural damage: the damage of
-// every line-based text file (FileDamage.h: other encodings with and
+// every line-based text file (TextFileDamage.h: other encodings with and
 // without their marks, a mark inside, zero bytes, bytes that are no text,
 // cuts, content after the end) and the damage of delimited text (a row or
 // a column name twice, a cut inside a quoted cell, rows with more or fewer
@@ -26,11 +26,11 @@
 #include "ScheduleNotes/ImportScheduleNotes.h"
 
 #include <Data.h>
-#include <FileDamage.h>
 #include <ImportListDlgs.h>
 #include <MessageBox.h>
 #include <RestTestSupport.h>
 #include <Settings.h>
+#include <TextFileDamage.h>
 #include <Unicode.h>
 #include <cstdlib>
 #include <filesystem>
@@ -44,9 +44,9 @@
 #include <vector>
 
 using namespace qmt_import;
-using file_damage::Damage;
-using file_damage::Kind;
-using file_damage::Outcome;
+using damage::Kind;
+using damage::Outcome;
+using damage::Variant;
 
 namespace {
 
@@ -212,7 +212,7 @@ Outcome SharedOutcome(const SweepKind& kind, const std::string& damage)
     if (damage == "a byte that is no UTF-8 inside a value" ||
         damage == "windows-1252 with a byte it does not define inside a value" ||
         damage == "UTF-16 with a surrogate without its pair inside a value")
-        return kind.markerInText ? Outcome::Left : Outcome::Refused;
+        return kind.markerInText ? Outcome::LeftOut : Outcome::Refused;
     if (damage.starts_with("wrong kind "))
         return Outcome::Refused; // the run sets it from the column's kind
     const auto shared = table.find(damage);
@@ -241,16 +241,16 @@ std::string LineOf(const std::vector<std::string>& cells)
 }
 
 // The damage of delimited text, made from the kind's fixture.
-std::vector<Damage> DelimitedDamage(const SweepKind& kind, std::map<std::string, Outcome>& wrongKinds)
+std::vector<Variant> DelimitedDamage(const SweepKind& kind, std::map<std::string, Outcome>& wrongKinds)
 {
     const std::vector<std::string>& lines = kind.lines;
-    const std::string sound = file_damage::Join(lines, "\n");
+    const std::string sound = damage::Join(lines, "\n");
     const auto withFirstRow = [&](const std::vector<std::string>& cells) {
         std::vector<std::string> changed = lines;
         changed[1] = LineOf(cells);
-        return file_damage::Join(changed, "\n");
+        return damage::Join(changed, "\n");
     };
-    std::vector<std::string> first = CellsOf(file_damage::Join({lines[1]}, ""));
+    std::vector<std::string> first = CellsOf(damage::Join({lines[1]}, ""));
     std::vector<std::string> header = CellsOf(lines[0]);
     std::vector<std::string> twiceNamed = header;
     twiceNamed[1] = twiceNamed[0];
@@ -262,11 +262,11 @@ std::vector<Damage> DelimitedDamage(const SweepKind& kind, std::map<std::string,
     std::vector<std::string> huge = first;
     huge[0] = std::string(1 << 20, 'x');
     const std::string withoutEnd = sound.substr(0, sound.size() - 1);
-    std::vector<Damage> damage = {
+    std::vector<Variant> variants = {
         {Kind::NameTwice, "the first row twice",
-         file_damage::Join({lines[0], lines[1], lines[1], lines[2]}, "\n")},
+         damage::Join({lines[0], lines[1], lines[1], lines[2]}, "\n")},
         {Kind::NameTwice, "a column named twice in the header row",
-         file_damage::Join({LineOf(twiceNamed), lines[1], lines[2]}, "\n")},
+         damage::Join({LineOf(twiceNamed), lines[1], lines[2]}, "\n")},
         {Kind::Cut, "cut inside a quoted cell", sound + "\"Unfinished"},
         {Kind::Cut, "cut inside the last cell of the last line", withoutEnd.substr(0, withoutEnd.size() - 1)},
         {Kind::Count, "a row with a cell more", withFirstRow(moreCells)},
@@ -278,11 +278,11 @@ std::vector<Damage> DelimitedDamage(const SweepKind& kind, std::map<std::string,
     if (kind.reference >= 0) {
         std::vector<std::string> dangling = first;
         dangling[static_cast<std::size_t>(kind.reference)] = "Nowhere";
-        damage.push_back({Kind::Reference, "a reference to nothing", withFirstRow(dangling)});
+        variants.push_back({Kind::Reference, "a reference to nothing", withFirstRow(dangling)});
     }
     if (std::string(kind.name) == "Groups") {
-        damage.push_back({Kind::Reference, "a group that is its own parent",
-                          file_damage::Join({lines[0], "Loop\tLP\tLoop", lines[2]}, "\n")});
+        variants.push_back({Kind::Reference, "a group that is its own parent",
+                            damage::Join({lines[0], "Loop\tLP\tLoop", lines[2]}, "\n")});
     }
     for (std::size_t column = 0; column < kind.cells.size(); ++column) {
         for (const char* value : kWrongValues) {
@@ -292,10 +292,10 @@ std::vector<Damage> DelimitedDamage(const SweepKind& kind, std::map<std::string,
             // The kinds whose rows name one item (an employee's number):
             // a value the other row does not hold keeps the rows apart.
             wrongKinds[name] = Takes(kind.cells[column], value) ? Outcome::Whole : Outcome::Refused;
-            damage.push_back({Kind::WrongKind, name, withFirstRow(wrong)});
+            variants.push_back({Kind::WrongKind, name, withFirstRow(wrong)});
         }
     }
-    return damage;
+    return variants;
 }
 
 class ImportDamageSweepTest : public ::testing::Test
@@ -365,7 +365,7 @@ protected:
             return {};
         }
         if (shown(ImportReplacedRowStringId) || shown(ImportReplacedRowsStringId)) {
-            outcome = Outcome::Left;
+            outcome = Outcome::LeftOut;
             return {};
         }
         outcome = Outcome::Whole;
@@ -412,7 +412,7 @@ TEST_F(ImportDamageSweepTest, EveryKindTakesRefusesOrNamesEveryDamage)
     std::map<std::string, std::map<std::string, char>> table; // damage → kind → outcome
     std::vector<std::string> order;
     for (const SweepKind& kind : Kinds()) {
-        const std::string sound = file_damage::Join(kind.lines, "\n");
+        const std::string sound = damage::Join(kind.lines, "\n");
         {
             const Run run = Import(kind, sound);
             Outcome outcome{};
@@ -420,25 +420,27 @@ TEST_F(ImportDamageSweepTest, EveryKindTakesRefusesOrNamesEveryDamage)
             ASSERT_TRUE(fault.empty() && outcome == Outcome::Whole) << kind.name << ", the sound file: " << fault;
         }
         std::map<std::string, Outcome> wrongKinds;
-        std::vector<Damage> damage = file_damage::TextDamage(kind.lines);
-        for (Damage& own : DelimitedDamage(kind, wrongKinds))
-            damage.push_back(std::move(own));
-        for (const Damage& d : damage) {
-            const std::string what = std::string(kind.name) + ", " + file_damage::KindName(d.kind) + ": " + d.name;
+        std::vector<Variant> variants = damage::TextDamage(kind.lines);
+        for (Variant& own : DelimitedDamage(kind, wrongKinds))
+            variants.push_back(std::move(own));
+        for (const Variant& d : variants) {
+            const std::string what = std::string(kind.name) + ", " + damage::Name(d.kind) + ": " + d.place;
             const Run run = Import(kind, d.bytes);
             Outcome outcome{};
             const std::string fault = OutcomeOf(kind, d.bytes, run, outcome);
             EXPECT_TRUE(fault.empty()) << what << ": " << fault;
             const Outcome expected =
-                wrongKinds.count(d.name) != 0 ? wrongKinds.at(d.name) : SharedOutcome(kind, d.name);
-            EXPECT_EQ(file_damage::OutcomeLetter(outcome), file_damage::OutcomeLetter(expected)) << what;
-            const std::string row = std::string(file_damage::KindName(d.kind)) + ": " +
-                                    (d.kind == Kind::WrongKind ? std::string("a value of the wrong kind") : d.name);
+                wrongKinds.count(d.place) != 0 ? wrongKinds.at(d.place) : SharedOutcome(kind, d.place);
+            EXPECT_EQ(damage::Letter(outcome), damage::Letter(expected)) << what;
+            const std::string row =
+                std::string(damage::Name(d.kind)) + ": " +
+                (d.kind == Kind::WrongKind ? std::string("a value of the wrong kind") : d.place);
             if (table.count(row) == 0)
                 order.push_back(row);
             char& cell = table[row][kind.name];
-            const char letter = fault.empty() ? file_damage::OutcomeLetter(outcome) : '!';
-            cell = cell == 0 || cell == letter ? letter : cell == '!' || letter == '!' ? '!' : '/';
+            const char faulty = damage::Letter(Outcome::Fault);
+            const char letter = fault.empty() ? damage::Letter(outcome) : faulty;
+            cell = cell == 0 || cell == letter ? letter : cell == faulty || letter == faulty ? faulty : '/';
         }
     }
     if (const char* path = std::getenv("VM_IMPORT_DAMAGE_TABLE")) {
@@ -472,9 +474,10 @@ TEST_F(ImportDamageSweepTest, ARefusedFileIsToldWithItsReason)
         std::string reason; // a piece of the message
     };
     const Case cases[] = {
-        {file_damage::Utf16("Date\tName\n14.03.2026\tFeast\n", false, false), "Row 1 holds a zero byte"},
+        {damage::Reencoded("Date\tName\n14.03.2026\tFeast\n", damage::Unicode::Utf16LE, false),
+         "Row 1 holds a zero byte"},
         {"Date\tName\n14.03.2026\t\"Feast\n", "Row 2 opens a cell with \" that is never closed"},
-        {file_damage::Utf32("Date\tName\n", false, true), "It is UTF-32 text"},
+        {damage::Reencoded("Date\tName\n", damage::Unicode::Utf32LE, true), "It is UTF-32 text"},
         {"Date\tName\n\xEF\xBB\xBF" "14.03.2026\tFeast\n", "Row 2 holds a byte-order mark"},
         {"Date\tName\n14.03.2026\tF\xC3\xAAte\n15.03.2026\tF\xC3", "It ends in the middle of a character"},
     };
@@ -513,7 +516,7 @@ TEST_F(ImportDamageSweepTest, AnAppendedExportAndAUtf16FileCreateNoEmployees)
     EXPECT_EQ(appended.errors[0].row, 3);
     EXPECT_EQ(appended.errors[0].messageId, ImportHeaderRepeatedStringId);
 
-    const Run utf16 = Import(employees, file_damage::Utf16(file, false, false));
+    const Run utf16 = Import(employees, damage::Reencoded(file, damage::Unicode::Utf16LE, false));
     EXPECT_FALSE(utf16.posted);
     EXPECT_EQ(utf16.boxes, std::vector<int>{ImportFileRefusedStringId});
 }

@@ -6,9 +6,9 @@
 
 #include "TestNamesImport.h"
 
+#include <DamageTable.h>
 #include <DelimitedTextFile.h>
 #include <DialogTestApplication.h>
-#include <FileDamage.h>
 #include <ImportPageModel.h>
 #include <Settings.h>
 #include <Unicode.h>
@@ -66,8 +66,8 @@ protected:
 // where it stands; what a text can hold is read.
 TEST_F(ImportFileRefusalTest, TheReaderRefusesWhatNoTextHoldsAndSaysWhere)
 {
-    using file_damage::Utf16;
-    using file_damage::Utf32;
+    using damage::Reencoded;
+    using enum damage::Unicode;
     using namespace std::string_literals;
     struct Case
     {
@@ -79,26 +79,29 @@ TEST_F(ImportFileRefusalTest, TheReaderRefusesWhatNoTextHoldsAndSaysWhere)
     const Case cases[] = {
         {"a zero byte in a cell", "a\tb\nc\0d\te\n"s, ImportFileFault::ZeroByte, 1},
         {"a zero byte of windows-1252", "M\xFCller\nx\0\n"s, ImportFileFault::ZeroByte, 1},
-        {"UTF-16 without its mark", Utf16("a\tb\nc\td\n", false, false), ImportFileFault::ZeroByte, 0},
-        {"UTF-16 BE without its mark", Utf16("a\tb\n", true, false), ImportFileFault::ZeroByte, 0},
-        {"a NUL character of UTF-16", Utf16("a\nb\n", false, true) + "\0\0\n\0"s, ImportFileFault::ZeroByte, 2},
-        {"UTF-32 LE with its mark", Utf32("a\tb\n", false, true), ImportFileFault::Utf32, 0},
-        {"UTF-32 BE with its mark", Utf32("a\tb\n", true, true), ImportFileFault::Utf32, 0},
+        {"UTF-16 without its mark", Reencoded("a\tb\nc\td\n", Utf16LE, false), ImportFileFault::ZeroByte, 0},
+        {"UTF-16 BE without its mark", Reencoded("a\tb\n", Utf16BE, false), ImportFileFault::ZeroByte, 0},
+        {"a NUL character of UTF-16", Reencoded("a\nb\n", Utf16LE, true) + "\0\0\n\0"s,
+         ImportFileFault::ZeroByte, 2},
+        {"UTF-32 LE with its mark", Reencoded("a\tb\n", Utf32LE, true), ImportFileFault::Utf32, 0},
+        {"UTF-32 BE with its mark", Reencoded("a\tb\n", Utf32BE, true), ImportFileFault::Utf32, 0},
         {"a lone UTF-32 LE mark", "\xFF\xFE\0\0"s, ImportFileFault::Utf32, 0},
         {"a lone UTF-32 BE mark", "\0\0\xFE\xFF"s, ImportFileFault::Utf32, 0},
         {"a UTF-8 mark inside", "a\n\xEF\xBB\xBF" "b\n", ImportFileFault::MarkInside, 1},
-        {"a mark of the other byte order inside", Utf16("a\n", false, true) + Utf16("b\n", true, true),
-         ImportFileFault::MarkInside, 1},
-        {"UTF-16 cut inside a letter", Utf16("a\nb", false, true) + "c", ImportFileFault::CutCharacter, 0},
-        {"UTF-16 cut inside a surrogate pair", Utf16("a\n", false, true) + "\x3D\xD8", ImportFileFault::CutCharacter,
+        {"a mark of the other byte order inside",
+         Reencoded("a\n", Utf16LE, true) + Reencoded("b\n", Utf16BE, true), ImportFileFault::MarkInside, 1},
+        {"UTF-16 cut inside a letter", Reencoded("a\nb", Utf16LE, true) + "c", ImportFileFault::CutCharacter,
          0},
+        {"UTF-16 cut inside a surrogate pair", Reencoded("a\n", Utf16LE, true) + "\x3D\xD8",
+         ImportFileFault::CutCharacter, 0},
         {"UTF-8 cut inside a letter", "\xC3\xBC\nM\xC3", ImportFileFault::CutCharacter, 0},
         {"UTF-8 whose one letter of three bytes is cut", "a\n\xE2\x82", ImportFileFault::CutCharacter, 0},
         {"a quoted cell never closed", "x\na\t\"b\nc\n", ImportFileFault::UnclosedQuote, 1},
         // Read: an appended line end of one byte holds no character; a
         // letter of windows-1252 at the end is whole; a zero byte after
         // the rows read is not looked at.
-        {"UTF-16 with a line feed byte appended", Utf16("a\nb\n", false, true) + "\n", ImportFileFault::None, 2},
+        {"UTF-16 with a line feed byte appended", Reencoded("a\nb\n", Utf16LE, true) + "\n",
+         ImportFileFault::None, 2},
         {"windows-1252 ending in a letter", "Jos\xE9", ImportFileFault::None, 1},
         {"a lone mark", "\xEF\xBB\xBF", ImportFileFault::None, 0},
     };

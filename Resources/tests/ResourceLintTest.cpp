@@ -16,7 +16,7 @@
 // Icons and bitmaps: ResourceEntryPath("icons", N, "png"), and the icons
 // that templates put on their buttons.
 //
-// The image check: every image id that the Parts of the program name, that
+// The image check: every image id that the program's screens name, that
 // a template or a menu names, or that the code names (ResourceEntryPath,
 // LoadResIcon, LoadResBitmap, LoadResImageList, LoadResCursor,
 // SetButtonIcon, constants named "...IconId", "...BitmapId", "...CursorId")

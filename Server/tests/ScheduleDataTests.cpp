@@ -2077,22 +2077,23 @@ TEST_P(RestoreTest, EveryKindOfDamageOfASliceIsTakenWholeOrRefused)
     for (const auto& variant : variants) {
         const std::string row = std::string(damage::Name(variant.kind)) + ": " + variant.place;
         const std::string refusal = restoreOf(variant.bytes);
-        char letter = damage::kLied;
+        damage::Outcome seen = damage::Outcome::Fault;
         if (!refusal.empty()) {
-            letter = damage::kRefused;
+            seen = damage::Outcome::Refused;
             const Json answer = Json::parse(refusal, nullptr, false);
             EXPECT_TRUE(answer.is_object() && answer.contains("error") &&
                         !answer["error"].value("message", std::string()).empty())
                 << row << ": " << refusal.substr(0, 300);
             EXPECT_EQ(items(), pristine) << row << ": a refused restore changes nothing";
         } else if (variant.sameContent && items() == pristine) {
-            letter = damage::kWhole;
+            seen = damage::Outcome::Whole;
         }
-        table.Add("service's slices", variant.kind, letter);
+        table.Add("service's slices", variant.kind, seen);
+        const char letter = damage::Letter(seen);
         const auto cell = allowed.find(variant.kind);
         EXPECT_TRUE(cell != allowed.end() && cell->second.find(letter) != std::string::npos)
             << row << " gave " << letter;
-        if (letter != damage::kRefused) {
+        if (seen != damage::Outcome::Refused) {
             ASSERT_EQ(restoreOf(sound), "");
         }
     }

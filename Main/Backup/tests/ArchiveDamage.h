@@ -1,6 +1,6 @@
 #pragma once
 // The structural damage of a backup's zip archive itself, in the kinds of
-// the damage table (DamageGenerator.h): an entry name twice, bytes after the
+// the damage table (DamageTable.h): an entry name twice, bytes after the
 // archive's end, cuts at each of its records, sizes and CRCs that lie, and
 // counts of the end record or the directory that disagree with the entries.
 // The readers of the current format and of the zipped form of format 5
@@ -8,7 +8,7 @@
 
 #include "ZipFixture.h"
 
-#include <DamageGenerator.h>
+#include <DamageTable.h>
 #include <string>
 #include <vector>
 

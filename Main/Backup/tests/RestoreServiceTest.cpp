@@ -536,16 +536,17 @@ TEST_F(RestoreServiceTest, EveryKindOfDamageIsRestoredWholeRefusedOrNamed)
         qmt_backup_io::RestoreReport report;
         const int outcome = qmt_backup_io::RestoreBackup(*rig->client, folder.WideFile("swept.zip"), nullptr,
                                                          &restResult, 0, &report);
-        char letter = damage::kLied;
+        damage::Outcome seen = damage::Outcome::Fault;
         if (outcome != 0) {
-            letter = damage::kRefused;
+            seen = damage::Outcome::Refused;
             EXPECT_TRUE(!report.reason.empty() || outcome == 9) << row << ": a refusal gives its reason";
         } else if (report.leftOutCount != 0) {
-            letter = damage::kLeftOut;
+            seen = damage::Outcome::LeftOut;
         } else if (swept.variant.sameContent && ServiceItemTexts(target) == pristine) {
-            letter = damage::kWhole;
+            seen = damage::Outcome::Whole;
         }
-        table.Add("format 6", swept.variant.kind, letter);
+        table.Add("format 6", swept.variant.kind, seen);
+        const char letter = damage::Letter(seen);
         if (std::getenv("VM_DAMAGE_VERBOSE"))
             std::cout << row << " | " << letter << " | " << Narrow(report.reason) << "\n";
         const auto cell = allowed.find(swept.variant.kind);
@@ -553,7 +554,7 @@ TEST_F(RestoreServiceTest, EveryKindOfDamageIsRestoredWholeRefusedOrNamed)
             << row << " gave " << letter << " - " << Narrow(report.reason);
         // Whatever the damage, the schedule holds a whole backup afterwards:
         // the pristine one, restored again for the next variant.
-        if (letter != damage::kRefused) {
+        if (seen != damage::Outcome::Refused) {
             WriteBytes(folder.File("swept.zip"), archive(kMasterData, kStaff, description.Bytes()));
             ASSERT_EQ(qmt_backup_io::RestoreBackup(*rig->client, folder.WideFile("swept.zip"), nullptr,
                                                    &restResult, 0),

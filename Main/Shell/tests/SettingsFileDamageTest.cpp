@@ -1,6 +1,6 @@
 // The configuration files (settings and the files of the automatic runs)
 // against one table of structural damage: the damage of every line-based
-// text file (FileDamage.h) and that of configuration lines (a key twice, a
+// text file (TextFileDamage.h) and that of configuration lines (a key twice, a
 // key that is no key, a value cut inside its quotes, a file over its limit,
 // a line of a mebibyte, a value of the wrong kind). A file is read whole
 // (every key of the file stored as the file says it), refused (false, the
@@ -15,17 +15,17 @@
 #include "Settings.h"
 #include "TestSupport.h"
 
-#include <FileDamage.h>
 #include <QTemporaryDir>
+#include <TextFileDamage.h>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
 
-using file_damage::Damage;
-using file_damage::Kind;
-using file_damage::Outcome;
+using damage::Kind;
+using damage::Outcome;
+using damage::Variant;
 
 namespace {
 
@@ -60,34 +60,34 @@ const std::map<std::string, Outcome> kTable = {
     {"a UTF-8 mark before the last line", Outcome::Refused},
     {"the last line in UTF-16 of the other order, with its mark", Outcome::Refused},
     {"a zero byte inside a value", Outcome::Refused},
-    {"a byte that is no UTF-8 inside a value", Outcome::Left},
+    {"a byte that is no UTF-8 inside a value", Outcome::LeftOut},
     // A value is text: a control character is stored as the file has it.
     {"a control character inside a value", Outcome::Whole},
-    {"windows-1252 with a byte it does not define inside a value", Outcome::Left},
-    {"UTF-16 with a surrogate without its pair inside a value", Outcome::Left},
+    {"windows-1252 with a byte it does not define inside a value", Outcome::LeftOut},
+    {"UTF-16 with a surrogate without its pair inside a value", Outcome::LeftOut},
     // The file is UTF-8: a letter of windows-1252 is no UTF-8.
-    {"windows-1252", Outcome::Left},
+    {"windows-1252", Outcome::LeftOut},
     // Cut inside its key: the last line fits no form and is named. (A line
     // cut inside its value reads as a shorter value: nothing tells.)
-    {"cut inside the last line", Outcome::Left},
+    {"cut inside the last line", Outcome::LeftOut},
     {"cut inside a character of several bytes", Outcome::Refused},
     {"UTF-16 cut inside its last character", Outcome::Refused},
     // The same lines again set the same values.
     {"the whole file twice", Outcome::Whole},
     {"an end-of-file byte after the last line", Outcome::Whole},
     {"blank lines after the last line", Outcome::Whole},
-    {"a key set twice, another value the second time", Outcome::Left},
+    {"a key set twice, another value the second time", Outcome::LeftOut},
     {"a key set twice with one value", Outcome::Whole},
-    {"a key that is no key", Outcome::Left},
+    {"a key that is no key", Outcome::LeftOut},
     {"a quoted value cut inside its quotes", Outcome::Whole},
     {"a file over the size limit", Outcome::Refused},
     {"a line of a mebibyte without an end", Outcome::Whole},
     {"a value of the wrong kind", Outcome::Whole},
 };
 
-std::vector<Damage> ConfigDamage()
+std::vector<Variant> ConfigDamage()
 {
-    const std::string sound = file_damage::Join(kJob, "\r\n");
+    const std::string sound = damage::Join(kJob, "\r\n");
     return {
         {Kind::NameTwice, "a key set twice, another value the second time",
          sound + "ImportHolidaysMapping = 2,1\r\n"},
@@ -138,7 +138,7 @@ std::string OutcomeOf(const Read& read, Outcome& outcome, const std::string& cha
             return "refused without its reason in the log";
         return {};
     }
-    outcome = read.problems.empty() ? Outcome::Whole : Outcome::Left;
+    outcome = read.problems.empty() ? Outcome::Whole : Outcome::LeftOut;
     if (read.log != read.problems)
         return "what was wrong is not all in the log";
     for (const std::u16string& problem : read.problems) {
@@ -164,35 +164,36 @@ TEST(ConfigFileDamage, EveryDamageIsReadWholeRefusedOrNamed)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("job.cfg"));
     {
-        WriteBytes(path, QByteArray::fromStdString(file_damage::Join(kJob, "\r\n")));
+        WriteBytes(path, QByteArray::fromStdString(damage::Join(kJob, "\r\n")));
         const Read sound = ReadFile(path);
         ASSERT_TRUE(sound.read && sound.problems.empty());
         for (const auto& [key, value] : kSound)
             EXPECT_EQ(sound.values.at(key), value) << key;
     }
-    std::vector<Damage> damage = file_damage::TextDamage(kJob, "\r\n");
-    for (Damage& own : ConfigDamage())
-        damage.push_back(std::move(own));
+    std::vector<Variant> variants = damage::TextDamage(kJob, "\r\n");
+    for (Variant& own : ConfigDamage())
+        variants.push_back(std::move(own));
     std::string table;
-    for (const Damage& d : damage) {
-        const std::string what = std::string(file_damage::KindName(d.kind)) + ": " + d.name;
+    for (const Variant& d : variants) {
+        const std::string what = std::string(damage::Name(d.kind)) + ": " + d.place;
         WriteBytes(path, QByteArray::fromStdString(d.bytes));
         const Read read = ReadFile(path);
         Outcome outcome{};
         // The control character is part of the value the file gives.
-        const std::string fault = d.name == "a control character inside a value"
-                                      ? OutcomeOf(read, outcome, "ImportHolidaysPath", u"/srv/jobs/holidays\x01.csv")
-                                      : OutcomeOf(read, outcome);
+        const std::string fault =
+            d.place == "a control character inside a value"
+                ? OutcomeOf(read, outcome, "ImportHolidaysPath", u"/srv/jobs/holidays\x01.csv")
+                : OutcomeOf(read, outcome);
         EXPECT_TRUE(fault.empty()) << what << ": " << fault;
-        const auto expected = kTable.find(d.name);
-        ASSERT_NE(expected, kTable.end()) << "the table says nothing of the damage \"" << d.name << "\"";
-        EXPECT_EQ(file_damage::OutcomeLetter(outcome), file_damage::OutcomeLetter(expected->second)) << what;
+        const auto expected = kTable.find(d.place);
+        ASSERT_NE(expected, kTable.end()) << "the table says nothing of the damage \"" << d.place << "\"";
+        EXPECT_EQ(damage::Letter(outcome), damage::Letter(expected->second)) << what;
         // A UTF-32 file is refused as what it is, not for its zero bytes.
-        if (d.name.starts_with("UTF-32") && d.name.ends_with("with its mark")) {
+        if (d.place.starts_with("UTF-32") && d.place.ends_with("with its mark")) {
             EXPECT_TRUE(!read.problems.empty() && read.problems[0].find(u"is UTF-32 text") != std::u16string::npos)
                 << what;
         }
-        table += "| " + what + " | " + (fault.empty() ? file_damage::OutcomeLetter(outcome) : '!') + " |\n";
+        table += "| " + what + " | " + damage::Letter(fault.empty() ? outcome : Outcome::Fault) + " |\n";
     }
     if (const char* out = std::getenv("VM_CONFIG_DAMAGE_TABLE"))
         std::ofstream(out) << table;
@@ -209,7 +210,7 @@ TEST(ConfigFileDamage, AnAutomaticRunLearnsWhatWasWrongWithItsFile)
         WriteBytes(path, QByteArray::fromStdString(bytes));
         return U16(path);
     };
-    const std::string sound = file_damage::Join(kJob, "\r\n");
+    const std::string sound = damage::Join(kJob, "\r\n");
     struct Case
     {
         const char* what;
@@ -219,10 +220,12 @@ TEST(ConfigFileDamage, AnAutomaticRunLearnsWhatWasWrongWithItsFile)
     const std::u16string missing = U16(dir.filePath(QStringLiteral("missing.cfg")));
     const Case cases[] = {
         {"both read whole", write("a.cfg", sound), write("b.cfg", sound), u"", u""},
-        {"an import job without its mark in UTF-16", write("c.cfg", file_damage::Utf16(sound, false, false)),
-         write("d.cfg", sound), u"Line 1 holds a zero byte", u""},
+        {"an import job without its mark in UTF-16",
+         write("c.cfg", damage::Reencoded(sound, damage::Unicode::Utf16LE, false)), write("d.cfg", sound),
+         u"Line 1 holds a zero byte", u""},
         {"a report job with a key set twice", write("e.cfg", sound),
-         write("f.cfg", sound + "ImportHolidaysMapping = 2,1\r\n"), u"", u"line 7: \"ImportHolidaysMapping\" is set again"},
+         write("f.cfg", sound + "ImportHolidaysMapping = 2,1\r\n"), u"",
+         u"line 7: \"ImportHolidaysMapping\" is set again"},
         {"a missing import job", missing, u"", u"file not found", u""},
     };
     for (const Case& c : cases) {

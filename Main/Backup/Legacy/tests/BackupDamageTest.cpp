@@ -25,6 +25,8 @@ using qmt_backup::CRestoreBackupException;
 
 namespace {
 
+// What the restore answered; the sweep below writes it as the damage
+// table's outcome (a file that is no backup counts as refused).
 enum class Outcome
 {
     Whole,      // restored as the file holds it
@@ -445,14 +447,15 @@ TEST(BackupDamage, EveryKindOfDamageIsTakenWholeRefusedOrNamed)
             << subject.name << ": " << Narrow(pristine.judged.text);
         const auto judge = [&](const damage::Variant& variant, bool packed, const std::map<Kind, std::string>& cells) {
             const Read read = ReadAsTheRestoreDoes(subject, variant.bytes, packed);
-            char letter = damage::kLied;
+            damage::Outcome seen = damage::Outcome::Fault;
             if (read.judged.outcome == Outcome::Refused || read.judged.outcome == Outcome::NotABackup)
-                letter = damage::kRefused;
+                seen = damage::Outcome::Refused;
             else if (WithoutLineNumbers(read.judged.text) != WithoutLineNumbers(pristine.judged.text))
-                letter = damage::kLeftOut;
+                seen = damage::Outcome::LeftOut;
             else if (variant.sameContent && read.items == pristine.items)
-                letter = damage::kWhole;
-            table.Add(subject.name, variant.kind, letter);
+                seen = damage::Outcome::Whole;
+            table.Add(subject.name, variant.kind, seen);
+            const char letter = damage::Letter(seen);
             if (std::getenv("VM_DAMAGE_VERBOSE"))
                 std::cout << subject.name << " | " << damage::Name(variant.kind) << " | " << variant.place << " | "
                           << letter << " | " << Narrow(read.judged.text).substr(0, 200) << "\n";

@@ -80,11 +80,13 @@ TEST(DamageGenerator, MarksOfAnotherFixtureAreRefused)
 
 TEST(DamageGenerator, UnicodeDocumentsTakeTheirDamageInWholeUnits)
 {
-    damage::Document document(damage::Reencoded("<A>Anna</A>", "UTF-16 LE", true), damage::Encoding::Utf16LE);
+    damage::Document document(damage::Reencoded("<A>Anna</A>", damage::Unicode::Utf16LE, true),
+                              damage::Encoding::Utf16LE);
     document.Mark(Role::Text, "Anna", "name");
     for (const auto& variant : document.Variants(Kind::Encoding)) {
         if (variant.place == "a zero byte inside a name") {
-            EXPECT_EQ(variant.bytes, damage::Reencoded(std::string("<A>An\0na</A>", 12), "UTF-16 LE", true));
+            EXPECT_EQ(variant.bytes,
+                      damage::Reencoded(std::string("<A>An\0na</A>", 12), damage::Unicode::Utf16LE, true));
         }
         if (variant.place == "a byte that is no character inside a name") {
             EXPECT_EQ(variant.bytes.substr(12, 2), std::string("\x00\xD8", 2)) << "a lone surrogate";

@@ -1,7 +1,7 @@
 #pragma once
-// The damage that every reader of outside input meets: one table of
-// structural damage kinds, and a generator that makes each kind at every
-// place of a hand-written fixture where it can occur.
+// The generator of damage for readers of structured input: it makes each
+// kind of the damage table (DamageTable.h) at every place of a hand-written
+// fixture where it can occur.
 //
 // A reader's test marks the structure of its fixture (its records, texts,
 // values, counts and references) in a Document, asks for the variants and
@@ -24,6 +24,8 @@
 // of the format (a cycle of references, a size field of an archive) are
 // added as edits or made by the test itself with the kind's name.
 
+#include "DamageTable.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,26 +33,6 @@
 #include <vector>
 
 namespace damage {
-
-// The kinds of structural damage, by the names every reader's table uses
-// (the same as those of the table that the imports and the configuration
-// files are swept with).
-enum class Kind
-{
-    NameTwice,   // "a name twice": a name, key, id or record twice at one level
-    AfterTheEnd, // "content after the end": after a value, a record, an archive's end
-    Cut,         // "a cut": the file ends at a structural point
-    Encoding,    // "encodings": another encoding with or without its mark, a mark inside,
-                 // a zero byte or a byte that is no character inside a text
-    Reference,   // "references": a reference to nothing, a cycle of references, a second top
-    Count,       // "counts": a count that disagrees with what follows
-    Size,        // "sizes": a declared size that is not the size, a value over its limit
-    WrongKind,   // "wrong kinds": a value of the wrong kind
-};
-inline constexpr Kind kKinds[] = {Kind::NameTwice, Kind::AfterTheEnd, Kind::Cut,  Kind::Encoding,
-                                  Kind::Reference, Kind::Count,       Kind::Size, Kind::WrongKind};
-// The kind's name as above ("a name twice").
-std::string_view Name(Kind kind);
 
 // The encoding of a document's bytes: single bytes or UTF-8, or UTF-16
 // little-endian with its mark.
@@ -71,16 +53,7 @@ enum class Role
     Point,     // a structural point to cut at
 };
 
-// One damaged form of a document.
-struct Variant
-{
-    Kind kind;
-    std::string place; // where and how: "a cut at the groups' count", "UTF-16 BE without its mark"
-    std::string bytes;
-    // Holds what the document holds: only then may a reader take it whole.
-    bool sameContent = false;
-};
-
+// A hand-written fixture with the marks of its structure, and its damage.
 class Document
 {
 public:
@@ -148,33 +121,5 @@ private:
     std::string m_unknownId = "999";
     std::string m_badByte = "\xFF";
 };
-
-// What a reader did with a variant, as the tables write it: took it whole
-// (W), named what it left out (L), refused it with its reason (R), or took
-// it in silence with something lost, changed or hidden (X: a fault).
-inline constexpr char kWhole = 'W', kLeftOut = 'L', kRefused = 'R', kLied = 'X';
-
-// The outcomes seen, reader by kind: the table a sweep is checked against
-// and prints.
-class Table
-{
-public:
-    void Add(const std::string& reader, Kind kind, char outcome);
-    // The letters seen for the reader and kind, in the order R, L, W, X; "-"
-    // for none.
-    std::string Letters(const std::string& reader, Kind kind) const;
-    // One line per reader: its name and the letters of each kind, under a
-    // line of the kinds' names.
-    std::string Text() const;
-
-private:
-    std::vector<std::string> m_readers;
-    std::vector<std::pair<std::pair<std::string, Kind>, std::string>> m_cells;
-};
-
-// The text's code points as UTF-8 (a valid UTF-8 text as it stands, other
-// bytes each one code point) written in UTF-16 LE or BE or UTF-32 LE or BE,
-// with or without the mark.
-std::string Reencoded(std::string_view utf8, std::string_view encoding, bool mark);
 
 } // namespace damage

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <set>
 #include <stdexcept>
 
@@ -12,36 +11,6 @@ namespace {
 
 constexpr std::string_view kOpen = "\xC2\xAB";  // «
 constexpr std::string_view kClose = "\xC2\xBB"; // »
-
-// The code points of UTF-8 text; bytes that are no UTF-8 each stand for
-// their own code point (as in ISO 8859-1), so that single-byte texts keep
-// their characters.
-std::u32string CodePoints(std::string_view bytes)
-{
-    std::u32string points;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
-                                                 : lead >= 0xE0 && lead <= 0xEF   ? 3
-                                                 : lead >= 0xF0 && lead <= 0xF4   ? 4
-                                                                                  : 0;
-        bool whole = length > 0 && at + length <= bytes.size();
-        char32_t point = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        for (std::size_t k = 1; whole && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[at + k]);
-            whole = (next & 0xC0) == 0x80;
-            point = point << 6 | (next & 0x3F);
-        }
-        if (!whole) {
-            points += static_cast<char32_t>(lead);
-            ++at;
-            continue;
-        }
-        points += point;
-        at += length;
-    }
-    return points;
-}
 
 std::string Utf8(std::u32string_view points)
 {
@@ -64,14 +33,6 @@ std::string Utf8(std::u32string_view points)
         }
     }
     return out;
-}
-
-void PutUnit(std::string& out, std::uint32_t unit, int bytes, bool bigEndian)
-{
-    for (int k = 0; k < bytes; ++k) {
-        const int shift = 8 * (bigEndian ? bytes - 1 - k : k);
-        out += static_cast<char>(unit >> shift & 0xFF);
-    }
 }
 
 // UTF-16 LE text (a leading mark dropped) as UTF-8.
@@ -104,89 +65,6 @@ bool IsBlank(std::string_view bytes)
 
 } // namespace
 
-std::string_view Name(Kind kind)
-{
-    switch (kind) {
-    case Kind::NameTwice:
-        return "a name twice";
-    case Kind::AfterTheEnd:
-        return "content after the end";
-    case Kind::Cut:
-        return "a cut";
-    case Kind::Encoding:
-        return "encodings";
-    case Kind::Reference:
-        return "references";
-    case Kind::Count:
-        return "counts";
-    case Kind::Size:
-        return "sizes";
-    case Kind::WrongKind:
-        return "wrong kinds";
-    }
-    return "?";
-}
-
-void Table::Add(const std::string& reader, Kind kind, char outcome)
-{
-    if (std::find(m_readers.begin(), m_readers.end(), reader) == m_readers.end())
-        m_readers.push_back(reader);
-    for (auto& [key, letters] : m_cells)
-        if (key.first == reader && key.second == kind) {
-            if (letters.find(outcome) == std::string::npos)
-                letters += outcome;
-            return;
-        }
-    m_cells.push_back({{reader, kind}, std::string(1, outcome)});
-}
-
-std::string Table::Letters(const std::string& reader, Kind kind) const
-{
-    for (const auto& [key, letters] : m_cells)
-        if (key.first == reader && key.second == kind) {
-            std::string ordered;
-            for (const char letter : {kRefused, kLeftOut, kWhole, kLied})
-                if (letters.find(letter) != std::string::npos)
-                    ordered += letter;
-            return ordered;
-        }
-    return "-";
-}
-
-std::string Table::Text() const
-{
-    std::string text = "reader";
-    for (const Kind kind : kKinds)
-        text += " | " + std::string(Name(kind));
-    text += "\n";
-    for (const std::string& reader : m_readers) {
-        text += reader;
-        for (const Kind kind : kKinds)
-            text += " | " + Letters(reader, kind);
-        text += "\n";
-    }
-    return text;
-}
-
-std::string Reencoded(std::string_view utf8, std::string_view encoding, bool mark)
-{
-    const bool wide = encoding.starts_with("UTF-32");
-    const bool bigEndian = encoding.ends_with("BE");
-    std::string out;
-    const std::u32string points = CodePoints(utf8);
-    if (mark)
-        PutUnit(out, 0xFEFF, wide ? 4 : 2, bigEndian);
-    for (const char32_t point : points) {
-        if (wide || point < 0x10000) {
-            PutUnit(out, point, wide ? 4 : 2, bigEndian);
-        } else {
-            PutUnit(out, 0xD800 + ((point - 0x10000) >> 10), 2, bigEndian);
-            PutUnit(out, 0xDC00 + ((point - 0x10000) & 0x3FF), 2, bigEndian);
-        }
-    }
-    return out;
-}
-
 Document::Document(std::string bytes, Encoding encoding) : m_bytes(std::move(bytes)), m_encoding(encoding)
 {
     if (m_encoding == Encoding::Utf16LE)
@@ -197,7 +75,7 @@ std::string Document::Encoded(std::string_view utf8) const
 {
     if (m_encoding == Encoding::Bytes)
         return std::string(utf8);
-    return Reencoded(utf8, "UTF-16 LE", false);
+    return Reencoded(utf8, Unicode::Utf16LE, false);
 }
 
 std::size_t Document::Find(std::string_view text, int occurrence, std::size_t& size) const
@@ -393,11 +271,11 @@ std::vector<Variant> Document::Variants(Kind kind) const
     }
     case Kind::Encoding: {
         const std::string utf8 = m_encoding == Encoding::Utf16LE ? FromUtf16LE(m_bytes) : m_bytes;
-        for (const char* encoding : {"UTF-16 LE", "UTF-16 BE", "UTF-32 LE", "UTF-32 BE"})
+        for (const Unicode encoding : kUnicodes)
             for (const bool mark : {true, false}) {
-                if (m_encoding == Encoding::Utf16LE && mark && std::string_view(encoding) == "UTF-16 LE")
+                if (m_encoding == Encoding::Utf16LE && mark && encoding == Unicode::Utf16LE)
                     continue; // the document itself
-                add(std::string(encoding) + (mark ? " with its mark" : " without its mark"),
+                add(std::string(Name(encoding)) + (mark ? " with its mark" : " without its mark"),
                     Reencoded(utf8, encoding, mark), true);
             }
         if (m_encoding == Encoding::Utf16LE)
