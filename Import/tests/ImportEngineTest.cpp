@@ -541,14 +541,15 @@ TEST_F(ImportEngineTest, ACancelledRunPostsNothing)
         std::size_t stopAt;
         int expected;
         std::size_t posts;
+        std::size_t converted; // rows: a cancel stops the conversion at once
     };
     // Two rows: the check's two steps, the conversion's two, the step
     // before the post.
     const Case cases[] = {
-        {"cancelled at the first row checked", 1, ImportCancelled, 0},
-        {"cancelled at the first row converted", 3, ImportCancelled, 0},
-        {"cancelled just before the post", 5, ImportCancelled, 0},
-        {"not cancelled", 0, ImportSucceeded, 1},
+        {"cancelled at the first row checked", 1, ImportCancelled, 0, 0},
+        {"cancelled at the first row converted", 3, ImportCancelled, 0, 0},
+        {"cancelled just before the post", 5, ImportCancelled, 0, 2},
+        {"not cancelled", 0, ImportSucceeded, 1, 2},
     };
     for (const Case& c : cases) {
         m_posts.clear();
@@ -561,6 +562,7 @@ TEST_F(ImportEngineTest, ACancelledRunPostsNothing)
         const std::vector<int> messages = Messages([&] { result = kind.RunImport(u"names", &request); });
         EXPECT_EQ(result, c.expected) << c.what;
         EXPECT_EQ(m_posts.size(), c.posts) << c.what;
+        EXPECT_EQ(kind.added.size(), c.converted) << c.what;
         if (c.expected == ImportCancelled) {
             EXPECT_EQ(request, RequestNotSent) << c.what;
             EXPECT_TRUE(messages.empty()) << c.what << ": the planner knows";
