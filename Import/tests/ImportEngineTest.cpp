@@ -441,6 +441,14 @@ TEST_F(ImportEngineTest, TheWaitCursorShowsWhileTheRunWorksAndNotOverItsMessages
     EXPECT_EQ(missing.RunImport(u"Import of names", &request), ImportFileMissing);
     EXPECT_EQ(steps, (std::vector<std::string>{"message idle"}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // The page's check, outside a run, says why without leaving a wait
+    // cursor behind.
+    steps.clear();
+    CTestNamesImport check(false, m_services);
+    EXPECT_EQ(check.CheckImport(false), ImportFileMissing);
+    EXPECT_EQ(steps, (std::vector<std::string>{"message idle"}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ImportEngineTest, AnEmptyFirstLineIsTheHeaderWhenTheFlagIsOn)
@@ -669,6 +677,22 @@ TEST_F(ImportEngineTest, HeaderHandling)
         for (const auto& cells : kind.added)
             added.push_back(std::stoi(qmt_unicode_lib::WideToUtf8(cells.at(CTestNamesImport::Number), false)));
         EXPECT_EQ(added, c.rowsAdded) << c.file.size();
+    }
+}
+
+// The page's preview checks its rows with the header flag the page shows,
+// whatever the kind's own setting holds (here: a header row).
+TEST_F(ImportEngineTest, ThePreviewTakesThePagesHeaderFlag)
+{
+    CTestNamesImport kind(false, m_services);
+    ASSERT_TRUE(kind.GetHeaderRow());
+    const std::vector<ImportRow> rows = {{u"Number", u"Name"}, {u"7", u"Anna"}};
+    for (const bool header : {true, false}) {
+        SCOPED_TRACE(header ? "a header row" : "no header row");
+        const std::vector<ImportError> errors = kind.PreviewErrors(rows, {1, 2}, header);
+        ASSERT_EQ(errors.size(), header ? 0u : 1u);
+        if (!header)
+            EXPECT_EQ(errors[0].cell, u"Number");
     }
 }
 
