@@ -3,6 +3,10 @@
 // unset, as the general key "ImportChildBaseDlgInitMapping" says; and every
 // message of the engine shows its own text.
 
+#include "Employees/ImportEmployees.h"
+#include "Groups/ImportGroups.h"
+#include "Holidays/ImportHolidays.h"
+#include "LeaveEntitlements/ImportLeaveEntitlements.h"
 #include "Page/ImportKindPages.h"
 
 #include <Dialog.h>
@@ -63,7 +67,7 @@ TEST(ImportPageKeys, EveryKindsPageShowsTheStoredMappingAsItsOwnKeyOrElseTheGene
     }
 }
 
-// Each message of the import engine shows its own text: an id moved by one
+// Each message of the import engine and of its kinds shows its own text: an id moved by one
 // shows the planner another message's words.
 TEST(ImportPageKeys, EachMessageIdShowsItsOwnText)
 {
@@ -105,6 +109,17 @@ TEST(ImportPageKeys, EachMessageIdShowsItsOwnText)
         {ImportReplacedRowStringId, "Row"},
         {ImportReplacedRowsStringId, "Rows"},
         {ImportMoreRowsStringId, ""},
+        // The kinds' own.
+        {CImportEmployees::ColorInvalidStringId, "This is not a colour"},
+        {CImportEmployees::NumberRepeatedStringId, "This personnel number appears more than once in the file."},
+        {CImportEmployees::NumberHeldStringId, "An employee of the schedule already has this personnel number."},
+        {CImportGroups::ParentUnknownStringId, "No group has this name or abbreviation."},
+        {CImportGroups::GroupExistsStringId, "A group of this name exists already under this parent group."},
+        {CImportHolidays::NameTooLongStringId, "The text is longer than this field allows."},
+        {CImportHolidays::DateInvalidStringId, "This is not a date from the years 1601 to 9999 in the format"},
+        {CImportLeaveEntitlements::YearInvalidStringId, "This is not a year from 1601 to 9999."},
+        {CImportLeaveEntitlements::NotEntitledStringId, "This leave type does not count against an entitlement."},
+        {CImportLeaveEntitlements::NoDailyHoursStringId, "The employee"},
     };
     for (const auto& m : messages)
         EXPECT_TRUE(qmt_platform::LoadResString(m.id).startsWith(QString::fromUtf8(m.begins)))

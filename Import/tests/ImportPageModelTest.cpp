@@ -6,6 +6,7 @@
 
 #include <DialogTestApplication.h>
 #include <ImportPageModel.h>
+#include <MapCtrl.h>
 #include <MapModel.h>
 #include <QTemporaryDir>
 #include <Settings.h>
@@ -418,6 +419,20 @@ TEST(ImportPageModelTest, BookingsReloadTheirSettings)
         EXPECT_EQ(import->GetPath(), u"second.txt");
         EXPECT_TRUE(import->GetHeaderRow());
         EXPECT_EQ(import->GetMapping(), (std::vector<int>{4, 3, 0, 0}));
+    }
+}
+
+// The mapping grid's rows follow its font: a larger font gives taller rows.
+TEST(ImportPageModelTest, TheGridsRowsFollowItsFont)
+{
+    EnsureDialogTestApplication();
+    CMapCtrl grid;
+    grid.resize(400, 300);
+    for (const int points : {9, 24}) {
+        QFont font = grid.font();
+        font.setPointSize(points);
+        grid.setFont(font);
+        EXPECT_EQ(grid.Model().RowHeight(), static_cast<int>(QFontMetrics(grid.font()).height() * 1.4)) << points;
     }
 }
 
