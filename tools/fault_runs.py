@@ -79,7 +79,7 @@ def test_targets(build_dir, tests, known=None):
         # CTest names no command for a program not built yet: the program is then the test's name
         # (a test that runs part of another test's program, named after it, has none of its own).
         if not command:
-            if subprocess.run(["ninja", "-C", build_dir, "-t", "query", name], capture_output=True).returncode == 0:
+            if ninja_knows(build_dir, name):
                 targets.add(name)
             continue
         for index, argument in enumerate(command):
@@ -91,7 +91,14 @@ def test_targets(build_dir, tests, known=None):
             elif os.path.isfile(path) and os.access(path, os.X_OK) or path.endswith(".so"):
                 # Ninja builds a file of the build folder named by its path there.
                 targets.add(os.path.relpath(path, build))
+            elif not os.path.exists(path) and ninja_knows(build_dir, os.path.relpath(path, build)):
+                # A program a script is handed that is not built yet.
+                targets.add(os.path.relpath(path, build))
     return sorted(targets)
+
+
+def ninja_knows(build_dir, target):
+    return subprocess.run(["ninja", "-C", build_dir, "-t", "query", target], capture_output=True).returncode == 0
 
 
 def build(build_dir, targets, jobs, env=None):

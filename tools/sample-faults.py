@@ -829,6 +829,22 @@ def fixture_cleaned_when_stopped():
         return not os.path.exists(marker)
 
 
+def unbuilt_program_of_a_script_built():
+    """A test that runs a script and hands it a program of the build not built yet (a first build
+    of a copy): the program is among the targets to build."""
+    import tempfile
+    with tempfile.TemporaryDirectory() as folder:
+        write(os.path.join(folder, "CMakeLists.txt"), "\n".join([
+            "cmake_minimum_required(VERSION 3.20)", "project(script NONE)", "enable_testing()",
+            "add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/writer COMMAND ${CMAKE_COMMAND} -E touch writer)",
+            "add_custom_target(writer_program ALL DEPENDS ${CMAKE_BINARY_DIR}/writer)",
+            f"add_test(NAME check COMMAND {sys.executable} -c pass ${{CMAKE_BINARY_DIR}}/writer "
+            "${CMAKE_BINARY_DIR}/output)", ""]))
+        build_dir = os.path.join(folder, "build")
+        subprocess.run(["cmake", "-G", "Ninja", "-S", folder, "-B", build_dir], capture_output=True, check=True)
+        return test_targets(build_dir, ["check"]) == ["writer"]
+
+
 def self_test():
     failed = 0
     for number, (lines, index, expected) in enumerate(SELF_TEST_CASES, 1):
@@ -856,7 +872,10 @@ def self_test():
     if not fixture_cleaned_when_stopped():
         failed += 1
         print("a run stopped while its tests ran left their fixture set up")
-    cases = len(SELF_TEST_CASES) + 3
+    if not unbuilt_program_of_a_script_built():
+        failed += 1
+        print("a program handed to a test's script was not built because it did not exist yet")
+    cases = len(SELF_TEST_CASES) + 4
     print(f"{cases - failed} of {cases} cases pass")
     return 1 if failed else 0
 
