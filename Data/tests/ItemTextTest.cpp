@@ -194,4 +194,41 @@ TEST(ItemText, EveryTypeWritesTheTextOfItsValueTree)
             << entity_test::Narrow(std::u16string(GetDataTypeInfo(type).key).c_str());
 }
 
+// The items of a type: those of its top-level collection, or of the child
+// collections of every item of its parent type.
+std::vector<CItemBase*> ItemsOfType(CData& data, std::int32_t type)
+{
+    std::vector<CItemBase*> items;
+    const DataTypeInfo& info = GetDataTypeInfo(type);
+    if (info.parentType == TypeUnknown) {
+        data.TopLevel(type).ForEach([&](CItemBase* item) { items.push_back(item); });
+        return items;
+    }
+    for (CItemBase* parent : ItemsOfType(data, info.parentType))
+        if (CItemsBase* children = parent->GetChildCollection(type))
+            children->ForEach([&](CItemBase* item) { items.push_back(item); });
+    return items;
+}
+
+// Every item answers the key of its type, the key under which change
+// documents and backups carry it.
+TEST(ItemText, EveryItemAnswersTheKeyOfItsType)
+{
+    std::set<std::int32_t> typesSeen;
+    for (const Source& source : Sources()) {
+        SCOPED_TRACE(source.name);
+        entity_test::TestData test;
+        test.Load(qmt_unicode_lib::Utf8ToWide(source.utf8));
+        if (HasFatalFailure())
+            return;
+        for (std::int32_t type = qmt_data_types::FirstItemType; type <= qmt_data_types::LastItemType; ++type)
+            for (CItemBase* item : ItemsOfType(test.data, type)) {
+                typesSeen.insert(type);
+                EXPECT_EQ(std::u16string(item->AsItem()->GetTypeKey()), GetDataTypeInfo(type).key);
+            }
+    }
+    for (std::int32_t type = qmt_data_types::FirstItemType; type <= qmt_data_types::LastItemType; ++type)
+        EXPECT_EQ(typesSeen.count(type), 1u) << entity_test::Narrow(std::u16string(GetDataTypeInfo(type).key).c_str());
+}
+
 } // namespace

@@ -80,6 +80,11 @@ TEST(ShiftCycle, CyclesAndElementsLoadInTheirOrders)
     EXPECT_FALSE(test.Apply(u"{\"shift_cycle_assignment\": {\"cu\": [{\"id\": 20, \"employee_id\": 1, "
                             u"\"shift_cycle_id\": 9}]}}"));
     EXPECT_EQ(Narrow(test.data.GetLastErrorMessage()), "Unknown shift cycle id for shift cycle assigment.");
+    // An id of 0 names no cycle, as for the element's shift type: no
+    // failure, and the assignment updated in place has none.
+    ASSERT_TRUE(test.Apply(u"{\"shift_cycle_assignment\": {\"cu\": [{\"id\": 1, \"employee_id\": 1, "
+                           u"\"shift_cycle_id\": 0}]}}"));
+    EXPECT_EQ(test.Assignment(1, 1)->GetShiftCycle(), nullptr);
 }
 
 TEST(ShiftCycle, WeeklyCyclePositionsExceptionsHolidaysAndRestrictions)
@@ -115,9 +120,15 @@ TEST(ShiftCycle, WeeklyCyclePositionsExceptionsHolidaysAndRestrictions)
     EXPECT_EQ(DaysOfMonth(copy, 0, 0, 0, true), (std::vector<int>{24, 25, 31}));
     EXPECT_FALSE(copy->MoveStart(Day(2024, 2, 1)));
     EXPECT_EQ(copy->GetStart(), Day(2024, 1, 24));
+    // The last day it covers is a start it may take.
+    ASSERT_TRUE(copy->MoveStart(Day(2024, 1, 31)));
+    EXPECT_EQ(DaysOfMonth(copy, 0, 0, 0, true), (std::vector<int>{31}));
+    ASSERT_TRUE(copy->MoveStart(Day(2024, 1, 24)));
     IShiftCycleException* exception = copy->CreateException(Day(2024, 1, 25), 1);
     EXPECT_EQ(exception->GetShiftCycleAssignment(), copy);
     EXPECT_EQ(exception->GetID(), -1);
+    EXPECT_EQ(exception->GetDate(), Day(2024, 1, 25));
+    EXPECT_EQ(exception->GetPlanType(), 1);
     exception->ReleaseIfDetached();
     copy->ReleaseIfDetached();
 
@@ -143,6 +154,13 @@ TEST(ShiftCycle, DailyCyclesNegativeOffsetsAndEmptyCycles)
     EXPECT_EQ(DaysOfMonth(test.Assignment(2, 2), 0, 0, 0, false), (std::vector<int>{1, 2, 4, 5, 7}));
     // Offset -1: the first day looks up position -1 and has no shift.
     EXPECT_EQ(DaysOfMonth(test.Assignment(2, 4), 0, 0, 0, false), (std::vector<int>{2}));
+    // Moving a start whose phase is negative brings the position into the
+    // cycle: never a negative offset.
+    IShiftCycleAssignment* moved = test.Employee(2)->GetShiftCycleAssignments()->CreateItem();
+    moved->CopyFrom(test.Assignment(2, 4));
+    ASSERT_TRUE(moved->MoveStart(Day(2024, 1, 1)));
+    EXPECT_EQ(moved->GetStartOffset(), 2);
+    moved->ReleaseIfDetached();
     // A unit other than 1 counts in days, as unit 0 does.
     ASSERT_TRUE(test.Apply(u"{\"shift_cycle\": {\"cu\": [{\"id\": 2, \"unit\": 2}]}}"));
     EXPECT_EQ(DaysOfMonth(test.Assignment(2, 2), 0, 0, 0, false), (std::vector<int>{1, 2, 4, 5, 7}));
@@ -169,6 +187,94 @@ TEST(ShiftCycle, DailyCyclesNegativeOffsetsAndEmptyCycles)
     ASSERT_TRUE(test.Apply(u"{\"shift_cycle_assignment\": {\"cu\": [{\"id\": 2, \"employee_id\": 2, "
                            u"\"end\": null}, {\"id\": 4, \"employee_id\": 2, \"end\": \"\"}]}}"));
     EXPECT_EQ(test.Assignment(2, 2)->GetEnd(), Day(2024, 1, 7)); // null keeps the end
+}
+
+// What an assignment and an exception write, what an update that names only
+// the item and its owner keeps, and a copy that writes its original's text.
+TEST(ShiftCycle, AssignmentsAndExceptionsKeepEveryMember)
+{
+    Cycles test;
+    IShiftCycleAssignments* ash = test.Employee(1)->GetShiftCycleAssignments();
+    const std::string assignment = "{\"employee_id\": 1,\"end\": \"2024-01-31\",\"id\": 1,\"shift_cycle_id\": 1,"
+                                   "\"start\": \"2024-01-03\",\"start_offset\": 1}";
+    const std::string exception =
+        "{\"date\": \"2024-01-11\",\"id\": 2,\"plan_type\": 1,\"shift_cycle_assignment_id\": 1}";
+    const auto texts = [&] {
+        return std::pair{Narrow(ash->GetByID(1)->ToJSONString()),
+                         Narrow(ash->GetByID(1)->GetExceptions()->GetByID(2)->ToJSONString())};
+    };
+    EXPECT_EQ(texts(), std::pair(assignment, exception));
+    for (const auto& [text, copied] : {entity_test::TextAndCopyText(ash, 1),
+                                       entity_test::TextAndCopyText(ash->GetByID(1)->GetExceptions(), 2)})
+        EXPECT_EQ(copied, text);
+    ASSERT_TRUE(test.Apply(u"{\"shift_cycle_assignment\": {\"cu\": [{\"id\": 1, \"employee_id\": 1}]},"
+                           u" \"shift_cycle_exception\": {\"cu\": [{\"id\": 2, \"shift_cycle_assignment_id\": 1}]}}"));
+    EXPECT_EQ(texts(), std::pair(assignment, exception));
+    // A new assignment has no end, which covers no date.
+    IShiftCycleAssignment* fresh = ash->CreateItem();
+    EXPECT_EQ(Narrow(fresh->ToJSONString()), "{\"employee_id\": 1,\"end\": \"<invalid>\",\"shift_cycle_id\": 0,"
+                                             "\"start\": \"<invalid>\",\"start_offset\": 0}");
+    fresh->ReleaseIfDetached();
+
+    // An assignment refers to its employee and its cycle, an exception to its
+    // assignment and the assignment's cycle; nothing else.
+    IItem* ashItem = test.Employee(1);
+    IItem* birch = test.Employee(2);
+    IItem* twoWeeks = test.data.GetShiftCycles()->GetByID(1);
+    IItem* threeDays = test.data.GetShiftCycles()->GetByID(2);
+    IShiftCycleAssignment* first = ash->GetByID(1);
+    IShiftCycleException* cancelled = first->GetExceptions()->GetByID(2);
+    const struct
+    {
+        IItem* item;
+        IItem* other;
+        bool refers;
+    } references[] = {
+        {first, ashItem, true},   {first, twoWeeks, true},   {first, birch, false},
+        {first, threeDays, false}, {cancelled, first, true}, {cancelled, twoWeeks, true},
+        {cancelled, ashItem, false}, {cancelled, threeDays, false}, {cancelled, test.Assignment(2, 2), false},
+    };
+    for (const auto& r : references)
+        EXPECT_EQ(r.item->References(r.other), r.refers)
+            << Narrow(r.item->GetTypeKey()) << " and " << Narrow(r.other->GetTypeKey()) << " " << r.other->GetID();
+}
+
+// Assignments alike in start, end and cycle stand by their offsets, also
+// after an update that changes the offset alone; the range query takes those
+// that end on its first day or begin on its last.
+TEST(ShiftCycle, AssignmentOrderAndRangeEdges)
+{
+    Cycles test;
+    IShiftCycleAssignments* birch = test.Employee(2)->GetShiftCycleAssignments();
+    // Birch: 2 and 3 from the 1st to the 7th, 4 from the 1st to the 3rd.
+    const struct
+    {
+        std::uint32_t from, to;
+        std::uint32_t count;
+    } ranges[] = {
+        {Day(2024, 1, 3), 0, 3},  {Day(2024, 1, 4), 0, 2},  {Day(2024, 1, 7), 0, 2},
+        {Day(2024, 1, 8), 0, 0},  {0, Day(2024, 1, 1), 3},  {0, Day(2023, 12, 31), 0},
+        {Day(2024, 1, 3), Day(2024, 1, 3), 3},
+    };
+    for (const auto& r : ranges)
+        EXPECT_EQ(birch->GetCountInRange(r.from, r.to), r.count) << r.from << " " << r.to;
+
+    const auto cycleTwoUntilTheSeventh = [&] {
+        std::vector<std::int32_t> ids;
+        for (std::uint32_t i = 0; i < birch->GetCount(); ++i)
+            if (IShiftCycleAssignment* a = birch->GetAt(i);
+                a->GetShiftCycle()->GetID() == 2 && a->GetEnd() == Day(2024, 1, 7))
+                ids.push_back(a->GetID());
+        return ids;
+    };
+    ASSERT_TRUE(test.Apply(u"{\"shift_cycle_assignment\": {\"cu\": [{\"id\": 5, \"employee_id\": 2, "
+                           u"\"shift_cycle_id\": 2, \"start\": \"2024-01-01\", \"end\": \"2024-01-07\", \"start_offset\": 7}, "
+                           u"{\"id\": 6, \"employee_id\": 2, \"shift_cycle_id\": 2, \"start\": \"2024-01-01\", "
+                           u"\"end\": \"2024-01-07\", \"start_offset\": -4}]}}"));
+    EXPECT_EQ(cycleTwoUntilTheSeventh(), (std::vector<std::int32_t>{6, 2, 5}));
+    ASSERT_TRUE(test.Apply(u"{\"shift_cycle_assignment\": {\"cu\": [{\"id\": 6, \"employee_id\": 2, "
+                           u"\"start_offset\": 9}]}}"));
+    EXPECT_EQ(cycleTwoUntilTheSeventh(), (std::vector<std::int32_t>{2, 5, 6}));
 }
 
 TEST(ShiftCycle, RemovalsCascade)

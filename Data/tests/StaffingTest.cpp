@@ -54,6 +54,13 @@ TEST(Staffing, RequirementOfADayFromWeekdayHolidayAndSpecialPeriods)
         std::uint32_t required;
         const char* why;
     };
+    // Wednesday the 17th, within the audit period, made a holiday; Thursday
+    // the 18th held by the audit (2) and, after it, by a visit (7).
+    ASSERT_TRUE(test.Apply(u"{\"holiday\": {\"cu\": [{\"id\": 4, \"date\": \"2024-04-17\", \"name\": \"Feast\","
+                           u" \"time_of_day\": 0}]}, \"special_weekday_requirement\": {\"cu\": [{\"id\": 1,"
+                           u" \"group_id\": 2, \"wednesday_requirement\": 2, \"holiday_requirement\": 6,"
+                           u" \"thursday_requirement\": 2}, {\"id\": 4, \"group_id\": 2, \"description\": \"Visit\","
+                           u" \"start\": \"2024-04-18\", \"end\": \"2024-04-18\", \"thursday_requirement\": 7}]}}"));
     const Case cases[] = {
         {1, 2, "a Monday: the group's own value"},
         {6, 5, "a Saturday that is a holiday asks for the holiday value"},
@@ -62,6 +69,8 @@ TEST(Staffing, RequirementOfADayFromWeekdayHolidayAndSpecialPeriods)
         {16, 0, "a Tuesday of the audit period: its own Tuesday value 0 replaces the group's 1"},
         {22, 0, "a special period replaces the group's 2 even with 0"},
         {29, 2, "after every special period the group's own value again"},
+        {17, 6, "a holiday within a special period asks for the period's holiday value"},
+        {18, 7, "the later of two special periods holds the larger value: 7, not the audit's 2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ward.GetRequirementOn(April(c.day)), c.required) << c.why;
@@ -103,6 +112,9 @@ TEST(Staffing, ShiftRequirementOfADay)
 TEST(Staffing, AvailableMembersWithHalfDaysHolidaysAndModels)
 {
     Staffing test;
+    // From Saturday the 13th Ash works every day.
+    ASSERT_TRUE(test.Apply(u"{\"individual_working_time\": {\"cu\": [{\"id\": 5, \"employee_id\": 1,"
+                           u" \"date\": \"2024-04-13\", \"working_time_model_id\": 2}]}}"));
     const std::vector<std::uint32_t> counts = test.Available(April(1), April(22));
     struct Case
     {
@@ -121,6 +133,8 @@ TEST(Staffing, AvailableMembersWithHalfDaysHolidaysAndModels)
         {7, 1, "a Sunday: only Cedar"},
         {10, 1, "morning off: Ash and Birch are away until noon, Cedar works"},
         {11, 1, "a whole holiday: Ash and Birch do not work"},
+        {12, 3, "a Friday before Ash's new model: everybody"},
+        {13, 2, "a Saturday: Cedar, and Ash by the model he has from that day"},
         {22, 2, "Birch's membership ended on the 20th"},
     };
     for (const Case& c : cases)
@@ -242,6 +256,9 @@ TEST(Staffing, ShiftCountsOfMembersOnTheirDays)
     EXPECT_EQ(counts, (std::vector<std::uint32_t>{3, 0}));
     // A shift type the data does not hold counts 0, also when kept.
     IShiftType* stranger = test.data.GetShiftTypes()->CreateItem();
+    counts.assign(2, 99);
+    ward.GetShiftCounts(counts.data(), stranger, April(1), April(2), 0);
+    EXPECT_EQ(counts, (std::vector<std::uint32_t>{0, 0}));
     EXPECT_EQ(ward.GetShiftCount(April(1), stranger, 0, 7), 0u);
     EXPECT_EQ(ward.GetShiftCount(April(1), stranger, 0, 7), 0u);
     stranger->ReleaseIfDetached();
@@ -252,6 +269,35 @@ TEST(Staffing, ShiftCountsOfMembersOnTheirDays)
     EXPECT_EQ(ward.GetShiftCountAtWorkplace(April(1), early, bay, 0), 1u);
     EXPECT_EQ(ward.GetShiftCountAtWorkplace(April(1), early, nullptr, 0), 1u);
     EXPECT_EQ(ward.GetShiftCountAtWorkplace(April(1), late, bay, 0), 0u);
+
+    // Cycle shifts count as shifts of their element's type: Ash on a daily
+    // cycle of Late on Monday the 22nd and Tuesday the 23rd.
+    ASSERT_TRUE(test.Apply(
+        u"{\"shift_cycle\": {\"cu\": [{\"id\": 1, \"name\": \"Daily\", \"length\": 1, \"unit\": 0}]},"
+        u" \"shift_cycle_element\": {\"cu\": [{\"id\": 1, \"shift_cycle_id\": 1, \"position\": 0, \"shift_type_id\": 2}]},"
+        u" \"shift_cycle_assignment\": {\"cu\": [{\"id\": 1, \"employee_id\": 1, \"shift_cycle_id\": 1,"
+        u" \"start\": \"2024-04-22\", \"end\": \"2024-04-23\", \"start_offset\": 0}]}}"));
+    ward.GetShiftCounts(counts.data(), late, April(22), April(23), 0);
+    EXPECT_EQ(counts, (std::vector<std::uint32_t>{1, 1}));
+}
+
+// Each plan's counts are its own: asked for one plan first, the other's
+// answer is still computed from its own items.
+TEST(Staffing, EachPlanKeepsItsOwnCounts)
+{
+    Staffing test;
+    CGroup& ward = test.Ward();
+    // The 3rd: Ash's whole-day absence belongs to plan 0.
+    EXPECT_EQ(ward.GetAvailableStaffCount(April(3), 1, 0), 3u);
+    EXPECT_EQ(ward.GetAvailableStaffCount(April(3), 0, 0), 2u);
+    // The 1st: Cedar's Early shift belongs to plan 1, Ash's and Birch's to 0.
+    IShiftType* early = test.ShiftType(1);
+    EXPECT_EQ(ward.GetShiftCount(April(1), early, 1, 0), 1u);
+    EXPECT_EQ(ward.GetShiftCount(April(1), early, 0, 0), 2u);
+    // The 2nd: Cedar is on vacation in plan 1, Ash and Birch in plan 0.
+    ILeaveType* vacation = test.LeaveType(1);
+    EXPECT_EQ(ward.GetAbsentCount(&vacation, 1, April(2), 1), 1u);
+    EXPECT_EQ(ward.GetAbsentCount(&vacation, 1, April(2), 0), 2u);
 }
 
 TEST(Staffing, LeaveCountsCountEachMemberOncePerDay)
@@ -299,6 +345,7 @@ TEST(Staffing, PartDayAbsencesAndHolidaysLeaveTheRestOfTheDayFree)
         std::int32_t timeOfDay;
         std::int32_t startAt;
         std::int32_t endAt;
+        std::int32_t planType = 0;
     };
     struct Case
     {
@@ -306,6 +353,7 @@ TEST(Staffing, PartDayAbsencesAndHolidaysLeaveTheRestOfTheDayFree)
         std::vector<Away> extra;
         std::uint32_t available;
         const char* why;
+        const char16_t* update = nullptr; // applied first
     };
     const Case cases[] = {
         {10, {{3, 2, 0, 0}}, 1, "morning off for Ash and Birch, Cedar away in the afternoon"},
@@ -317,9 +365,23 @@ TEST(Staffing, PartDayAbsencesAndHolidaysLeaveTheRestOfTheDayFree)
          {{1, 1, 0, 0}, {1, 3, 60, 120}, {2, 3, 120, 0}},
          1,
          "Ash away in the morning and 1:00 to 2:00, Birch from 2:00: neither from 2:00 to noon"},
+        {12,
+         {{1, 3, 600, 720}, {2, 3, 0, 600}},
+         2,
+         "Ash away 10:00 to 12:00, Birch until 10:00: one of them is there at every moment, and Cedar"},
+        {25,
+         {{3, 1, 0, 0}},
+         1,
+         "afternoon off for Ash, Cedar away in the morning: one of them at every moment",
+         u"{\"holiday\": {\"cu\": [{\"id\": 4, \"date\": \"2024-04-25\", \"name\": \"Afternoon off\","
+         u" \"time_of_day\": 2}]}}"},
+        {1, {{1, 0, 0, 0, 1}}, 3, "an extra absence of another plan keeps nobody away"},
     };
     for (const Case& c : cases) {
         Staffing test;
+        if (c.update != nullptr) {
+            ASSERT_TRUE(test.Apply(c.update));
+        }
         std::vector<IAbsence*> extra;
         for (const Away& away : c.extra) {
             IAbsence* absence = test.Employee(away.employee)->GetAbsences()->CreateItem();
@@ -328,7 +390,7 @@ TEST(Staffing, PartDayAbsencesAndHolidaysLeaveTheRestOfTheDayFree)
             absence->SetTimeOfDay(away.timeOfDay);
             absence->SetStartAt(away.startAt);
             absence->SetEndAt(away.endAt);
-            absence->SetPlanType(0);
+            absence->SetPlanType(away.planType);
             extra.push_back(absence);
         }
         EXPECT_EQ(test.Available(April(c.day), April(c.day), {}, extra),

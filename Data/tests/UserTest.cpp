@@ -222,6 +222,54 @@ TEST(UserSettings, ReadsKeysAsAscii)
     settings->GetItems(items);
     EXPECT_EQ(Settings(items, 2), (SettingList{{1, "K?y"}, {1, "Z"}}));
     EXPECT_EQ(settings->Find("z", 1)->GetID(), 1);
+
+    // An update whose key is no string empties the key it had.
+    ASSERT_TRUE(test_support::ApplyDocument(data, u"{\"user_setting\": {\"cu\": [{\"id\": 1, \"key\": false}]}}",
+                                            true));
+    EXPECT_EQ(std::string(settings->GetByID(1)->GetKey()), "");
+}
+
+// A prefix in any letter case covers the keys that begin with it in any
+// letter case, and no key that only lies between it and the next letters.
+TEST(UserSettings, APrefixInAnyLetterCaseCoversItsKeysAndNoOthers)
+{
+    CData data;
+    ASSERT_TRUE(data.Load(u"{\"user_setting\": {\"cu\": [{\"id\": 1, \"collaborator_id\": 1, \"key\": \"Repo\"},"
+                          u"{\"id\": 2, \"collaborator_id\": 1, \"key\": \"ReportA\"},"
+                          u"{\"id\": 3, \"collaborator_id\": 1, \"key\": \"reportB\"},"
+                          u"{\"id\": 4, \"collaborator_id\": 1, \"key\": \"Repz\"},"
+                          u"{\"id\": 5, \"collaborator_id\": 1, \"key\": \"REPORT\"},"
+                          u"{\"id\": 6, \"collaborator_id\": 1, \"key\": \"Rep\"}]}}",
+                          true, nullptr, nullptr));
+    IUserSettings* settings = data.GetUserSettings();
+    const struct
+    {
+        const char* prefix;
+        SettingList keys;
+    } cases[] = {
+        {"repo", {{1, "Repo"}, {1, "REPORT"}, {1, "ReportA"}, {1, "reportB"}}},
+        {"REPORT", {{1, "REPORT"}, {1, "ReportA"}, {1, "reportB"}}},
+        {"Rep", {{1, "Rep"}, {1, "Repo"}, {1, "REPORT"}, {1, "ReportA"}, {1, "reportB"}, {1, "Repz"}}},
+        {"repz", {{1, "Repz"}}},
+        {"repa", {}},
+    };
+    for (const auto& c : cases) {
+        IUserSetting* items[6] = {};
+        const std::int32_t count = settings->GetItemsWithKeyPrefix(items, c.prefix, 1);
+        EXPECT_EQ(Settings(items, count), c.keys) << c.prefix;
+    }
+}
+
+TEST(UserSettings, ANewSettingBelongsToNoCollaborator)
+{
+    CData data;
+    IUserSetting* setting = data.GetUserSettings()->CreateItem();
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(setting->GetID(), -1);
+    EXPECT_EQ(setting->GetCollaboratorID(), -1);
+    EXPECT_EQ(std::string(setting->GetKey()), "");
+    EXPECT_EQ(std::u16string(setting->GetValue()), u"");
+    setting->ReleaseIfDetached();
 }
 
 TEST(UserSettings, SettersDoNotMoveAnAttachedSetting)

@@ -10,6 +10,7 @@
 namespace vm_filters {
 namespace {
 
+using qmt_plan::settings_detail::ReadBool;
 using qmt_plan::settings_detail::ReadString;
 
 constexpr int kExportFormatsInOrder[] = {qmt_app_api::ReportExportText, qmt_app_api::ReportExportCsv,
@@ -179,7 +180,9 @@ void CloneViewStaffSelection(qmt_settings::ISettings* settings)
     else
         settings->Remove("ReportsSelectedGroupsByName");
     settings->SetString("ReportsSelectedGroupsByID", ReadString(settings, "ViewSelectedGroupsByID", u"").c_str());
-    settings->SetString("ReportsSelectedGroupsUnion", ReadString(settings, "ViewSelectedGroupsUnion", u"").c_str());
+    // The union flag as the views read it: unset, they combine the groups,
+    // and an empty text would read as "no" in the reports.
+    settings->SetBool("ReportsSelectedGroupsUnion", ReadBool(settings, "ViewSelectedGroupsUnion", true));
     settings->Remove("ReportsNotSelectedEmployeesByID");
 }
 

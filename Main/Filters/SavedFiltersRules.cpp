@@ -29,7 +29,8 @@ SavedFilterList ListSavedFilters(CFilters& store, std::u16string_view lineTempla
     for (auto& [key, filter] : keyed) {
         const std::u16string text = qmt_toolkit::ExpandMessageTemplateOr(
             lineTemplate, u"%1", {filter->GetName(), filter->GetID()});
-        if (named < 0 && filter->GetName() == nameToSelect && !nameToSelect.empty())
+        // Of two lines with the name, the later one.
+        if (filter->GetName() == nameToSelect && !nameToSelect.empty())
             named = static_cast<int>(list.lines.size());
         list.lines.push_back({std::move(filter), text});
     }

@@ -60,7 +60,7 @@ private:
     std::u16string m_value;
 };
 
-class CSettings final : public qmt_settings::ISettings
+class CSettings : public qmt_settings::ISettings
 {
 public:
     // The log receives the configuration file errors; the events the

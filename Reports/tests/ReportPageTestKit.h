@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <ReportEntry.h>
 #include <ResourceLibrary.h>
+#include <CheckedSettings.h>
 #include <Settings.h>
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
@@ -45,11 +46,16 @@ protected:
         return *page;
     }
     void Save(QWidget& page) { SavePage(page); }
-    // A saved number, -99 when the key holds none.
-    int Int(const char* key) { return m_settings.GetSetting(key, true)->GetInt(-99); }
+    // A saved number, -99 when the key holds none (the test's own read: a
+    // flag reads as 0 or 1).
+    int Int(const char* key)
+    {
+        setting_kinds::CTestsOwnReads own;
+        return m_settings.GetSetting(key, true)->GetInt(-99);
+    }
 
     bool m_applicationReady = (EnsureDialogTestApplication(), true);
-    CSettings m_settings;
+    setting_kinds::CCheckedSettings<CSettings> m_settings;
     fake_host::CResources m_resources;
     CReportsApp m_app;
     QWidget m_parent;

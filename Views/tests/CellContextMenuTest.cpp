@@ -113,12 +113,62 @@ TEST(CellContextMenu, EntriesOfAnEmployeeSelectionByUserAndCells)
         // user may not change Late, so no workplace is offered for the three.
         {"restricted user: a shift of a category not held among others", 7, false, qmt_data::RightsRestricted,
          3, 4, 6, "30070{Early,Night},30100{Early},-,30162,-,30040{30041,-,Sick,Vacation},-,30000"},
+        // Ash's Sick moved to the 4th as a second Vacation.
+        {"two absences of one leave type", 1, true, qmt_data::RightsFull, 1, 3, 4,
+         "30070{30071,-,Late,Early,Night},-,30040{30041,-,Sick,Vacation,Training},30043,-,30000,30001,30002",
+         CellScheduleWith({{u"{\"id\": 2, \"employee_id\": 1, \"leave_type_id\": 2, \"date\": \"2024-01-03\"",
+                            u"{\"id\": 2, \"employee_id\": 1, \"leave_type_id\": 1, \"date\": \"2024-01-04\""}})},
+        // Ash's Late moved to Cedar's 4th as a second Early: one entry a shift type.
+        {"two shifts of one shift type on one day", 1, true, qmt_data::RightsFull, 3, 4, 4,
+         "30070{30071,-,Late,Early,Night},30091,-,30111{Early},-,30170,-,30040{30041,-,Sick,Vacation,Training},-,"
+         "30000",
+         CellScheduleWith({{u"{\"id\": 2, \"employee_id\": 1, \"shift_type_id\": 2, \"date\": \"2024-01-02\"",
+                            u"{\"id\": 2, \"employee_id\": 3, \"shift_type_id\": 1, \"date\": \"2024-01-04\""}})},
+        // Cedar's modified Late moved to the 5th beside the modified Early:
+        // the user may reset only Early, so no entry resets them all.
+        {"restricted user: two modified shifts on one day, one of a category not held", 7, false,
+         qmt_data::RightsRestricted, 3, 5, 5,
+         "30070{Early,Night},30100{Early},-,30121{Early},30140{Early},-,30170,30162,-,30040{30041,-,Sick,Vacation},-,"
+         "30000",
+         CellScheduleWith({{u"{\"id\": 2, \"employee_id\": 3, \"shift_type_id\": 2, \"date\": \"2024-01-06\"",
+                            u"{\"id\": 2, \"employee_id\": 3, \"shift_type_id\": 2, \"date\": \"2024-01-05\""}})},
     };
     for (const auto& c : cases) {
         CCellRig rig(c.collaborator, c.admin, c.rights, c.schedule.c_str());
         CPromptRecorder prompts;
         EXPECT_EQ(EmployeeMenu(rig, c.employee, c.from, c.to), c.menu) << c.what;
         EXPECT_TRUE(rig.rest.posts.empty()) << c.what;
+    }
+}
+
+// The user's own lists of shift and leave types cut the menus only when
+// "DataInputContextMenuFilterUserSelectedTypes" is on, and only where a list
+// is stored.
+TEST(CellContextMenu, TheUsersOwnListsCutTheMenusOnlyWhenSwitchedOn)
+{
+    const char* whole = "30070{30071,-,Late,Early,Night},-,30040{30041,-,Sick,Vacation,Training},-,30000";
+    const struct
+    {
+        const char* what;
+        int switchedOn; // -1: not stored
+        const char16_t* shiftTypes;
+        const char16_t* leaveTypes;
+        const char* menu;
+    } cases[] = {
+        {"lists stored, the switch not", -1, u"1,3", u"2", whole},
+        {"lists stored, the switch off", 0, u"1,3", u"2", whole},
+        {"lists stored, the switch on", 1, u"1,3", u"2", "30070{30071,-,Early,Night},-,30040{30041,-,Sick},-,30000"},
+        {"the switch on, no lists", 1, nullptr, nullptr, whole},
+    };
+    for (const auto& c : cases) {
+        CCellRig rig;
+        if (c.switchedOn >= 0)
+            rig.settings.SetBool("DataInputContextMenuFilterUserSelectedTypes", c.switchedOn == 1);
+        if (c.shiftTypes != nullptr)
+            rig.settings.SetString("CustomShiftTypeFilter", c.shiftTypes);
+        if (c.leaveTypes != nullptr)
+            rig.settings.SetString("CustomLeaveTypeFilter", c.leaveTypes);
+        EXPECT_EQ(EmployeeMenu(rig, 1, 8, 8), c.menu) << c.what;
     }
 }
 
@@ -150,6 +200,18 @@ TEST(CellContextMenu, GroupAndNotesRowMenus)
                   (std::vector<std::string>{
                       "30070{30071,-,Late,Early,Night},-,30040{30041,-,Sick,Vacation,Training},-,30000", "",
                       "30001,30002,-,30004", "30000"}));
+    }
+    // A group is writable only when each of its members is: collaborator 7
+    // may only read Birch, one of the two.
+    {
+        const std::u16string birchReadOnly = CellScheduleWith(
+            {{u"{\"id\": 2, \"collaborator_id\": 7, \"employee_id\": 2, \"permissions\": \"read-and-write\"}",
+              u"{\"id\": 2, \"collaborator_id\": 7, \"employee_id\": 2, \"permissions\": \"read-only\"}"},
+             {u"{\"id\": 2, \"permissions\": \"read-and-write\"}", u"{\"id\": 2, \"permissions\": \"read-only\"}"}});
+        CCellRig restricted(7, false, qmt_data::RightsRestricted, birchReadOnly.c_str());
+        CMenuRecorder menus;
+        ShowGroupCellContextMenu(restricted.host, 2, Jan(8), Jan(9), 0, nullptr);
+        EXPECT_EQ(menus.menus, std::vector<std::string>{""});
     }
     // The notes row runs only note commands.
     CMenuRecorder menus;
@@ -261,6 +323,7 @@ TEST(CellContextMenu, EnteringFromTheMenuUsesTheInputsOfTheDialogBar)
     EmployeeMenu(rig, 3, 4, 4, "B && C");
     ASSERT_EQ(rig.rest.posts.size(), 3u);
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"leave_type_id\": 2"), 2u);
+    EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"time_of_day\": 0"), 2u) << "a whole day";
     EXPECT_EQ(CountOf(rig.rest.posts[1].changes, u"\"shift_type_id\": 3"), 2u);
     EXPECT_THAT(Sent(rig, 2), HasSubstr("\"fixed_shift\": {\"u\""));
     EXPECT_THAT(Sent(rig, 2), HasSubstr("\"workplace_id\": 2"));
@@ -352,6 +415,23 @@ TEST(RosterCellMenu, EntriesByTheCellsItems)
         {"restricted: no deleting the items of an employee he may only read", qmt_plan::RosterShiftType, 1, 3, 4,
          "30300", 7, CellScheduleWithCedarReadOnly()},
         {"read-only: nothing", qmt_plan::RosterShiftType, 1, 3, 4, "", 8},
+        // Cedar's modified Early at "B & C" on Jan 5.
+        {"restricted: no workplace removal for an employee he may only read", qmt_plan::RosterShiftType, 1, 3, 5,
+         "30300", 7, CellScheduleWithCedarReadOnly()},
+        // Ash's Late on Jan 2 at "B & C" beside his Early at "Ward A".
+        {"two shifts at workplaces: the removal says several", qmt_plan::RosterShiftType, 1, 1, 2,
+         "30300,30302,-,30160{Ward A,B && C},30163,-,30000", 1,
+         CellScheduleWith({{u"{\"id\": 2, \"employee_id\": 1, \"shift_type_id\": 2, \"date\": \"2024-01-02\"",
+                            u"{\"id\": 2, \"employee_id\": 1, \"shift_type_id\": 2, \"workplace_id\": 2, "
+                            u"\"date\": \"2024-01-02\""}})},
+        // Collaborator 7, here allowed custom shifts, may only read Cedar.
+        {"restricted: no editing the custom shift of an employee he may only read", qmt_plan::RosterCustomShifts, 0,
+         3, 9, "30300", 7,
+         CellScheduleWith(
+             {{u"\"schedule_custom_shifts\": false", u"\"schedule_custom_shifts\": true"},
+              {u"{\"id\": 3, \"collaborator_id\": 7, \"employee_id\": 3, \"permissions\": \"read-and-write\"}",
+               u"{\"id\": 3, \"collaborator_id\": 7, \"employee_id\": 3, \"permissions\": \"read-only\"}"},
+              {u"{\"id\": 3, \"permissions\": \"read-and-write\"}", u"{\"id\": 3, \"permissions\": \"read-only\"}"}})},
     };
     for (const auto& c : cases) {
         CCellRig rig(c.collaborator, c.collaborator == 1, RightsOfCollaborator(c.collaborator), c.schedule.c_str());
@@ -395,7 +475,9 @@ TEST(CellContextMenu, EntriesShownTogetherHaveEachTheirOwnKey)
     row.shiftType = rig.ShiftType(1);
     const auto cells = RosterCells(rig, 1, 2);
     ASSERT_FALSE(cells.empty());
-    cells.front()->note = rig.Employee(1)->GetNotes()->GetByID(1);
+    // As in the roster, each of Ash's cells of the day carries his note.
+    for (const auto& cell : cells)
+        cell->note = rig.Employee(1)->GetNotes()->GetByID(1);
     ShowRosterCellContextMenu(rig.host, row, Pointers(cells), Jan(2), 0, {});
     ASSERT_EQ(menus.menus.size(), 1u);
     EXPECT_THAT(menus.menus[0], HasSubstr("30302,"));

@@ -444,6 +444,58 @@ TEST(CustomShiftDialogModel, StartsFromTheRememberedValuesElseTheDefaults)
     rig.settings.SetInt("CustomShiftDlgDefaultWorkplaceID", 1);
     EXPECT_EQ(CCustomShiftDlgModel(rig.host, {rig.Employee(4)}, 0, nullptr).input.workplace, nullptr)
         << "a remembered id 0 is no workplace";
+    rig.settings.SetInt("CustomShiftDlgLastWorkplaceID", 1);
+    EXPECT_EQ(CCustomShiftDlgModel(rig.host, {rig.Employee(4)}, 0, nullptr).input.workplace, rig.Workplace(1))
+        << "id 1 is the first workplace";
+}
+
+// Nothing remembered and no defaults stored: the dialog's own defaults. A
+// second part's time without a part count is not read: one part.
+TEST(CustomShiftDialogModel, StartsFromItsOwnDefaultsWithNothingStored)
+{
+    CCellRig rig;
+    rig.settings.SetString("CustomShiftDlgDefaultStartTime1", u"17:00");
+    rig.settings.SetString("CustomShiftDlgDefaultEndTime1", u"18:00");
+    CCustomShiftDlgModel model(rig.host, {rig.Employee(4)}, 0, nullptr);
+    const CustomShiftInput& input = model.input;
+    EXPECT_EQ(input.name, u"");
+    EXPECT_EQ(input.shortName, u"");
+    EXPECT_EQ(input.textColor, 0x000000u);
+    EXPECT_EQ(input.barColor, 0x80FF00u); // red 0, green 255, blue 128
+    EXPECT_EQ(input.backgroundColor, 0xFFFFFFu);
+    EXPECT_FALSE(input.bold);
+    EXPECT_EQ(UsedRangeCount(input.ranges), 1);
+    EXPECT_EQ(input.ranges[0].start.minutes, 8 * 60);
+    EXPECT_EQ(input.ranges[0].end.minutes, 16 * 60);
+    EXPECT_TRUE(input.ranges[1].start.empty);
+    EXPECT_EQ(input.hours, 8.0);
+    EXPECT_EQ(input.workplace, nullptr);
+    EXPECT_FALSE(input.noSurcharge);
+    // The caption names one employee, else counts them.
+    EXPECT_EQ(model.Caption(), qmt_platform::FromQString(qmt_platform::FormatResString(29030, {"Dale"})));
+    EXPECT_EQ(CCustomShiftDlgModel(rig.host, {rig.Employee(1), rig.Employee(4)}, 0, nullptr).Caption(),
+              qmt_platform::FromQString(qmt_platform::FormatResString(29031, {"2"})));
+    // Three ranges in use when each has a start.
+    qmt_controls::ShiftRanges three{};
+    for (std::size_t i = 0; i < three.size(); ++i)
+        three[i] = {{int(i) * 300, false}, {int(i) * 300 + 60, false}};
+    EXPECT_EQ(UsedRangeCount(three), 3);
+}
+
+// "CustomShiftDlgRememberLast" off: a new entry that went through leaves
+// nothing remembered.
+TEST(CustomShiftDialogModel, RemembersNothingWithItsSwitchOff)
+{
+    CCellRig rig;
+    CPromptRecorder prompts;
+    CScopedPlanServices services(rig);
+    rig.settings.SetBool("CustomShiftDlgRememberLast", false);
+    CCustomShiftDlgModel model(rig.host, {rig.Employee(3)}, 0, nullptr);
+    model.first = model.last = Jan(10);
+    model.input.name = u"Extra";
+    EXPECT_TRUE(model.Confirm().end);
+    ASSERT_EQ(rig.rest.posts.size(), 1u);
+    EXPECT_FALSE(rig.settings.Exists("CustomShiftDlgLastName", true));
 }
 
 TEST(CustomShiftDialogModel, WithoutWorkplacesInTheScheduleNoWorkplaceIsSent)
@@ -515,12 +567,15 @@ TEST(CustomShiftDialogModel, ExistingItemsAreKeptReplacedOrTheEntryCancelled)
         std::size_t posts;
         bool deletes;
         std::int32_t planType = 0;
+        std::uint32_t day = 4; // of January
+        const char* deleted = "\"fixed_shift\": {\"d\": [3]}";
     } cases[] = {
         {"keep", 1, 0, 1, false},
         {"replace", 2, 0, 1, true},
         {"asked, cancelled", 0, kExistingItemsCancel, 0, false},
         {"asked, replaced", 0, kExistingItemsReplace, 1, true},
         {"the target plan replaces nothing of the actual plan", 2, 0, 1, false, 1},
+        {"custom shifts are existing items too", 2, 0, 1, true, 0, 8, "\"d\": [1, 2]"},
     };
     for (const auto& c : cases) {
         CCellRig rig;
@@ -529,13 +584,13 @@ TEST(CustomShiftDialogModel, ExistingItemsAreKeptReplacedOrTheEntryCancelled)
         CScopedPlanServices services(rig);
         rig.settings.SetInt("ViewDataInputExistingItemHandling", c.handling);
         CCustomShiftDlgModel model(rig.host, {rig.Employee(3)}, c.planType, nullptr);
-        model.first = model.last = Jan(4);
+        model.first = model.last = Jan(c.day);
         model.input.name = u"Extra";
         const DataDialogConfirmation confirmation = model.Confirm();
         EXPECT_EQ(confirmation.end, c.posts == 1) << c.what;
         ASSERT_EQ(rig.rest.posts.size(), c.posts) << c.what;
         if (c.posts == 1) {
-            EXPECT_EQ(Sent(rig).find("\"fixed_shift\": {\"d\": [3]}") != std::string::npos, c.deletes)
+            EXPECT_EQ(Sent(rig).find(c.deleted) != std::string::npos, c.deletes)
                 << c.what << ": " << Sent(rig);
         }
     }
@@ -548,12 +603,14 @@ TEST(CustomShiftDialogModel, OffersTheVisibleWorkplacesOrTheUsersOwnList)
     {
         const char* what;
         bool editAtHidden;
-        const char16_t* ownList; // "CustomWorkplaceFilter", switched on; null: off
+        const char16_t* ownList; // "CustomWorkplaceFilter"; null: none
         std::vector<std::u16string> texts;
+        bool switchedOn = true; // "CustomShiftDlgFilterUserSelectedTypes"
     } cases[] = {
         {"hidden left out", false, nullptr, {u"Ward A", u"B & C"}},
         {"the user's own list", false, u"2,3", {u"B & C"}},
         {"editing a shift at a hidden workplace", true, nullptr, {u"Ward A", u"B & C", u"Old"}},
+        {"the user's own list, switched off", false, u"2,3", {u"Ward A", u"B & C"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -567,7 +624,8 @@ TEST(CustomShiftDialogModel, OffersTheVisibleWorkplacesOrTheUsersOwnList)
         ASSERT_NE(log, nullptr);
         log->Release();
         if (c.ownList != nullptr) {
-            rig.settings.SetBool("CustomShiftDlgFilterUserSelectedTypes", true);
+            if (c.switchedOn)
+                rig.settings.SetBool("CustomShiftDlgFilterUserSelectedTypes", true);
             rig.settings.SetString("CustomWorkplaceFilter", c.ownList);
         }
         CCustomShiftDlgModel model(rig.host, {rig.Employee(3)}, 0,

@@ -9,13 +9,17 @@
 #include <CellContextMenu.h>
 #include <CheckControls.h>
 #include <CustomShiftDlg.h>
+#include <CustomShiftDlgModel.h>
 #include <Dialog.h>
 #include <ImageTextComboBox.h>
 #include <ModifiedShiftDlg.h>
 #include <PlanItemHelpers.h>
 #include <PlanServices.h>
+#include <ShiftEditInput.h>
+#include <ShiftTimesBaseDlg.h>
 #include <ProfileUser.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,6 +168,49 @@ TEST(DataDialogs, NewCustomShiftFromTheMenuAndAMissingNameKeepsTheDialog)
     EXPECT_EQ(CountOf(sent, u"\"name\": \"Fx\""), 1u) << Sent(rig);
     EXPECT_EQ(CountOf(sent, u"\"start_at_0\": \"10:00\""), 1u) << Sent(rig);
     EXPECT_EQ(CountOf(sent, u"\"workplace_id\": 2"), 1u) << Sent(rig);
+}
+
+// The custom shift dialog recomputes the actual hours from the times on OK
+// only when "CustomShiftDlgAutoCalculation" says so, shows the edited shift's
+// date, and has no workplace row where the schedule has no workplace.
+TEST(DataDialogs, CustomShiftDialogHoursDateAndWorkplaceRow)
+{
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic);
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CScopedPlanServices services(rig);
+        rig.settings.SetBool("CustomShiftDlgAutoCalculation", automatic);
+        qmt_data::ICustomShift* shift = rig.Employee(3)->GetCustomShifts()->GetByID(2);
+        const std::u16string date = CCustomShiftDlgModel(rig.host, {}, 0, shift).DateText();
+        QString shown;
+        CModalScript script({FillAndConfirm("custom-shift-edit", [&](CDialog& dialog) {
+            shown = dialog.Control<QLabel>(CCustomShiftDlg::kDateTextId)->text();
+            dialog.Control<QLineEdit>(qmt_controls::StartEditId(0))->setText("10:00");
+            dialog.Control<QLineEdit>(qmt_controls::EndEditId(0))->setText("14:00");
+            dialog.Control<QLineEdit>(CShiftTimesBaseDlg::HoursEditId)->setText("5");
+        })});
+        EXPECT_EQ(EditCustomShift(rig.host, shift), DataInputOutcome::Sent);
+        EXPECT_FALSE(date.empty());
+        EXPECT_EQ(shown, qmt_platform::ToQString(date));
+        ASSERT_EQ(rig.rest.posts.size(), 1u);
+        EXPECT_EQ(CountOf(rig.rest.posts[0].changes, automatic ? u"\"actual_hours\": 4" : u"\"actual_hours\": 5"), 1u)
+            << Sent(rig);
+    }
+    CScheduleRig rig;
+    CPromptRecorder prompts;
+    CScopedPlanServices services(rig);
+    CMenuRecorder menus;
+    menus.choose = "30071";
+    std::vector<bool> hidden;
+    CModalScript script({[&](CDialog& dialog) {
+        for (int id : {CCustomShiftDlg::kWorkplaceLabelId, CCustomShiftDlg::kWorkplaceId})
+            hidden.push_back(dialog.GetDlgItem(id)->isHidden());
+        dialog.ClickControl(IDCANCEL);
+        return dialog.GetEndCode();
+    }});
+    ShowEmployeeCellContextMenu(rig.host, 1, Jan(4), Jan(4), 0, nullptr);
+    EXPECT_EQ(hidden, (std::vector<bool>{true, true}));
 }
 
 TEST(DataDialogs, ModifiedShiftFromTheMenuShowsTheShiftAndSendsTheNewTimes)
@@ -324,7 +371,9 @@ TEST(DataDialogs, RowsStayTogetherAndTheRoomGoesBelow)
 }
 
 // The requirement dialog sends the override of each day it holds (no
-// maximum: null on the wire), and opens only for a group the user may write.
+// maximum: null on the wire) under its description, stays open after a
+// refused maximum and sends the corrected one, and opens only for a group
+// the user may write.
 TEST(DataDialogs, TheRequirementDialogSendsItsDaysAndOpensOnlyForAWritableGroup)
 {
     {
@@ -340,7 +389,34 @@ TEST(DataDialogs, TheRequirementDialogSendsItsDaysAndOpensOnlyForAWritableGroup)
         ASSERT_EQ(rig.rest.posts.size(), 1u);
         EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"minimum\": 3"), 2u) << Sent(rig);
         EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"maximum\": null"), 2u) << Sent(rig);
+        EXPECT_EQ(rig.rest.posts[0].description, qmt_platform::ResString(27130));
         EXPECT_EQ(rig.results, std::vector<int>{0});
+    }
+    {
+        // A maximum below the minimum is refused in place; the same dialog
+        // then takes a maximum equal to the minimum and sends it.
+        CCellRig rig;
+        CPromptRecorder prompts;
+        CScopedPlanServices services(rig);
+        CModalScript script({[](CDialog& dialog) {
+            dialog.Control<QLineEdit>(CSpecialShiftRequirementDlg::kMinimumId)->setText("4");
+            dialog.Control<QCheckBox>(CSpecialShiftRequirementDlg::kNoMaximumId)->click();
+            dialog.Control<QLineEdit>(CSpecialShiftRequirementDlg::kMaximumId)->setText("3");
+            dialog.ClickControl(qmt_platform::IDOK);
+            EXPECT_EQ(dialog.GetEndCode(), 0);
+            dialog.Control<QLineEdit>(CSpecialShiftRequirementDlg::kMaximumId)->setText("4");
+            dialog.ClickControl(qmt_platform::IDOK);
+            if (dialog.GetEndCode() == 0)
+                dialog.ClickControl(IDCANCEL);
+            return dialog.GetEndCode();
+        }});
+        EXPECT_EQ(OpenSpecialShiftRequirementDialog(rig.host, rig.ShiftType(1), rig.data.GetGroups()->GetByID(2),
+                                                    Jan(8), Jan(8)),
+                  int(qmt_platform::IDOK));
+        EXPECT_EQ(prompts.boxIds, std::vector<int>{29200});
+        ASSERT_EQ(rig.rest.posts.size(), 1u);
+        EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"minimum\": 4"), 1u) << Sent(rig);
+        EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"maximum\": 4"), 1u) << Sent(rig);
     }
     // Collaborator 7 may not write Ward: the message, no dialog, nothing sent.
     CCellRig rig(7, false, qmt_data::RightsRestricted);
@@ -397,8 +473,17 @@ TEST(DataDialogs, TheUtilisationGridsRequirementDialogHasTheHostReactOnce)
                 endCode = dialog.GetEndCode();
                 return endCode != 0 ? endCode : int(IDCANCEL);
             }});
-            QTest::mousePress(&grid, button, {}, QPoint(45, 10));
-            QTest::mouseRelease(&grid, button, {}, QPoint(45, 10));
+            // The middle of the columns the grid gives Jan 9, in the row.
+            int left = -1, right = -1;
+            for (int x = 0; x < grid.width(); ++x)
+                if (grid.DayAt(x) == Jan(9)) {
+                    left = left < 0 ? x : left;
+                    right = x;
+                }
+            ASSERT_GE(left, 0);
+            const QPoint cell((left + right) / 2, 10);
+            QTest::mousePress(&grid, button, {}, cell);
+            QTest::mouseRelease(&grid, button, {}, cell);
             EXPECT_EQ(menus.menus.size(), button == Qt::RightButton ? 1u : 0u);
             EXPECT_EQ(rig.rest.posts.size(), 1u);
             EXPECT_EQ(endCode, 1000 + result);

@@ -63,9 +63,14 @@ TEST(SendChanges, DialogEndsOnlyForLostLoginScheduleOrReopenAndShowsDuplicateAnd
         bool notDone;
         int endCode; // 0: the dialog is not ended
         int message; // 0: no message box
+        const char* text = nullptr; // the message as shown
     } cases[] = {
-        {0, false, 0, 0},    {1, true, 1001, 0}, {3, true, 1003, 0},
-        {4, true, 0, 27045}, {6, true, 0, 0},    {11, true, 0, 27046},
+        {0, false, 0, 0},
+        {1, true, 1001, 0},
+        {3, true, 1003, 0},
+        {4, true, 0, 27045, "An item like this one already exists. The change was not saved."},
+        {6, true, 0, 0},
+        {11, true, 0, 27046, "The change could not be saved (error 11)."},
     };
     for (const auto& c : cases) {
         CPromptRecorder prompts;
@@ -74,6 +79,40 @@ TEST(SendChanges, DialogEndsOnlyForLostLoginScheduleOrReopenAndShowsDuplicateAnd
         EXPECT_EQ(dialog.GetEndCode(), c.endCode) << c.result;
         EXPECT_EQ(prompts.boxIds, c.message == 0 ? std::vector<int>{} : std::vector<int>{c.message})
             << c.result;
+        if (c.text != nullptr) {
+            EXPECT_EQ(prompts.boxTexts, std::vector<QString>{QString::fromUtf8(c.text)}) << c.result;
+        }
+    }
+}
+
+// What a data dialog's model decided, applied to its dialog: an input error
+// keeps it open whatever else was decided, a send that did not go through
+// keeps it open or ends it with the host's code, and only a confirmation that
+// says so ends it with its own code.
+TEST(SendChanges, AConfirmationEndsItsDialogOnlyAsItSays)
+{
+    qmt_rest::test::EnsureApplication();
+    const struct
+    {
+        const char* what;
+        DataDialogConfirmation confirmation;
+        int endCode; // 0: the dialog stays open
+        std::vector<int> messages;
+    } cases[] = {
+        {"an input error", {501, 0, -1, true, IDOK}, 0, {501}},
+        {"sent", {0, 0, 0, true, IDOK}, IDOK, {}},
+        {"nothing sent", {0, 0, -1, true, IDOK}, IDOK, {}},
+        {"sent, the dialog's model keeps it open", {0, 0, 0, false, IDOK}, 0, {}},
+        {"a failure the client showed", {0, 0, 5, true, IDOK}, 0, {}},
+        {"a lost login", {0, 0, 1, true, IDOK}, 1001, {}},
+        {"a failure nobody showed", {0, 0, 11, true, IDOK}, 0, {27046}},
+    };
+    for (const auto& c : cases) {
+        CPromptRecorder prompts;
+        CDialog dialog(0);
+        ApplyDataDialogConfirmation(&dialog, c.confirmation);
+        EXPECT_EQ(dialog.GetEndCode(), c.endCode) << c.what;
+        EXPECT_EQ(prompts.boxIds, c.messages) << c.what;
     }
 }
 

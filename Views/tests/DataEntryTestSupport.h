@@ -10,6 +10,7 @@
 #include <MessageBox.h>
 #include <PlanTestKit.h>
 #include <RestTestSupport.h>
+#include <CheckedSettings.h>
 #include <Settings.h>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -205,7 +206,7 @@ public:
     qmt_data::IShiftType* ShiftType(std::int32_t id) { return data.GetShiftTypes()->GetByID(id); }
 
     qmt_data::CData data;
-    CSettings settings;
+    setting_kinds::CCheckedSettings<CSettings> settings;
     CRecordingRest rest;
     DataEntryHost host;
     std::vector<int> results;

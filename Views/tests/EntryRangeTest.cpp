@@ -19,7 +19,11 @@
 #include <SendChanges.h>
 #include <ShiftTypeInput.h>
 #include <SpecialShiftRequirementDlg.h>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <functional>
+#include <set>
 #include <qmt_data.h>
 #include <qmt_data_groups.h>
 #include <string>
@@ -160,6 +164,10 @@ std::vector<Place> Places()
         {"dialog bar: delete shifts on a group row", bar(Bar(DialogBarEntry::DeleteShifts)), true, true},
         {"dialog bar: remove workplaces on a group row", bar(Bar(DialogBarEntry::RemoveWorkplace)), true,
          false},
+        // The staff has no absences and no notes: a deletion at the bound
+        // finds nothing, one beyond it is refused before it looks.
+        {"dialog bar: delete absences on a group row", bar(Bar(DialogBarEntry::DeleteAbsences)), true, false},
+        {"dialog bar: delete notes on a group row", bar(Bar(DialogBarEntry::DeleteNotes)), true, false},
         // The menu collects the row's cycle shifts, and removing them makes an
         // exception a day.
         {"cell menu of an employee row, its shifts removed",
@@ -246,3 +254,90 @@ INSTANTIATE_TEST_SUITE_P(Places, EntryRangeTest, ::testing::ValuesIn(Places()),
                                      name += *c;
                              return name;
                          });
+
+namespace {
+
+// One employee, 1, of group 2 "Ward", employed from 2024 on, with a shift,
+// an absence and a note on the day before the range, its first day, a day
+// in its middle, its last day and the day after it; the range is as long as
+// an entry may be. The items of a day have the id of its place in that row
+// (10 to 14 for the shifts, 20 to 24 for the absences, 30 to 34 for the
+// notes).
+constexpr std::uint32_t kLongLast = kStart + days::MaximumEntryDays - 1;
+const std::uint32_t kLongRangeDays[] = {kStart - 1, kStart, kStart + 1800, kLongLast, kLongLast + 1};
+
+std::u16string LongRangeStaff()
+{
+    using plan_test::CFixtureSchedule;
+    std::string shifts, absences, notes;
+    for (int i = 0; i < 5; ++i) {
+        const std::string comma = i > 0 ? ", " : "";
+        const std::string date = CFixtureSchedule::Date(kLongRangeDays[i]);
+        shifts += comma + R"({"id": )" + std::to_string(10 + i) +
+                  R"(, "employee_id": 1, "shift_type_id": 1, "plan_type": 0, "date": )" + date + "}";
+        absences += comma + R"({"id": )" + std::to_string(20 + i) +
+                    R"(, "employee_id": 1, "leave_type_id": 1, "time_of_day": 0, "plan_type": 0, "date": )" +
+                    date + "}";
+        notes += comma + R"({"id": )" + std::to_string(30 + i) + R"(, "employee_id": 1, "text": "n", "date": )" +
+                 date + "}";
+    }
+    std::string json = R"({"shift_type": {"cu": [{"id": 1, "name": "Any", "short_name": "A")";
+    for (const char* day :
+         {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday", "holiday"})
+        json += std::string(", \"") + day + "_part_count\": 1";
+    json += R"(}]}, "leave_type": {"cu": [{"id": 1, "name": "Away", "short_name": "W", "valid_days": "11111111"}]},
+  "group": {"cu": [{"id": 1, "name": "All"}, {"id": 2, "name": "Ward", "parent_group_id": 1}]},
+  "employee": {"cu": [{"id": 1, "lastname": "Member"}]},
+  "employment_period": {"cu": [{"id": 1, "employee_id": 1, "start": "2024-01-01", "end": null}]},
+  "membership": {"cu": [{"id": 1, "employee_id": 1, "group_id": 2, "start": null, "end": null}]},
+  "fixed_shift": {"cu": [)" + shifts + R"(]}, "absence": {"cu": [)" + absences + R"(]}, "note": {"cu": [)" +
+            notes + "]}}";
+    return std::u16string(json.begin(), json.end());
+}
+
+// The ids a posted document deletes of one data type.
+std::set<int> DeletedIds(const std::u16string& changes, const char* typeKey)
+{
+    const QJsonObject document = QJsonDocument::fromJson(QString::fromStdU16String(changes).toUtf8()).object();
+    std::set<int> ids;
+    for (const QJsonValue id : document.value(QLatin1String(typeKey)).toObject().value(QLatin1String("d")).toArray())
+        ids.insert(id.toInt());
+    return ids;
+}
+
+} // namespace
+
+// A deletion of the dialog bar over the longest range an entry may span, on
+// the employee's row and on its group's row, takes the items of every day of
+// the range, its first and its last day included, and none of the days just
+// outside it.
+TEST(LongRangeDeletion, TheDialogBarDeletesEveryItemOfTheRangeAndNoneBeyond)
+{
+    struct Case
+    {
+        const char* what;
+        DialogBarEntry entry;
+        const char* typeKey;
+        int firstId; // the id of the day before the range
+    } cases[] = {
+        {"shifts", DialogBarEntry::DeleteShifts, "fixed_shift", 10},
+        {"absences", DialogBarEntry::DeleteAbsences, "absence", 20},
+        {"notes", DialogBarEntry::DeleteNotes, "note", 30},
+    };
+    const std::u16string schedule = LongRangeStaff();
+    for (const Case& c : cases) {
+        for (const SelectionRow row : {SelectionRow{0, 1}, SelectionRow{2, 0}}) {
+            SCOPED_TRACE(std::string(c.what) + (row.groupId != 0 ? " on the group row" : " on the employee row"));
+            CScheduleRig rig(1, true, qmt_data::RightsFull, schedule.c_str());
+            rig.settings.SetBool("ViewGroupCellEnableDataInput", true);
+            CPromptRecorder prompts;
+            // Selected from the last day back to the first, as a drag to the
+            // left ends.
+            EXPECT_EQ(ApplyDialogBarEntry(rig.host, row, kLongLast, kStart, 0, Bar(c.entry)), DataInputOutcome::Sent);
+            EXPECT_TRUE(prompts.boxIds.empty());
+            ASSERT_EQ(rig.rest.posts.size(), 1u);
+            EXPECT_EQ(DeletedIds(rig.rest.posts[0].changes, c.typeKey),
+                      (std::set<int>{c.firstId + 1, c.firstId + 2, c.firstId + 3}));
+        }
+    }
+}

@@ -28,6 +28,7 @@
 #include <TextWnd.h>
 #include <Trackers.h>
 #include <memory>
+#include <optional>
 #include <qmt_filters.h>
 
 using namespace views_test;
@@ -365,7 +366,7 @@ TEST_F(ScheduleGridTest, EndedSelectionGoesWhereTheButtonKeysRowAndSettingsSay)
         Qt::MouseButton button;
         Qt::KeyboardModifiers atRelease;
         bool escape;
-        bool groupInput;
+        std::optional<bool> groupInput; // none: the setting is not set
         bool menuAlways;
         std::size_t posts;
         const char16_t* posted; // a part of the document
@@ -390,6 +391,8 @@ TEST_F(ScheduleGridTest, EndedSelectionGoesWhereTheButtonKeysRowAndSettingsSay)
          false, false, 0, nullptr, DialogBarEntry::ShiftType, 1},
         {"group line with the setting", kGroupLine, 8, 8, Choice::Early, Qt::LeftButton, plain, false, true,
          false, 1, u"\"employee_id\": 2", DialogBarEntry::ShiftType, 1},
+        {"group line with the setting not set", kGroupLine, 8, 8, Choice::Early, Qt::LeftButton, plain, false,
+         std::nullopt, false, 0, nullptr, DialogBarEntry::ShiftType, 1},
         {"escape", kAshActual, 8, 9, Choice::Early, Qt::LeftButton, plain, true, false, false, 0, nullptr,
          DialogBarEntry::ShiftType, 1},
         {"right button", kAshActual, 8, 8, Choice::Early, Qt::RightButton, plain, false, false, false, 0,
@@ -402,7 +405,10 @@ TEST_F(ScheduleGridTest, EndedSelectionGoesWhereTheButtonKeysRowAndSettingsSay)
     // The notes line with a shift type opens the note dialog: cancelled.
     qmt_platform::CModalScript noteDialog({[](CDialog&) { return int(qmt_platform::IDCANCEL); }});
     for (const auto& c : cases) {
-        env.settings.SetBool("ViewGroupCellEnableDataInput", c.groupInput);
+        if (c.groupInput)
+            env.settings.SetBool("ViewGroupCellEnableDataInput", *c.groupInput);
+        else
+            env.settings.Remove("ViewGroupCellEnableDataInput");
         env.settings.SetBool("ShowContextMenuAlwaysAfterSelection", c.menuAlways);
         grid->LoadSettings();
         Choose(c.choice);
@@ -866,6 +872,8 @@ TEST(DialogBarPick, APickedAbsenceOrCustomShiftIsRememberedForItsDialog)
                                                 rig.controller.get()));
         EXPECT_EQ(rig.controller->GetCurrentEntry().entry, c.entry);
         CFakeSettings& settings = rig.env.settings;
+        // What was remembered, 0 or empty for nothing: the test's own reads.
+        setting_kinds::CTestsOwnReads own;
         EXPECT_EQ(settings.GetSetting("ViewAbsencesDlgLastSelectedLeaveTypeID", true)->GetInt(0),
                   c.leaveType);
         EXPECT_EQ(settings.GetSetting("ViewAbsencesDlgLastSelectedTimeOfDay", true)->GetInt(0), c.timeOfDay);

@@ -45,7 +45,8 @@ std::string Requirement(int id, int shiftType, const char* date, int minimum, in
 }
 
 // Ward (2) has overrides of Early on 10 and 12 January 2025 and of Late on
-// the 10th, and a weekday requirement of Late on Mondays.
+// the 10th and on 4 February (a maximum of 0), and a weekday requirement of
+// Late on Mondays.
 CFixtureSchedule Schedule()
 {
     CFixtureSchedule s;
@@ -56,6 +57,7 @@ CFixtureSchedule Schedule()
     s.Add("special_shift_requirement", Requirement(1, 1, "2025-01-10", 2, 3));
     s.Add("special_shift_requirement", Requirement(2, 2, "2025-01-10", 1, -1));
     s.Add("special_shift_requirement", Requirement(3, 1, "2025-01-12", 4, -1));
+    s.Add("special_shift_requirement", Requirement(4, 2, "2025-02-04", 0, 0));
     return s;
 }
 
@@ -100,6 +102,7 @@ TEST_F(SpecialShiftRequirementTest, ChangesOfARange)
     } cases[] = {
         {"removal takes only the shift type's overrides", 1, jan + 9, jan + 12, true, 0, 0, 0, {}, {1, 3}},
         {"removal of the other shift type", 2, jan + 1, jan + 31, true, 0, 0, 0, {}, {2}},
+        {"removal of the range's single day", 1, jan + 10, jan + 10, true, 0, 0, 0, {}, {1}},
         {"removal where there is none", 1, jan + 13, jan + 20, true, 0, 0, 0, {}, {}},
         {"an existing override is updated, the other dates get new ones",
          1,
@@ -155,10 +158,13 @@ TEST_F(SpecialShiftRequirementTest, TheDialogStartsFromTheGroupsRequirementAndCh
         QString minimum;
         bool noMaximum;
         QString maximum;
+        std::uint32_t last = 0; // 0: the range is the date alone
     } cases[] = {
         {"a special requirement", 1, Day(2025, 1, 10), "2", false, "3"},
         {"the weekday requirement", 2, Day(2025, 1, 13), "3", false, "4"},
         {"neither", 1, Day(2025, 1, 14), "0", true, "0"},
+        {"a maximum of 0 is a maximum", 2, Day(2025, 2, 4), "0", false, "0"},
+        {"a range: its first date's requirement", 1, Day(2025, 1, 10), "2", false, "3", Day(2025, 1, 14)},
     };
     for (const Case& c : cases) {
         qmt_platform::CModalScript script({[&](CDialog& dialog) {
@@ -169,9 +175,15 @@ TEST_F(SpecialShiftRequirementTest, TheDialogStartsFromTheGroupsRequirementAndCh
                 EXPECT_EQ(dialog.Control<CIntEdit>(D::kMaximumId)->text(), c.maximum) << c.what;
             }
             EXPECT_TRUE(dialog.Control<QRadioButton>(D::kSetId)->isChecked());
+            // Without "ShiftRequirementGridDlgUpperBound" both numbers reach 10000.
+            for (int id : {D::kMinimumId, D::kMaximumId}) {
+                EXPECT_EQ(dialog.Control<CIntEdit>(id)->m_minimum, 0) << c.what;
+                EXPECT_EQ(dialog.Control<CIntEdit>(id)->m_maximum, 10000) << c.what;
+            }
             return int(qmt_platform::IDCANCEL);
         }});
-        EXPECT_EQ(OpenSpecialShiftRequirementDialog(host, Type(c.shiftType), Ward(), c.date, c.date),
+        EXPECT_EQ(OpenSpecialShiftRequirementDialog(host, Type(c.shiftType), Ward(), c.date,
+                                                    c.last != 0 ? c.last : c.date),
                   int(qmt_platform::IDCANCEL));
     }
     {

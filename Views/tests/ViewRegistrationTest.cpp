@@ -4,6 +4,7 @@
 
 #include <FakeHost.h>
 #include <QWidget>
+#include <ResourceLibrary.h>
 #include <RestTestSupport.h>
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
@@ -68,18 +69,20 @@ TEST(ViewRegistration, OnlyViewsWithWindowsAreRegistered)
     EXPECT_FALSE(std::u16string(staff.name).empty());
     EXPECT_FALSE(std::u16string(staff.description).empty());
 
-    // All four, in this order: the pane, the go-to-date flag (the host sends
-    // go to date only to views that take it) and the staff mark.
+    // All four, in this order: name and description, the pane, the
+    // go-to-date flag (the host sends go to date only to views that take it)
+    // and the staff mark.
     const struct
     {
         const char16_t* identifier;
+        int nameId, descriptionId;
         bool upperPane, goToDate;
         unsigned char staffMark;
     } views[] = {
-        {u"VM6ScheduleView", true, true, 0},
-        {u"VM6RosterView", true, true, 0},
-        {u"VM6CalendarView", true, true, 0},
-        {u"VM6StaffView", false, false, 1},
+        {u"VM6ScheduleView", 21000, 21001, true, true, 0},
+        {u"VM6RosterView", 21010, 21011, true, true, 0},
+        {u"VM6CalendarView", 21020, 21021, true, true, 0},
+        {u"VM6StaffView", 21030, 21031, false, false, 1},
     };
     fake_host::Reset();
     CViewRegistry all;
@@ -89,11 +92,23 @@ TEST(ViewRegistration, OnlyViewsWithWindowsAreRegistered)
         const ViewRegistration& record = *fake_host::Host().views[i];
         const std::u16string identifier = views[i].identifier;
         EXPECT_EQ(std::u16string(record.identifier), identifier);
+        EXPECT_EQ(std::u16string(record.name), qmt_platform::ResString(views[i].nameId)) << i;
+        EXPECT_EQ(std::u16string(record.description), qmt_platform::ResString(views[i].descriptionId)) << i;
         EXPECT_EQ(record.upperPane, views[i].upperPane) << i;
         EXPECT_EQ(record.goToDate, views[i].goToDate) << i;
         EXPECT_EQ(record.reserved2, views[i].staffMark) << i;
         EXPECT_EQ(record.window, &g_frames[i]) << i;
     }
+
+    // A later registration keeps the frames made: only a view without one
+    // is made again.
+    int made = 0;
+    EXPECT_TRUE(all.RegisterViews(&api, &upper, &lower, [&](int view, WindowHandle pane) {
+        ++made;
+        return FramesOf<0b1111>(view, pane);
+    }));
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(all.GetRecord(RosterViewIndex).window, &g_frames[1]);
 }
 
 TEST(ViewRegistration, LongNamesAreCut)
@@ -113,7 +128,7 @@ TEST(ViewRegistration, ActiveViewKind)
     ASSERT_TRUE(api.Bind(fake_host::Resolver()));
     CViewRegistry registry;
     int upper = 0, lower = 0;
-    registry.RegisterViews(&api, &upper, &lower, &FramesOf<0b0111>);
+    registry.RegisterViews(&api, &upper, &lower, &FramesOf<0b1111>);
 
     CFakeMainFrame frame;
     EXPECT_EQ(GetActiveViewKind(registry, nullptr), 0) << "before the main window exists";
@@ -129,6 +144,8 @@ TEST(ViewRegistration, ActiveViewKind)
     EXPECT_EQ(GetActiveViewKind(registry, &frame), 2);
     frame.shown = const_cast<ViewRegistration*>(&registry.GetRecord(RosterViewIndex));
     EXPECT_EQ(GetActiveViewKind(registry, &frame), 3);
+    frame.shown = const_cast<ViewRegistration*>(&registry.GetRecord(StaffViewIndex));
+    EXPECT_EQ(GetActiveViewKind(registry, &frame), 1) << "the staff view is none of the plan views";
     ViewRegistration withoutWindow{};
     frame.shown = &withoutWindow;
     EXPECT_EQ(GetActiveViewKind(registry, &frame), 0);

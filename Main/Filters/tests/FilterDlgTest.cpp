@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <ResourceLibrary.h>
 #include <SelectionDialogs.h>
 #include <gtest/gtest.h>
@@ -170,6 +172,162 @@ TEST_F(FilterDlgTest, TheSavedFiltersListEnablesByItsSelectionAndApplies)
     ASSERT_TRUE(dialog.HasTemplate());
     EXPECT_EQ(dialog.DoModal(), CSavedFiltersDlg::ApplyEndCode);
     EXPECT_EQ(dialog.GetChosenID(), 11);
+}
+
+// New, copy and edit run the filter dialog as they say (a copy is a new
+// filter named after its original); a filter saved under a new name is the
+// line selected afterwards; a lost login in the filter dialog ends the list's
+// dialog too; the copy command needs a selected line.
+TEST_F(FilterDlgTest, TheSavedFiltersCommandsRunTheFilterDialogAsTheySay)
+{
+    enum class Command
+    {
+        New,
+        Copy,
+        Edit,
+        DoubleClick
+    };
+    const struct
+    {
+        const char* what;
+        Command command;
+        QString title;
+        QString name;
+        int result; // the service's answer to the filter dialog's post; -1: the filter dialog is cancelled
+        int endCode;
+        std::vector<std::string> lines; // afterwards; the selected one marked with "*"
+    } cases[] = {
+        {"new", Command::New, "New filter", "", 0, 1, {"Nights", "*Zeta"}},
+        {"copy", Command::Copy, "New filter", "", -1, 1, {"*Nights"}},
+        {"edit", Command::Edit, "Filter", "Nights", -1, 1, {"*Nights"}},
+        {"double click", Command::DoubleClick, "Filter", "Nights", -1, 1, {"*Nights"}},
+        {"a lost login", Command::Edit, "Filter", "Nights", 1, 1001, {"*Nights"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPlanTestEnvironment local(Schedule());
+        local.LogIn(1);
+        FilterServices services;
+        services.data = [&local] { return static_cast<qmt_data::IData*>(&local.data); };
+        services.text = [](int id) { return qmt_platform::ResString(id); };
+        CFilters filters(services);
+        masterdata_test::CRecordingRest rest;
+        rest.result = c.result < 0 ? 0 : c.result;
+        rest.applyTo = &local.data;
+        rest.answer = u"{\"user_setting\": {\"cu\": [{\"id\": 12, \"collaborator_id\": 1, \"key\": \"Filter_Z\", "
+                      u"\"value\": \"{\\\"meta\\\": {\\\"name\\\": \\\"Zeta\\\"}}\"}]}}";
+        qmt_platform::CScopedMessageBoxHook hook(
+            [](const qmt_platform::MessageBoxRequest&) { return static_cast<int>(qmt_platform::IDYES); });
+        QString title;
+        QString name;
+        std::vector<std::string> lines;
+        qmt_platform::CModalScript script({
+            [&](CDialog& dialog) {
+                auto* list = dialog.Control<QListWidget>(CSavedFiltersDlg::ListId);
+                auto* split = dialog.Control<QToolButton>(CSavedFiltersDlg::NewId);
+                QAction* copy = split != nullptr && split->menu() != nullptr && split->menu()->actions().size() > 1
+                                    ? split->menu()->actions().at(1)
+                                    : nullptr;
+                EXPECT_NE(copy, nullptr);
+                if (copy == nullptr)
+                    return int(qmt_platform::IDCANCEL);
+                list->setCurrentRow(-1);
+                EXPECT_FALSE(copy->isEnabled());
+                list->setCurrentRow(0);
+                EXPECT_TRUE(copy->isEnabled());
+                switch (c.command) {
+                case Command::New:
+                    dialog.ClickControl(CSavedFiltersDlg::NewId);
+                    break;
+                case Command::Copy:
+                    copy->trigger();
+                    break;
+                case Command::Edit:
+                    dialog.ClickControl(CSavedFiltersDlg::EditId);
+                    break;
+                case Command::DoubleClick:
+                    emit list->itemDoubleClicked(list->item(0));
+                    break;
+                }
+                for (int row = 0; row < list->count(); ++row)
+                    lines.push_back((row == list->currentRow() ? "*" : "") + list->item(row)->text().toStdString());
+                if (dialog.GetEndCode() == 0)
+                    dialog.ClickControl(CSavedFiltersDlg::CloseId);
+                return dialog.GetEndCode();
+            },
+            [&](CDialog& filter) {
+                title = filter.windowTitle();
+                name = filter.Control<QLineEdit>(CFilterDlg::NameEditId)->text();
+                if (c.result < 0) {
+                    filter.ClickControl(qmt_platform::IDCANCEL);
+                    return filter.GetEndCode();
+                }
+                filter.Control<QComboBox>(CFilterDlg::ShiftRuleComboId)->setCurrentIndex(1);
+                filter.Control<QLineEdit>(CFilterDlg::NameEditId)->setText("Zeta");
+                filter.ClickControl(qmt_platform::IDOK);
+                if (filter.GetEndCode() == 0)
+                    filter.ClickControl(qmt_platform::IDCANCEL);
+                return filter.GetEndCode();
+            },
+        });
+        CSavedFiltersDlg dialog(filters, &local.settings, &rest);
+        EXPECT_EQ(dialog.DoModal(), c.endCode);
+        EXPECT_EQ(title, c.title);
+        if (c.command == Command::Copy) {
+            EXPECT_TRUE(name.startsWith("Nights") && name != "Nights") << name.toStdString();
+        } else {
+            EXPECT_EQ(name, c.name);
+        }
+        if (c.endCode == 1) {
+            EXPECT_EQ(lines, c.lines);
+        }
+        EXPECT_TRUE(local.settings.GetSetting("SavedFiltersDlgLastSize", true)->Exists()) << "the size is kept";
+    }
+}
+
+// A deletion that went through fills the list again and selects the line
+// that took the deleted one's place (the new last one); one that failed or
+// was refused as a duplicate leaves the list as it was.
+TEST_F(FilterDlgTest, DeletingRefillsTheListOnlyWhenItWentThrough)
+{
+    for (const int result : {0, 5, 4}) {
+        SCOPED_TRACE(result);
+        CPlanTestEnvironment local(Schedule());
+        local.LogIn(1);
+        qmt_data::ITransactionLog* log = local.data.Apply(
+            u"{\"user_setting\": {\"cu\": [{\"id\": 12, \"collaborator_id\": 1, \"key\": \"Filter_Z\", "
+            u"\"value\": \"{\\\"meta\\\": {\\\"name\\\": \\\"Zeta\\\"}}\"}]}}",
+            false, nullptr, nullptr);
+        ASSERT_NE(log, nullptr);
+        log->Release();
+        FilterServices services;
+        services.data = [&local] { return static_cast<qmt_data::IData*>(&local.data); };
+        services.text = [](int id) { return qmt_platform::ResString(id); };
+        CFilters filters(services);
+        masterdata_test::CRecordingRest rest;
+        rest.result = result;
+        rest.applyTo = &local.data;
+        if (result == 0)
+            rest.answer = u"{\"user_setting\": {\"d\": [{\"id\": 12}]}}";
+        qmt_platform::CScopedMessageBoxHook hook(
+            [](const qmt_platform::MessageBoxRequest&) { return static_cast<int>(qmt_platform::IDYES); });
+        std::vector<std::string> lines;
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            auto* list = dialog.Control<QListWidget>(CSavedFiltersDlg::ListId);
+            list->setCurrentRow(1);
+            dialog.ClickControl(CSavedFiltersDlg::DeleteId);
+            for (int row = 0; row < list->count(); ++row)
+                lines.push_back((row == list->currentRow() ? "*" : "") + list->item(row)->text().toStdString());
+            dialog.ClickControl(CSavedFiltersDlg::CloseId);
+            return dialog.GetEndCode();
+        }});
+        CSavedFiltersDlg dialog(filters, &local.settings, &rest);
+        EXPECT_EQ(dialog.DoModal(), 1);
+        EXPECT_EQ(rest.posts.size(), 1u);
+        const std::vector<std::string> expected =
+            result == 0 ? std::vector<std::string>{"*Nights"} : std::vector<std::string>{"Nights", "*Zeta"};
+        EXPECT_EQ(lines, expected);
+    }
 }
 
 // No and Enter alike: the question whose Yes deletes defaults to No.

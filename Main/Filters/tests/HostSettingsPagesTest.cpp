@@ -15,6 +15,7 @@
 #include <NumericEdits.h>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <SettingKinds.h>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace vm_filters;
@@ -144,19 +146,42 @@ TEST(HostSettingsPageRules, EveryPageWritesItsDefaultsInTheirStoredForm)
                  "print font");
     PageSetupPageValues(true).Save(&settings);
     ExpectStored(settings,
-                 {{"ReportsPrintMarginMetricSystem", "1"},
+                 {{"ReportsPrintMinimalMargins", "0"},
+                  {"ReportsPrintMarginMetricSystem", "1"},
                   {"ReportsPrintMarginLeft", "150"},
+                  {"ReportsPrintMarginRight", "150"},
+                  {"ReportsPrintMarginTop", "150"},
+                  {"ReportsPrintMarginBottom", "150"},
+                  {"ReportsPrintShowHeader", "1"},
                   {"ReportsPrintHeaderFontSize", "14.000000"},
+                  {"ReportsPrintBoldHeader", "1"},
                   {"ReportsPrintHeaderInfoLeft", "1"},
+                  {"ReportsPrintHeaderInfoCenter", "0"},
+                  {"ReportsPrintHeaderInfoRight", "0"},
+                  {"ReportsPrintHeaderInfoLeftUserDefinedText", ""},
+                  {"ReportsPrintHeaderInfoCenterUserDefinedText", ""},
+                  {"ReportsPrintHeaderInfoRightUserDefinedText", ""},
+                  {"ReportsPrintShowFooter", "1"},
+                  {"ReportsPrintFooterFontSize", "8.000000"},
+                  {"ReportsPrintBoldFooter", "0"},
                   {"ReportsPrintFooterInfoLeft", "6"},
+                  {"ReportsPrintFooterInfoCenter", "0"},
                   {"ReportsPrintFooterInfoRight", "3"},
+                  {"ReportsPrintFooterInfoLeftUserDefinedText", ""},
+                  {"ReportsPrintFooterInfoCenterUserDefinedText", ""},
                   {"ReportsPrintFooterInfoRightUserDefinedText", ""}},
                  "page setup");
     PrintSchedulesPageValues().Save(&settings);
-    ExpectStored(
-        settings,
-        {{"ReportSchedulePrinterLegendRowCount", "4"}, {"ReportCalendarPrinterLegendColumnCount", "4"}},
-        "plans");
+    ExpectStored(settings,
+                 {{"ReportsPrintPlanShowSelectedGroupsInCaption", "1"},
+                  {"ReportsPrintPlanShowActiveFilterInCaption", "1"},
+                  {"ReportSchedulePrinterLegendShowAllItems", "0"},
+                  {"ReportSchedulePrinterLegendRowCount", "4"},
+                  {"ReportSchedulePrinterLegendColumnCount", "4"},
+                  {"ReportCalendarPrinterLegendShowAllItems", "0"},
+                  {"ReportCalendarPrinterLegendRowCount", "4"},
+                  {"ReportCalendarPrinterLegendColumnCount", "4"}},
+                 "plans");
 }
 
 // The keys that only tune the pages: read once when a page opens, with
@@ -198,6 +223,62 @@ TEST(HostSettingsPageRules, TuningKeysAreReadWithTheirDefaults)
         EXPECT_EQ(MiscPageValues::NameMaxLength(&settings), c.nameLength) << c.what;
         EXPECT_EQ(MiscPageValues::ShortNameMaxLength(&settings), c.shortNameLength) << c.what;
     }
+    // The limits of the print pages: their defaults, and each key read as
+    // itself.
+    const struct
+    {
+        const char* what;
+        std::function<SizeLimits(qmt_settings::ISettings*)> read;
+        const char* keys[3];
+        SizeLimits defaults;
+    } printLimits[] = {
+        {"margins",
+         PageSetupPageValues::MarginLimits,
+         {"ReportsSettingsChildPrintPageSetupDlgMinMargin", "ReportsSettingsChildPrintPageSetupDlgMaxMargin",
+          "ReportsSettingsChildPrintPageSetupDlgMarginSpinValue"},
+         {0.0, 10000.0, 0.5}},
+        {"header and footer sizes",
+         PageSetupPageValues::FontSizeLimits,
+         {"ReportsSettingsChildPrintPageSetupDlgMinFontSize", "ReportsSettingsChildPrintPageSetupDlgMaxFontSize",
+          "ReportsSettingsChildPrintPageSetupDlgFontSizeSpinStep"},
+         {4.0, 10000.0, 0.5}},
+    };
+    for (const auto& l : printLimits) {
+        CSettings settings;
+        const SizeLimits defaults = l.read(&settings);
+        EXPECT_EQ(defaults.minimum, l.defaults.minimum) << l.what;
+        EXPECT_EQ(defaults.maximum, l.defaults.maximum) << l.what;
+        EXPECT_EQ(defaults.step, l.defaults.step) << l.what;
+        settings.SetDouble(l.keys[0], 0.25);
+        settings.SetDouble(l.keys[1], 40.0);
+        settings.SetDouble(l.keys[2], 0.75);
+        const SizeLimits stored = l.read(&settings);
+        EXPECT_EQ(stored.minimum, 0.25) << l.what;
+        EXPECT_EQ(stored.maximum, 40.0) << l.what;
+        EXPECT_EQ(stored.step, 0.75) << l.what;
+    }
+    {
+        CSettings settings;
+        const PrintSchedulesPageValues::CountLimits defaults = PrintSchedulesPageValues::ScheduleLegendLimits(&settings);
+        EXPECT_EQ(std::vector<int>({defaults.minRows, defaults.maxRows, defaults.minColumns, defaults.maxColumns}),
+                  std::vector<int>({1, 10000, 1, 10000}));
+        settings.SetInt("ReportsSettingsChildPrintSchedulesDlgMinRowCount", 2);
+        settings.SetInt("ReportsSettingsChildPrintSchedulesDlgMaxRowCount", 20);
+        settings.SetInt("ReportsSettingsChildPrintSchedulesDlgMinColumnCount", 3);
+        settings.SetInt("ReportsSettingsChildPrintSchedulesDlgMaxColumnCount", 30);
+        const PrintSchedulesPageValues::CountLimits stored = PrintSchedulesPageValues::ScheduleLegendLimits(&settings);
+        EXPECT_EQ(std::vector<int>({stored.minRows, stored.maxRows, stored.minColumns, stored.maxColumns}),
+                  std::vector<int>({2, 20, 3, 30}));
+        // The schedule legend's counts kept within them; the calendar's not.
+        PrintSchedulesPageValues plans;
+        plans.schedule = {false, 0, 50};
+        plans.calendar = {false, 0, 50};
+        plans.ClampScheduleLegend(stored);
+        EXPECT_EQ(std::vector<int>({plans.schedule.rowCount, plans.schedule.columnCount, plans.calendar.rowCount,
+                                    plans.calendar.columnCount}),
+                  std::vector<int>({2, 30, 0, 50}));
+    }
+
     // A size below the smallest is raised to it, one above the largest lowered.
     const SizeLimits limits = FontsPageValues::FontSizeLimits(nullptr);
     EXPECT_EQ(limits.Clamp(2.0), 6.0);
@@ -290,16 +371,19 @@ TEST(HostSettingsPageRules, MarginsConvertBetweenUnitsAndRoundHalvesAwayFromZero
         bool metricDisplay;
         double shown;
         int savedAgain;
+        bool unitStored = true; // false: no unit stored, which means centimetres
     };
     const Case cases[] = {
         {true, 150, false, 1.5 / 2.54, 59}, // centimetres shown in inches
         {false, 100, true, 2.54, 254},      // inches shown in centimetres
         {true, 150, true, 1.5, 150},
         {false, 75, false, 0.75, 75},
+        {true, 150, false, 1.5 / 2.54, 59, false},
     };
     for (const Case& c : cases) {
         CSettings settings;
-        settings.SetBool("ReportsPrintMarginMetricSystem", c.storedMetric);
+        if (c.unitStored)
+            settings.SetBool("ReportsPrintMarginMetricSystem", c.storedMetric);
         settings.SetInt("ReportsPrintMarginTop", c.stored);
         PageSetupPageValues values(c.metricDisplay);
         values.Load(&settings);
@@ -310,6 +394,16 @@ TEST(HostSettingsPageRules, MarginsConvertBetweenUnitsAndRoundHalvesAwayFromZero
         values.Save(&settings);
         EXPECT_EQ(Stored(settings, "ReportsPrintMarginTop"), std::to_string(c.savedAgain));
         EXPECT_EQ(Stored(settings, "ReportsPrintMarginMetricSystem"), c.metricDisplay ? "1" : "0");
+    }
+
+    // An unset margin starts from the margin held, cut to hundredths toward
+    // zero.
+    {
+        CSettings settings;
+        PageSetupPageValues values(true);
+        values.margins = {0.119, 0.119, 0.119, 0.119};
+        values.Load(&settings);
+        EXPECT_NEAR(values.margins[0], 0.11, 1e-9);
     }
 
     const std::pair<double, int> rounding[] = {{0.125, 13},  {-0.125, -13}, {0.124, 12},
@@ -688,10 +782,16 @@ TEST_F(HostSettingsPagesTest, ReportPagesCorrectTheirEditsAndAskForTheirOwnTexts
              EXPECT_FALSE(exports->GetDlgItem(1290)->isEnabled());
              EXPECT_TRUE(exports->GetDlgItem(1288)->isEnabled());
 
-             // The own text of the footer's centre.
+             // The unit the margins are shown in.
+             EXPECT_EQ(setup->Control<QLabel>(1394)->text(),
+                       qmt_platform::FormatResString(50140, {qmt_platform::LoadResString(970)}));
+             // The own text of the footer's centre; the header's right one
+             // asked for and cancelled.
              auto* centre = setup->Control<QComboBox>(1330);
              centre->setCurrentIndex(7);
              setup->RouteCommand(1330, CBN_SELCHANGE);
+             setup->Control<QComboBox>(1319)->setCurrentIndex(7);
+             setup->RouteCommand(1319, CBN_SELCHANGE);
 
              // The header off: its controls too, its keys still written.
              setup->Control<QAbstractButton>(1310)->click();
@@ -706,6 +806,20 @@ TEST_F(HostSettingsPagesTest, ReportPagesCorrectTheirEditsAndAskForTheirOwnTexts
              setup->Control<QAbstractButton>(1297)->click();
              EXPECT_TRUE(setup->GetDlgItem(1302)->isEnabled());
 
+             // A legend that shows all items: its row count, label and spin
+             // off, its column count on.
+             for (const auto& [showAll, rowControls, columns] :
+                  {std::tuple{1298, std::vector<int>{1294, 1295, 1405}, 1296},
+                   std::tuple{1303, std::vector<int>{1299, 1300, 1406}, 1301}}) {
+                 plans->Control<QAbstractButton>(showAll)->click();
+                 for (int id : rowControls)
+                     EXPECT_FALSE(plans->GetDlgItem(id)->isEnabled()) << id;
+                 EXPECT_TRUE(plans->GetDlgItem(columns)->isEnabled()) << columns;
+                 plans->Control<QAbstractButton>(showAll)->click();
+                 for (int id : rowControls)
+                     EXPECT_TRUE(plans->GetDlgItem(id)->isEnabled()) << id;
+             }
+
              plans->Control<CIntEdit>(1294)->setText("0");
              plans->Control<CIntEdit>(1299)->setText("0");
              dialog.ClickControl(qmt_platform::IDOK);
@@ -716,13 +830,21 @@ TEST_F(HostSettingsPagesTest, ReportPagesCorrectTheirEditsAndAskForTheirOwnTexts
              input.Control<QLineEdit>(CInputDlg::ValueId)->setText("Station");
              input.ClickControl(qmt_platform::IDOK);
              return input.GetEndCode();
+         },
+         [&](CDialog& input) {
+             presets.push_back(static_cast<CInputDlg&>(input).m_value);
+             input.Control<QLineEdit>(CInputDlg::ValueId)->setText("Typed");
+             input.ClickControl(qmt_platform::IDCANCEL);
+             return input.GetEndCode();
          }});
     CReportsSettingsDlg dialog(Pointers(reportRecords), &settings);
     EXPECT_EQ(dialog.DoModal(), 1);
-    EXPECT_EQ(presets, std::vector<std::u16string>{u"Ward {p}"});
+    EXPECT_EQ(presets, (std::vector<std::u16string>{u"Ward {p}", u""}));
     ExpectStored(settings,
                  {{"ReportsPrintFooterInfoCenter", "7"},
                   {"ReportsPrintFooterInfoCenterUserDefinedText", "Station"},
+                  {"ReportsPrintHeaderInfoRight", "7"},
+                  {"ReportsPrintHeaderInfoRightUserDefinedText", ""},
                   {"ReportsPrintShowHeader", "0"},
                   {"ReportsPrintHeaderFontSize", "14.000000"},
                   {"ReportsPrintMarginTop", "13"},

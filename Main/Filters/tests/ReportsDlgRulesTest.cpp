@@ -252,13 +252,44 @@ TEST(ReportsDlgRules, TheViewSelectionIsCopied)
     EXPECT_EQ(std::u16string(settings.GetSetting("ReportsSelectedGroupsByName", true)->GetString(u"-")),
               u"Ward A\xE000Ward B");
     EXPECT_EQ(std::u16string(settings.GetSetting("ReportsSelectedGroupsByID", true)->GetString(u"-")), u"2,3");
-    EXPECT_EQ(std::u16string(settings.GetSetting("ReportsSelectedGroupsUnion", true)->GetString(u"-")), u"");
     EXPECT_FALSE(settings.Exists("ReportsNotSelectedEmployeesByID", true));
 
     settings.Remove("ViewSelectedGroupsByName");
     CloneViewStaffSelection(&settings);
     EXPECT_FALSE(settings.Exists("ReportsSelectedGroupsByName", true))
         << "without a view selection by name the ids decide";
+}
+
+// The reports combine the copied groups as the views do: the views read an
+// unset union flag as "combine" (their default), so must the reports.
+TEST(ReportsDlgRules, TheCopiedGroupsCombineAsInTheViews)
+{
+    struct Case
+    {
+        const char* what;
+        const char16_t* viewUnion; // null: not set
+        const char16_t* reportsUnionBefore;
+        bool combined;
+    };
+    const Case cases[] = {
+        {"not set in the views", nullptr, u"0", true},
+        {"not set in either", nullptr, nullptr, true},
+        {"set in the views", u"1", u"0", true},
+        {"cleared in the views", u"0", u"1", false},
+        {"cleared in the views as a word", u"false", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSettings settings;
+        if (c.viewUnion != nullptr)
+            settings.SetString("ViewSelectedGroupsUnion", c.viewUnion);
+        if (c.reportsUnionBefore != nullptr)
+            settings.SetString("ReportsSelectedGroupsUnion", c.reportsUnionBefore);
+        CloneViewStaffSelection(&settings);
+        // As the reports' selection reads it.
+        EXPECT_EQ(settings.GetSetting("ReportsSelectedGroupsUnion", true)->GetBool(true), c.combined);
+        EXPECT_EQ(settings.GetSetting("ViewSelectedGroupsUnion", true)->GetBool(true), c.combined);
+    }
 }
 
 // The dialog's keys that go to the configuration file, and only those.

@@ -101,6 +101,11 @@ TEST(SavedFiltersList, SelectsTheNamedLineElseTheIndex)
     int selected = -2;
     EXPECT_TRUE(empty.Lines(u"%1", u"", 0, &selected).empty());
     EXPECT_EQ(selected, -1);
+    // Two lines of one name: the last of them is selected.
+    Rig twice({{11, "A"}, {12, "B"}, {13, "B"}, {14, "C"}});
+    selected = -2;
+    EXPECT_EQ(twice.Lines(u"%1", u"B", 0, &selected), (std::vector<std::string>{"A", "B", "B", "C"}));
+    EXPECT_EQ(selected, 2);
 }
 
 TEST(SavedFiltersList, AfterADeleteTheNextOrTheNewLastLine)

@@ -2430,7 +2430,7 @@ TEST_F(FrameServiceTest, PlanCommandsNewEmployeeAndAboutOpenTheirDialogs)
         }});
         auto* title = frame->findChild<QWidget*>(QStringLiteral("VM6ViewsStaffTitleWnd"));
         ASSERT_NE(title, nullptr);
-        QTest::mouseDClick(title, Qt::LeftButton, {}, QPoint(20, 5));
+        QTest::mouseDClick(title, Qt::LeftButton, {}, title->rect().center());
         EXPECT_EQ(script.Remaining(), 0u) << "the period dialog did not open";
     }
     EXPECT_EQ(DayNumber(settings->GetSetting("ViewEvaluationPeriodStart", false)->GetDate(0)), start);

@@ -13,6 +13,8 @@
 #include "WorkplaceDlg.h"
 
 #include <CustomDragListBox.h>
+#include <MasterDataListDlg.h>
+#include <MenuUser.h>
 #include <QListWidget>
 #include <ResourceLibrary.h>
 #include <functional>
@@ -263,3 +265,43 @@ TEST_F(OrganisationLists, EachListDeletesUnderItsOwnDescription)
 }
 
 } // namespace
+
+// The Options button of every list shows the real menu with its one entry,
+// ticked while hidden items show: choosing it shows the hidden Gamma and
+// keeps the choice, dismissing the menu changes nothing.
+TEST_F(OrganisationLists, TheOptionsMenuShowsHiddenItemsOnlyWhenItsEntryIsChosen)
+{
+    const QString showHidden =
+        LoadResString(qmt_masterdata::CMasterDataListDlg::ShowHiddenStringId).remove(QLatin1Char('&'));
+    const struct
+    {
+        const char* kind;
+        std::function<void()> open;
+        const char* showHiddenKey;
+    } lists[] = {
+        {"leave types", Opener<CLeaveTypesDlg>(), "LeaveTypesDlgShowHidden"},
+        {"shift cycles", Opener<CShiftCyclesDlg>(), "ShiftCyclesDlgShowHidden"},
+        {"shift types", Opener<CShiftTypesDlg>(), "ShiftTypesDlgShowHidden"},
+        {"surcharge types", Opener<CSurchargeTypesDlg>(), "SurchargeTypesDlgShowHidden"},
+        {"working-time models", Opener<CWorkingTimeModelsDlg>(), "WorkingTimeModelsDlgShowHidden"},
+        {"workplaces", Opener<CWorkplacesDlg>(), "WorkplacesDlgShowHidden"},
+    };
+    for (const auto& list : lists) {
+        for (const bool chosen : {true, false}) {
+            SCOPED_TRACE(std::string(list.kind) + (chosen ? ", chosen" : ", dismissed"));
+            settings.Remove(list.showHiddenKey);
+            qmt_platform::CMenuUser user({chosen ? QStringList{showHidden} : QStringList()});
+            int rows = -1;
+            CModalScript script({[&](CDialog& dialog) {
+                EXPECT_TRUE(dialog.ClickControl(qmt_masterdata::CMasterDataListDlg::OptionsId));
+                rows = dialog.Control<QListWidget>(1019)->count();
+                return int(IDCANCEL);
+            }});
+            list.open();
+            ASSERT_EQ(user.Menus().size(), 1u);
+            EXPECT_EQ(user.Menus()[0], QStringList{showHidden});
+            EXPECT_EQ(rows, chosen ? 3 : 2);
+            EXPECT_EQ(settings.Exists(list.showHiddenKey, false), chosen);
+        }
+    }
+}

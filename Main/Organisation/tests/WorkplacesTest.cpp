@@ -93,14 +93,19 @@ TEST_F(Workplaces, TheItemDialogChecksNamesButLetsShortNamesRepeat)
         const char* shortName;
         std::vector<int> messages;
         int endCode;
+        int result = 0; // the service's answer to the post
     };
     const Step steps[] = {
         {"Lab", "", {7282}, 0},      // the name first
         {"Kitchen", "", {7281}, 0},  // then the short name
         {"Kitchen", "X", {}, IDOK},  // "X" is taken, which is fine
+        // Refused by the service: asked whether to correct it; No ends with 1000.
+        {"Pantry", "P", {7283}, 1000, 4},
     };
     for (const Step& step : steps) {
         messages.boxes.clear();
+        messages.answer = IDNO;
+        rest.result = step.result;
         CModalScript script({[&](CDialog& dialog) {
             EXPECT_EQ(MissingControls(dialog, {1041, 1042, 1129, 1, 2}), std::vector<int>{});
             dialog.Control<QLineEdit>(1041)->setText(step.name);
@@ -112,8 +117,35 @@ TEST_F(Workplaces, TheItemDialogChecksNamesButLetsShortNamesRepeat)
         EXPECT_EQ(dialog.DoModal(), step.endCode) << step.name;
         EXPECT_EQ(messages.Ids(), step.messages) << step.name;
     }
-    ASSERT_EQ(rest.posts.size(), 1u);
+    ASSERT_EQ(rest.posts.size(), 2u);
     EXPECT_NE(rest.posts[0].changes.find(u"\"position\":5"), std::u16string::npos) << Narrow(rest.posts[0].changes);
+}
+
+// The item dialog's title: new (also a copy), edit, or show when read-only,
+// where OK is disabled; each name at most 100 characters long.
+TEST_F(Workplaces, TheItemDialogsTitleSaysNewEditOrShow)
+{
+    const struct
+    {
+        std::int32_t id; // 0: a new workplace
+        bool copy, readOnly;
+        int title;
+    } cases[] = {{0, true, false, 7270}, {1, true, false, 7270}, {1, false, false, 7271}, {1, false, true, 7272}};
+    for (const auto& c : cases) {
+        CModalScript script({[&](CDialog& dialog) {
+            if (c.readOnly)
+                EXPECT_TRUE(dialog.windowTitle().startsWith(LoadResString(c.title))) << c.title;
+            else
+                EXPECT_EQ(dialog.windowTitle(), LoadResString(c.title));
+            EXPECT_EQ(dialog.GetDlgItem(IDOK)->isEnabled(), !c.readOnly) << c.title;
+            // Name and short name take 100 characters each.
+            EXPECT_EQ(dialog.Control<QLineEdit>(1041)->maxLength(), 100);
+            EXPECT_EQ(dialog.Control<QLineEdit>(1042)->maxLength(), 100);
+            return int(IDCANCEL);
+        }});
+        CWorkplaceDlg dialog(Services(), c.id == 0 ? nullptr : Workplace(c.id), c.copy, c.readOnly);
+        dialog.DoModal();
+    }
 }
 
 TEST_F(Workplaces, ACopyKeepsTheShortNameAndAddsTheSuffix)
@@ -174,13 +206,18 @@ TEST_F(Workplaces, TheListAsksTheInUseQuestionBeforeDeleting)
     struct Case
     {
         int row;
-        int question;
+        bool confirm; // "WorkplacesDlgConfirmDelete"
+        int question; // 0: none, the workplace is deleted at once
         MessageIcon icon;
     };
-    const Case cases[] = {{0, 7251, MessageIcon::Warning}, {3, 7250, MessageIcon::Question}};
+    const Case cases[] = {{0, true, 7251, MessageIcon::Warning},
+                          {3, true, 7250, MessageIcon::Question},
+                          {3, false, 0, MessageIcon::Question}};
     for (const Case& c : cases) {
         messages.boxes.clear();
         messages.answer = IDNO;
+        rest.posts.clear();
+        settings.SetBool("WorkplacesDlgConfirmDelete", c.confirm);
         CModalScript script({[&](CDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), LoadResString(7269));
             dialog.Control<QListWidget>(1019)->setCurrentRow(c.row);
@@ -192,11 +229,17 @@ TEST_F(Workplaces, TheListAsksTheInUseQuestionBeforeDeleting)
         CWorkplacesDlg dialog(Services(), false);
         ASSERT_TRUE(dialog.HasTemplate());
         dialog.DoModal();
+        if (c.question == 0) {
+            EXPECT_TRUE(messages.boxes.empty());
+            ASSERT_EQ(rest.posts.size(), 1u) << "deleted without asking";
+            EXPECT_EQ(rest.posts[0].description, qmt_platform::ResString(7262));
+            continue;
+        }
         ASSERT_EQ(messages.boxes.size(), 1u);
         EXPECT_EQ(messages.boxes[0].stringId, c.question);
         EXPECT_EQ(messages.boxes[0].icon, c.icon);
+        EXPECT_TRUE(rest.posts.empty()) << "No deletes nothing";
     }
-    EXPECT_TRUE(rest.posts.empty()) << "No deletes nothing";
 }
 
 } // namespace

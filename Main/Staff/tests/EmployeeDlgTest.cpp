@@ -284,7 +284,10 @@ TEST_F(EmployeeDlgTest, OverlappingPeriodsAreAskedAboutAsTheSettingSays)
                                      employee.Page(PageEmploymentPeriods));
                                  periods->EditPeriod(nullptr, true);
                                  EXPECT_TRUE(periods->HasOverlappingPeriods());
+                                 employee.ShowPage(PageNote);
                                  dialog.ClickControl(qmt_platform::IDOK);
+                                 if (!c.asked.empty())
+                                     EXPECT_EQ(employee.ShownPage(), PageEmploymentPeriods) << "the page asked about";
                                  const int end = dialog.GetEndCode();
                                  return end != 0 ? end : int(qmt_platform::IDCANCEL);
                              },
@@ -653,6 +656,12 @@ TEST_F(EmployeeDlgTest, ARestrictedUserIsAskedBeforeLosingTheEmployee)
              "permissions": "read-and-write"}]})",
          true, false},
         {"a full user is never asked", false, true, u"", true, false},
+        {"edit, read access to one of its two groups", true, true,
+         uR"(, "membership": {"cu": [{"id": 31, "employee_id": 1, "group_id": 4, "start": "2020-01-01",
+             "end": null, "rate": 100}]},
+             "group_access": {"cu": [{"id": 100, "collaborator_id": 7, "group_id": 4,
+             "permissions": "read-only"}]})",
+         true, false},
     };
     for (const Case& c : cases) {
         CSaveRun run;
@@ -666,6 +675,8 @@ TEST_F(EmployeeDlgTest, ARestrictedUserIsAskedBeforeLosingTheEmployee)
         CModalScript script({[&](CDialog& dialog) {
             if (!c.edit)
                 dialog.Control<QLineEdit>(CEmployeeDlg::LastNameId)->setText("Cole");
+            // The question shows the page it is about, whatever page is shown.
+            static_cast<CEmployeeDlg&>(dialog).ShowPage(PageNote);
             dialog.ClickControl(qmt_platform::IDOK);
             endCode = dialog.GetEndCode();
             if (c.asked) {
@@ -813,13 +824,23 @@ TEST_F(EmployeeDlgTest, OkRefusesOrAsksOnlyWhereItsChecksApply)
         std::function<void(CDialog&)> type;
         std::vector<int> asked;
         bool posted;
+        int focused = 0; // the control that has the focus after a refusal
     } cases[] = {
         {"an empty last name", 1,
-         [](CDialog& d) { d.Control<QLineEdit>(CEmployeeDlg::LastNameId)->setText(""); }, {8260}, false},
+         [](CDialog& d) { d.Control<QLineEdit>(CEmployeeDlg::LastNameId)->setText(""); }, {8260}, false,
+         CEmployeeDlg::LastNameId},
         {"an edited employee's number changed to another's", 1,
-         [](CDialog& d) { d.Control<QLineEdit>(CEmployeeDlg::PersonnelNumberId)->setText("18"); }, {8270}, false},
+         [](CDialog& d) { d.Control<QLineEdit>(CEmployeeDlg::PersonnelNumberId)->setText("18"); }, {8270}, false,
+         CEmployeeDlg::PersonnelNumberId},
         {"stored overlapping periods, page unchanged", 2,
          [](CDialog& d) { d.Control<QLineEdit>(CEmployeeDlg::FirstNameId)->setText("Bob"); }, {}, true},
+        // No number is no duplicate, also of another employee without one.
+        {"a number cleared while another employee has none", 2,
+         [this](CDialog& d) {
+             Employee(1)->SetPersonnelNumber(u"");
+             d.Control<QLineEdit>(CEmployeeDlg::PersonnelNumberId)->setText("");
+         },
+         {}, true},
     };
     for (const auto& c : cases) {
         rest.posts.clear();
@@ -827,7 +848,10 @@ TEST_F(EmployeeDlgTest, OkRefusesOrAsksOnlyWhereItsChecksApply)
         messages.answer = qmt_platform::IDNO;
         CModalScript script({[&](CDialog& dialog) {
             c.type(dialog);
+            dialog.GetDlgItem(CEmployeeDlg::FirstNameId)->setFocus();
             dialog.ClickControl(qmt_platform::IDOK);
+            if (c.focused != 0)
+                EXPECT_EQ(dialog.focusWidget(), dialog.GetDlgItem(c.focused)) << c.what;
             const int end = dialog.GetEndCode();
             return end != 0 ? end : int(qmt_platform::IDCANCEL);
         }});

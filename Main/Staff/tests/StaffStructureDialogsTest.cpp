@@ -11,6 +11,7 @@
 #include <CheckControls.h>
 #include <CustomListCtrl.h>
 #include <DialogHelpers.h>
+#include <MenuUser.h>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -189,6 +190,45 @@ TEST_F(StaffStructureDialogs, SortingEmployeesSwitchesTheListToTheirPositions)
         dialog.DoModal();
         EXPECT_EQ(local.GetSetting("SortEmployeesCriteria", true)->GetInt(-1), c.criterion) << c.autoSet;
         EXPECT_EQ(local.notifications > 0, c.autoSet) << c.autoSet;
+    }
+}
+
+// The sort button shows the real menu of the four criteria, the current one
+// ticked: a chosen criterion is stored and told, a dismissed menu or the
+// current criterion changes nothing.
+TEST_F(StaffStructureDialogs, TheSortMenuRunsToItsEnd)
+{
+    QStringList criteria;
+    for (int id = 2045; id <= 2048; ++id)
+        criteria << LoadResString(id).remove(QLatin1Char('&'));
+    const struct
+    {
+        const char* what;
+        QStringList answer; // empty: dismissed
+        int criterion;
+        bool told;
+    } cases[] = {
+        {"by position", {criteria[3]}, 3, true},
+        {"by number", {criteria[1]}, 1, true},
+        {"the current one", {criteria[0]}, 0, false},
+        {"dismissed", {}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStaffData t;
+        CFakeSettings local;
+        local.SetInt("SortEmployeesCriteria", 0);
+        qmt_platform::CMenuUser user({c.answer});
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.ClickControl(CStaffAdministrationDlg::SortCriteriaId);
+            return int(IDOK);
+        }});
+        CStaffAdministrationDlg dialog({&t.rest, &local, &t.data}, {});
+        dialog.DoModal();
+        ASSERT_EQ(user.Menus().size(), 1u);
+        EXPECT_EQ(user.Menus()[0], criteria);
+        EXPECT_EQ(local.GetSetting("SortEmployeesCriteria", true)->GetInt(-1), c.criterion);
+        EXPECT_EQ(local.notifications > 0, c.told);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <RecordingDC.h>
 #include <Report.h>
+#include <algorithm>
 #include <map>
 #include <numeric>
 #include <set>
@@ -19,6 +20,19 @@ namespace {
 
 class AddressesReport : public EmployeeReportTest
 {
+protected:
+    // The calls that draw the report's first printed page.
+    std::vector<qmt_draw::RecordedCall> FirstPrintedPage()
+    {
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportEmployeesAddressesPrint print(Host(), &m_resources, nullptr, qmt_reports::PrintSession{});
+        EXPECT_EQ(print.Print(&document, &dc, nullptr), 0);
+        qmt_draw::CRecordingDC target;
+        target.SetMapMode(qmt_draw::MM_LOMETRIC);
+        document.DrawPage(0, &target, nullptr);
+        return target.Calls();
+    }
 };
 
 } // namespace
@@ -83,13 +97,21 @@ TEST_F(AddressesReport, TableExportWithIdsHeaderAndExtraText)
     EXPECT_EQ(Write<CReportEmployeesAddressesExport>("empty.txt", 1),
               "text 51011\ttext 51012\ttext 53630\ttext 51013\ttext 53631\ttext 53632\ttext 53633\ttext 53634\t"
               "text 53635");
+    // The header row off: the first line is the first employee's (with his
+    // database id, on by default).
+    Restrict(0, 0);
+    Set("ReportsExportHeaderRow", 0);
+    const std::string rows = Write<CReportEmployeesAddressesExport>("rows.txt", 1);
+    EXPECT_EQ(rows.substr(0, rows.find('\n')), "12\tAdams\tAnn\tMs\tA-1\tMain St 1 <&>\t12345\tSpringfield\t555-1\t555-2");
 }
 
 TEST_F(AddressesReport, HtmlEscapesTextsAndShowsNoDataWithoutEmployees)
 {
     Set("ReportEmployeesAddressesTitle", u"Staff <list>\nJune");
+    Set("ReportEmployeesAddressesHtmlCSS", u"td { color: teal }");
     const std::string page = Write<CReportEmployeesAddressesHtml>("addresses.html", 1);
     EXPECT_NE(page.find("Staff &lt;list&gt;<br>\nJune"), std::string::npos) << page;
+    EXPECT_NE(page.find("td { color: teal }"), std::string::npos) << "the page's own style sheet";
     EXPECT_NE(page.find("Main St 1 &lt;&amp;&gt;"), std::string::npos);
     EXPECT_EQ(page.find("<&>"), std::string::npos);
     Restrict(2, 0);
@@ -126,15 +148,8 @@ TEST_F(AddressesReport, PrintColumnsFollowTheirWidthsAndLongTextsWrap)
         Set("ReportEmployeesAddressesPrintDataTableRelativeColumnWidth", std::u16string(c.setting));
         if (c.longStreet)
             m_environment->Employee(kAnn)->SetStreet(street.c_str());
-        qmt_draw::CRecordingDC dc;
-        qmt_print_lib::CReport document;
-        CReportEmployeesAddressesPrint print(Host(), &m_resources, nullptr, qmt_reports::PrintSession{});
-        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
-        qmt_draw::CRecordingDC target;
-        target.SetMapMode(qmt_draw::MM_LOMETRIC);
-        document.DrawPage(0, &target, nullptr);
         std::map<std::u16string, std::vector<qmt_draw::RECT>> boxes; // a line each
-        for (const auto& call : target.Calls())
+        for (const auto& call : FirstPrintedPage())
             if (call.kind == qmt_draw::RecordedCall::Kind::DrawText)
                 boxes[call.text].push_back(call.rect);
         // The captions' boxes: the columns from left to right.
@@ -159,6 +174,10 @@ TEST_F(AddressesReport, PrintColumnsFollowTheirWidthsAndLongTextsWrap)
                 const double wanted = unit * c.weights[i];
                 EXPECT_NEAR(columns[i + 1].left - columns[i].left, wanted, wanted / 10) << "column " << i;
             }
+            const double last = unit * c.weights.back();
+            EXPECT_NEAR(columns.back().right - columns.back().left + (columns[1].left - columns[0].right), last,
+                        last / 10)
+                << "the last column";
             continue;
         }
         // The street in its column, on several lines.
@@ -175,4 +194,20 @@ TEST_F(AddressesReport, PrintColumnsFollowTheirWidthsAndLongTextsWrap)
         }
         EXPECT_EQ(tops.size(), drawn.size()) << "line under line";
     }
+}
+
+// Nobody visible: the printed page says so instead of drawing a table.
+TEST_F(AddressesReport, PrintWithoutVisibleEmployeesShowsTheNoDataText)
+{
+    Restrict(2, 0);
+    std::vector<std::u16string> texts;
+    for (const auto& call : FirstPrintedPage())
+        if (call.kind == qmt_draw::RecordedCall::Kind::DrawText ||
+            call.kind == qmt_draw::RecordedCall::Kind::TextLine)
+            texts.push_back(call.text);
+    std::string drawn;
+    for (const std::u16string& text : texts)
+        drawn += QString::fromStdU16String(text).toStdString() + "|";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), qmt_platform::ResString(50900)), texts.end()) << drawn;
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), qmt_platform::ResString(51011)), texts.end()) << "no table";
 }

@@ -120,7 +120,7 @@ TEST_F(OrganizationPages, ShiftTypesPageKeepsTheColoursAndTheOrientation)
         colors->setChecked(!c.shown);
         page.findChild<QRadioButton*>("id1011")->setChecked(true);
         Save(page);
-        EXPECT_EQ(m_settings.GetSetting("ReportOrganizationShiftTypesColors", true)->GetInt(0) != 0, !c.shown);
+        EXPECT_EQ(m_settings.GetSetting("ReportOrganizationShiftTypesColors", true)->GetBool(false), !c.shown);
         EXPECT_EQ(m_settings.GetSetting("ReportOrganizationShiftTypesPrinterOrientation", true)->GetInt(0), 1);
         if (c.shown)
             KeepImage(page, "shift-types-page");

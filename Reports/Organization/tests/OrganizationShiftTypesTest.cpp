@@ -149,6 +149,13 @@ TEST_F(ShiftTypesReport, DaysGroupByEqualDefinitionsFromTheFirstDayOfTheWeek)
          },
          kMonday,
          {{0}, {1}, {2, 3, 4}, {5}}},
+        {"a second part on Tuesday",
+         [](qmt_data::IShiftType& t) {
+             WorkWeek(t);
+             SetDay(t, 1, {{360, 840}, {900, 960}}, 8);
+         },
+         kMonday,
+         {{0, 2, 3, 4}, {1}, {5}}},
         {"Sunday first: its group sorts before Monday's",
          [](qmt_data::IShiftType& t) {
              WorkWeek(t);
@@ -212,6 +219,14 @@ TEST_F(ShiftTypesReport, StoredPartCountsCountBetweenNoneAndThree)
     for (std::size_t at = text.find("\tEarly\t"); at != std::string::npos; at = text.find("\tEarly\t", at + 1))
         ++rows;
     EXPECT_EQ(rows, 3u + 3u + 3u) << "three parts on Monday and Tuesday, one on Wednesday to Friday: " << text;
+    // Early's Monday rows, each with its own part's times.
+    std::vector<std::string> monday;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (const std::size_t day = line.find("\tEarly\tE\ttext 1020\t"); day != std::string::npos)
+            monday.push_back(line.substr(day + 19, TimeText(300).size() * 2 + 1));
+    EXPECT_EQ(monday, (std::vector<std::string>{TimeText(300) + "\t" + TimeText(400), TimeText(500) + "\t" + TimeText(600),
+                                                TimeText(700) + "\t" + TimeText(800)}));
 }
 
 TEST_F(ShiftTypesReport, OrderedWithoutHiddenAndRowCountsOnlyForPrintAndHtml)
@@ -286,6 +301,8 @@ TEST_F(ShiftTypesReport, ExportAddsTheColoursAndLeavesAnEmptyCategory)
     const std::string row = "Early\tE\ttext 1027\t" + TimeText(360) + "\t" + TimeText(840) + "\t1\t#FF0000\t#00FF00\t#EFCDAB\t1\t";
     const std::size_t found = text.find(row);
     ASSERT_NE(found, std::string::npos) << text;
+    EXPECT_TRUE(found == 0 || text[found - 1] == '\n') << "no id column without the database ids: " << text;
+    EXPECT_EQ(text.rfind("text 52420\t", 0), 0u) << text;
     const std::size_t after = found + row.size();
     EXPECT_TRUE(after == text.size() || text[after] == '\n' || text[after] == '\r') << "no category: " << text;
 }
@@ -314,6 +331,11 @@ TEST_F(ShiftTypesReport, PageSpansNamesOverTheRowsAndDaysOverTheParts)
     EXPECT_NE(page.find("text 52426"), std::string::npos) << page;
     EXPECT_NE(page.find("text 52432"), std::string::npos) << page;
     EXPECT_NE(page.find("color: #0000FF"), std::string::npos) << "the background colour's bar: " << page;
+
+    // The report's own style sheet.
+    m_environment.settings.SetString("ReportOrganizationShiftTypesHtmlCSS", u"td.shift { font-weight: bold; }");
+    page = Html();
+    EXPECT_NE(page.find("td.shift { font-weight: bold; }"), std::string::npos) << page;
 
     for (int id : {1, 2})
         Type(id).SetHidden(true);
@@ -345,6 +367,7 @@ TEST_F(ShiftTypesReport, PrintLeavesSpannedCellsEmptyInLaterRows)
         return Narrow(value ? value : u"");
     };
     EXPECT_EQ(text(0, 0), "Early");
+    EXPECT_EQ(text(0, 1), "E");
     EXPECT_EQ(text(0, 2), "text 1000");
     EXPECT_EQ(text(1, 0), "");
     const auto continued = [&](int row) {
@@ -422,6 +445,18 @@ TEST_F(ShiftTypesReport, PageRowsHoldEachGroupsDaysHoursAndTimes)
     EXPECT_EQ(cells(rows[1]), (std::vector<std::string>{"", "", "", "", "", "text 1005", "", "", hours6, TimeText(360),
                                                         TimeText(720)}));
     EXPECT_EQ(cells(rows[2]).back(), "") << "category 0 is an empty cell";
+    // Filled day cells centred, empty ones not; the hours to the right.
+    const auto tags = [](const std::string& row) {
+        std::vector<std::string> result;
+        for (std::size_t at = row.find("<td"); at != std::string::npos; at = row.find("<td", at + 1))
+            result.push_back(row.substr(at, row.find('>', at) - at));
+        return result;
+    };
+    const std::vector<std::string> first = tags(rows[0]);
+    ASSERT_GE(first.size(), 11u);
+    EXPECT_NE(first[2].find("text-align: center"), std::string::npos) << first[2];
+    EXPECT_EQ(first[7].find("text-align"), std::string::npos) << "Saturday's empty cell: " << first[7];
+    EXPECT_NE(first[10].find("text-align: right"), std::string::npos) << first[10];
     const std::size_t text = rows[0].find("color: #FF0000");
     const std::size_t barColour = rows[0].find("color: #00FF00");
     const std::size_t background = rows[0].find("color: #0000FF");
@@ -446,8 +481,16 @@ TEST_F(ShiftTypesReport, PrintColumnsAndTheTimeHeading)
 
     qmt_print_lib::CReport document;
     std::unique_ptr<qmt_print_lib::ITable> table(document.CreateTable(0, 0, 10000, 0));
+    // The framework frames every side of a data table's cells; this report
+    // takes the lines above and below away.
+    for (int side : {qmt_print_lib::SideLeft, qmt_print_lib::SideTop, qmt_print_lib::SideRight,
+                     qmt_print_lib::SideBottom})
+        table->GetStyle()->SetBorderPen(side, 7);
     int messageId = 0;
     ASSERT_TRUE(print.FillTable(*table, messageId));
+    EXPECT_EQ(table->GetStyle()->GetBorderPen(qmt_print_lib::SideTop), -1);
+    EXPECT_EQ(table->GetStyle()->GetBorderPen(qmt_print_lib::SideBottom), -1);
+    EXPECT_EQ(table->GetStyle()->GetBorderPen(qmt_print_lib::SideLeft), 7);
     qmt_print_lib::ITableRow* top = table->GetHeader()->GetRow(0);
     ASSERT_EQ(top->GetCellCount(), 7);
     const char16_t* time = top->GetCell(4)->GetText();

@@ -47,6 +47,8 @@ CFixtureSchedule RosterFixture()
     // Read-only users who see absences in detail (52) or not at all (53).
     s.User(52, 52, "read-only", "\"read_only_absences_display\": 0");
     s.User(53, 53, "read-only", "\"read_only_absences_display\": 2");
+    // A full user whose display of absences would anonymise them.
+    s.User(54, 54, "full", "\"read_only_absences_display\": 1");
     return s;
 }
 
@@ -94,6 +96,7 @@ TEST_F(Roster, RowsFollowTheSettingsTheFilterAndTheUser)
         {3, 0, {u"Early", u"Late", u"Vacation"}},
         {1, 0, {u"Vacation"}},
         {0, 1, {u"Early", u"Late", u"Custom"}},
+        {0, 2, {u"Early", u"Late", u"Custom", u"Vacation"}}, // only rule 1 takes the absences away
     };
     for (const Case& c : cases) {
         CRuleFilter filter(c.shiftRule, c.leaveRule);
@@ -114,21 +117,24 @@ TEST_F(Roster, RowsFollowTheSettingsTheFilterAndTheUser)
     EXPECT_EQ(Rows(*Load()),
               (std::vector<std::u16string>{u"Early #1", u"Late #2", u"Vacation #1", u"Absences"}));
     // Read-only users by their display of absences (51 anonymised, 52 in
-    // detail, 53 hidden), and nobody logged in.
+    // detail, 53 hidden), a full user whose display would anonymise (54:
+    // he writes every employee), and nobody logged in.
     const struct
     {
         int collaborator; // -1: nobody
+        int rights;
         std::vector<std::u16string> rows;
     } users[] = {
-        {52, {u"Early #1", u"Late #2", u"Vacation #1"}},
-        {53, {u"Early #1", u"Late #2"}},
-        {-1, {u"Early #1", u"Late #2", u"Vacation #1"}},
+        {52, 1, {u"Early #1", u"Late #2", u"Vacation #1"}},
+        {53, 1, {u"Early #1", u"Late #2"}},
+        {54, 0, {u"Early #1", u"Late #2", u"Vacation #1"}},
+        {-1, 0, {u"Early #1", u"Late #2", u"Vacation #1"}},
     };
     for (const auto& user : users) {
         if (user.collaborator < 0)
             env.LogOut();
         else
-            env.LogIn(user.collaborator, 1);
+            env.LogIn(user.collaborator, user.rights);
         EXPECT_EQ(Rows(*Load()), user.rows) << "user " << user.collaborator;
     }
 
@@ -164,6 +170,38 @@ TEST(RosterRows, TypesFollowPositionThenCaptionThenIdAndHiddenOnesHaveNoRow)
                                                  u"Sick", u"Vacation"}));
 }
 
+// The day classes of the non-working row replace the working week, they do
+// not add to it: Birch, whose model is free on Fridays, is listed on a
+// Friday by default and by the class 4, not by the classes 5 and 6.
+TEST(RosterRows, TheNonWorkingDayClassesReplaceTheWorkingWeek)
+{
+    CFixtureSchedule s = RosterFixture();
+    s.Model(2, "11110000").WorkingTime(2, 2, 2);
+    CPlanTestEnvironment local(s);
+    local.LogIn(40, 0);
+    local.settings.SetBool("RosterViewShowNonWorkingEmployees", true);
+    const std::uint32_t friday = Day(2024, 1, 5);
+    const struct
+    {
+        const char16_t* classes;
+        bool listed;
+    } cases[] = {{u"", true}, {u"4", true}, {u"5,6", false}};
+    for (const auto& c : cases) {
+        local.settings.SetString("RosterViewNonWorkingEmployeesWeekday", c.classes);
+        CRosterList list(u"Custom", u"Absences", u"Free");
+        list.employees->m_selectedGroups = {local.Group(1)};
+        list.employees->Update();
+        list.Load(nullptr);
+        list.EnsureDateLoaded(friday);
+        std::vector<std::u16string> free;
+        if (const auto* cells = list.items.back()->CellsOn(friday))
+            for (const auto& cell : *cells)
+                free.push_back(cell->employee->GetLastname());
+        EXPECT_EQ(free, c.listed ? std::vector<std::u16string>{u"Birch"} : std::vector<std::u16string>{})
+            << "classes " << std::string(c.classes, c.classes + std::char_traits<char16_t>::length(c.classes));
+    }
+}
+
 TEST_F(Roster, CellsRowCountsAndLines)
 {
     auto list = Load();
@@ -184,12 +222,15 @@ TEST_F(Roster, CellsRowCountsAndLines)
     // counted, and each period keeps its own count.
     const struct
     {
-        std::uint32_t last;
+        std::uint32_t first, last;
         unsigned lines;
-    } periods[] = {{Day(2024, 1, 7), 2u}, {Day(2024, 1, 4), 1u}, {jan5, 2u}};
+    } periods[] = {{kJan1, Day(2024, 1, 7), 2u},
+                   {kJan1, Day(2024, 1, 4), 1u},
+                   {kJan1, jan5, 2u},
+                   {Day(2024, 1, 6), Day(2024, 1, 7), 1u}}; // the same last day, nothing before it
     for (const auto& period : periods)
-        EXPECT_EQ(list->GetItemRowCount(&early, kJan1, period.last), period.lines)
-            << "to day " << period.last - kJan1 + 1;
+        EXPECT_EQ(list->GetItemRowCount(&early, period.first, period.last), period.lines)
+            << "days " << period.first - kJan1 + 1 << " to " << period.last - kJan1 + 1;
 
     // Lines over the week: Early 2, Late 1, Custom 1 (empty), Vacation 1.
     const int rows[] = {0, 0, 1, 2, 3, -1};
@@ -203,6 +244,7 @@ TEST_F(Roster, CellsRowCountsAndLines)
     EXPECT_EQ(list->FindItemIndex(RosterShiftType, 2), 1);
     EXPECT_EQ(list->FindItemIndex(RosterLeaveType, 1), 3);
     EXPECT_EQ(list->FindItemIndex(RosterAbsences, 0), -1);
+    EXPECT_EQ(list->FindItemIndex(RosterCustomShifts, 12), 2) << "the row of its kind, whatever the id";
     EXPECT_EQ(list->FindItemIndex(RosterShiftType, 99), -1) << "no shift type of that id";
     EXPECT_EQ(list->FindItemIndex(RosterLeaveType, 99), -1) << "no leave type of that id";
 }
@@ -343,8 +385,10 @@ TEST_F(Roster, DatesLoadInBlocksUpToTheLoadedOnes)
     list->EnsureDateLoaded(jan15 - 30);
     EXPECT_EQ(*list->loadedDates.begin(), jan15 - 30);
     EXPECT_EQ(list->loadedDates.count(jan15 - 21), 1u); // the block ends before the loaded dates
+    list->GetItemRowCount(list->items[0].get(), jan15, jan15);
     list->ClearCellData();
     EXPECT_TRUE(list->loadedDates.empty());
+    EXPECT_TRUE(list->rowCounts.empty()) << "counts of the cleared cells";
     EXPECT_EQ(list->items.size(), 4u);
 }
 

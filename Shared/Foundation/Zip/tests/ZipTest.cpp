@@ -167,6 +167,22 @@ int ZipCode(const std::function<void()>& action)
     return -1;
 }
 
+// Compares with zlib's own raw deflate at level 6, window 15, memory level 8.
+void ExpectDeflatedAtLevelSix(std::string text)
+{
+    z_stream stream{};
+    ASSERT_EQ(deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    Bytes expected(deflateBound(&stream, static_cast<uLong>(text.size())));
+    stream.next_in = reinterpret_cast<Bytef*>(text.data());
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = expected.data();
+    stream.avail_out = static_cast<uInt>(expected.size());
+    ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    expected.resize(stream.total_out);
+    deflateEnd(&stream);
+    EXPECT_EQ(ztk::CompressData(text.data(), text.size()), expected);
+}
+
 } // namespace
 
 TEST(ZipException, MessageCarriesCodeAndText)
@@ -477,6 +493,12 @@ TEST(CentralDirectoryFileHeader, NewHeaderAndRoundTrip)
     header.compressedSize = 77;
     header.uncompressedSize = 99;
     header.localHeaderOffset = 0x01020304;
+    // Fields that a new header leaves at their defaults, each with its own
+    // value, so that each is read from and written to its own place.
+    header.versionMadeBy = 0x031E;
+    header.diskNumberStart = 0x0B0A;
+    header.internalFileAttributes = 0x0D0C;
+    header.externalFileAttributes = 0x81A40000;
     header.extraField = {1, 2, 3};
     header.fileComment = ToBytes("note");
     TempFolder folder;
@@ -490,6 +512,14 @@ TEST(CentralDirectoryFileHeader, NewHeaderAndRoundTrip)
     EXPECT_EQ(read.compressedSize, 77u);
     EXPECT_EQ(read.uncompressedSize, 99u);
     EXPECT_EQ(read.localHeaderOffset, 0x01020304u);
+    EXPECT_EQ(read.versionMadeBy, 0x031E);
+    EXPECT_EQ(read.versionNeededToExtract, 20);
+    EXPECT_EQ(read.diskNumberStart, 0x0B0A);
+    EXPECT_EQ(read.internalFileAttributes, 0x0D0C);
+    EXPECT_EQ(read.externalFileAttributes, 0x81A40000u);
+    const Bytes written = header.ToBytes();
+    EXPECT_EQ((Bytes{written[4], written[5], written[34], written[35], written[36], written[37]}),
+              (Bytes{0x1E, 0x03, 0x0A, 0x0B, 0x0C, 0x0D}));
     EXPECT_EQ(read.fileNameLength, 0);
     EXPECT_TRUE(read.fileName.empty());
     EXPECT_EQ(read.extraField, (Bytes{1, 2, 3}));
@@ -536,6 +566,10 @@ TEST(ZipRecords, DamagedHeadersRaiseTheirCodes)
     nameCut.resize(33);
     Bytes badCentral = ztk::CCentralDirectoryFileHeader().ToBytes();
     badCentral[3] = 0x09;
+    ztk::CCentralDirectoryFileHeader named;
+    named.fileName = ToBytes("a.json");
+    Bytes centralNameCut = named.ToBytes();
+    centralNameCut.resize(48);
 
     TempFolder folder;
     const struct
@@ -555,6 +589,7 @@ TEST(ZipRecords, DamagedHeadersRaiseTheirCodes)
         {"wrong central signature", badCentral, 0, true, ztk::kZipTruncated},
         {"central header cut short", Bytes(badCentral.begin(), badCentral.begin() + 45), 0, true,
          ztk::kZipTruncated},
+        {"central name cut short", centralNameCut, 0, true, ztk::kZipTruncated},
     };
     for (const auto& c : cases) {
         const OpenFile file(folder.Write("header.bin", c.file));
@@ -595,21 +630,17 @@ TEST(Compression, RawDeflateRoundTrips)
 // inflates again.
 TEST(Compression, DeflatesAtLevelSix)
 {
-    std::string text;
+    std::string json;
     for (int i = 0; i < 5000; ++i)
-        text += "{\"id\":" + std::to_string(i * 7919 % 10007) + ",\"name\":\"Employee " + std::to_string(i) +
+        json += "{\"id\":" + std::to_string(i * 7919 % 10007) + ",\"name\":\"Employee " + std::to_string(i) +
                 "\"},";
-    z_stream stream{};
-    ASSERT_EQ(deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    Bytes expected(deflateBound(&stream, static_cast<uLong>(text.size())));
-    stream.next_in = reinterpret_cast<Bytef*>(text.data());
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = expected.data();
-    stream.avail_out = static_cast<uInt>(expected.size());
-    ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    expected.resize(stream.total_out);
-    deflateEnd(&stream);
-    EXPECT_EQ(ztk::CompressData(text.data(), text.size()), expected);
+    // Data that does not compress fills deflate's buffer of symbols, whose
+    // size the memory level sets, and so shows where its blocks end.
+    const Bytes noise = RandomBytes(100000, 5);
+    for (const std::string& text : {json, std::string(noise.begin(), noise.end())}) {
+        SCOPED_TRACE(text.size());
+        ExpectDeflatedAtLevelSix(text);
+    }
 }
 
 TEST(Compression, TheMostCompressibleDataStaysWithinTheInflationBound)

@@ -458,7 +458,7 @@ TEST(CalendarPopup, EnterChoosesTheDayAndARightClickCancels)
         },
         [](CDialog& dialog) {
             auto& popup = static_cast<CCalendarDlg&>(dialog);
-            QTest::mouseClick(popup.Calendar(), Qt::RightButton, {}, QPoint(5, 5));
+            QTest::mouseClick(popup.Calendar(), Qt::RightButton, {}, popup.Calendar()->rect().center());
             return popup.GetEndCode();
         },
     });

@@ -182,11 +182,13 @@ TEST_F(CheckControls, CheckBoxGroup)
         EXPECT_EQ(group.AddCheckBox(QStringLiteral("D%1").arg(i), 0), i);
     EXPECT_EQ(group.m_focusedBox, 0);
     group.show();
-    QTest::mouseClick(&group, Qt::LeftButton, {}, QPoint(29, 5)); // the label part of the second column
+    // The columns as the group lays them out at the width its names gave it.
+    const auto columns = CCheckBoxGroup::Columns(7, group.width());
+    const auto middle = [&](int box) { return (columns[std::size_t(box)].first + columns[std::size_t(box)].second) / 2; };
+    QTest::mouseClick(&group, Qt::LeftButton, {}, QPoint(middle(1), group.height() / 4)); // the second label
     EXPECT_TRUE(group.m_boxes[1].checked);
     EXPECT_EQ(group.m_focusedBox, 1);
     // A column's left edge belongs to it, its right edge to the next one.
-    const auto columns = CCheckBoxGroup::Columns(7, group.width());
     EXPECT_EQ(group.BoxAt(columns[1].first), 1);
     EXPECT_EQ(group.BoxAt(columns[1].first - 1), 0);
     EXPECT_EQ(group.BoxAt(group.width() - 1), 6);
@@ -244,7 +246,7 @@ TEST_F(CheckControls, CheckBoxGroup)
     // A right click toggles nothing by itself (its menu is dismissed here).
     group.menuAnswer = 0;
     group.m_boxes[5].checked = true;
-    QTest::mouseClick(&group, Qt::RightButton, {}, QPoint(80, 30));
+    QTest::mouseClick(&group, Qt::RightButton, {}, QPoint(middle(5), group.height() * 3 / 4)); // box 5's square
     EXPECT_TRUE(group.m_boxes[5].checked);
     EXPECT_FALSE(group.m_boxes[6].checked);
 

@@ -48,6 +48,8 @@ struct ListInDialog
     }
     // A point on an item line shown at `line` (0: the first line below the header).
     QPoint Line(int line) const { return QPoint(50, list->LineHeight() * (2 + line) + 1); }
+    // The middle of the header as the list lays it out.
+    QPoint Header() const { return QPoint(list->width() / 2, list->HeaderHeight() / 2); }
     CDialog dialog;
     CFlexListCtrl* list;
     std::vector<int> codes;
@@ -159,17 +161,17 @@ TEST_F(FlexListCtrl, MouseSelectsAndNotifies)
     QTest::mouseClick(l.list, Qt::LeftButton, {}, l.Line(1)); // the same item again
     EXPECT_EQ(l.list->m_selectedItem, 1);
     QTest::mouseClick(l.list, Qt::LeftButton, {}, l.Line(5)); // below the items
-    QTest::mouseClick(l.list, Qt::LeftButton, {}, QPoint(50, 2)); // the header
+    QTest::mouseClick(l.list, Qt::LeftButton, {}, l.Header());
     EXPECT_EQ(l.list->m_selectedItem, 1);
     EXPECT_EQ(l.codes, (std::vector<int>{FLN_SELCHANGE, FLN_SELCHANGE}));
 
     l.codes.clear();
-    l.list->OnLButtonDblClk(QPoint(50, 2));
+    l.list->OnLButtonDblClk(l.Header());
     l.list->OnLButtonDblClk(l.Line(3));
     l.list->OnLButtonDblClk(l.Line(4));
     EXPECT_EQ(l.codes, (std::vector<int>{FLN_HEADERDBLCLK, FLN_DBLCLK, FLN_EMPTYDBLCLK}));
     EXPECT_EQ(l.list->HitLine(l.Line(4)), -1);
-    EXPECT_EQ(l.list->HitLine(QPoint(50, 2)), -1);
+    EXPECT_EQ(l.list->HitLine(l.Header()), -1);
     EXPECT_EQ(l.list->HitLine(l.Line(3)), 3);
 
     // Scrolled down by three lines, the first line shown is item 3's.

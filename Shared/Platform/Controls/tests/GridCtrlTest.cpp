@@ -52,11 +52,24 @@ struct GridInDialog
         dialog.show();
         grid->RecalcLayout();
     }
-    // The centre of a body cell (row counted from the first body row shown).
+    // The centre of a body cell (row counted from the first body row shown)
+    // and of a header cell, where the grid lays its columns and areas out.
     QPoint Body(int row, int column) const
     {
         const int rh = grid->RowHeight();
-        return QPoint(column * 50 + 25, rh + row * rh + rh / 2);
+        return QPoint(ColumnMiddle(column), grid->AreaRect(CGridCtrl::AreaBody).top() + row * rh + rh / 2);
+    }
+    QPoint Header(int column) const
+    {
+        const QRect header = grid->AreaRect(CGridCtrl::AreaHeader);
+        return QPoint(ColumnMiddle(column), header.top() + header.height() / 2);
+    }
+    int ColumnMiddle(int column) const
+    {
+        int left = 0;
+        for (int i = 0; i < column; ++i)
+            left += grid->m_columnWidths[std::size_t(i)];
+        return left + grid->m_columnWidths[std::size_t(column)] / 2;
     }
     CDialog dialog;
     CGridCtrl* grid;
@@ -266,7 +279,7 @@ TEST_F(GridCtrl, ClicksThatSelectNothing)
          [](const GridInDialog& g) { return g.Body(0, 4); }},
         {"cell not selectable", [](CGridCtrl& grid) { grid.m_bodyRows[0][2].selectable = false; },
          [](const GridInDialog& g) { return g.Body(0, 2); }},
-        {"header", [](CGridCtrl&) {}, [](const GridInDialog&) { return QPoint(75, 2); }},
+        {"header", [](CGridCtrl&) {}, [](const GridInDialog& g) { return g.Header(1); }},
         {"footer", [](CGridCtrl&) {}, [](const GridInDialog& g) { return g.Body(3, 2); }},
         {"mouse selection off", [](CGridCtrl& grid) { grid.m_mouseSelection = false; },
          [](const GridInDialog& g) { return g.Body(0, 2); }},
@@ -291,7 +304,7 @@ TEST_F(GridCtrl, DragSelectsAdjacentCellsOfOneRow)
     QTest::mouseMove(g.grid, g.Body(2, 4));
     EXPECT_EQ(g.grid->m_currentColumn, 4);
     // Beyond the last cell: the last current column stays.
-    QTest::mouseMove(g.grid, QPoint(260, g.Body(1, 0).y()));
+    QTest::mouseMove(g.grid, QPoint(g.grid->width() + 10, g.Body(1, 0).y()));
     EXPECT_EQ(g.grid->m_currentColumn, 4);
     QTest::mouseRelease(g.grid, Qt::LeftButton, {}, g.Body(2, 4));
     EXPECT_EQ(g.done, 1);
@@ -323,11 +336,11 @@ TEST_F(GridCtrl, AClickOnThePartlyShownRowScrollsItIntoView)
     const int rh = probe.grid->RowHeight();
     GridInDialog g(5, 4 * rh + rh / 2); // header, footer, two whole body rows and half of the third
     ASSERT_EQ(g.grid->Scroll().position, 0);
-    QTest::mousePress(g.grid, Qt::LeftButton, {}, QPoint(75, 3 * rh + rh / 4));
+    QTest::mousePress(g.grid, Qt::LeftButton, {}, QPoint(g.Body(0, 1).x(), 3 * rh + rh / 4));
     EXPECT_EQ(g.grid->m_selectionRow, 2);
     EXPECT_EQ(g.grid->m_anchorColumn, 1);
     EXPECT_EQ(g.grid->Scroll().position, rh);
-    QTest::mouseRelease(g.grid, Qt::LeftButton, {}, QPoint(75, 3 * rh + rh / 4));
+    QTest::mouseRelease(g.grid, Qt::LeftButton, {}, QPoint(g.Body(0, 1).x(), 3 * rh + rh / 4));
     EXPECT_EQ(g.done, 1);
 }
 
@@ -386,7 +399,7 @@ TEST_F(GridCtrl, RowsInsertedAndRemoved)
 TEST_F(GridCtrl, DoubleClickNotifiesAnywhere)
 {
     GridInDialog g(3);
-    QTest::mouseDClick(g.grid, Qt::LeftButton, {}, QPoint(10, 2));
+    QTest::mouseDClick(g.grid, Qt::LeftButton, {}, g.Header(0));
     QTest::mouseDClick(g.grid, Qt::LeftButton, {}, g.Body(1, 2));
     EXPECT_EQ(g.doubleClicks, 2);
 }

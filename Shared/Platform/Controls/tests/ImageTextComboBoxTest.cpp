@@ -123,11 +123,11 @@ TEST(ImageTextComboBox, AnActivationClickOpensOnlyOnTheArrow)
     int activations = 0;
     QObject::connect(&combo, &CImageTextComboBox::activationClicked, [&activations] { ++activations; });
     combo.m_activateOnClick = true;
-    QTest::mouseClick(&combo, Qt::LeftButton, {}, QPoint(10, 13));
+    QTest::mouseClick(&combo, Qt::LeftButton, {}, combo.rect().center());
     EXPECT_EQ(activations, 1);
     EXPECT_FALSE(combo.view()->isVisible());
     combo.m_highlight = true; // a highlighted combo opens as usual, without activation
-    QTest::mouseClick(&combo, Qt::LeftButton, {}, QPoint(10, 13));
+    QTest::mouseClick(&combo, Qt::LeftButton, {}, combo.rect().center());
     EXPECT_EQ(activations, 1);
     combo.hidePopup();
 }

@@ -9,6 +9,8 @@
 #include "DialogSnapshot.h"
 #include "ToolkitTestData.h"
 
+#include <MenuUser.h>
+
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -104,6 +106,78 @@ TEST_F(SelectionDialogs, GroupDialogStartsInTheModeOfItsInput)
         else
             EXPECT_EQ(dialog.ChosenGroups(), std::vector<qmt_data::IGroup*>{*handedIn.begin()});
     }
+}
+
+// The trees open fully expanded unless "DialogExpandGroupTree" is off; a
+// tick changes no other group; a refused OK puts the focus on the tree that
+// is shown; the dialog keeps its size under its own key.
+TEST_F(SelectionDialogs, GroupTreesExpandTickAloneAndTheRefusalFocusesTheShownTree)
+{
+    std::vector<int> messages;
+    CScopedMessageBoxHook hook([&](const MessageBoxRequest& request) {
+        messages.push_back(request.stringId);
+        return IDOK;
+    });
+    const auto allExpanded = [](QTreeWidget* tree) {
+        bool expanded = tree->topLevelItemCount() > 0;
+        std::vector<QTreeWidgetItem*> items;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            items.push_back(tree->topLevelItem(i));
+        while (!items.empty()) {
+            QTreeWidgetItem* item = items.back();
+            items.pop_back();
+            if (item->childCount() > 0 && !item->isExpanded())
+                expanded = false;
+            for (int i = 0; i < item->childCount(); ++i)
+                items.push_back(item->child(i));
+        }
+        return expanded;
+    };
+    for (const bool several : {false, true}) {
+        SCOPED_TRACE(several);
+        messages.clear();
+        settings.SetBool("DialogEnableMultipleGroupSelection", several);
+        settings.SetBool("TestMultiple", several);
+        CModalScript script({[&](CDialog& dialog) {
+            const int shownTree = several ? CGroupTreeDialogBase::CheckTreeId : CGroupTreeDialogBase::SingleTreeId;
+            auto* tree = dialog.Control<QTreeWidget>(shownTree);
+            EXPECT_TRUE(allExpanded(tree));
+            if (several) {
+                auto* checks = dialog.Control<CCheckTreeCtrl>(CGroupTreeDialogBase::CheckTreeId);
+                checks->SetCheck(FindTreeItemByData(checks, Group(2)), true);
+                EXPECT_EQ(Ticked(dialog), std::set<void*>{Group(2)}) << "A alone, not A1";
+                checks->SetCheck(FindTreeItemByData(checks, Group(2)), false);
+            } else {
+                tree->setCurrentItem(nullptr);
+            }
+            dialog.GetDlgItem(CGroupTreeDialogBase::OptionsButtonId)->setFocus();
+            dialog.ClickControl(IDOK);
+            EXPECT_EQ(dialog.GetEndCode(), 0);
+            EXPECT_EQ(dialog.focusWidget(), tree);
+            dialog.ClickControl(IDCANCEL);
+            return dialog.GetEndCode();
+        }});
+        CGroupSelectionDlg dialog(2600, false, "TestMultiple", "TestUnion");
+        dialog.m_settings = &settings;
+        dialog.m_data = &data;
+        settings.Remove("GroupSelectionDlgLastSize");
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(messages, std::vector<int>{CGroupSelectionDlg::NoGroupMessageId});
+        EXPECT_TRUE(settings.GetSetting("GroupSelectionDlgLastSize", true)->Exists());
+    }
+    // "DialogExpandGroupTree" off: only the root open.
+    settings.SetBool("DialogExpandGroupTree", false);
+    settings.SetBool("DialogEnableMultipleGroupSelection", false);
+    bool expanded = true;
+    CModalScript script({[&](CDialog& dialog) {
+        expanded = allExpanded(dialog.Control<QTreeWidget>(CGroupTreeDialogBase::SingleTreeId));
+        return IDCANCEL;
+    }});
+    CGroupSelectionDlg dialog(2600, false, "TestMultiple", "TestUnion");
+    dialog.m_settings = &settings;
+    dialog.m_data = &data;
+    dialog.DoModal();
+    EXPECT_FALSE(expanded);
 }
 
 TEST_F(SelectionDialogs, GroupDialogOptionsAndOk)
@@ -248,7 +322,9 @@ TEST_F(SelectionDialogs, EmployeeListFollowsTheTicksAndOkGivesTheTickedGroups)
 TEST_F(SelectionDialogs, ItemSelectionWithNothingCheckedGivesAnEmptySet)
 {
     int a = 0, b = 0;
+    QString title;
     CModalScript script({[&](CDialog& dialog) {
+        title = dialog.windowTitle();
         SaveDialogSnapshot(dialog, CItemSelectionDlg::TemplateId);
         EXPECT_EQ(Rows(dialog, CItemSelectionDlg::ListId),
                   (std::vector<std::pair<QString, bool>>{{"Early", false}, {"Late", true}}));
@@ -264,6 +340,8 @@ TEST_F(SelectionDialogs, ItemSelectionWithNothingCheckedGivesAnEmptySet)
     dialog.m_selectedItems = {&b};
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_TRUE(dialog.m_selectedItems.empty());
+    EXPECT_EQ(title, LoadResString(9650)) << "the title of its id";
+    EXPECT_FALSE(title.isEmpty());
     EXPECT_FALSE(settings.GetSetting("ItemSelectionDlgShiftTypesLastSize", true)->GetString(u"")[0] == u'\0');
 }
 
@@ -292,18 +370,26 @@ TEST_F(SelectionDialogs, SavedFilterPreselectsTheRowOfItsIdAndOkTakesTheSelected
         int filterId;
         int row; // in name order: "early staff", "Night", "Weekend"
         int chosen;
-    } cases[] = {{7, 1, 7}, {5, 2, 5}, {4, 0, 4}, {-1, 0, 4}};
+        bool noRow = false; // the selection cleared: OK does nothing, the dialog stays
+    } cases[] = {{7, 1, 7}, {5, 2, 5}, {4, 0, 4}, {-1, 0, 4}, {7, 1, 7, true}};
     for (const auto& c : cases) {
         CModalScript script({[&](CDialog& dialog) {
-            EXPECT_EQ(dialog.Control<QListWidget>(CSavedFilterSelectionDlg::ListId)->currentRow(), c.row);
+            auto* list = dialog.Control<QListWidget>(CSavedFilterSelectionDlg::ListId);
+            EXPECT_EQ(list->currentRow(), c.row);
+            if (c.noRow)
+                list->setCurrentRow(-1);
             dialog.ClickControl(IDOK);
+            if (c.noRow) {
+                EXPECT_EQ(dialog.GetEndCode(), 0);
+                return int(IDCANCEL);
+            }
             return dialog.GetEndCode();
         }});
         CSavedFilterSelectionDlg dialog;
         dialog.m_settings = &settings;
         dialog.m_filters = {{7, u"Night"}, {5, u"Weekend"}, {4, u"early staff"}};
         dialog.m_filterId = c.filterId;
-        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.DoModal(), c.noRow ? int(IDCANCEL) : int(IDOK));
         EXPECT_EQ(dialog.m_filterId, c.chosen) << c.filterId;
     }
 }
@@ -322,3 +408,42 @@ TEST_F(SelectionDialogs, SavedFilterWithoutFiltersCannotConfirm)
 }
 
 } // namespace
+
+// The options button shows the real menu: a chosen entry switches its
+// option, a dismissed menu switches none; the union entry is offered only
+// with several groups, and both show their state.
+TEST_F(SelectionDialogs, TheOptionsMenuRunsToItsEnd)
+{
+    const QString several = LoadResString(ID_GROUPSEL_SEVERAL_GROUPS).remove(QLatin1Char('&'));
+    const QString unionOfGroups = LoadResString(ID_GROUPSEL_UNION).remove(QLatin1Char('&'));
+    struct Case
+    {
+        const char* what;
+        QStringList answer; // empty: dismissed
+        bool multiple, unionAfter;
+    } cases[] = {
+        {"several groups switched off", {several}, false, true},
+        {"the union switched off", {unionOfGroups}, true, false},
+        {"dismissed", {}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AllowSeveralGroups(true);
+        qmt_platform::CMenuUser user({c.answer});
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.ClickControl(CGroupTreeDialogBase::OptionsButtonId);
+            return int(IDCANCEL);
+        }});
+        CGroupSelectionDlg dialog(2600, false, "TestMultiple", "TestUnion");
+        dialog.m_settings = &settings;
+        dialog.m_data = &data;
+        dialog.m_groups = {Group(2), Group(3)};
+        dialog.DoModal();
+        ASSERT_EQ(user.Menus().size(), 1u);
+        EXPECT_EQ(user.Menus()[0], (QStringList{several, unionOfGroups}));
+        EXPECT_TRUE(user.Missing().isEmpty());
+        setting_kinds::CTestsOwnReads own;
+        EXPECT_EQ(settings.GetSetting("TestMultiple", true)->GetBool(false), c.multiple);
+        EXPECT_EQ(settings.GetSetting("TestUnion", true)->GetBool(false), c.unionAfter);
+    }
+}

@@ -126,13 +126,13 @@ TEST(TimerButton, RealMouseAndTimer)
     int presses = 0, releases = 0;
     dialog.OnCommand(1501, TBN_PRESS, [&] { ++presses; });
     dialog.OnCommand(1501, TBN_RELEASE, [&] { ++releases; });
-    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(button->RunningTimer(), kTimerButtonDelayTimer);
     // The limit only stops the test should the timers never fire.
     EXPECT_TRUE(QTest::qWaitFor([&] { return presses >= 2; }, kHangGuardMs));
     EXPECT_EQ(button->RunningTimer(), kTimerButtonRepeatTimer);
-    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
     EXPECT_EQ(releases, 1);
     EXPECT_EQ(button->RunningTimer(), 0);
 }

@@ -1,9 +1,13 @@
 #pragma once
-// An in-memory configuration store for the toolkit's tests: string values by
-// key (case of ASCII letters ignored), typed getters with the caller's
-// default, nothing written anywhere.
+// An in-memory configuration store for the tests: string values by key (case
+// of ASCII letters ignored), typed getters with the caller's default, nothing
+// written anywhere. Every typed read is checked against the program's table
+// of keys (SettingKeyTable.h): a listed key read as another kind than it
+// holds, or read unset with another default, fails the running test.
 
 #include "qmt_settings.h"
+
+#include <SettingKeyTable.h>
 
 #include <algorithm>
 #include <cctype>
@@ -28,10 +32,12 @@ public:
     bool IsTemporary() const override { return false; }
     const char16_t* GetString(const char16_t* defaultValue) const override
     {
+        Notice(setting_kinds::Access::Text, defaultValue != nullptr ? defaultValue : u"");
         return m_exists ? m_value.c_str() : defaultValue;
     }
     bool GetBool(bool defaultValue) const override
     {
+        Notice(setting_kinds::Access::Flag, setting_kinds::FlagText(defaultValue));
         if (!m_exists)
             return defaultValue;
         return !(m_value.empty() || m_value == u"0" || m_value == u"false" || m_value == u"off" ||
@@ -39,14 +45,13 @@ public:
     }
     int GetInt(int defaultValue) const override
     {
-        if (!m_exists)
-            return defaultValue;
-        const std::string narrow(m_value.begin(), m_value.end());
-        return std::atoi(narrow.c_str());
+        Notice(setting_kinds::Access::Number, setting_kinds::NumberText(defaultValue));
+        return m_exists ? Int() : defaultValue;
     }
     // A decimal with a point, as the real store keeps it.
     double GetDouble(double defaultValue) const override
     {
+        Notice(setting_kinds::Access::Real, setting_kinds::RealText(defaultValue));
         if (!m_exists)
             return defaultValue;
         // Read with a point whatever the process's locale, as the real
@@ -57,10 +62,15 @@ public:
         return value;
     }
     // Dates are stored as day numbers in these tests.
-    int GetDate(int defaultDay) const override { return m_exists ? GetInt(defaultDay) : defaultDay; }
+    int GetDate(int defaultDay) const override
+    {
+        Notice(setting_kinds::Access::Date, setting_kinds::NumberText(defaultDay));
+        return m_exists ? Int() : defaultDay;
+    }
     // A decimal COLORREF, or "#RRGGBB" as the real store reads it.
     COLORREF GetColor(COLORREF defaultColor) const override
     {
+        Notice(setting_kinds::Access::Colour, setting_kinds::ColourText(defaultColor));
         if (!m_exists)
             return defaultColor;
         if (m_value.size() == 7 && m_value[0] == u'#') {
@@ -68,17 +78,27 @@ public:
             const unsigned long rgb = std::strtoul(hex.c_str(), nullptr, 16);
             return COLORREF(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
         }
-        return COLORREF(GetInt(0));
+        return COLORREF(Int());
     }
     void Remove() override {}
 
 private:
+    int Int() const
+    {
+        const std::string narrow(m_value.begin(), m_value.end());
+        return std::atoi(narrow.c_str());
+    }
+    void Notice(setting_kinds::Access access, std::u16string given) const
+    {
+        setting_kinds::NoticeRead(m_key, access, std::move(given), m_exists);
+    }
+
     std::string m_key;
     std::u16string m_value;
     bool m_exists;
 };
 
-class CFakeSettings final : public qmt_settings::ISettings
+class CFakeSettings : public qmt_settings::ISettings
 {
 public:
     // How often NotifyChanged was called.
@@ -101,7 +121,7 @@ public:
                 return user->second.get();
         }
         const auto found = m_values.find(Upper(key));
-        return found != m_values.end() ? found->second.get() : &m_missing;
+        return found != m_values.end() ? found->second.get() : Missing(key);
     }
     // A value of the open schedule's user: it wins for readers that let a
     // user's value override the local one.
@@ -164,6 +184,17 @@ public:
 private:
     std::string m_scheduleKey;
 
+    // A missing setting that knows its key, so that its reads are checked.
+    qmt_settings::ISetting* Missing(const char* key)
+    {
+        if (key == nullptr || *key == 0)
+            return &m_missing;
+        auto& missing = m_missingByKey[Upper(key)];
+        if (!missing)
+            missing = std::make_unique<CFakeSetting>(key, u"", false);
+        return missing.get();
+    }
+
     static std::string Upper(std::string key)
     {
         std::transform(key.begin(), key.end(), key.begin(),
@@ -172,5 +203,6 @@ private:
     }
     std::map<std::string, std::unique_ptr<CFakeSetting>> m_values;
     std::map<std::string, std::unique_ptr<CFakeSetting>> m_userValues;
+    std::map<std::string, std::unique_ptr<CFakeSetting>> m_missingByKey;
     CFakeSetting m_missing{"", u"", false};
 };

@@ -8,6 +8,8 @@
 // are noted without regard to the case of ASCII letters, as the store
 // compares them.
 
+#include "CheckedSettings.h"
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -21,58 +23,6 @@
 
 namespace setting_kinds {
 
-// The kinds of value a key holds. A list, a time of day ("H:i") and a text
-// are all read and written as text.
-enum class Kind
-{
-    Text,
-    List,
-    Time,
-    Flag,
-    Number,
-    Real,
-    Date,
-    Colour,
-};
-
-// The typed access of the store a kind is read and written through.
-enum class Access
-{
-    Text,
-    Flag,
-    Number,
-    Real,
-    Date,
-    Colour,
-};
-
-inline Access AccessOf(Kind kind)
-{
-    switch (kind) {
-    case Kind::Flag:
-        return Access::Flag;
-    case Kind::Number:
-        return Access::Number;
-    case Kind::Real:
-        return Access::Real;
-    case Kind::Date:
-        return Access::Date;
-    case Kind::Colour:
-        return Access::Colour;
-    case Kind::Text:
-    case Kind::List:
-    case Kind::Time:
-        break;
-    }
-    return Access::Text;
-}
-
-inline const char* AccessName(Access access)
-{
-    static const char* const names[] = {"text", "flag", "number", "real number", "date", "colour"};
-    return names[static_cast<int>(access)];
-}
-
 // A key, its kind and a value as the store writes it ("20260301" for a date,
 // "1" for a flag, "10.500000" for a real number, "#RRGGBB" for a colour).
 struct Row
@@ -82,18 +32,10 @@ struct Row
     std::u16string stored;
 };
 
-inline std::string UpperKey(std::string_view key)
-{
-    std::string upper(key);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
 // A store over another that notes the typed reads and writes of each key
-// (raw reads and existence tests are not typed and are not noted).
-class CKindRecordingSettings final : public qmt_settings::ISettings
+// (raw reads and existence tests are not typed and are not noted); every
+// read is checked against the program's table of keys as well.
+class CKindRecordingSettings final : public qmt_settings::ISettings, public CNoticingStore
 {
 public:
     explicit CKindRecordingSettings(qmt_settings::ISettings& store) : m_store(store) {}
@@ -116,13 +58,15 @@ public:
     }
     qmt_settings::ISetting* GetSetting(const char* key, bool userSpecific) override
     {
-        return Proxy(key, userSpecific);
+        return StandIn(key, userSpecific);
     }
     int GetCount() const override { return m_store.GetCount(); }
     int GetAll(qmt_settings::ISetting** settings) const override { return m_store.GetAll(settings); }
     bool Exists(const char* key, bool userSpecific) override { return m_store.Exists(key, userSpecific); }
     bool ListContains(const char* key, const char16_t* element) override
     {
+        if (key != nullptr)
+            NoticeRead(key, Access::Text, u"", m_store.Exists(key, true));
         Note(m_reads, key, Access::Text);
         return m_store.ListContains(key, element);
     }
@@ -165,60 +109,16 @@ public:
     void NotifyChanged() override { m_store.NotifyChanged(); }
     int Reserved() override { return m_store.Reserved(); }
 
+    qmt_settings::ISetting* Resolve(const std::string& key, bool userSpecific) override
+    {
+        return m_store.GetSetting(key.c_str(), userSpecific);
+    }
+    qmt_settings::ISettings* Owner() override { return this; }
+    void NotedRead(const std::string& key, Access access) override { Note(m_reads, key, access); }
+    void NotedWrite(const std::string& key, Access access) override { Note(m_writes, key, access); }
+
 private:
     using Notes = std::map<std::string, std::set<Access>>;
-
-    // A key's setting, looked up in the store at every call (a setting
-    // removed meanwhile is found missing, as the store would answer).
-    class CSettingProxy final : public qmt_settings::ISetting
-    {
-    public:
-        CSettingProxy(CKindRecordingSettings& owner, std::string key, bool userSpecific)
-            : m_owner(owner), m_key(std::move(key)), m_userSpecific(userSpecific)
-        {
-        }
-        qmt_settings::ISettings* GetSettings() const override { return &m_owner; }
-        const char* GetKey() const override { return Current()->GetKey(); }
-        const char16_t* GetValue() const override { return Current()->GetValue(); }
-        void SetValue(const char16_t* value) override
-        {
-            m_owner.Note(m_owner.m_writes, m_key, Access::Text);
-            Current()->SetValue(value);
-        }
-        bool Exists() const override { return Current()->Exists(); }
-        bool IsTemporary() const override { return Current()->IsTemporary(); }
-        const char16_t* GetString(const char16_t* defaultValue) const override
-        {
-            return Read(Access::Text)->GetString(defaultValue);
-        }
-        bool GetBool(bool defaultValue) const override { return Read(Access::Flag)->GetBool(defaultValue); }
-        int GetInt(int defaultValue) const override { return Read(Access::Number)->GetInt(defaultValue); }
-        double GetDouble(double defaultValue) const override
-        {
-            return Read(Access::Real)->GetDouble(defaultValue);
-        }
-        int GetDate(int defaultDay) const override { return Read(Access::Date)->GetDate(defaultDay); }
-        COLORREF GetColor(COLORREF defaultColor) const override
-        {
-            return Read(Access::Colour)->GetColor(defaultColor);
-        }
-        void Remove() override { Current()->Remove(); }
-
-    private:
-        qmt_settings::ISetting* Current() const
-        {
-            return m_owner.m_store.GetSetting(m_key.c_str(), m_userSpecific);
-        }
-        qmt_settings::ISetting* Read(Access access) const
-        {
-            m_owner.Note(m_owner.m_reads, m_key, access);
-            return Current();
-        }
-
-        CKindRecordingSettings& m_owner;
-        std::string m_key;
-        bool m_userSpecific;
-    };
 
     static std::set<Access> Noted(const Notes& notes, std::string_view key)
     {
@@ -229,20 +129,12 @@ private:
     qmt_settings::ISetting* Written(const char* key, Access access, qmt_settings::ISetting* stored)
     {
         Note(m_writes, key, access);
-        return stored->Exists() ? Proxy(key, false) : stored;
-    }
-    qmt_settings::ISetting* Proxy(const char* key, bool userSpecific)
-    {
-        auto& proxy = m_proxies[{key != nullptr ? key : "", userSpecific}];
-        if (!proxy)
-            proxy = std::make_unique<CSettingProxy>(*this, key != nullptr ? key : "", userSpecific);
-        return proxy.get();
+        return stored->Exists() ? StandIn(key, false) : stored;
     }
 
     qmt_settings::ISettings& m_store;
     Notes m_reads;
     Notes m_writes;
-    std::map<std::pair<std::string, bool>, std::unique_ptr<CSettingProxy>> m_proxies;
 };
 
 inline std::string Describe(const std::set<Access>& accesses)
