@@ -33,13 +33,12 @@ Exit 0 when every plant run was caught (with --check: every plant applies).
 """
 
 import argparse
-import json
 import os
-import re
-import signal
 import subprocess
 import sys
 import time
+
+from fault_runs import build_and_run, changed, read, stop_on_sigterm, test_targets
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -119,16 +118,6 @@ def all_plants():
     return plants
 
 
-def read(path):
-    with open(path, encoding="utf-8", newline="") as handle:
-        return handle.read()
-
-
-def write(path, text):
-    with open(path, "w", encoding="utf-8", newline="") as handle:
-        handle.write(text)
-
-
 def check(plants):
     bad = 0
     for plant in plants:
@@ -145,57 +134,13 @@ def check(plants):
     return 0 if bad == 0 else 1
 
 
-def test_targets(build_dir, tests):
-    """The build targets of the named CTest tests (a test runs a program of the same name
-    unless CTest says otherwise)."""
-    out = subprocess.run(["ctest", "--test-dir", build_dir, "--show-only=json-v1"],
-                         capture_output=True, text=True, check=True).stdout
-    targets = set()
-    known = {t["name"]: t for t in json.loads(out).get("tests", [])}
-    build = os.path.realpath(build_dir)
-    for name in tests:
-        test = known.get(name)
-        if test is None:
-            raise SystemExit(f"CTest has no test named {name}")
-        command = test.get("command")
-        # A test that runs a program of the build needs that program rebuilt; a script does not.
-        # CTest names no command for a program not built yet: the program is then the test's name.
-        if not command:
-            targets.add(name)
-        elif os.path.realpath(command[0]).startswith(build + os.sep):
-            targets.add(os.path.basename(command[0]))
-    return sorted(targets)
-
-
 def run_one(plant, build_dir, jobs):
     path = os.path.join(ROOT, plant.file)
     original = read(path)
     if original.count(plant.old) != 1:
         return "broken", "its text does not stand exactly once"
-    planted = original.replace(plant.old, plant.new, 1)
-    previous = signal.signal(signal.SIGINT, signal.SIG_IGN)
-    try:
-        write(path, planted)
-        signal.signal(signal.SIGINT, previous)
-        targets = test_targets(build_dir, plant.tests)
-        if targets:
-            build = subprocess.run(["cmake", "--build", build_dir, "-j", str(jobs), "--target", *targets],
-                                   capture_output=True, text=True)
-            if build.returncode != 0:
-                return "broken", "does not build"
-        pattern = "^(" + "|".join(re.escape(t) for t in plant.tests) + ")$"
-        run = subprocess.run(["ctest", "--test-dir", build_dir, "-j", str(jobs), "-R", pattern],
-                             capture_output=True, text=True)
-        if "Not Run" in run.stdout or "No tests were found" in run.stdout:
-            return "broken", "a named test did not run"
-        if run.returncode != 0:
-            failed = re.findall(r"Test\s+#\d+:\s+(\S+)\s+\.*\s*\*\*\*(?:Failed|Timeout|Exception)", run.stdout)
-            return "caught", "failed: " + " ".join(failed)
-        return "missed", "every test passed"
-    finally:
-        signal.signal(signal.SIGINT, signal.SIG_IGN)
-        write(path, original)
-        signal.signal(signal.SIGINT, previous)
+    with changed(path, original.replace(plant.old, plant.new, 1)):
+        return build_and_run(build_dir, plant.tests, jobs)
 
 
 def main():
@@ -219,6 +164,7 @@ def main():
     if not os.path.isdir(args.build_dir):
         raise SystemExit(f"no build folder {args.build_dir}: configure and build first")
 
+    stop_on_sigterm()
     results = {"caught": 0, "missed": 0, "broken": 0}
     started = time.time()
     touched = set()

@@ -206,6 +206,9 @@ TEST_F(ImportEngineTest, ErrorsNameTheRowTheColumnAndTheCell)
     EXPECT_EQ(rejected.messageId, CTestNamesImport::NotANumberStringId);
     EXPECT_EQ(kind.GetErrors()[1].row, 2);
     EXPECT_EQ(kind.GetErrors()[1].messageId, ImportCellRequiredStringId);
+    // A second check lists its own errors, never the first one's again.
+    ASSERT_EQ(kind.CheckImport(false), ImportCheckFailed);
+    EXPECT_EQ(kind.GetErrors().size(), 2u);
 }
 
 TEST_F(ImportEngineTest, TheRunPostsOneDocumentAndReportsTheOutcome)
@@ -438,6 +441,14 @@ TEST_F(ImportEngineTest, TheWaitCursorShowsWhileTheRunWorksAndNotOverItsMessages
     EXPECT_EQ(missing.RunImport(u"Import of names", &request), ImportFileMissing);
     EXPECT_EQ(steps, (std::vector<std::string>{"message idle"}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // The page's check, outside a run, says why without leaving a wait
+    // cursor behind.
+    steps.clear();
+    CTestNamesImport check(false, m_services);
+    EXPECT_EQ(check.CheckImport(false), ImportFileMissing);
+    EXPECT_EQ(steps, (std::vector<std::string>{"message idle"}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ImportEngineTest, AnEmptyFirstLineIsTheHeaderWhenTheFlagIsOn)
@@ -538,14 +549,15 @@ TEST_F(ImportEngineTest, ACancelledRunPostsNothing)
         std::size_t stopAt;
         int expected;
         std::size_t posts;
+        std::size_t converted; // rows: a cancel stops the conversion at once
     };
     // Two rows: the check's two steps, the conversion's two, the step
     // before the post.
     const Case cases[] = {
-        {"cancelled at the first row checked", 1, ImportCancelled, 0},
-        {"cancelled at the first row converted", 3, ImportCancelled, 0},
-        {"cancelled just before the post", 5, ImportCancelled, 0},
-        {"not cancelled", 0, ImportSucceeded, 1},
+        {"cancelled at the first row checked", 1, ImportCancelled, 0, 0},
+        {"cancelled at the first row converted", 3, ImportCancelled, 0, 0},
+        {"cancelled just before the post", 5, ImportCancelled, 0, 2},
+        {"not cancelled", 0, ImportSucceeded, 1, 2},
     };
     for (const Case& c : cases) {
         m_posts.clear();
@@ -558,6 +570,7 @@ TEST_F(ImportEngineTest, ACancelledRunPostsNothing)
         const std::vector<int> messages = Messages([&] { result = kind.RunImport(u"names", &request); });
         EXPECT_EQ(result, c.expected) << c.what;
         EXPECT_EQ(m_posts.size(), c.posts) << c.what;
+        EXPECT_EQ(kind.added.size(), c.converted) << c.what;
         if (c.expected == ImportCancelled) {
             EXPECT_EQ(request, RequestNotSent) << c.what;
             EXPECT_TRUE(messages.empty()) << c.what << ": the planner knows";
@@ -664,6 +677,22 @@ TEST_F(ImportEngineTest, HeaderHandling)
         for (const auto& cells : kind.added)
             added.push_back(std::stoi(qmt_unicode_lib::WideToUtf8(cells.at(CTestNamesImport::Number), false)));
         EXPECT_EQ(added, c.rowsAdded) << c.file.size();
+    }
+}
+
+// The page's preview checks its rows with the header flag the page shows,
+// whatever the kind's own setting holds (here: a header row).
+TEST_F(ImportEngineTest, ThePreviewTakesThePagesHeaderFlag)
+{
+    CTestNamesImport kind(false, m_services);
+    ASSERT_TRUE(kind.GetHeaderRow());
+    const std::vector<ImportRow> rows = {{u"Number", u"Name"}, {u"7", u"Anna"}};
+    for (const bool header : {true, false}) {
+        SCOPED_TRACE(header ? "a header row" : "no header row");
+        const std::vector<ImportError> errors = kind.PreviewErrors(rows, {1, 2}, header);
+        ASSERT_EQ(errors.size(), header ? 0u : 1u);
+        if (!header)
+            EXPECT_EQ(errors[0].cell, u"Number");
     }
 }
 

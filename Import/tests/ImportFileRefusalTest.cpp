@@ -85,6 +85,8 @@ TEST_F(ImportFileRefusalTest, TheReaderRefusesWhatNoTextHoldsAndSaysWhere)
          ImportFileFault::ZeroByte, 2},
         {"UTF-32 LE with its mark", Reencoded("a\tb\n", Utf32LE, true), ImportFileFault::Utf32, 0},
         {"UTF-32 BE with its mark", Reencoded("a\tb\n", Utf32BE, true), ImportFileFault::Utf32, 0},
+        {"a lone UTF-32 LE mark", "\xFF\xFE\0\0"s, ImportFileFault::Utf32, 0},
+        {"a lone UTF-32 BE mark", "\0\0\xFE\xFF"s, ImportFileFault::Utf32, 0},
         {"a UTF-8 mark inside", "a\n\xEF\xBB\xBF" "b\n", ImportFileFault::MarkInside, 1},
         {"a mark of the other byte order inside",
          Reencoded("a\n", Utf16LE, true) + Reencoded("b\n", Utf16BE, true), ImportFileFault::MarkInside, 1},

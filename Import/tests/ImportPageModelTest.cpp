@@ -6,13 +6,16 @@
 
 #include <DialogTestApplication.h>
 #include <ImportPageModel.h>
+#include <MapCtrl.h>
 #include <MapModel.h>
 #include <QTemporaryDir>
 #include <Settings.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace qmt_import;
 
@@ -387,21 +390,50 @@ TEST(ImportPageModelTest, ErrorListIsOrderedByRowAndNumberedFromOne)
 TEST(ImportPageModelTest, BookingsReloadTheirSettings)
 {
     EnsureDialogTestApplication();
-    CSettings settings;
-    settings.SetString("ImportActualHoursBookingsPath", u"first.txt");
-    settings.SetString("ImportActualHoursBookingsMapping", u"1,2,3,4");
-    ImportServices services;
-    services.settings = &settings;
-    CImportActualHoursBookings import(false, services);
-    EXPECT_EQ(import.GetPath(), u"first.txt");
-    EXPECT_FALSE(import.GetHeaderRow());
-    settings.SetString("ImportActualHoursBookingsPath", u"second.txt");
-    settings.SetBool("ImportActualHoursBookingsColumnHeader", true);
-    settings.SetString("ImportActualHoursBookingsMapping", u"4,3");
-    import.ReloadSettings();
-    EXPECT_EQ(import.GetPath(), u"second.txt");
-    EXPECT_TRUE(import.GetHeaderRow());
-    EXPECT_EQ(import.GetMapping(), (std::vector<int>{4, 3, 0, 0}));
+    // Each kind of bookings reads the keys of its own name.
+    const struct
+    {
+        std::string kind;
+        std::function<std::unique_ptr<CImportBookingsBase>(const ImportServices&)> make;
+    } kinds[] = {
+        {"ActualHoursBookings",
+         [](const ImportServices& services) { return std::make_unique<CImportActualHoursBookings>(false, services); }},
+        {"TargetHoursBookings",
+         [](const ImportServices& services) { return std::make_unique<CImportTargetHoursBookings>(false, services); }},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        const auto key = [&k](const char* name) { return "Import" + k.kind + name; };
+        CSettings settings;
+        settings.SetString(key("Path").c_str(), u"first.txt");
+        settings.SetString(key("Mapping").c_str(), u"1,2,3,4");
+        ImportServices services;
+        services.settings = &settings;
+        const auto import = k.make(services);
+        EXPECT_EQ(import->GetPath(), u"first.txt");
+        EXPECT_FALSE(import->GetHeaderRow());
+        settings.SetString(key("Path").c_str(), u"second.txt");
+        settings.SetBool(key("ColumnHeader").c_str(), true);
+        settings.SetString(key("Mapping").c_str(), u"4,3");
+        import->ReloadSettings();
+        EXPECT_EQ(import->GetPath(), u"second.txt");
+        EXPECT_TRUE(import->GetHeaderRow());
+        EXPECT_EQ(import->GetMapping(), (std::vector<int>{4, 3, 0, 0}));
+    }
+}
+
+// The mapping grid's rows follow its font: a larger font gives taller rows.
+TEST(ImportPageModelTest, TheGridsRowsFollowItsFont)
+{
+    EnsureDialogTestApplication();
+    CMapCtrl grid;
+    grid.resize(400, 300);
+    for (const int points : {9, 24}) {
+        QFont font = grid.font();
+        font.setPointSize(points);
+        grid.setFont(font);
+        EXPECT_EQ(grid.Model().RowHeight(), static_cast<int>(QFontMetrics(grid.font()).height() * 1.4)) << points;
+    }
 }
 
 // What tells the page that a file under the same path was rewritten since

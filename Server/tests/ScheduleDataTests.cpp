@@ -2103,6 +2103,33 @@ TEST_P(RestoreTest, EveryKindOfDamageOfASliceIsTakenWholeOrRefused)
     std::printf("%s", table.Text().c_str());
 }
 
+// A restore keeps the references between its items, whole or from a
+// minimum date: deleting a restored employee takes their restored absence
+// along, as it does for items that were never restored.
+TEST_P(RestoreTest, RestoredItemsKeepTheirReferences)
+{
+    for (const bool fromADate : {false, true}) {
+        SCOPED_TRACE(fromADate ? "from a minimum date" : "whole");
+        Json body = {{"backed_up_schedule_id", 12}, {"creator", "vm6"}};
+        if (fromADate)
+            body["min_date"] = "2024-01-01";
+        const auto restore = startedRestore(body);
+        ASSERT_EQ(upload(restore, R"({"employee": {"c": [{"id": 7, "firstname": "Eva"}]},
+                                      "leave_type": {"c": [{"id": 3, "name": "Sick"}]}})")
+                      .qmtStatus,
+                  "success");
+        ASSERT_EQ(upload(restore, R"({"absence": {"c": [
+                                      {"id": 6, "employee_id": 7, "leave_type_id": 3, "date": "2024-02-01"}]}})")
+                      .qmtStatus,
+                  "success");
+        ASSERT_EQ(finish(restore).qmtStatus, "success");
+        ownerDocument = open(owner);
+        auto gone = ownerChange({{"employee", {{"d", Json::array({7})}}}});
+        ASSERT_EQ(gone.qmtStatus, "success") << gone.body;
+        EXPECT_EQ(ids(gone.json, "absence", "d"), (std::set<std::int64_t>{6}));
+    }
+}
+
 // A restore belongs to the schedule it was started on: another schedule's
 // address neither stages slices into it nor finishes it.
 TEST_P(RestoreTest, RestoreIsReachedOnlyThroughItsOwnSchedule)

@@ -249,6 +249,13 @@ TEST(BackupWriter, DescriptionHoldsEveryMemberInKeyOrder)
     const auto owners = nlohmann::json::parse(
         qmt_unicode_lib::WideToUtf8(qmt_backup_io::BuildBackupDescription(parameters, 1, 1714602600), false));
     EXPECT_EQ(owners["user_id"], 3);
+
+    // Without a schedule the backup names no user: -1, as an owner's
+    // record without an id does.
+    parameters.schedule = nullptr;
+    const auto nobody = nlohmann::json::parse(
+        qmt_unicode_lib::WideToUtf8(qmt_backup_io::BuildBackupDescription(parameters, 1, 1714602600), false));
+    EXPECT_EQ(nobody["user_id"], -1);
 }
 
 TEST(BackupWriter, EntryTimesAreUtcWhateverTheLocalZone)

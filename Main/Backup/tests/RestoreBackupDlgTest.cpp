@@ -293,6 +293,7 @@ TEST_F(RestoreBackupDlgTest, BrowseRemembersTheFolder)
                                        folder.File("good.zip")};
     services.chooseFile = [&](const FileChooserRequest& request) {
         EXPECT_EQ(request.title, "Open backup");
+        EXPECT_EQ(request.filter, "Backup files (*.zip *.xml *.txt);;All files (*)");
         started.push_back(request.folder);
         const std::string next = chosen.front();
         chosen.erase(chosen.begin());
