@@ -1189,6 +1189,22 @@ TEST_P(ScheduleDataTest, ChangeLogNamesTheCollaboratorWhoChanged)
     EXPECT_EQ(recorded, std::vector<std::int64_t>{collaborator});
 }
 
+// A page asked for without a limit holds a hundred records, the page the
+// change log dialog asks for by default.
+TEST_P(ScheduleDataTest, ChangeLogPageWithoutALimitHoldsAHundredRecords)
+{
+    ASSERT_EQ(call("PUT", "schedules/" + apiId, owner, Json{{"change_log", true}}).qmtStatus, "success");
+    ownerDocument = open(owner);
+    Json created = Json::array();
+    for (int i = 0; i < 101; ++i)
+        created.push_back({{"firstname", "E" + std::to_string(i)}});
+    ASSERT_EQ(ownerChange({{"employee", {{"c", created}}}}).qmtStatus, "success");
+    const auto answer = call("GET", "schedules/" + apiId + "/change-log", owner);
+    ASSERT_EQ(answer.qmtStatus, "success") << answer.body;
+    EXPECT_EQ(answer.data().at("records").size(), 100u);
+    EXPECT_EQ(answer.data().at("total_record_count"), 101);
+}
+
 TEST_P(ScheduleDataTest, ConcurrentChangesGetDistinctIdsAndRevisions)
 {
     ASSERT_EQ(ownerChange({{"employee", {{"c", Json::array({{{"firstname", "Ben"}}})}}}}).qmtStatus,

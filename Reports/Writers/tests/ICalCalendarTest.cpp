@@ -195,6 +195,33 @@ TEST(ICalendar, RecurrenceNames)
     }
 }
 
+// The month and the day of a yearly rule, each at its edges: a birthday on
+// 29 February recurs on the last day of February (-1) in other years.
+TEST(ICalendar, RecurrenceMonthAndDayWithinTheirRanges)
+{
+    const struct
+    {
+        int month, day;
+        const char* rule;
+    } cases[] = {
+        {2, -1, "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\r\n"},
+        {1, 1, "RRULE:FREQ=YEARLY;BYMONTH=1;BYMONTHDAY=1\r\n"},
+        {12, 31, "RRULE:FREQ=YEARLY;BYMONTH=12;BYMONTHDAY=31\r\n"},
+        {0, 0, "RRULE:FREQ=YEARLY\r\n"},
+        {13, 32, "RRULE:FREQ=YEARLY\r\n"},
+        {-1, -2, "RRULE:FREQ=YEARLY\r\n"},
+    };
+    for (const auto& c : cases) {
+        CICalEvent event;
+        event.m_frequency = ICalFrequencyYearly;
+        event.m_byMonth = c.month;
+        event.m_byMonthDay = c.day;
+        EXPECT_NE(EventText(event).find(std::string("\r\n") + c.rule), std::string::npos)
+            << c.month << "/" << c.day << ":\n"
+            << EventText(event);
+    }
+}
+
 TEST(ICalendar, HostileTextsStayInsideTheirContentLine)
 {
     CICalEvent event;
