@@ -191,6 +191,10 @@ TEST_F(WorkbookFile, CellsComeInTheOrderOfTheSheet)
     EXPECT_THROW(book.AddString(2, 1, u"late"), std::logic_error);
     EXPECT_THROW(book.AddCell(CCellInteger(kMaxRow + 1, 1, 0)), std::out_of_range);
     EXPECT_THROW(book.AddCell(CCellInteger(3, kMaxColumn + 1, 0)), std::out_of_range);
+    // The sheet's bounds as spreadsheet programs read them: 1,048,576 rows
+    // and 16,384 columns (XFD).
+    EXPECT_THROW(book.AddCell(CCellInteger(1048577, 1, 0)), std::out_of_range);
+    EXPECT_THROW(book.AddCell(CCellInteger(3, 16385, 0)), std::out_of_range);
     // Column names count on across the letters' ends.
     for (int column : {26, 27, 28, 52, 53, 702, 703})
         book.AddCell(CCellInteger(4, column, column));
@@ -285,6 +289,13 @@ TEST(Workbook, OverlongTextsAreCutWithANote)
     EXPECT_EQ(book.GetSharedStrings()[1].size(), kMaxCellTextLength);
     // The pair would straddle the limit: it goes as a whole.
     EXPECT_EQ(book.GetSharedStrings()[2], std::u16string(kMaxCellTextLength - 1, u'z'));
+    // A text of just the limit is not cut, whatever its last unit.
+    std::u16string full(kMaxCellTextLength - 1, u'w');
+    full += u'\xD83D';
+    book.AddString(4, 1, full);
+    EXPECT_EQ(notes.size(), 2u);
+    ASSERT_EQ(book.GetSharedStrings().size(), 4u);
+    EXPECT_EQ(book.GetSharedStrings()[3].size(), kMaxCellTextLength);
     EXPECT_NO_THROW(book.Save()) << "a workbook without a file writes nothing";
 }
 
