@@ -71,7 +71,7 @@ TEST(SharedKeys, EveryLookUpByKeyTakesTheItemItsCollectionPromises)
     const std::uint32_t mar4 = Day(2024, 3, 4);
     using T = TestData;
     const SharedKeyCase cases[] = {
-        {"user specification of a collaborator", Winner::LoadedFirst, u"user_specification",
+        {"user permit of a collaborator", Winner::LoadedFirst, u"user_specification",
          u"\"collaborator_id\": 7", 5, 5, u"\"collaborator_id\": 7", 3, 3,
          [](T& t) { return IdOf(t.data.GetUserPermits()->FindByCollaboratorID(7)); }},
         {"the current user of a collaborator", Winner::LoadedFirst, u"user_specification",
