@@ -801,6 +801,15 @@ SELF_TEST_CASES = [
 ]
 
 
+def configure(folder, build_dir):
+    """Configures a throw-away project with the generator the project's own builds use (a machine
+    may have no make), printing what CMake said when it fails."""
+    done = subprocess.run(["cmake", "-G", "Ninja", "-S", folder, "-B", build_dir], capture_output=True, text=True)
+    if done.returncode != 0:
+        sys.stdout.write(done.stdout + done.stderr)
+        done.check_returncode()
+
+
 def fixture_cleaned_when_stopped():
     """A run stopped (SIGTERM) while a test that needs a fixture runs still runs the fixture's
     cleanup: a throw-away database server is not left behind by a run cut short."""
@@ -817,7 +826,7 @@ def fixture_cleaned_when_stopped():
             f"add_test(NAME endless COMMAND {sys.executable} -c \"import time\nwhile True: time.sleep(1)\")",
             "set_tests_properties(endless PROPERTIES FIXTURES_REQUIRED server)", ""]))
         build_dir = os.path.join(folder, "build")
-        subprocess.run(["cmake", "-S", folder, "-B", build_dir], capture_output=True, check=True)
+        configure(folder, build_dir)
         runner = ("import sys; sys.path.insert(0, sys.argv[1]); import fault_runs; fault_runs.stop_on_sigterm(); "
                   "fault_runs.run_tests(sys.argv[2], ['endless'], 1)")
         child = subprocess.Popen([sys.executable, "-c", runner, os.path.dirname(os.path.abspath(__file__)),
@@ -841,7 +850,7 @@ def unbuilt_program_of_a_script_built():
             f"add_test(NAME check COMMAND {sys.executable} -c pass ${{CMAKE_BINARY_DIR}}/writer "
             "${CMAKE_BINARY_DIR}/output)", ""]))
         build_dir = os.path.join(folder, "build")
-        subprocess.run(["cmake", "-G", "Ninja", "-S", folder, "-B", build_dir], capture_output=True, check=True)
+        configure(folder, build_dir)
         return test_targets(build_dir, ["check"]) == ["writer"]
 
 
