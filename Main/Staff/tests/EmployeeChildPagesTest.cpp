@@ -680,6 +680,9 @@ TEST_F(EmployeeChildPagesTest, AnAssignmentEditedUnchangedStoresItsOffsetWithinT
             cycle->setCurrentIndex(1); // Four
             assignment.RouteCommand(CShiftCycleAssignmentDlg::CycleId, CBN_SELCHANGE);
             EXPECT_EQ(assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->GetValue(), 4);
+            assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->Step(1);
+            EXPECT_EQ(assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->GetValue(), 4)
+                << "the arrows go no further than the cycle's last day";
             // A start past the end takes the end along.
             assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::StartId)->SetDate(GetToday() + 10);
             EXPECT_EQ(assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::EndId)->GetDate(), GetToday() + 10);

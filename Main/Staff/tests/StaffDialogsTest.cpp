@@ -439,6 +439,16 @@ TEST_F(StaffDialogs, TheGroupPagesListTheirItemsInOrderAndPostOnlyWhatChanged)
              EXPECT_EQ(page.List()->GetSelectedIndex(), 1) << "the row that took its place";
          },
          {u"\"leave_ban\":{\"d\":[32]}"}, {u"special_period"}, {}},
+        {"every leave ban removed, one after the other from the top",
+         [](CGroupDlg& dialog) {
+             auto& page = dialog.LeaveBansPage();
+             for (int left = 3; left > 0; --left) {
+                 page.SelectItem(page.List()->GetItemData(0));
+                 page.ClickControl(CChildListPage::DeleteId);
+                 EXPECT_EQ(page.List()->GetItemCount(), left - 1) << "after removing the top row of " << left;
+             }
+         },
+         {u"\"leave_ban\":{\"d\":[", u"30", u"31", u"32"}, {u"special_period", u"\"leave_ban\":{\"c\""}, {}},
         {"a special period's colour changed",
          [](CGroupDlg& dialog) {
              auto& page = dialog.SpecialPeriodsPage();
