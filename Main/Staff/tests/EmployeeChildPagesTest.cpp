@@ -429,6 +429,11 @@ TEST_F(EmployeeChildPagesTest, AHiddenPresetModelListsTheHiddenModels)
             EXPECT_EQ(combo->count(), 3);
             EXPECT_EQ(combo->currentText(), "Old");
             EXPECT_FALSE(time.GetDlgItem(CIndividualWorkingTimeDlg::DateId)->isEnabled());
+            // The date is open to edit only while the time holds from a date.
+            EXPECT_TRUE(time.ClickControl(CIndividualWorkingTimeDlg::FromDateId));
+            EXPECT_TRUE(time.GetDlgItem(CIndividualWorkingTimeDlg::DateId)->isEnabled()) << "from a date";
+            EXPECT_TRUE(time.ClickControl(CIndividualWorkingTimeDlg::FromBeginningId));
+            EXPECT_FALSE(time.GetDlgItem(CIndividualWorkingTimeDlg::DateId)->isEnabled()) << "from the beginning";
             time.ClickControl(qmt_platform::IDCANCEL);
             return time.GetEndCode();
         },
