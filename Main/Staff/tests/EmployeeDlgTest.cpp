@@ -343,6 +343,24 @@ TEST_F(EmployeeDlgTest, LongNoteIsPostedWhole)
     EXPECT_NE(LastPost().find("\"note\":\"" + std::string(1200, 'n') + "\""), std::string::npos);
 }
 
+// A note typed on its page is what the employee is posted with, its lines
+// kept apart.
+TEST_F(EmployeeDlgTest, ANoteTypedOnItsPageIsPosted)
+{
+    Employee(2)->SetNote(u"old");
+    CModalScript script({[&](CDialog& dialog) {
+        auto& employee = static_cast<CEmployeeDlg&>(dialog);
+        employee.ShowPage(PageNote);
+        employee.Page(PageNote)->PageWindow()->Control<QPlainTextEdit>(CEmployeeChildNoteDlg::NoteId)->setPlainText(
+            "Keys on Fridays\nNo nights");
+        dialog.ClickControl(qmt_platform::IDOK);
+        return dialog.GetEndCode();
+    }});
+    CEmployeeDlg dialog(Services(), Employee(2), false, false);
+    EXPECT_EQ(dialog.DoModal(), qmt_platform::IDOK);
+    EXPECT_NE(LastPost().find(R"("note":"Keys on Fridays\nNo nights")"), std::string::npos) << LastPost();
+}
+
 // Contact texts stored longer than the page's limits (an import takes them
 // as they come) are posted whole when the user saves something else.
 TEST_F(EmployeeDlgTest, LongContactTextsArePostedWhole)

@@ -265,6 +265,28 @@ TEST_F(StaffDialogs, DeletingAGroupHandsItsChildrenToItsParentAndSelectsTheParen
     EXPECT_NE(t.rest.posts[0].changes.find(u"\"d\":[2]"), std::u16string::npos);
 }
 
+// A deletion the service refuses (the group is still in use) is told as
+// such, and the group stays where it was.
+TEST_F(StaffDialogs, AGroupDeletionTheServiceRefusesIsTold)
+{
+    CStaffData t;
+    t.rest.result = qmt_results::kDuplicate;
+    messages.boxes.clear();
+    messages.answer = IDYES;
+    qmt_data::IGroup* selected = nullptr;
+    CModalScript script({[&](CDialog& dialog) {
+        SelectGroup(dialog, CStaffAdministrationDlg::TreeId, t.Group(2));
+        dialog.ClickControl(CStaffAdministrationDlg::DeleteGroupId);
+        selected = static_cast<CStaffAdministrationDlg&>(dialog).SelectedGroup();
+        return int(IDOK);
+    }});
+    CStaffAdministrationDlg dialog(Services(t), {});
+    dialog.DoModal();
+    EXPECT_EQ(messages.Ids(), (std::vector<int>{7810, 7850}));
+    EXPECT_NE(t.Group(2), nullptr);
+    EXPECT_EQ(selected, t.Group(2));
+}
+
 TEST_F(StaffDialogs, TheLeaveRunsReportSuccessOnlyWhenTheServiceAccepted)
 {
     const DayNumber today = DateToDayNumber(3, 15, 2027);
@@ -362,6 +384,26 @@ TEST_F(StaffDialogs, ALeaveRunStopsBeforeItBuildsAnything)
         EXPECT_TRUE(t.rest.posts.empty());
         EXPECT_FALSE(settings.Exists(CRemainingLeaveEntitlementExpirationDlg::DateKey, true))
             << "answering no keeps the stored date";
+    }
+    {
+        // An emptied date stops the expiry at its edit: nothing is asked,
+        // the dialog stays open.
+        CStaffData t;
+        messages.boxes.clear();
+        messages.answer = IDYES;
+        int endCode = -1;
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.Control<CDateEdit>(CRemainingLeaveEntitlementExpirationDlg::DateId)->SetWindowText(u"");
+            dialog.ClickControl(IDOK);
+            endCode = dialog.GetEndCode();
+            return int(IDCANCEL);
+        }});
+        CRemainingLeaveEntitlementExpirationDlg dialog(Services(t), t.Group(2), DateToDayNumber(3, 31, 2027));
+        dialog.DoModal();
+        EXPECT_EQ(endCode, 0);
+        const std::vector<int> asked = messages.Ids();
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), 8730), 0) << "no question asked";
+        EXPECT_TRUE(t.rest.posts.empty());
     }
     {
         // The statement asks for the year and the year after it; an emptied

@@ -129,6 +129,37 @@ TEST_F(StaffStructureDialogs, DeletingAnEmployeeSelectsTheFollowingOrTheNewLastR
     }
 }
 
+// After a deletion the tree stays on the group it showed, also when the
+// service's answer changed the groups as well and the tree is built anew.
+TEST_F(StaffStructureDialogs, DeletingAnEmployeeKeepsTheGroupShown)
+{
+    settings.SetBool("StaffAdministrationDlgConfirmDeleteEmployee", false);
+    CStaffData t;
+    t.rest.applyTo = &t.data;
+    t.rest.answer = uR"({"employee": {"d": [{"id": 2}]}, "employment_period": {"d": [{"id": 11}]},
+        "membership": {"d": [{"id": 21}]}, "leave_entitlement": {"d": [{"id": 62}]},
+        "group": {"cu": [{"id": 3, "name": "Ward C", "position": 2, "parent_group_id": 1}]}})";
+    qmt_data::IGroup* shown = nullptr;
+    QString renamed;
+    CModalScript script({[&](CDialog& dialog) {
+        auto& staff = static_cast<CStaffAdministrationDlg&>(dialog);
+        SelectTreeGroup(dialog, t.Group(2)); // Ward A: Ada, and Bo in its group Day
+        auto* list = dialog.Control<CCustomListCtrl>(CStaffAdministrationDlg::EmployeeListId);
+        list->SelectItemByData(t.Employee(2));
+        dialog.ClickControl(CStaffAdministrationDlg::DeleteEmployeeId);
+        shown = staff.SelectedGroup();
+        auto* tree = dialog.Control<QTreeWidget>(CStaffAdministrationDlg::TreeId);
+        if (QTreeWidgetItem* item = FindTreeItemByData(tree, t.Group(3)))
+            renamed = item->text(0);
+        return int(IDOK);
+    }});
+    CStaffAdministrationDlg dialog(Services(t), {});
+    dialog.DoModal();
+    ASSERT_EQ(t.rest.posts.size(), 1u);
+    EXPECT_EQ(renamed, "Ward C") << "the tree was built anew";
+    EXPECT_EQ(shown, t.Group(2));
+}
+
 // A restricted user's deletion of an employee cannot be undone: the undo
 // list is emptied after the service accepted it, and only then.
 TEST_F(StaffStructureDialogs, ARestrictedUsersEmployeeDeletionEmptiesTheUndoList)
