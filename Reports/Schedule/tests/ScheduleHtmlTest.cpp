@@ -365,15 +365,17 @@ TEST_F(ScheduleHtml, ThePlanImageAsDrawn)
     struct Case
     {
         bool utilization;
+        int dividerWidth;
         int dividerRuns; // horizontal dividers met down the name column
     };
-    const Case cases[] = {{false, 1}, {true, 2}};
+    // A stored width of 0 draws no divider at all.
+    const Case cases[] = {{false, 3, 1}, {true, 3, 2}, {false, 0, 0}};
     for (const Case& c : cases) {
         SetPath();
         // 1062 - 2 - 150 leaves 910 pixels: 182 days of exactly 5.
         f.Set("ReportScheduleHalfYearHtmlImageWidth", 1062);
         f.Set("ReportScheduleHalfYearUtilization", c.utilization);
-        f.Set("ReportScheduleHtmlImageHorizontalDividerWidth", 3);
+        f.Set("ReportScheduleHtmlImageHorizontalDividerWidth", c.dividerWidth);
         f.Set("ReportScheduleHtmlImageHorizontalDividerColor", u"#FF0000");
         f.Set("ReportScheduleHtmlImageVerticalDividerColor", u"#00FF00");
         CReportScheduleHalfYearHtml report(f.Host(), &f.resources, nullptr);
@@ -399,13 +401,13 @@ TEST_F(ScheduleHtml, ThePlanImageAsDrawn)
         }
         ASSERT_EQ(runs.size(), static_cast<std::size_t>(c.dividerRuns)) << c.utilization;
         for (const auto& run : runs)
-            EXPECT_EQ(run.second, 3) << c.utilization << " at " << run.first;
+            EXPECT_EQ(run.second, c.dividerWidth) << c.utilization << " at " << run.first;
         if (c.utilization) {
             // Below the second divider the utilisation rows fill the rest: a
             // whole number of rows of one height.
             const auto& parts = report.GetImageParts();
             ASSERT_EQ(parts.size(), 1u);
-            const int below = image.height() - (runs[1].first + 3);
+            const int below = image.height() - (runs[1].first + c.dividerWidth);
             ASSERT_GT(parts[0].utilizationRowCount, 0);
             EXPECT_EQ(below % parts[0].utilizationRowCount, 0) << below;
         }
