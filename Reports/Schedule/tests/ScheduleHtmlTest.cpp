@@ -6,6 +6,7 @@
 #include "ScheduleFixture.h"
 
 #include <DialogTestApplication.h>
+#include <PlanServices.h>
 #include <QImage>
 #include <SchedulePeriodReports.h>
 #include <qmt_data_employees.h>
@@ -416,7 +417,8 @@ TEST_F(ScheduleHtml, ThePlanImageAsDrawn)
 
 // The image parts follow the rows the report shows: a group heading takes one
 // sub-row and an employee one per row kind; no utilisation rows while the
-// report shows none.
+// report shows none. The row kinds are the host's setting, also where the
+// drawing services held no settings before the report.
 TEST_F(ScheduleHtml, ImageRowsFollowTheReportsRows)
 {
     struct Case
@@ -425,14 +427,21 @@ TEST_F(ScheduleHtml, ImageRowsFollowTheReportsRows)
         bool utilization;
         int employeeRows;
         bool utilizationRows;
+        bool servicesWithoutSettings = false;
     };
     const Case cases[] = {
         {0, false, 2 + 3, false},
         {1, false, 2 + 2 * 3, false},
         {0, true, 2 + 3, true},
+        {1, false, 2 + 2 * 3, false, true},
     };
+    const qmt_plan::PlanServices environmentServices = qmt_plan::GetPlanServices();
     for (const Case& c : cases) {
         SetPath();
+        qmt_plan::PlanServices services = environmentServices;
+        if (c.servicesWithoutSettings)
+            services.settings = nullptr;
+        qmt_plan::SetPlanServices(services);
         f.Set("ViewGroupEmployees", 1);
         f.Set("ScheduleViewPredefinedEmployeeRowsSelection", c.rowKindsChoice);
         f.Set("ReportScheduleHalfYearUtilization", c.utilization);
@@ -444,6 +453,7 @@ TEST_F(ScheduleHtml, ImageRowsFollowTheReportsRows)
         EXPECT_EQ(parts[0].utilizationRowCount > 0, c.utilizationRows) << c.rowKindsChoice << c.utilization;
         EXPECT_EQ(parts[0].dividerBeforeUtilization, c.utilizationRows) << c.rowKindsChoice << c.utilization;
     }
+    qmt_plan::SetPlanServices(environmentServices);
 }
 
 // The image settings of the report and of the schedule reports: the name
