@@ -6,6 +6,7 @@
 #include "RosterFixture.h"
 #include "RosterReports.h"
 
+#include <DateTimeEdits.h>
 #include <DialogTestApplication.h>
 #include <FakeHost.h>
 #include <NumericEdits.h>
@@ -90,6 +91,42 @@ TEST_F(RosterPages, DynamicRangeNotOfferedShowsTheMonthAndIsReplacedOnSave)
               shown.first);
     EXPECT_EQ(std::u16string(m_settings.GetSetting("ReportRosterSpecialDynamicEndDate", true)->GetString(u"")),
               shown.second);
+}
+
+// The free range's two dates stay a period: a start moved past the end
+// takes the end along, an end moved before the start takes the start.
+TEST_F(RosterPages, MovingOneDatePastTheOtherMovesTheOtherAlong)
+{
+    m_settings.SetDate("ReportRosterMiscStartDate", int(plan_test::Day(2024, 3, 5)));
+    m_settings.SetDate("ReportRosterMiscEndDate", int(plan_test::Day(2024, 3, 20)));
+    auto& page = OpenPage<CReportRosterMiscEntry>();
+    auto* start = page.Control<CDateEdit>(1062);
+    auto* end = page.Control<CDateEdit>(1065);
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(end, nullptr);
+    start->SetDate(plan_test::Day(2024, 4, 2));
+    EXPECT_EQ(end->GetDate(), plan_test::Day(2024, 4, 2));
+    end->SetDate(plan_test::Day(2024, 3, 1));
+    EXPECT_EQ(start->GetDate(), plan_test::Day(2024, 3, 1));
+    Save(page);
+    EXPECT_EQ(m_settings.GetSetting("ReportRosterMiscStartDate", true)->GetDate(0), int(plan_test::Day(2024, 3, 1)));
+    EXPECT_EQ(m_settings.GetSetting("ReportRosterMiscEndDate", true)->GetDate(0), int(plan_test::Day(2024, 3, 1)));
+}
+
+// A stored range the page offers is shown as its option and saved again.
+TEST_F(RosterPages, AnOfferedDynamicRangeIsShownAsItsOption)
+{
+    auto& probe = OpenPage<CReportRosterSpecialEntry>();
+    ASSERT_GE(probe.m_ranges.GetOptions().size(), 3u);
+    const int index = static_cast<int>(probe.m_ranges.GetOptions().size()) - 1;
+    const auto option = probe.m_ranges.GetOption(index);
+    m_settings.SetString("ReportRosterSpecialDynamicStartDate", option.first.c_str());
+    m_settings.SetString("ReportRosterSpecialDynamicEndDate", option.second.c_str());
+    auto& page = OpenPage<CReportRosterSpecialEntry>();
+    EXPECT_EQ(page.m_rangeIndex, index);
+    Save(page);
+    EXPECT_EQ(std::u16string(m_settings.GetSetting("ReportRosterSpecialDynamicStartDate", true)->GetString(u"")),
+              option.first);
 }
 
 // The font size keeps its fraction and the periods-sharing switch comes
