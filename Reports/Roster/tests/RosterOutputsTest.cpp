@@ -263,6 +263,30 @@ TEST_F(RosterOutputs, PrintTimeBarIsPlainUnlessTheSimpleFormatIsZero)
     }
 }
 
+// The printed grid draws its borders in the print's own colours: each key
+// stored blue puts blue lines on the page, none without.
+TEST_F(RosterOutputs, PrintBordersTakeTheirStoredColours)
+{
+    constexpr COLORREF kBlue = qmt_draw::RGB(0, 0, 200);
+    const char* const keys[] = {nullptr, "ReportRosterPrinterGridDayBorderColor", "ReportRosterPrinterGridRowBorderColor"};
+    for (const char* key : keys) {
+        RosterEnvironment env;
+        env.SetRange(1, 10);
+        if (key != nullptr)
+            env.env.settings.SetColor(key, kBlue);
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportRosterMiscPrint print(env.Host(), &env.resources, nullptr, PrintSession{});
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        document.BeginDC(&dc, nullptr);
+        int blue = 0;
+        for (const auto& call : report_test::PageCalls(document, 0))
+            if (call.kind == qmt_draw::RecordedCall::Kind::Line && call.pen.lopnColor == kBlue)
+                ++blue;
+        EXPECT_EQ(blue > 0, key != nullptr) << (key != nullptr ? key : "nothing stored");
+    }
+}
+
 // The caption's values stay on one line and end in an ellipsis where cut;
 // its keys never wrap either.
 TEST_F(RosterOutputs, PrintCaptionValuesStayOnOneLine)
