@@ -478,6 +478,7 @@ TEST_F(RosterOutputs, HtmlCellsHoldTheEntriesAndTheNotesFollow)
         "<tr>\n<td></td>\n<td>Birch</td>\n<td></td>\n</tr>",
         "<tr>\n<td>Late</td>\n<td></td>\n<td>Cedar, Cy</td>\n</tr>",
         "<tr>\n<td>Vacation</td>\n<td>Ash, Alex</td>\n<td></td>\n</tr>",
+        "<h2>\ntext 51290:\n</h2>",
         "class=\"notes",
         "<td style=\"text-align: left;\">Cedar, Cy</td>\n<td style=\"text-align: left;\">P3</td>\n"
         "<td style=\"text-align: right;\">text 1003 01/04/2024</td>\n<td style=\"text-align: left;\">Late bus</td>",
@@ -488,6 +489,23 @@ TEST_F(RosterOutputs, HtmlCellsHoldTheEntriesAndTheNotesFollow)
         EXPECT_NE(found, std::string::npos) << row << "\n" << page;
         if (found != std::string::npos)
             at = found;
+    }
+}
+
+// An entry's cell takes the names' stored style: bold and coloured when
+// stored so, plain otherwise.
+TEST_F(RosterOutputs, HtmlEntryCellsTakeTheNamesStyle)
+{
+    m.SetRange(3, 3);
+    for (const bool styled : {false, true}) {
+        m.env.settings.SetBool("RosterGridDisplayNameBoldText", styled);
+        m.env.settings.SetColor("RosterGridDisplayNameTextColor", styled ? qmt_draw::RGB(0, 0, 200) : 0);
+        const std::string page = Html();
+        const std::size_t text = page.find(">Ash, Alex</td>");
+        ASSERT_NE(text, std::string::npos) << page;
+        const std::string cell = page.substr(page.rfind("<td", text), text - page.rfind("<td", text));
+        EXPECT_EQ(cell.find("font-weight: bold") != std::string::npos, styled) << cell;
+        EXPECT_EQ(cell.find("color: #0000C8") != std::string::npos, styled) << cell;
     }
 }
 
