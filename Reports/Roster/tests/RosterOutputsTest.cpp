@@ -228,6 +228,9 @@ TEST_F(RosterOutputs, PrintPlacesAPiecePerPeriodAndDrawsItsEntries)
     EXPECT_EQ(document.GetPageCount(), 2);
     const RosterPiece& first = print.GetPieces().front();
     EXPECT_EQ(first.rowCount, 5); // Early 2, Late, custom shifts, Vacation
+    // Both below the caption of their page, at the same height.
+    EXPECT_GT(first.top, 0);
+    EXPECT_EQ(print.GetPieces().back().top, first.top);
     EXPECT_EQ(print.GetPieces().back().rowCount, 4);
     document.BeginDC(&dc, nullptr);
     const std::vector<std::u16string> texts = PageTexts(document, 0);
@@ -583,6 +586,24 @@ TEST_F(RosterOutputs, PrintTextsFollowTheStoredFontSize)
     }
     ASSERT_GT(heights[0], 0);
     EXPECT_NEAR(heights[1], 2 * heights[0], 2) << heights[0] << " " << heights[1];
+}
+
+// The stored font is the printed font of the row header and of the grid.
+TEST_F(RosterOutputs, PrintTextsTakeTheStoredFontName)
+{
+    m.SetRange(1, 3);
+    m.env.settings.SetString("ReportRosterPrinterFontName", u"Courier");
+    PrintedRoster printed(m);
+    ASSERT_EQ(printed.result, 0);
+    for (const char16_t* text : {u"Early", u"Ash, Alex"}) {
+        std::vector<std::u16string> faces;
+        for (const auto& call : report_test::PageCalls(printed.document, 0))
+            if (call.text == text)
+                faces.emplace_back(call.font.lfFaceName);
+        EXPECT_FALSE(faces.empty()) << std::string(text, text + std::char_traits<char16_t>::length(text));
+        for (const std::u16string& face : faces)
+            EXPECT_EQ(face, u"Courier") << std::string(text, text + std::char_traits<char16_t>::length(text));
+    }
 }
 
 // An item whose rows flow onto a further piece is named on that piece's

@@ -93,6 +93,23 @@ TEST_F(RosterPages, DynamicRangeNotOfferedShowsTheMonthAndIsReplacedOnSave)
               shown.second);
 }
 
+// Each spin of the print options is bound to its own edit.
+TEST_F(RosterPages, EachPrintOptionSpinIsBoundToItsEdit)
+{
+    auto& page = OpenPage<CReportRosterMiscEntry>();
+    CReportRosterBasePrinterDlg* printer = page.GetPrinterDlg();
+    ASSERT_NE(printer, nullptr);
+    const struct
+    {
+        int spin, edit;
+    } pairs[] = {{1184, 1182}, {1185, 1183}, {1187, 1186}};
+    for (const auto& pair : pairs) {
+        auto* spin = printer->Control<CCustomSpinButtonCtrl>(pair.spin);
+        ASSERT_NE(spin, nullptr) << pair.spin;
+        EXPECT_EQ(spin->GetBuddy(), printer->GetDlgItem(pair.edit)) << pair.spin;
+    }
+}
+
 // The free range's two dates stay a period: a start moved past the end
 // takes the end along, an end moved before the start takes the start.
 TEST_F(RosterPages, MovingOneDatePastTheOtherMovesTheOtherAlong)
