@@ -606,6 +606,37 @@ TEST_F(RosterOutputs, PrintTextsTakeTheStoredFontName)
     }
 }
 
+// Each piece stands in its frame: a top side and a left side as long as the
+// right one, all in the frame's colour; also under a time bar of no rows,
+// which has no date range beside it.
+TEST_F(RosterOutputs, PrintFrameClosesEachPiece)
+{
+    constexpr COLORREF kFrame = qmt_draw::RGB(200, 0, 0);
+    for (const char16_t* layout : {u"", u"0"}) {
+        RosterEnvironment env;
+        env.SetRange(1, 7);
+        env.env.settings.SetColor("ReportRosterPrintPlanFrameColor", kFrame);
+        env.env.settings.SetString("ReportRosterPrinterTimeBarRowLayout", layout);
+        PrintedRoster printed(env);
+        ASSERT_EQ(printed.result, 0);
+        printed.document.BeginDC(&printed.dc, nullptr);
+        std::vector<int> sides; // the length of each vertical side
+        int tops = 0;
+        for (const auto& call : report_test::PageCalls(printed.document, 0)) {
+            if (call.kind != qmt_draw::RecordedCall::Kind::Line || call.pen.lopnColor != kFrame)
+                continue;
+            if (call.from.x == call.to.x)
+                sides.push_back(std::abs(call.from.y - call.to.y));
+            else if (call.from.y == call.to.y)
+                ++tops;
+        }
+        const std::string name(layout, layout + std::char_traits<char16_t>::length(layout));
+        ASSERT_EQ(sides.size(), 2u) << name;
+        EXPECT_EQ(sides[0], sides[1]) << name;
+        EXPECT_EQ(tops, 1) << name;
+    }
+}
+
 // An item whose rows flow onto a further piece is named on that piece's
 // first row (80 more people early on the 2nd fill more than a page).
 TEST(RosterPrintPieces, AContinuedPieceNamesItsItem)

@@ -9,7 +9,9 @@
 #include <DateTimeEdits.h>
 #include <DialogTestApplication.h>
 #include <FakeHost.h>
+#include <LocaleInfo.h>
 #include <NumericEdits.h>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
 #include <ReportTestKit.h>
@@ -110,6 +112,16 @@ TEST_F(RosterPages, EachPrintOptionSpinIsBoundToItsEdit)
     }
 }
 
+// Without a stored unit the user's locale decides: inches where it measures
+// in US units, centimetres elsewhere.
+TEST_F(RosterPages, WithoutAStoredUnitTheLocaleDecides)
+{
+    const bool metric = GetDefaultLocaleInfo(LOCALE_IMEASURE) != u"1";
+    auto& page = OpenPage<CReportRosterMiscEntry>();
+    EXPECT_EQ(page.GetPrinterDlg()->m_metric, metric);
+    EXPECT_DOUBLE_EQ(page.GetPrinterDlg()->m_rowHeaderWidth, metric ? 3.0 : 3.0 / 2.54);
+}
+
 // The free range's two dates stay a period: a start moved past the end
 // takes the end along, an end moved before the start takes the start.
 TEST_F(RosterPages, MovingOneDatePastTheOtherMovesTheOtherAlong)
@@ -156,6 +168,7 @@ TEST_F(RosterPages, FontSizeAndSharedPagesRoundTrip)
         auto& page = OpenPage<CReportRosterMiscEntry>();
         EXPECT_DOUBLE_EQ(page.GetPrinterDlg()->m_fontSize, 10.5);
         EXPECT_EQ(page.GetPrinterDlg()->m_multiplePeriodsPerPage, shared);
+        EXPECT_EQ(page.GetPrinterDlg()->Control<QCheckBox>(1395)->isChecked(), shared);
         m_settings.SetDouble("ReportRosterMiscPrinterFontSize", 7.0);
         m_settings.SetBool("ReportRosterMiscPrinterEnableMultiplePeriodsPerPage", !shared);
         Save(page);
