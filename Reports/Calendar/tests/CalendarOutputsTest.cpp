@@ -219,6 +219,21 @@ TEST_F(CalendarOutputs, HtmlOneEmployeeIsTheOutputFile)
     EXPECT_NE(page.find("Ash"), std::string::npos);
 }
 
+// An employee's page: the report's title as its heading, the name in the
+// caption, the footer while asked for and only then.
+TEST_F(CalendarOutputs, HtmlPageHoldsTheTitleTheNameAndTheFooter)
+{
+    m.SelectOnly(1);
+    for (const bool footer : {true, false}) {
+        m.env.settings.SetBool("ReportsHtmlFooter", footer);
+        ASSERT_EQ(Html(), 0);
+        const std::string page = CScratchFolder::Read(folder / "calendar.html");
+        EXPECT_NE(page.find("<h1>\ntext 55701\n</h1>"), std::string::npos) << page;
+        EXPECT_NE(page.find("<td>text 51100:</td>\n<td>Ash, Alex</td>"), std::string::npos) << page;
+        EXPECT_EQ(page.find("id = \"footer\"") != std::string::npos, footer) << page;
+    }
+}
+
 TEST_F(CalendarOutputs, HtmlSeveralEmployeesGetAnIndexAndAPageAndImageEach)
 {
     m.env.settings.SetInt("ReportCalendarHtmlCalendarImageWidth", 200);
