@@ -887,6 +887,15 @@ TEST_F(CalendarOutputs, PrintCalendarHeightFollowsTheRatioAndTheLeaveTable)
     // Two leave types in the bold font, and the margin a share of a line.
     EXPECT_EQ(heightOf({false, 35, true, 50}).first, free - 2 * boldHeight - lineHeight * 50 / 100);
     EXPECT_EQ(heightOf({false, 35, true, 200}).first, free - 2 * boldHeight - lineHeight * 2);
+    // A legend below the calendar keeps its room free; one after a page
+    // break keeps none.
+    m.env.settings.SetBool("ReportCalendarLegend", false);
+    const int bare = heightOf({false, 35, false, 50}).first;
+    m.env.settings.SetBool("ReportCalendarLegend", true);
+    EXPECT_LT(heightOf({false, 35, false, 50}).first, bare);
+    m.env.settings.SetBool("ReportCalendarPrinterPageBreakBeforeLegend", true);
+    EXPECT_EQ(heightOf({false, 35, false, 50}).first, bare);
+    m.env.settings.SetBool("ReportCalendarLegend", false);
     m.env.LogIn(40, 1); // read-only: nobody's values are shown, the room is kept
     EXPECT_EQ(heightOf({false, 35, true, 50}).first, free - 2 * boldHeight - lineHeight * 50 / 100);
 }
