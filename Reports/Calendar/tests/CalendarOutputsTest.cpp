@@ -900,6 +900,22 @@ TEST_F(CalendarOutputs, PrintCalendarHeightFollowsTheRatioAndTheLeaveTable)
     EXPECT_EQ(heightOf({false, 35, true, 50}).first, free - 2 * boldHeight - lineHeight * 50 / 100);
 }
 
+// The printed calendar spans the printable width from its left edge: its
+// background fills the whole width.
+TEST_F(CalendarOutputs, PrintCalendarSpansThePrintableWidth)
+{
+    constexpr COLORREF kOutside = qmt_draw::RGB(200, 0, 0);
+    m.SelectOnly(1);
+    m.env.settings.SetColor("ReportCalendarOutsideCalendarBackgroundColor", kOutside);
+    const std::unique_ptr<PrintRun> run = Print();
+    std::vector<int> widths;
+    for (const auto& call : report_test::PageCalls(run->document, 0))
+        if (call.kind == qmt_draw::RecordedCall::Kind::Fill && call.brush.lbColor == kOutside)
+            widths.push_back(call.rect.right - call.rect.left);
+    ASSERT_FALSE(widths.empty());
+    EXPECT_EQ(widths.front(), run->print->GetPrintableWidth());
+}
+
 // The calendar starts the leave table's bottom margin below the table.
 TEST_F(CalendarOutputs, PrintCalendarStartsBelowTheLeaveTablesMargin)
 {
