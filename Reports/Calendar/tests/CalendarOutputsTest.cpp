@@ -901,19 +901,26 @@ TEST_F(CalendarOutputs, PrintCalendarHeightFollowsTheRatioAndTheLeaveTable)
 }
 
 // The printed calendar spans the printable width from its left edge: its
-// background fills the whole width.
+// background, in the stored colour (the schedule's user's own where one is
+// stored), fills the whole width.
 TEST_F(CalendarOutputs, PrintCalendarSpansThePrintableWidth)
 {
     constexpr COLORREF kOutside = qmt_draw::RGB(200, 0, 0);
     m.SelectOnly(1);
-    m.env.settings.SetColor("ReportCalendarOutsideCalendarBackgroundColor", kOutside);
-    const std::unique_ptr<PrintRun> run = Print();
-    std::vector<int> widths;
-    for (const auto& call : report_test::PageCalls(run->document, 0))
-        if (call.kind == qmt_draw::RecordedCall::Kind::Fill && call.brush.lbColor == kOutside)
-            widths.push_back(call.rect.right - call.rect.left);
-    ASSERT_FALSE(widths.empty());
-    EXPECT_EQ(widths.front(), run->print->GetPrintableWidth());
+    for (const bool users : {false, true}) {
+        if (users)
+            m.env.settings.SetUserString("ReportCalendarOutsideCalendarBackgroundColor", u"200");
+        else
+            m.env.settings.SetColor("ReportCalendarOutsideCalendarBackgroundColor", kOutside);
+        const std::unique_ptr<PrintRun> run = Print();
+        std::vector<int> widths;
+        for (const auto& call : report_test::PageCalls(run->document, 0))
+            if (call.kind == qmt_draw::RecordedCall::Kind::Fill && call.brush.lbColor == kOutside)
+                widths.push_back(call.rect.right - call.rect.left);
+        ASSERT_FALSE(widths.empty()) << users;
+        EXPECT_EQ(widths.front(), run->print->GetPrintableWidth()) << users;
+        m.env.settings.Remove("ReportCalendarOutsideCalendarBackgroundColor");
+    }
 }
 
 // The calendar starts the leave table's bottom margin below the table.
