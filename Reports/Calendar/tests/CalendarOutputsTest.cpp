@@ -6,6 +6,7 @@
 
 #include <ReportTestKit.h>
 #include <ScratchFolder.h>
+#include <WrittenFiles.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -939,6 +940,24 @@ TEST_F(CalendarOutputs, PrintCalendarStartsBelowTheLeaveTablesMargin)
         lineHeight = run->document.GetFontHeight(run->print->Resources().normalFont);
     }
     EXPECT_EQ(tops[1] - tops[0], 3 * lineHeight);
+}
+
+// The workbook's blank row below an employee's caption holds an empty text,
+// as the text file's does, before the day header.
+TEST_F(CalendarOutputs, ExportWorkbookKeepsTheBlankRowBelowTheCaption)
+{
+    m.SelectOnly(1);
+    const std::filesystem::path path = folder / "calendar.xlsx";
+    m.env.settings.SetString("ReportsExportPath", path.u16string().c_str());
+    m.env.settings.SetInt("ReportsExportFormat", 4);
+    m.env.settings.SetBool("ReportsExportExportDatabaseID", false);
+    CReportCalendarExport report(m.Host(), &m.resources, nullptr);
+    ASSERT_EQ(report.Run(), 0);
+    const std::vector<std::string> rows = Lines(written_files::WorkbookRows(path));
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_EQ(Head(Cells(rows[2]), 2), (std::vector<std::string>{"stext 51013:", "sP1"}));
+    EXPECT_EQ(Head(Cells(rows[3]), 2), (std::vector<std::string>{"s", ""}));
+    EXPECT_EQ(Head(Cells(rows[4]), 2), (std::vector<std::string>{"s", "i2024"}));
 }
 
 // The export writes text, CSV and xlsx; an iCalendar file it does not offer
