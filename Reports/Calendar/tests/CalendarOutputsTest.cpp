@@ -235,6 +235,23 @@ TEST_F(CalendarOutputs, HtmlPageHoldsTheTitleTheNameAndTheFooter)
     }
 }
 
+// The calendar image shows the stored background wherever no cell is drawn:
+// the calendar paints no background of its own over it.
+TEST_F(CalendarOutputs, HtmlImageKeepsTheOutsideBackground)
+{
+    m.SelectOnly(1);
+    m.env.settings.SetColor("ReportCalendarOutsideCalendarBackgroundColor", qmt_draw::RGB(200, 0, 0));
+    ASSERT_EQ(Html(), 0);
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString((folder / "calendar-cal.png").string())));
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == 0xC80000u)
+                ++red;
+    EXPECT_GT(red, 0);
+}
+
 TEST_F(CalendarOutputs, HtmlSeveralEmployeesGetAnIndexAndAPageAndImageEach)
 {
     m.env.settings.SetInt("ReportCalendarHtmlCalendarImageWidth", 200);
