@@ -56,6 +56,16 @@ TEST_F(CalendarPage, ShownLeaveOptionIsSaved)
     EXPECT_EQ(Int("ReportCalendarListLeaveEntitlements"), 1);
 }
 
+// A page of nothing stored keeps the calendar report's own title (the one its
+// outputs show) and saves it.
+TEST_F(CalendarPage, NothingStoredKeepsTheReportsOwnTitle)
+{
+    auto& page = OpenPage<CReportCalendarEntry>();
+    Save(page);
+    setting_kinds::CTestsOwnReads own;
+    EXPECT_EQ(std::u16string(m_settings.GetSetting("ReportCalendarTitle", true)->GetString(u"")), u"text 55701");
+}
+
 TEST_F(CalendarPage, YearIsKeptInRangeAndEmptyMeansThisYear)
 {
     DayNumber first = 0, last = 0;
