@@ -941,6 +941,21 @@ TEST_F(CalendarOutputs, PrintCalendarSpansThePrintableWidth)
     }
 }
 
+// The calendar starts below the caption: a caption of one more line (the
+// selected groups) moves it down.
+TEST_F(CalendarOutputs, PrintCalendarStartsBelowTheCaption)
+{
+    m.SelectOnly(1);
+    std::vector<int> tops;
+    for (const bool groups : {false, true}) {
+        m.env.settings.SetBool("ReportCalendarShowGroupSelection", groups);
+        const std::unique_ptr<PrintRun> run = Print();
+        ASSERT_EQ(run->print->GetPlacements().size(), 1u) << groups;
+        tops.push_back(run->print->GetPlacements()[0].top);
+    }
+    EXPECT_GT(tops[1], tops[0]);
+}
+
 // The calendar starts the leave table's bottom margin below the table.
 TEST_F(CalendarOutputs, PrintCalendarStartsBelowTheLeaveTablesMargin)
 {
