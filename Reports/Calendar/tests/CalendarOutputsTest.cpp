@@ -60,16 +60,18 @@ std::vector<std::string> RowOf(const std::vector<std::string>& lines, const std:
 class CalendarOutputs : public ::testing::Test
 {
 protected:
-    std::vector<std::string> Export()
+    // The export's lines as text, or with `workbook` the workbook's rows
+    // (each cell its kind and value, WorkbookRows).
+    std::vector<std::string> Export(bool workbook = false)
     {
-        const std::filesystem::path path = folder / "calendar.txt";
+        const std::filesystem::path path = folder / (workbook ? "calendar.xlsx" : "calendar.txt");
         m.env.settings.SetString("ReportsExportPath", path.u16string().c_str());
-        m.env.settings.SetInt("ReportsExportFormat", 1);
+        m.env.settings.SetInt("ReportsExportFormat", workbook ? 4 : 1);
         m.env.settings.SetBool("ReportsExportExportDatabaseID", false);
         m.env.settings.SetString("ReportsExportInvalidDay", u"x");
         CReportCalendarExport report(m.Host(), &m.resources, nullptr);
         EXPECT_EQ(report.Run(), 0);
-        return Lines(CScratchFolder::Read(path));
+        return Lines(workbook ? written_files::WorkbookRows(path) : CScratchFolder::Read(path));
     }
     int Html(const std::string& name = "calendar.html")
     {
@@ -979,13 +981,7 @@ TEST_F(CalendarOutputs, PrintCalendarStartsBelowTheLeaveTablesMargin)
 TEST_F(CalendarOutputs, ExportWorkbookKeepsTheBlankRowBelowTheCaption)
 {
     m.SelectOnly(1);
-    const std::filesystem::path path = folder / "calendar.xlsx";
-    m.env.settings.SetString("ReportsExportPath", path.u16string().c_str());
-    m.env.settings.SetInt("ReportsExportFormat", 4);
-    m.env.settings.SetBool("ReportsExportExportDatabaseID", false);
-    CReportCalendarExport report(m.Host(), &m.resources, nullptr);
-    ASSERT_EQ(report.Run(), 0);
-    const std::vector<std::string> rows = Lines(written_files::WorkbookRows(path));
+    const std::vector<std::string> rows = Export(true);
     ASSERT_GE(rows.size(), 5u);
     EXPECT_EQ(Head(Cells(rows[2]), 2), (std::vector<std::string>{"stext 51013:", "sP1"}));
     EXPECT_EQ(Head(Cells(rows[3]), 2), (std::vector<std::string>{"s", ""}));
