@@ -482,6 +482,8 @@ TEST(CellContextMenu, EntriesShownTogetherHaveEachTheirOwnKey)
     ASSERT_EQ(menus.menus.size(), 1u);
     EXPECT_THAT(menus.menus[0], HasSubstr("30302,"));
     EXPECT_THAT(menus.menus[0], HasSubstr("30001,30002"));
+    EXPECT_THAT(menus.menus[0], testing::Not(HasSubstr("30000")))
+        << "the one note of a single day is edited, no second one offered";
 }
 
 TEST(RosterCellMenu, AddingEmployeesOnlyOnADayTheRowTakes)

@@ -275,6 +275,15 @@ TEST(ScheduleItemLists, CellItemsComeInDateOrderWhateverTheEmployeeOrder)
     EXPECT_EQ(describe({{rig.Employee(1), rig.Employee(4)}}), expected);
     EXPECT_EQ(describe({{rig.Employee(4), rig.Employee(1)}}), expected);
     EXPECT_EQ(describe({{rig.Employee(1)}, {rig.Employee(4)}}), expected);
+
+    // A cleared list holds nothing, and collects afresh.
+    ScheduleItemList list;
+    list.Collect({rig.Employee(1), rig.Employee(4)}, Jan(1), Jan(5), 0, 31);
+    ASSERT_EQ(list.Items().size(), 3u);
+    list.Clear();
+    EXPECT_TRUE(list.Empty());
+    list.Collect({rig.Employee(4)}, Jan(1), Jan(5), 0, 31);
+    EXPECT_EQ(list.Items().size(), 2u);
 }
 
 TEST(AccessChecks, DeleteQuestionByKindAndCount)
