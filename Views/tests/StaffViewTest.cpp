@@ -302,6 +302,15 @@ TEST_F(StaffViewTest, TheViewListsTheSelectedGroupsWithTheChosenColumns)
     // January is no calendar year: only the leave taken, in days.
     EXPECT_EQ(Cell(u"Birch", 4), u"2.00");
     EXPECT_EQ(List().GetCurrentRow(), 0);
+
+    // Another choice of groups is read again with the settings: Office alone.
+    env.settings.SetString("ViewSelectedGroupsByID", u"3");
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    texts.clear();
+    for (const auto& row : frame->GetSelection().m_rows)
+        texts.push_back(row->text);
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), u"Birch"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"Fir"), texts.end());
 }
 
 TEST_F(StaffViewTest, TheLetterSearchWrapsAndLeavesModifiedKeys)
