@@ -684,6 +684,7 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
             inMenu = inMenu || menu->actions().contains(frame->GetCommandAction(CommandStaff));
         EXPECT_TRUE(inMenu);
         EXPECT_TRUE(frame->GetCommandAction(CommandReports)->isEnabled()) << "the schedule's owner makes reports";
+        EXPECT_TRUE(frame->GetCommandAction(CommandEditSchedule)->isEnabled()) << "the owner edits his schedule";
         EXPECT_EQ(dialogs.Remaining(), 2u) << "start-up showed no dialog";
         EXPECT_TRUE(frame->GetCommandAction(CommandLogin)->text().endsWith("\tCtrl+L"))
             << frame->GetCommandAction(CommandLogin)->text().toStdString();
@@ -1160,6 +1161,26 @@ TEST_F(FrameServiceTest, CustomColorsComeFromAndGoBackToTheConfiguration)
         QColorDialog::setCustomColor(i, QColor(Qt::white));
     settings->SetString("CustomColors", u"#000001");
     EXPECT_TRUE(written() == u"#000001") << "all white writes nothing";
+}
+
+// Closing the window writes the configuration with what the save callbacks
+// put into the settings: here the colour dialog's custom colours.
+TEST_F(FrameServiceTest, ClosingWritesWhatTheSaveCallbacksGive)
+{
+    for (int i = 0; i < 16; ++i)
+        QColorDialog::setCustomColor(i, QColor(Qt::white));
+    OfflineProgram program;
+    ASSERT_NE(program.frame, nullptr);
+    const QString path = qmt_platform::ToQString(
+        std::u16string(program.app.GetSettings()->GetSetting("ConfigFileOutput", false)->GetString(u"")));
+    ASSERT_FALSE(path.isEmpty());
+    QColorDialog::setCustomColor(0, QColor(0xAB, 0xCD, 0xEF));
+    program.frame->close();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray written = file.readAll();
+    EXPECT_TRUE(written.contains("#ABCDEF")) << written.toStdString();
+    QColorDialog::setCustomColor(0, QColor(Qt::white));
 }
 
 // The tool bar's buttons carry their images of the library's 24 x 24 image
