@@ -935,6 +935,32 @@ TEST_F(FrameServiceTest, ScheduleDeletedMeanwhileFailsToOpenWithItsMessage)
     }
 }
 
+// With "-nos" start-up logs in and opens no schedule, not even the one "-sid"
+// names, and shows no list of schedules either.
+TEST_F(FrameServiceTest, TheNoScheduleSwitchLogsInAndOpensNothing)
+{
+    const std::u16string apiId = NewSchedule(u"Ward eight");
+    ASSERT_FALSE(apiId.empty());
+    QTemporaryDir user;
+    const StartupSeams seams = ProgramSeams(user);
+    int shown = 0;
+    qmt_platform::CModalScript dialogs({[&](CDialog&) {
+        ++shown;
+        return int(qmt_platform::IDCANCEL);
+    }});
+    MessageRecorder boxes;
+    {
+        CMainApp app(seams);
+        ASSERT_TRUE(app.InitInstance(TestUserSwitches({"-nos", "-sid", qmt_platform::ToQString(apiId)})));
+        PumpUntil([&] { return app.GetRestAPI()->IsLoggedIn(); });
+        ASSERT_TRUE(app.GetRestAPI()->IsLoggedIn());
+        EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
+        EXPECT_EQ(shown, 0) << "no list of schedules";
+        app.GetMainWindow()->close();
+        app.ExitInstance();
+    }
+}
+
 // Nobody logged in: opening asks nothing of the service and answers 1 (an
 // empty id 5), reopening answers 5, the results that need no step show
 // nothing; the list says that nobody is logged in and offers the login.
