@@ -726,6 +726,12 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
             QTest::keyClick(combo, Qt::Key_Y, Qt::ControlModifier);
             EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 2) << "Ctrl+Y redoes";
             EXPECT_EQ(combo->currentIndex(), index);
+            // A key that no command takes is the combo box's own.
+            ASSERT_GT(combo->count(), 1);
+            combo->setCurrentIndex(0);
+            QTest::keyClick(combo, Qt::Key_Down);
+            EXPECT_EQ(combo->currentIndex(), 1) << "Down reaches the combo box";
+            combo->setCurrentIndex(index);
         }
         // The refresh shortcut (F12) reaches the frame's command.
         EXPECT_TRUE(frame->DispatchShortcut(123, false, false, false));
@@ -1039,6 +1045,11 @@ TEST_F(FrameServiceTest, WithoutALoginNoScheduleOpensAndTheListOffersTheLogin)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].stringId, 6820);
     EXPECT_EQ(boxes[0].icon, qmt_platform::MessageIcon::Information);
+    // The menu's command runs the same list, and says that it ran.
+    boxes.clear();
+    EXPECT_TRUE(frame->RunCommand(CommandChooseSchedule));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].stringId, 6820);
     EXPECT_EQ(dialogs.Overruns(), 0);
     frame->close();
     app.ExitInstance();
