@@ -340,6 +340,25 @@ TEST_F(ExtendedInfoDlgTest, SecretsAreMaskedOnScreenInTheClipboardAndInTheFile)
         << "a failed save keeps the last path";
     EXPECT_EQ(settings.GetSetting("ExtendedInfoDlgSelectedCategory", false)->GetString(u""),
               FromQString(LoadResString(9306)));
+
+    // The save button asks for a text file in a save dialog that starts at
+    // the last path; a cancelled choice writes nothing.
+    std::vector<FileChooserRequest> asked;
+    Run([&](CExtendedInfoDlg& dialog) {
+        PlatformServices services = Services();
+        services.chooseFile = [&](const FileChooserRequest& request) {
+            asked.push_back(request);
+            return QString();
+        };
+        CScopedServices scoped(services);
+        ASSERT_TRUE(dialog.ClickControl(1147));
+    });
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, LoadResString(9462));
+    EXPECT_EQ(asked[0].folder, path);
+    EXPECT_EQ(asked[0].filter, LoadResString(9461));
+    EXPECT_TRUE(asked[0].save);
+    EXPECT_EQ(asked[0].defaultSuffix, LoadResString(9460));
 }
 
 } // namespace

@@ -685,6 +685,7 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_TRUE(inMenu);
         EXPECT_TRUE(frame->GetCommandAction(CommandReports)->isEnabled()) << "the schedule's owner makes reports";
         EXPECT_TRUE(frame->GetCommandAction(CommandEditSchedule)->isEnabled()) << "the owner edits his schedule";
+        EXPECT_FALSE(frame->windowIcon().isNull()) << "the program's icon";
         EXPECT_EQ(dialogs.Remaining(), 2u) << "start-up showed no dialog";
         EXPECT_TRUE(frame->GetCommandAction(CommandLogin)->text().endsWith("\tCtrl+L"))
             << frame->GetCommandAction(CommandLogin)->text().toStdString();
@@ -726,6 +727,12 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
             QTest::keyClick(combo, Qt::Key_Y, Qt::ControlModifier);
             EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 2) << "Ctrl+Y redoes";
             EXPECT_EQ(combo->currentIndex(), index);
+            // Another Ctrl key redoes nothing.
+            QTest::keyClick(combo, Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(combo, Qt::Key_J, Qt::ControlModifier);
+            EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 1) << "Ctrl+J is no redo";
+            QTest::keyClick(combo, Qt::Key_Y, Qt::ControlModifier);
+            EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 2);
             // A key that no command takes is the combo box's own.
             ASSERT_GT(combo->count(), 1);
             combo->setCurrentIndex(0);
@@ -812,6 +819,8 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_TRUE(frame->RunCommand(CommandFilter));
         EXPECT_FALSE(settings->GetSetting("ViewFilterActive", false)->GetBool(true));
         EXPECT_FALSE(frame->GetCommandAction(CommandFilter)->isChecked());
+        frame->UpdateCommandStates();
+        EXPECT_TRUE(frame->GetCommandAction(CommandFilter)->isEnabled()) << "switched off, it can be switched on";
         {
             qmt_platform::CModalScript script(
                 {[](CDialog&) { return int(qmt_platform::IDCANCEL); },
