@@ -1597,6 +1597,14 @@ TEST_F(FrameServiceTest, ViewSwitchingAndStartViews)
         << frame->GetCommandAction(61551)->text().toStdString();
     EXPECT_EQ(frame->GetCommandAction(61555), nullptr) << "the empty view has no item";
     EXPECT_TRUE(frame->GetCommandAction(61553)->isChecked());
+    // Both panes' sub-menus stand in the menu of the evaluation period.
+    for (const char* name : {"UpperViews", "LowerViews"}) {
+        const QMenu* panes = frame->findChild<QMenu*>(QString::fromLatin1(name));
+        ASSERT_NE(panes, nullptr) << name;
+        const auto* menu = qobject_cast<const QMenu*>(panes->parent());
+        ASSERT_NE(menu, nullptr) << name;
+        EXPECT_TRUE(menu->actions().contains(frame->GetCommandAction(CommandEvaluationPeriod))) << name;
+    }
 
     // Ctrl+Shift+2 shows the second lower view: the new view is told first.
     calendar.window->messages.clear();
