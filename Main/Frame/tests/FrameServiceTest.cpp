@@ -2655,6 +2655,21 @@ TEST_F(FrameServiceTest, EvaluationPeriodDefaultsAndConfiguredShortcuts)
         EXPECT_EQ(changes, endCode == int(qmt_platform::IDOK) ? 1 : 0) << endCode;
         EXPECT_EQ(program.app.GetSettings()->Exists("LineTyped", false), endCode == int(qmt_platform::IDOK));
     }
+    // So do the view and the report settings dialogs.
+    for (const int command : {int(CommandViewSettings), int(CommandReportSettings)}) {
+        for (const int endCode : {int(qmt_platform::IDCANCEL), int(qmt_platform::IDOK)}) {
+            changes = 0;
+            qmt_platform::CModalScript pages({[endCode](CDialog& dialog) {
+                if (endCode != int(qmt_platform::IDOK))
+                    return endCode;
+                dialog.ClickControl(qmt_platform::IDOK);
+                return dialog.GetEndCode();
+            }});
+            EXPECT_TRUE(program.frame->RunCommand(command)) << command;
+            EXPECT_EQ(pages.Remaining(), 0u) << command;
+            EXPECT_EQ(changes, endCode == int(qmt_platform::IDOK) ? 1 : 0) << command << " " << endCode;
+        }
+    }
     program.app.GetAppEvents()->Unsubscribe(qmt_app_api::AppEventSettingsChanged, countChange);
 }
 
