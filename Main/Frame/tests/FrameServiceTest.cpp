@@ -1291,6 +1291,10 @@ TEST_F(FrameServiceTest, EveryMenuGivesEachEntryALetterOfItsOwn)
     }
     const QList<QMenu*> menus = frame->menuBar()->findChildren<QMenu*>();
     EXPECT_GE(menus.size(), 8) << "six menus, the panes' views and the sort order";
+    // Each menu shows its entries' tips: a greyed command's says why.
+    for (QAction* title : frame->menuBar()->actions())
+        if (const QMenu* menu = title->menu())
+            EXPECT_TRUE(menu->toolTipsVisible()) << title->text().toStdString();
 }
 
 // Purge is only offered for a self-hosted schedule of one's own; the
