@@ -2387,6 +2387,64 @@ TEST_F(FrameServiceTest, AFilterSwitchedOnHidesTheShiftsOfTheScheduleView)
 // The commands of the plan selection, the new employee and the about box:
 // enabled on the open demo schedule, each opening its dialog, and what OK
 // does with it.
+// A restricted collaborator who may create employees but not delete them
+// cannot take a new employee back: saving one empties the undo list.
+TEST_F(FrameServiceTest, ARestrictedUsersNewEmployeeEmptiesTheUndoList)
+{
+    const std::string assistant = "assistant@velmora.test";
+    s_service->AddUser(assistant, kPassword, "Assistant");
+    auto owner = NewClient();
+    ASSERT_EQ(owner->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
+    const std::u16string apiId = CreateSchedule(*owner->client, u"Shared ward");
+    CollaboratorList added;
+    ASSERT_EQ(owner->client->AddCollaborators(
+                  apiId, u"[{\"email\": \"" + Wide(assistant) + u"\",\"initial_user_rights\": \"restricted\"}]",
+                  added),
+              0);
+    ASSERT_EQ(added.items.size(), 1u);
+    ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    const std::u16string collaborator = qmt_platform::FromQString(QString::number(added.items[0]->GetID()));
+    ASSERT_EQ(owner->client->PostScheduleData(u"{\"group\":{\"c\":[{\"id\":-1,\"name\":\"Ward\",\"position\":1}]}}",
+                                              u"", nullptr),
+              0);
+    ASSERT_EQ(owner->data->GetGroups()->GetCount(), 1);
+    const std::u16string ward = qmt_platform::FromQString(QString::number(owner->data->GetGroups()->GetAt(0)->GetID()));
+    const std::u16string permit =
+        u"{\"user_specification\": {\"c\": [{\"id\": -1, \"collaborator_id\": " + collaborator +
+        u", \"rights\": \"restricted\", \"create_employees\": true, \"delete_employees\": false}]}, "
+        u"\"group_access\": {\"c\": [{\"id\": -1, \"collaborator_id\": " + collaborator +
+        u", \"group_id\": " + ward + u", \"permissions\": \"read-and-write\"}]}}";
+    ASSERT_EQ(owner->client->PostScheduleData(permit.c_str(), u"", nullptr), 0);
+
+    QTemporaryDir user;
+    MessageRecorder boxes;
+    CMainApp app(ProgramSeams(user));
+    ASSERT_TRUE(app.InitInstance(QStringList{"-mu", "-u", QString::fromStdString(assistant), "-p",
+                                             QString::fromStdString(kPassword), "-sid",
+                                             qmt_platform::ToQString(apiId)} +
+                                 ServiceSwitches()));
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
+    ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+    ASSERT_TRUE(app.GetData()->IsCurrentUserRestricted());
+    {
+        qmt_platform::CModalScript script({[](CDialog& dialog) {
+            EXPECT_EQ(dialog.GetTemplateId(), qmt_staff::CEmployeeDlg::TemplateId);
+            dialog.Control<QLineEdit>(qmt_staff::CEmployeeDlg::LastNameId)->setText("Abelard");
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        }});
+        EXPECT_TRUE(frame->RunCommand(CommandNewEmployee));
+        EXPECT_EQ(script.Remaining(), 0u) << "the employee dialog did not open";
+    }
+    ASSERT_EQ(owner->client->RefreshScheduleData(), 0);
+    EXPECT_EQ(owner->data->GetEmployees()->GetCount(), 1) << "the employee was saved";
+    EXPECT_FALSE(app.GetUndoList().CanUndo());
+    frame->close();
+    app.ExitInstance();
+}
+
 TEST_F(FrameServiceTest, PlanCommandsNewEmployeeAndAboutOpenTheirDialogs)
 {
     DemoProgram program("TopStartViewName = VM6ScheduleView\r\n"
