@@ -136,6 +136,18 @@ TEST_F(ExtendedInfoDlgTest, CategoriesAndRows)
     EXPECT_EQ(rows[4], (std::vector<std::u16string>{pluginLabel, u"/opt/velmora/plugins"}))
         << "one: no number";
 
+    // The configuration: the file written, then each file read, as files.
+    const InfoCategory* configuration = Find(categories, 9304);
+    ASSERT_NE(configuration, nullptr);
+    rows.clear();
+    for (const InfoItem& item : configuration->items) {
+        rows.push_back(item.texts);
+        EXPECT_EQ(item.kind, InfoKind::File);
+    }
+    EXPECT_EQ(rows, (std::vector<std::vector<std::u16string>>{
+                        {FromQString(LoadResString(9440)), u"/home/ann/.config/QMT/Velmora 6/Velmora6.cfg"},
+                        {FromQString(LoadResString(9441)), u"/etc/velmora/Velmora6.cfg"}}));
+
     const InfoCategory* modules = Find(categories, 9303);
     ASSERT_NE(modules, nullptr);
     std::vector<std::u16string> names;

@@ -2082,17 +2082,21 @@ TEST_F(FrameServiceTest, AutomaticReportWritesItsFileAndQuits)
 }
 
 int g_printRuns = 0;
+QPageLayout::Orientation g_printOrientation = QPageLayout::Portrait;
 
-// The tests' own print: an empty document, counted.
+// The tests' own print: an empty document, counted, with the orientation
+// of the paper it went to.
 int PrintTestReport(qmt_print_lib::IReport*, qmt_draw::IDeviceContext*, qmt_draw::IDeviceContext*)
 {
     ++g_printRuns;
+    g_printOrientation = vm_filters::ReportsPrinter().pageLayout().orientation();
     return 0;
 }
 
 // An automatic report printed to the printer: with "ReportsPrintDirect" it
-// prints at once, without it the print dialog comes first (cancelled here:
-// nothing printed). Once it ran, Ctrl+Shift+F8 runs it again.
+// prints at once, on paper of the report's orientation (landscape here),
+// without it the print dialog comes first (cancelled here: nothing
+// printed). Once it ran, Ctrl+Shift+F8 runs it again.
 TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsItAgain)
 {
     const std::u16string source = NewSchedule(u"Print source");
@@ -2100,6 +2104,7 @@ TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsI
     qmt_app_api::ReportRegistration registration{};
     qmt_app_api::CopyToField(registration.Identifier, u"Test print");
     registration.Print = &PrintTestReport;
+    registration.GetPrinterOrientation = [] { return 2; };
     for (const bool direct : {false, true}) {
         QTemporaryDir user;
         const QString config = user.path() + "/print.cfg";
@@ -2114,6 +2119,8 @@ TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsI
         QPrinter& printer = vm_filters::ReportsPrinter();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(user.path() + "/print.pdf");
+        printer.setPageOrientation(QPageLayout::Portrait);
+        g_printOrientation = QPageLayout::Portrait;
         // Cancels every print dialog that comes up, and counts them.
         int printDialogs = 0;
         QTimer answer;
@@ -2135,6 +2142,7 @@ TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsI
         EXPECT_EQ(g_printRuns, direct ? 1 : 0) << direct;
         EXPECT_EQ(printDialogs, direct ? 0 : 1) << direct;
         if (direct) {
+            EXPECT_EQ(g_printOrientation, QPageLayout::Landscape) << "the report's orientation";
             // The shortcut set holds Ctrl+Shift+F8 and its callback runs the
             // report again (the key itself is not simulated: the held
             // modifiers would stay with the application for later starts).
