@@ -976,6 +976,42 @@ TEST_F(FrameServiceTest, TheNoScheduleSwitchLogsInAndOpensNothing)
     }
 }
 
+// A command whose reading of stale data ends it (the schedule was deleted
+// meanwhile: the message says so, the list of schedules follows) still
+// answers that it ran, and opens no dialog of its own.
+TEST_F(FrameServiceTest, ACommandEndedByItsRefreshOfStaleDataAnswersThatItRan)
+{
+    const std::u16string apiId = NewSchedule(u"Vanishing import");
+    ASSERT_FALSE(apiId.empty());
+    QTemporaryDir user;
+    MessageRecorder boxes;
+    CMainApp app(ProgramSeams(user));
+    ASSERT_TRUE(app.InitInstance(TestUserSwitches({"-sid", qmt_platform::ToQString(apiId)})));
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
+    ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+    {
+        auto other = NewClient();
+        ASSERT_EQ(other->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
+        ASSERT_EQ(other->client->DeleteSchedule(apiId.c_str(), Wide(kPassword).c_str()), 0);
+    }
+    auto* rest = dynamic_cast<qmt_rest::CRestAPI*>(app.GetRestAPI());
+    ASSERT_NE(rest, nullptr);
+    rest->lastUpdateTime = 1;
+    int imports = 0;
+    qmt_platform::CModalScript dialogs({[&](CDialog& dialog) {
+        imports += dynamic_cast<vm_filters::CImportDlg*>(&dialog) != nullptr ? 1 : 0;
+        return int(qmt_platform::IDCANCEL);
+    }});
+    EXPECT_TRUE(frame->RunCommand(CommandImport));
+    EXPECT_EQ(imports, 0);
+    ASSERT_FALSE(boxes.ids.empty());
+    EXPECT_EQ(boxes.ids.front(), 606) << "the schedule is gone";
+    frame->close();
+    app.ExitInstance();
+}
+
 // Nobody logged in: opening asks nothing of the service and answers 1 (an
 // empty id 5), reopening answers 5, the results that need no step show
 // nothing; the list says that nobody is logged in and offers the login.
