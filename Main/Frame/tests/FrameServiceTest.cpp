@@ -276,7 +276,13 @@ protected:
     // opened its schedule: the main window, or null when it did not.
     static CMainFrame* StartAndOpen(CMainApp& app, const QString& config)
     {
-        if (config.isEmpty() || !app.InitInstance({"-mu", "-cf", config}))
+        return config.isEmpty() ? nullptr : StartAndOpen(app, QStringList{"-mu", "-cf", config});
+    }
+    // The program started with the switches: its window once the schedule
+    // they name is open, else null.
+    static CMainFrame* StartAndOpen(CMainApp& app, const QStringList& switches)
+    {
+        if (!app.InitInstance(switches))
             return nullptr;
         auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
         if (frame != nullptr)
@@ -986,11 +992,8 @@ TEST_F(FrameServiceTest, ACommandEndedByItsRefreshOfStaleDataAnswersThatItRan)
     QTemporaryDir user;
     MessageRecorder boxes;
     CMainApp app(ProgramSeams(user));
-    ASSERT_TRUE(app.InitInstance(TestUserSwitches({"-sid", qmt_platform::ToQString(apiId)})));
-    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
-    ASSERT_NE(frame, nullptr);
-    PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
-    ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+    CMainFrame* frame = StartAndOpen(app, TestUserSwitches({"-sid", qmt_platform::ToQString(apiId)}));
+    ASSERT_NE(frame, nullptr) << "the program did not open the schedule";
     {
         auto other = NewClient();
         ASSERT_EQ(other->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
@@ -2463,14 +2466,11 @@ TEST_F(FrameServiceTest, ARestrictedUsersNewEmployeeEmptiesTheUndoList)
     QTemporaryDir user;
     MessageRecorder boxes;
     CMainApp app(ProgramSeams(user));
-    ASSERT_TRUE(app.InitInstance(QStringList{"-mu", "-u", QString::fromStdString(assistant), "-p",
-                                             QString::fromStdString(kPassword), "-sid",
-                                             qmt_platform::ToQString(apiId)} +
-                                 ServiceSwitches()));
-    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
-    ASSERT_NE(frame, nullptr);
-    PumpUntil([&] { return app.GetRestAPI()->IsScheduleOpen(); });
-    ASSERT_TRUE(app.GetRestAPI()->IsScheduleOpen());
+    CMainFrame* frame = StartAndOpen(app, QStringList{"-mu", "-u", QString::fromStdString(assistant), "-p",
+                                                      QString::fromStdString(kPassword), "-sid",
+                                                      qmt_platform::ToQString(apiId)} +
+                                              ServiceSwitches());
+    ASSERT_NE(frame, nullptr) << "the program did not open the schedule";
     ASSERT_TRUE(app.GetData()->IsCurrentUserRestricted());
     {
         qmt_platform::CModalScript script({[](CDialog& dialog) {
