@@ -71,6 +71,9 @@ public:
     // deletions, whose checks follow their own cascades, run in the slice's
     // transaction. False once the document is written.
     bool takeSlice();
+    // The items the slices after the one taken last hold (see
+    // StagedChange::fitSlices).
+    void fitSlices(std::chrono::nanoseconds held, std::chrono::nanoseconds target);
 
     // In the slice's write transaction: the slice takeSlice took.
     void writeSlice();
@@ -216,7 +219,7 @@ private:
     // it is claimed): as remove() deletes them one after the other (each root
     // with its cascade, an item deleted already left alone), the cascade of a
     // root leaving out what those before it marked. The slice ends after the
-    // root with which its marks reach kItemsPerSlice. Returns the index after
+    // root with which its marks reach the slice's items (m_sliceItems). Returns the index after
     // the last root taken; writeDeletions writes the marks in the slice's
     // transaction, in statements of many rows.
     std::size_t takeDeletions(DataType type, std::size_t first, std::size_t end);
@@ -293,6 +296,8 @@ private:
     DataType m_stageType = kFirstDataType;
     std::size_t m_stageNext = 0;
     std::size_t m_sliceEnd = 0;
+    std::size_t m_sliceItems = kItemsPerSlice; // the items a slice takes at most
+    std::size_t m_sliceTaken = 0;              // the items of the slice taken last
     std::size_t stageSize() const;
     // The parts in the order of run(): undeletes of every type, the
     // creations and updates of each type, deletions children first.

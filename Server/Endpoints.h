@@ -10,6 +10,7 @@
 #include "ScheduleData.h"
 #include "Service.h"
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -337,7 +338,10 @@ struct Service::LargeWrite
     // `revision`; commits it.
     void claim(DataSession& claim, std::int64_t revision);
     // Runs `write` in a transaction of its own that checks the claim.
-    void slice(const std::function<void()>& write);
+    // Returns how long the transaction held the store's writer lock until
+    // its commit (on MariaDB, where it holds none that others wait for,
+    // zero).
+    std::chrono::nanoseconds slice(const std::function<void()>& write);
     // In `publishing` (a session), before the write publishes itself: its
     // claim holds and the schedule is at the revision before it.
     void checkPublishing(DataSession& publishing);

@@ -306,16 +306,19 @@ void Service::LargeWrite::claim(DataSession& claim, std::int64_t revision)
     m_data->setDurability(Durability::Normal);
 }
 
-void Service::LargeWrite::slice(const std::function<void()>& write)
+std::chrono::nanoseconds Service::LargeWrite::slice(const std::function<void()>& write)
 {
     // On SQLite the slice queues for the store's writer lock for its
     // statements alone; on MariaDB other writers do not wait for it at all.
     Transaction transaction(*m_data, Transaction::Kind::OwnRows);
+    const auto locked = std::chrono::steady_clock::now();
     checkClaim(*m_data, m_scheduleId, m_revision);
     write();
+    const auto held = std::chrono::steady_clock::now() - locked;
     transaction.commit();
     if (m_service.m_options.betweenSlices)
         m_service.m_options.betweenSlices();
+    return m_data->kind() == Connection::Kind::Sqlite ? held : std::chrono::nanoseconds::zero();
 }
 
 void Service::LargeWrite::checkPublishing(DataSession& publishing)
@@ -366,8 +369,11 @@ bool Service::writeInSlices(Call& call, const std::string& apiId, const ChangeDo
     try {
         // A slice is checked before its transaction where it can be, so
         // that the store's writer lock is held for its statements alone.
-        while (change->takeSlice())
-            write.slice([&] { change->writeSlice(); });
+        while (change->takeSlice()) {
+            const auto held = write.slice([&] { change->writeSlice(); });
+            if (held > std::chrono::nanoseconds::zero())
+                change->fitSlices(held, m_options.sliceTime);
+        }
         // The markers and the role are checked again where the change is
         // published: the caller may have lost its place meanwhile.
         auto publishing = write.session(DataSession::Require::Collaborator);

@@ -14,6 +14,7 @@
 #include "Store.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -140,6 +141,21 @@ ChangeOutcome applyChanges(Connection& connection, const CallerRole& caller, boo
 inline constexpr std::size_t kItemsPerSlice = 1'000;
 bool writtenInSlices(const ChangeDocument& document);
 
+// On SQLite, where a slice holds the store's one writer lock and every other
+// account's change waits for it, a slice is kept to a time
+// (ServiceOptions::sliceTime) rather than to a number of items: how long a
+// thousand items take depends on what they are (an update with the change
+// log on writes three rows an item) and on how busy the machine is. The
+// slice after one that planned `planned` items, took `taken` of them (fewer
+// at the end of a part) and held the lock for `held`, takes those that fit
+// `target` at that pace: never more than twice `planned` (one quick slice
+// after slow ones does not undo them at once), at least kFewestItemsPerSlice
+// (each slice's own statements are worth their items), kItemsPerSlice at
+// most.
+inline constexpr std::size_t kFewestItemsPerSlice = 50;
+std::size_t itemsForNextSlice(std::size_t planned, std::size_t taken, std::chrono::nanoseconds held,
+                              std::chrono::nanoseconds target);
+
 class StagedChange
 {
 public:
@@ -155,11 +171,15 @@ public:
 
     std::int64_t revision() const;
     // The next slice, up to kItemsPerSlice items of one part and one data
-    // type, on the same connection outside a transaction (nothing but this
-    // change writes the schedule's data while it is claimed): new and
-    // updated items checked again as applyChanges checks them. False once
-    // the whole document is written.
+    // type (fewer after fitSlices), on the same connection outside a
+    // transaction (nothing but this change writes the schedule's data while
+    // it is claimed): new and updated items checked again as applyChanges
+    // checks them. False once the whole document is written.
     bool takeSlice();
+    // The slices after the one just written hold the items that fit
+    // `target` (see itemsForNextSlice): that one held the store's writer
+    // lock for `held`.
+    void fitSlices(std::chrono::nanoseconds held, std::chrono::nanoseconds target);
     // In a write transaction of its own on the same connection: the slice
     // that takeSlice took (undeletes and deletions checked here, with their
     // cascades).

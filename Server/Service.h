@@ -13,6 +13,7 @@
 #include "Server.h"
 #include "Store.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -71,6 +72,11 @@ struct ServiceOptions
     // Runs while a posted change document is checked, before the last of
     // its items are read as clients read them (tests hold the check there).
     std::function<void()> whileCheckingChanges;
+    // How long a slice of a large change may hold a SQLite store's writer
+    // lock, which every other account's change waits for: the slices take
+    // as many items as fit (see itemsForNextSlice). On MariaDB a slice
+    // holds no lock that others wait for, and takes kItemsPerSlice items.
+    std::chrono::nanoseconds sliceTime = std::chrono::milliseconds(40);
     // Runs after each slice of a large change written a slice at a time is
     // committed, before the next one (tests hold the write there).
     std::function<void()> betweenSlices;

@@ -140,6 +140,8 @@ public:
             exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
             setDurability(durability);
             m_setup = false;
+            // In place of SQLite's own checkpoint at the end of a commit.
+            sqlite3_wal_hook(m_db, &SqliteConnection::walWritten, this);
         } catch (...) {
             sqlite3_close(m_db);
             m_db = nullptr;
@@ -185,8 +187,23 @@ public:
     // Writers start with IMMEDIATE so that two writers never deadlock on lock
     // upgrades.
     void begin(bool write, bool /*queued*/) override { exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
-    void commit() override { exec("COMMIT"); }
+    void commit() override
+    {
+        m_inCommit = true;
+        try {
+            exec("COMMIT");
+        } catch (...) {
+            m_inCommit = false;
+            throw;
+        }
+        m_inCommit = false;
+    }
     void rollback() override { exec("ROLLBACK"); }
+    void afterCommit() override
+    {
+        if (m_checkpointDue)
+            checkpoint();
+    }
 
 protected:
     std::unique_ptr<StatementBackend> prepare(std::string_view sql) override
@@ -199,9 +216,38 @@ protected:
     }
 
 private:
+    // The write-ahead log is copied into the store once it holds
+    // kCheckpointFrames pages (SQLite's own default), as SQLite does at the
+    // end of the commit that reaches them: but a commit of a transaction
+    // (commit()) is made while the service's writer lock is held, and a
+    // checkpoint of a log that a large write filled reads and syncs
+    // megabytes, which every other writer would wait for. So such a commit
+    // leaves it to afterCommit, once the lock is let go. The checkpoint is
+    // passive: it never waits for a reader or a writer, and copies what no
+    // reader still needs; the rest goes with a later commit's.
+    static constexpr int kCheckpointFrames = 1000;
+    static int walWritten(void* self, sqlite3* /*db*/, const char* /*schema*/, int frames)
+    {
+        auto& connection = *static_cast<SqliteConnection*>(self);
+        connection.m_checkpointDue = frames >= kCheckpointFrames;
+        if (connection.m_checkpointDue && !connection.m_inCommit)
+            connection.checkpoint();
+        return SQLITE_OK;
+    }
+    void checkpoint()
+    {
+        m_checkpointDue = false;
+        // SQLite's own checkpoint at a commit ignores its outcome too: one
+        // that could not copy every page (a reader needs them, another
+        // checkpoint runs, the disk failed) leaves them to the next one.
+        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+
     sqlite3* m_db = nullptr;
-    std::uint64_t m_reads = 0; // pages fetched until the last readsSoFar
-    bool m_setup = false;      // the connection's own settings while it opens
+    std::uint64_t m_reads = 0;    // pages fetched until the last readsSoFar
+    bool m_setup = false;         // the connection's own settings while it opens
+    bool m_inCommit = false;      // in commit(): its checkpoint waits for afterCommit
+    bool m_checkpointDue = false; // the log reached kCheckpointFrames at the last commit
 };
 
 } // namespace

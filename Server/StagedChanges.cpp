@@ -100,7 +100,8 @@ bool ChangeApplier::takeSlice()
         nextStage();
     if (m_stage == Stage::Done)
         return false;
-    m_sliceEnd = std::min(m_stageNext + kItemsPerSlice, stageSize());
+    m_sliceEnd = std::min(m_stageNext + m_sliceItems, stageSize());
+    m_sliceTaken = m_sliceEnd - m_stageNext;
     if (m_stage == Stage::Creations) {
         const auto& created = lists(m_stageType).created;
         for (; m_stageNext < m_sliceEnd; ++m_stageNext) {
@@ -113,9 +114,15 @@ bool ChangeApplier::takeSlice()
         m_stageNext = m_sliceEnd;
     } else if (m_stage == Stage::Deletions) {
         m_stageNext = takeDeletions(m_stageType, m_stageNext, m_sliceEnd);
+        m_sliceTaken = m_marks->count();
     }
     readTaken();
     return true;
+}
+
+void ChangeApplier::fitSlices(std::chrono::nanoseconds held, std::chrono::nanoseconds target)
+{
+    m_sliceItems = itemsForNextSlice(m_sliceItems, m_sliceTaken, held, target);
 }
 
 void ChangeApplier::writeSlice()
@@ -275,7 +282,7 @@ std::size_t ChangeApplier::takeDeletions(DataType type, std::size_t first, std::
     m_marks = std::make_shared<Marks>(*this);
     auto& marks = *m_marks;
     auto at = first;
-    for (; at < end && marks.count() < kItemsPerSlice; ++at) {
+    for (; at < end && marks.count() < m_sliceItems; ++at) {
         const auto id = deleted[at];
         const auto found = stored.find(id);
         if (found == stored.end() || found->second.deleted || marks.marked({type, id}))
@@ -403,6 +410,20 @@ bool writtenInSlices(const ChangeDocument& document)
     return items > kItemsPerSlice;
 }
 
+std::size_t itemsForNextSlice(std::size_t planned, std::size_t taken, std::chrono::nanoseconds held,
+                              std::chrono::nanoseconds target)
+{
+    const auto most = std::min(2 * std::max(planned, kFewestItemsPerSlice), kItemsPerSlice);
+    if (taken == 0 || held <= std::chrono::nanoseconds::zero())
+        return most;
+    // In floating point: a target of hours over a held time of nanoseconds
+    // overflows an integer product.
+    const double fit =
+        static_cast<double>(taken) * static_cast<double>(target.count()) / static_cast<double>(held.count());
+    return static_cast<std::size_t>(
+        std::clamp(fit, static_cast<double>(kFewestItemsPerSlice), static_cast<double>(most)));
+}
+
 struct StagedChange::Writer
 {
     Writer(Connection& data, CallerRole role, const ChangeDocument& document, const ChangeCheck& checked,
@@ -432,6 +453,11 @@ std::int64_t StagedChange::revision() const
 bool StagedChange::takeSlice()
 {
     return m_writer->applier.takeSlice();
+}
+
+void StagedChange::fitSlices(std::chrono::nanoseconds held, std::chrono::nanoseconds target)
+{
+    m_writer->applier.fitSlices(held, target);
 }
 
 void StagedChange::writeSlice()

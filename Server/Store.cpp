@@ -170,6 +170,7 @@ void Transaction::commit()
     m_open = false;
     if (m_writer.owns_lock())
         m_writer.unlock();
+    m_connection.afterCommit();
 }
 
 PooledConnection::~PooledConnection()

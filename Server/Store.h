@@ -242,6 +242,10 @@ public:
     virtual void begin(bool write, bool queued = true) = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
+    // After a write transaction's commit, once the store's writer lock is
+    // let go: upkeep that its commit asked for and that other writers need
+    // not wait for (SQLite's checkpoint of its write-ahead log).
+    virtual void afterCommit() {}
 
     // How this connection's commits reach the disk from now on (SQLite's
     // `synchronous`, outside a transaction); on MariaDB it is the server's

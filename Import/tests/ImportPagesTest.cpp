@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -36,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qmt_import;
@@ -547,6 +549,111 @@ TEST_F(ImportPagesTest, GridKeysClicksAndWheel)
     QTest::keyClick(grid, Qt::Key_F4);
     EXPECT_EQ(grid->Model().CurrentRow(), 0);
     EXPECT_EQ(grid->InPlaceCombo(), nullptr);
+}
+
+// What the grid draws: each row's caption in its row, a required field's in
+// bold, and the column assigned to it in the row's own source cell (nothing
+// there for a field without one).
+TEST_F(ImportPagesTest, GridDrawsEachRowInItsCells)
+{
+    CMapCtrl grid;
+    grid.resize(320, 240);
+    struct Row
+    {
+        const char16_t* caption;
+        bool required;
+        int source; // into first, second
+    };
+    const Row rows[] = {
+        {u"Date", false, 0}, // the current row, highlighted
+        {u"Name", true, 1},  {u"Name", false, 1}, {u"Region", false, 0},
+        {u"Note", false, 2}, {u"Type", true, 0},
+    };
+    for (const Row& row : rows)
+        grid.Model().AddTarget(row.caption, row.required);
+    RebuildSources(grid.Model(), {u"first", u"second"}, {});
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        grid.Model().SetSource(static_cast<int>(i), rows[i].source);
+    grid.show();
+    grid.UpdateScrollInfo();
+    ASSERT_EQ(grid.Model().GetLastVisibleRow(), static_cast<int>(std::size(rows)) - 1);
+
+    const QImage image = grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int rowHeight = grid.Model().RowHeight();
+    const int split = grid.Model().TargetColumnWidth();
+    // The pixels of a cell (its lines and the focus frame left out) that
+    // differ from its background.
+    const auto ink = [&image](const QRect& cell) {
+        const QRect inside = cell.adjusted(2, 2, -2, -2);
+        const QRgb background = image.pixel(inside.right(), inside.center().y());
+        int count = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                count += image.pixel(x, y) != background ? 1 : 0;
+        return count;
+    };
+    std::vector<int> captionInk;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const int top = (static_cast<int>(i) + 1) * rowHeight;
+        captionInk.push_back(ink(QRect(0, top, split, rowHeight)));
+        EXPECT_GT(captionInk.back(), 0) << "row " << i << " shows no caption";
+        EXPECT_EQ(ink(QRect(split, top, image.width() - split, rowHeight)) > 0, rows[i].source != 0)
+            << "row " << i << "'s source cell";
+    }
+    EXPECT_GT(captionInk[1], captionInk[2]) << "a required field's caption is bold";
+}
+
+// A key or a click that moves the current row draws the grid again, so that
+// the highlight follows it.
+TEST_F(ImportPagesTest, GridRedrawsWhenTheRowMoves)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new CMapCtrl(&window);
+    layout->addWidget(grid);
+    window.resize(320, 240);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const char16_t* caption : {u"Date", u"Name", u"Region"})
+        grid->Model().AddTarget(caption, false);
+    grid->UpdateScrollInfo();
+    grid->setFocus();
+    const int rowHeight = grid->Model().RowHeight();
+    struct CountPaints : QObject
+    {
+        QObject* watched = nullptr;
+        int count = 0;
+        bool eventFilter(QObject* receiver, QEvent* event) override
+        {
+            if (receiver == watched && event->type() == QEvent::Paint)
+                ++count;
+            return false;
+        }
+    } paints;
+    paints.watched = grid->viewport();
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        int row; // the current row after it
+    };
+    const Step steps[] = {
+        {"the Down key", [&] { QTest::keyClick(grid, Qt::Key_Down); }, 1},
+        {"the End key", [&] { QTest::keyClick(grid, Qt::Key_End); }, 2},
+        {"a click on the first caption",
+         [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, rowHeight + 2)); }, 0},
+    };
+    for (const Step& step : steps) {
+        QCoreApplication::processEvents(); // whatever was still to be drawn
+        qApp->installEventFilter(&paints);
+        paints.count = 0;
+        step.act();
+        QCoreApplication::processEvents(); // the repaints the step asked for
+        qApp->removeEventFilter(&paints);
+        EXPECT_EQ(grid->Model().CurrentRow(), step.row) << step.what;
+        EXPECT_GT(paints.count, 0) << step.what << " left the grid as it was drawn";
+    }
 }
 
 TEST_F(ImportPagesTest, ErrorListByRowWithItsIconAndSize)

@@ -874,6 +874,67 @@ TEST_P(LargeWriteTest, EveryKindAppearsAtOnceAndWholeToEveryReader)
     }
 }
 
+// On SQLite a slice holds the store's writer lock, which every other
+// account's change waits for, for the time the service is given
+// (ServiceOptions::sliceTime), whatever its items: given next to none, the
+// slices after a change's first take the fewest items, and every kind of
+// large write is still written whole. On MariaDB, where a slice holds no
+// lock that others wait for, the slices keep kItemsPerSlice items.
+TEST_P(LargeWriteTest, SlicesKeptToTheTimeGivenWriteEveryKindWhole)
+{
+    m_sliceTime = std::chrono::nanoseconds(1);
+    reopenStore();
+    const bool sqlite = storeKind() == StoreKind::Sqlite;
+    for (const auto& write : writes()) {
+        SCOPED_TRACE(write.name);
+        prepareSchedule(std::string("Plan ") + write.name);
+        const auto before = open(owner);
+        std::size_t slices = 0;
+        m_betweenSlices = [&] { ++slices; };
+        const auto written = write.write(before);
+        m_betweenSlices = nullptr;
+        ASSERT_EQ(written.qmtStatus, "success") << written.body.substr(0, 300);
+        EXPECT_EQ(contentOf(open(owner)), write.after(contentOf(before)));
+        EXPECT_EQ(unpublishedRows(), 0);
+        EXPECT_TRUE(replacedItemsGone());
+        if (std::string(write.name) == "restore finish")
+            continue; // a restore's slices are those the client uploaded
+        // The notes after the first slice's, in slices of the fewest items.
+        const auto slicesOfTheFewest = (kThreeSlices - kItemsPerSlice) / kFewestItemsPerSlice;
+        if (sqlite)
+            EXPECT_GE(slices, slicesOfTheFewest);
+        else
+            EXPECT_LT(slices, slicesOfTheFewest);
+    }
+}
+
+// The items of a slice on SQLite, from the last slice's pace and the time
+// a slice may take.
+TEST(SliceItems, FitTheTimeWithinTheirBounds)
+{
+    using namespace std::chrono_literals;
+    const struct
+    {
+        std::size_t planned, taken;
+        std::chrono::nanoseconds held, target;
+        std::size_t items;
+    } cases[] = {
+        {1000, 1000, 80ms, 40ms, 500},          // twice as slow as asked: half the items
+        {1000, 1000, 20ms, 40ms, 1000},         // quicker: never more than kItemsPerSlice
+        {50, 50, 1ms, 40ms, 100},               // much quicker: twice the last at most
+        {400, 3, 1ms, 40ms, 120},               // the end of a part: the pace of the items it took
+        {1000, 1000, 1h, 40ms, 50},             // however slow: the fewest items
+        {1000, 1000, 1ns, 1h, 1000},            // a target of hours over nanoseconds does not overflow
+        {1000, 0, 0ns, 40ms, 1000},             // nothing taken, nothing learnt
+        {50, 0, 0ns, 40ms, 100},
+        {1000, 1000, 40ms, 40ms, 1000},         // as asked: the same
+        {500, 500, 40ms, 40ms, 500},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(itemsForNextSlice(c.planned, c.taken, c.held, c.target), c.items)
+            << c.planned << " planned, " << c.taken << " taken in " << c.held.count() << " ns";
+}
+
 // Every kind of large write that fails midway (its store fails after its
 // second slice) leaves the schedule as it was, to its readers and in the
 // store: no row of its own, none of the published versions it kept, the

@@ -21,21 +21,6 @@ namespace {
 class ScheduleDataTest : public OwnedScheduleFixture
 {
 protected:
-    // Stops the service and serves the store again, as after a restart:
-    // the store is brought to the current version on the way.
-    void reopenStore()
-    {
-        m_server->stop();
-        m_thread.join();
-        m_server.reset();
-        m_service.reset();
-        m_database = std::make_unique<Database>(m_store->location());
-        m_service = makeService(*m_database);
-        m_server = makeServer(*m_service);
-        m_port = m_server->bind();
-        m_thread = std::thread([this] { m_server->run(); });
-    }
-
     Json open(const std::string& token)
     {
         auto answer = call("GET", "schedules/" + apiId + "/data", token);

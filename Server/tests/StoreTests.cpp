@@ -428,6 +428,38 @@ public:
     AsAnotherUser& operator=(const AsAnotherUser&) = delete;
 };
 
+// SQLite's write-ahead log is copied into the store once it holds a
+// thousand pages, after a transaction's commit (once the store's writer
+// lock is let go, so that other writers do not wait for the copy) as after
+// a statement outside one: a log that large writes fill is not left to grow.
+TEST(SqliteStoreTest, TheLogIsCopiedIntoTheStoreOnceItHoldsAThousandPages)
+{
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vm-store-log-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    const auto path = (folder / "service.db").string();
+    {
+        Database database(path);
+        auto c = database.acquire();
+        c->exec("CREATE TABLE texts (t TEXT)");
+        const auto storeSize = [&path] { return std::filesystem::file_size(path); };
+        // Some 1,500 pages of 4 KiB.
+        const std::string text(4000, 'x');
+        auto before = storeSize();
+        {
+            Transaction transaction(*c, Transaction::Kind::Write);
+            for (int i = 0; i < 1500; ++i)
+                c->query("INSERT INTO texts VALUES (?)").bind(1, text).run();
+            transaction.commit();
+        }
+        EXPECT_GT(storeSize(), before + 1000 * 4096) << "a transaction's pages stayed in the log";
+        before = storeSize();
+        c->exec("INSERT INTO texts SELECT t FROM texts");
+        EXPECT_GT(storeSize(), before + 1000 * 4096) << "a statement's pages stayed in the log";
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // A SQLite store that another program locks, that is moved away or that
 // cannot be read any more fails as unavailable (a request is answered
 // "maintenance, try again"), not as a wrong statement, and a store moved

@@ -125,6 +125,16 @@ void ServiceFixture::startService()
     m_thread = std::thread([this] { m_server->run(); });
 }
 
+void ServiceFixture::reopenStore()
+{
+    m_server->stop();
+    m_thread.join();
+    m_server.reset();
+    m_service.reset();
+    m_database.reset();
+    startService();
+}
+
 std::unique_ptr<Service> ServiceFixture::makeService(Database& database)
 {
     ServiceOptions options;
@@ -136,6 +146,7 @@ std::unique_ptr<Service> ServiceFixture::makeService(Database& database)
         if (m_whileCheckingChanges)
             m_whileCheckingChanges();
     };
+    options.sliceTime = m_sliceTime;
     options.betweenSlices = [this] {
         if (m_betweenSlices)
             m_betweenSlices();

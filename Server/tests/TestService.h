@@ -112,6 +112,10 @@ protected:
     // The service on the test's store (m_store), on a free port (SetUp's
     // second half).
     void startService();
+    // Stops the service and serves the store again, as after a restart
+    // (with the options the fixture holds now): the store is brought to the
+    // current version on the way.
+    void reopenStore();
 
     // Sends a request; `method` is the protocol's method (GET, POST, PUT,
     // DELETE) and goes on the wire as the client sends it (POST + override).
@@ -167,6 +171,11 @@ protected:
     // Runs between the slices of a large change (see
     // ServiceOptions::betweenSlices), when a test sets it.
     std::function<void()> m_betweenSlices;
+    // How long a slice may hold the store's writer lock (see
+    // ServiceOptions::sliceTime), read when the service is made: long
+    // enough that every slice holds kItemsPerSlice items, as the tests count
+    // them, however slow the machine.
+    std::chrono::nanoseconds m_sliceTime = std::chrono::hours(1);
     // Runs once an answer of schedule data has read the caller's role (see
     // ServiceOptions::whileAnswering), when a test sets it.
     std::function<void()> m_whileAnswering;

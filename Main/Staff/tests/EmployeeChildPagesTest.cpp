@@ -429,6 +429,11 @@ TEST_F(EmployeeChildPagesTest, AHiddenPresetModelListsTheHiddenModels)
             EXPECT_EQ(combo->count(), 3);
             EXPECT_EQ(combo->currentText(), "Old");
             EXPECT_FALSE(time.GetDlgItem(CIndividualWorkingTimeDlg::DateId)->isEnabled());
+            // The date is open to edit only while the time holds from a date.
+            EXPECT_TRUE(time.ClickControl(CIndividualWorkingTimeDlg::FromDateId));
+            EXPECT_TRUE(time.GetDlgItem(CIndividualWorkingTimeDlg::DateId)->isEnabled()) << "from a date";
+            EXPECT_TRUE(time.ClickControl(CIndividualWorkingTimeDlg::FromBeginningId));
+            EXPECT_FALSE(time.GetDlgItem(CIndividualWorkingTimeDlg::DateId)->isEnabled()) << "from the beginning";
             time.ClickControl(qmt_platform::IDCANCEL);
             return time.GetEndCode();
         },
@@ -680,6 +685,9 @@ TEST_F(EmployeeChildPagesTest, AnAssignmentEditedUnchangedStoresItsOffsetWithinT
             cycle->setCurrentIndex(1); // Four
             assignment.RouteCommand(CShiftCycleAssignmentDlg::CycleId, CBN_SELCHANGE);
             EXPECT_EQ(assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->GetValue(), 4);
+            assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->Step(1);
+            EXPECT_EQ(assignment.Control<CIntEdit>(CShiftCycleAssignmentDlg::OffsetId)->GetValue(), 4)
+                << "the arrows go no further than the cycle's last day";
             // A start past the end takes the end along.
             assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::StartId)->SetDate(GetToday() + 10);
             EXPECT_EQ(assignment.Control<CDateEdit>(CShiftCycleAssignmentDlg::EndId)->GetDate(), GetToday() + 10);

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <ResourceLibrary.h>
@@ -342,6 +343,24 @@ TEST_F(EmployeeDlgTest, LongNoteIsPostedWhole)
     EXPECT_NE(LastPost().find("\"note\":\"" + std::string(1200, 'n') + "\""), std::string::npos);
 }
 
+// A note typed on its page is what the employee is posted with, its lines
+// kept apart.
+TEST_F(EmployeeDlgTest, ANoteTypedOnItsPageIsPosted)
+{
+    Employee(2)->SetNote(u"old");
+    CModalScript script({[&](CDialog& dialog) {
+        auto& employee = static_cast<CEmployeeDlg&>(dialog);
+        employee.ShowPage(PageNote);
+        employee.Page(PageNote)->PageWindow()->Control<QPlainTextEdit>(CEmployeeChildNoteDlg::NoteId)->setPlainText(
+            "Keys on Fridays\nNo nights");
+        dialog.ClickControl(qmt_platform::IDOK);
+        return dialog.GetEndCode();
+    }});
+    CEmployeeDlg dialog(Services(), Employee(2), false, false);
+    EXPECT_EQ(dialog.DoModal(), qmt_platform::IDOK);
+    EXPECT_NE(LastPost().find(R"("note":"Keys on Fridays\nNo nights")"), std::string::npos) << LastPost();
+}
+
 // Contact texts stored longer than the page's limits (an import takes them
 // as they come) are posted whole when the user saves something else.
 TEST_F(EmployeeDlgTest, LongContactTextsArePostedWhole)
@@ -430,6 +449,59 @@ TEST_F(EmployeeDlgTest, TheEmailButtonFollowsTheAddressAndTheSettings)
         CEmployeeDlg dialog(Services(), Employee(1), false, false);
         dialog.DoModal();
     }
+}
+
+// Typing in the contact page's fields stops at each one's limit (a text
+// loaded longer stays whole, which the dialog helpers' own tests hold).
+TEST_F(EmployeeDlgTest, TheContactFieldsStopAtTheirLimits)
+{
+    const struct
+    {
+        int control;
+        int limit;
+    } cases[] = {
+        {CEmployeeChildContactDlg::StreetId, 100}, {CEmployeeChildContactDlg::ZipId, 30},
+        {CEmployeeChildContactDlg::TownId, 100},   {CEmployeeChildContactDlg::Phone0Id, 100},
+        {CEmployeeChildContactDlg::Phone1Id, 100}, {CEmployeeChildContactDlg::EmailId, 100},
+    };
+    CModalScript script({[&](CDialog& dialog) {
+        auto& employee = static_cast<CEmployeeDlg&>(dialog);
+        employee.ShowPage(PageContact);
+        CDialog* page = employee.Page(PageContact)->PageWindow();
+        for (const auto& c : cases) {
+            auto* edit = page->Control<QLineEdit>(c.control);
+            EXPECT_EQ(edit != nullptr ? edit->maxLength() : -1, c.limit) << "control " << c.control;
+        }
+        return int(qmt_platform::IDCANCEL);
+    }});
+    CEmployeeDlg dialog(Services(), Employee(1), false, false);
+    dialog.DoModal();
+}
+
+// A page chosen in the list of pages is the one shown.
+TEST_F(EmployeeDlgTest, APageChosenInTheListIsShown)
+{
+    std::vector<int> shown;
+    int rows = 0;
+    CModalScript script({[&](CDialog& dialog) {
+        auto& employee = static_cast<CEmployeeDlg&>(dialog);
+        auto* list = dialog.Control<QListWidget>(CEmployeeDlg::PageListId);
+        rows = list != nullptr ? list->count() : 0;
+        for (int row = rows - 1; row >= 0; --row) {
+            list->setCurrentRow(row);
+            shown.push_back(employee.ShownPage());
+            IEmployeePage* page = employee.Page(employee.ShownPage());
+            EXPECT_TRUE(page != nullptr && page->PageWindow()->isVisibleTo(&dialog)) << "row " << row;
+        }
+        return int(qmt_platform::IDCANCEL);
+    }});
+    CEmployeeDlg dialog(Services(), Employee(1), false, false);
+    dialog.DoModal();
+    ASSERT_EQ(rows, kEmployeePageCount);
+    std::vector<int> expected;
+    for (int page = kEmployeePageCount - 1; page >= 0; --page)
+        expected.push_back(page);
+    EXPECT_EQ(shown, expected);
 }
 
 // Escape on a page (in the note's edit, in a line edit of the contact page)

@@ -107,14 +107,32 @@ TEST(GroupEditor, ANewGroupAndACopyArePostedUnderCreatesBelowTheParentAfterTheLa
     }
 }
 
+// A save the service refuses, or one without a service or a schedule to
+// save to, gives no new id and posts nothing.
 TEST(GroupEditor, AFailedSaveGivesNoNewId)
 {
-    CStaffData t;
-    t.rest.result = qmt_results::kDuplicate;
-    const CGroupEditor editor(&t.data, t.Group(1), nullptr, true);
-    GroupFields fields;
-    fields.name = u"Ward C";
-    std::int32_t newId = 0;
-    EXPECT_EQ(editor.Save(&t.rest, fields, u"Create", u"Change", nullptr, newId), qmt_results::kDuplicate);
-    EXPECT_EQ(newId, -1);
+    const struct
+    {
+        const char* what;
+        bool withService;
+        bool withSchedule;
+        int result;
+    } cases[] = {
+        {"refused by the service", true, true, qmt_results::kDuplicate},
+        {"without a service", false, true, qmt_results::kOtherFailure},
+        {"without a service or a schedule", false, false, qmt_results::kOtherFailure},
+    };
+    for (const auto& c : cases) {
+        CStaffData t;
+        t.rest.result = qmt_results::kDuplicate;
+        const CGroupEditor editor(c.withSchedule ? &t.data : nullptr, t.Group(1), nullptr, true);
+        GroupFields fields;
+        fields.name = u"Ward C";
+        std::int32_t newId = 0;
+        EXPECT_EQ(editor.Save(c.withService ? &t.rest : nullptr, fields, u"Create", u"Change", nullptr, newId),
+                  c.result)
+            << c.what;
+        EXPECT_EQ(newId, -1) << c.what;
+        EXPECT_EQ(t.rest.posts.size(), c.withService ? 1u : 0u) << c.what;
+    }
 }

@@ -32,6 +32,35 @@ DayNumber Day(std::uint32_t year, std::uint32_t month, std::uint32_t day)
     return DateToDayNumber(month, day, year);
 }
 
+// A membership that only counts how often it is released.
+class CountedMembership final : public qmt_data::IMembership
+{
+public:
+    explicit CountedMembership(int& releases) : m_releases(releases) {}
+    qmt_data::IData* GetData() override { return nullptr; }
+    void SetID(std::int32_t) override {}
+    std::int32_t GetID() override { return -1; }
+    bool References(qmt_data::IItem*) override { return false; }
+    const char16_t* GetTypeKey() override { return u"membership"; }
+    const char16_t* ToJSONString() override { return u"{}"; }
+    const char16_t* ToJSONString(std::int32_t) override { return u"{}"; }
+    void ReleaseIfDetached() override { ++m_releases; }
+    qmt_data::IMemberships* GetCollection() override { return nullptr; }
+    qmt_data::IEmployee* GetEmployee() override { return nullptr; }
+    qmt_data::IGroup* GetGroup() override { return nullptr; }
+    void SetGroup(qmt_data::IGroup*) override {}
+    std::uint32_t GetStart() override { return 0; }
+    void SetStart(std::uint32_t) override {}
+    std::uint32_t GetEnd() override { return 0; }
+    void SetEnd(std::uint32_t) override {}
+    std::int32_t GetRate() override { return 100; }
+    void SetRate(std::int32_t) override {}
+    void CopyFrom(qmt_data::IMembership*) override {}
+
+private:
+    int& m_releases;
+};
+
 class MembershipDlgsTest : public ::testing::Test
 {
 protected:
@@ -391,6 +420,18 @@ TEST_F(MembershipDlgsTest, ARateOtherThan100ShowsTheRateAndAnEditKeepsIt)
     EXPECT_EQ(dialog.Memberships()[1]->GetRate(), 75);
     EXPECT_EQ(dialog.Memberships()[1]->GetStart(), Day(2025, 1, 1));
     EXPECT_EQ(dialog.Memberships()[1]->GetEnd(), 0u);
+}
+
+// The memberships handed to the dialog are its own: it releases each of
+// them once when it goes, shown or not.
+TEST_F(MembershipDlgsTest, TheDialogReleasesTheMembershipsItWasGiven)
+{
+    int releases = 0;
+    CountedMembership first(releases), second(releases);
+    {
+        CMembershipDlg dialog(staff.Group(2), false, &settings, scratch, u"Ward A", {&first, &second});
+    }
+    EXPECT_EQ(releases, 2);
 }
 
 // Remove takes every membership of the selected group, asking nothing, and

@@ -14,6 +14,7 @@
 #include <ResourceLibrary.h>
 #include <ScheduleDataChanges.h>
 #include <algorithm>
+#include <QImage>
 #include <gtest/gtest.h>
 #include <qmt_data_employees.h>
 #include <qmt_data_shift_types.h>
@@ -236,6 +237,29 @@ TEST_F(ShiftTypeRestrictionsTest, ThePageShowsTheGridAndPostsADraggedValue)
         EXPECT_EQ(grid->m_bodyRows[0][std::size_t(monday)].image, 2);
         EXPECT_FALSE(grid->m_bodyRows[0][std::size_t(saturday)].selectable);
         EXPECT_EQ(grid->m_bodyRows[0][std::size_t(saturday)].image, -1);
+        // The value images stand on the grid's background: the masked pixels
+        // of Early's Monday image (value 2) show no black but the image's own.
+        {
+            dialog.show();
+            const QImage bitmap =
+                QImage(qmt_platform::ResourceEntryPath("bitmaps", 346, "png")).convertToFormat(QImage::Format_RGB32);
+            EXPECT_FALSE(bitmap.isNull());
+            const auto black = [](const QImage& image, const QRect& area) {
+                int count = 0;
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    for (int x = area.left(); x <= area.right(); ++x)
+                        count += image.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+                return count;
+            };
+            const QImage shot = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect body = grid->AreaRect(1);
+            int left = body.left();
+            for (int column = 0; column < monday; ++column)
+                left += grid->m_columnWidths[std::size_t(column)];
+            const QRect cell(left + 1, body.top() + 1, grid->m_columnWidths[std::size_t(monday)] - 2,
+                             grid->RowHeight() - 2);
+            EXPECT_LE(black(shot, cell), black(bitmap, bitmap.rect()));
+        }
 
         // "Not preferred" over Night's Monday to Wednesday, then "no
         // restriction" on Early's Monday.

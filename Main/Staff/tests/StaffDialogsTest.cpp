@@ -265,6 +265,28 @@ TEST_F(StaffDialogs, DeletingAGroupHandsItsChildrenToItsParentAndSelectsTheParen
     EXPECT_NE(t.rest.posts[0].changes.find(u"\"d\":[2]"), std::u16string::npos);
 }
 
+// A deletion the service refuses (the group is still in use) is told as
+// such, and the group stays where it was.
+TEST_F(StaffDialogs, AGroupDeletionTheServiceRefusesIsTold)
+{
+    CStaffData t;
+    t.rest.result = qmt_results::kDuplicate;
+    messages.boxes.clear();
+    messages.answer = IDYES;
+    qmt_data::IGroup* selected = nullptr;
+    CModalScript script({[&](CDialog& dialog) {
+        SelectGroup(dialog, CStaffAdministrationDlg::TreeId, t.Group(2));
+        dialog.ClickControl(CStaffAdministrationDlg::DeleteGroupId);
+        selected = static_cast<CStaffAdministrationDlg&>(dialog).SelectedGroup();
+        return int(IDOK);
+    }});
+    CStaffAdministrationDlg dialog(Services(t), {});
+    dialog.DoModal();
+    EXPECT_EQ(messages.Ids(), (std::vector<int>{7810, 7850}));
+    EXPECT_NE(t.Group(2), nullptr);
+    EXPECT_EQ(selected, t.Group(2));
+}
+
 TEST_F(StaffDialogs, TheLeaveRunsReportSuccessOnlyWhenTheServiceAccepted)
 {
     const DayNumber today = DateToDayNumber(3, 15, 2027);
@@ -364,6 +386,26 @@ TEST_F(StaffDialogs, ALeaveRunStopsBeforeItBuildsAnything)
             << "answering no keeps the stored date";
     }
     {
+        // An emptied date stops the expiry at its edit: nothing is asked,
+        // the dialog stays open.
+        CStaffData t;
+        messages.boxes.clear();
+        messages.answer = IDYES;
+        int endCode = -1;
+        CModalScript script({[&](CDialog& dialog) {
+            dialog.Control<CDateEdit>(CRemainingLeaveEntitlementExpirationDlg::DateId)->SetWindowText(u"");
+            dialog.ClickControl(IDOK);
+            endCode = dialog.GetEndCode();
+            return int(IDCANCEL);
+        }});
+        CRemainingLeaveEntitlementExpirationDlg dialog(Services(t), t.Group(2), DateToDayNumber(3, 31, 2027));
+        dialog.DoModal();
+        EXPECT_EQ(endCode, 0);
+        const std::vector<int> asked = messages.Ids();
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), 8730), 0) << "no question asked";
+        EXPECT_TRUE(t.rest.posts.empty());
+    }
+    {
         // The statement asks for the year and the year after it; an emptied
         // year edit stands for the year shown at opening. No keeps the
         // check box's state unsaved.
@@ -439,6 +481,16 @@ TEST_F(StaffDialogs, TheGroupPagesListTheirItemsInOrderAndPostOnlyWhatChanged)
              EXPECT_EQ(page.List()->GetSelectedIndex(), 1) << "the row that took its place";
          },
          {u"\"leave_ban\":{\"d\":[32]}"}, {u"special_period"}, {}},
+        {"every leave ban removed, one after the other from the top",
+         [](CGroupDlg& dialog) {
+             auto& page = dialog.LeaveBansPage();
+             for (int left = 3; left > 0; --left) {
+                 page.SelectItem(page.List()->GetItemData(0));
+                 page.ClickControl(CChildListPage::DeleteId);
+                 EXPECT_EQ(page.List()->GetItemCount(), left - 1) << "after removing the top row of " << left;
+             }
+         },
+         {u"\"leave_ban\":{\"d\":[", u"30", u"31", u"32"}, {u"special_period", u"\"leave_ban\":{\"c\""}, {}},
         {"a special period's colour changed",
          [](CGroupDlg& dialog) {
              auto& page = dialog.SpecialPeriodsPage();

@@ -100,6 +100,9 @@ TEST(StaffRights, WithoutACurrentUserNothingIsAllowed)
     EXPECT_FALSE(g.create || g.open || g.edit || g.remove || g.move || g.sort);
     const EmployeeRights e = RightsForEmployee(&t.data, nullptr, t.Employee(1), {t.Employee(1), t.Employee(2)});
     EXPECT_FALSE(e.create || e.open || e.edit || e.remove || e.sort);
+    // A view asking for a group's dialog without a schedule or a group.
+    for (const OpenRule rule : {GroupDialogFromView(nullptr, t.Group(2)), GroupDialogFromView(&t.data, nullptr)})
+        EXPECT_EQ((std::pair{rule.open, rule.readOnly}), (std::pair{false, true}));
 }
 
 TEST(StaffRights, AViewOpensAGroupOnlyAsTheWindowRestrictionAllows)

@@ -9,6 +9,7 @@
 #include "StaffDialogTestSupport.h"
 
 #include <CheckControls.h>
+#include <CustomDragListBox.h>
 #include <CustomListCtrl.h>
 #include <DialogHelpers.h>
 #include <MenuUser.h>
@@ -18,6 +19,8 @@
 #include <QTreeWidget>
 #include <RequestResults.h>
 #include <ResourceLibrary.h>
+#include <SortBaseDlg.h>
+#include <array>
 #include <gtest/gtest.h>
 #include <qmt_data_groups.h>
 
@@ -126,6 +129,37 @@ TEST_F(StaffStructureDialogs, DeletingAnEmployeeSelectsTheFollowingOrTheNewLastR
     }
 }
 
+// After a deletion the tree stays on the group it showed, also when the
+// service's answer changed the groups as well and the tree is built anew.
+TEST_F(StaffStructureDialogs, DeletingAnEmployeeKeepsTheGroupShown)
+{
+    settings.SetBool("StaffAdministrationDlgConfirmDeleteEmployee", false);
+    CStaffData t;
+    t.rest.applyTo = &t.data;
+    t.rest.answer = uR"({"employee": {"d": [{"id": 2}]}, "employment_period": {"d": [{"id": 11}]},
+        "membership": {"d": [{"id": 21}]}, "leave_entitlement": {"d": [{"id": 62}]},
+        "group": {"cu": [{"id": 3, "name": "Ward C", "position": 2, "parent_group_id": 1}]}})";
+    qmt_data::IGroup* shown = nullptr;
+    QString renamed;
+    CModalScript script({[&](CDialog& dialog) {
+        auto& staff = static_cast<CStaffAdministrationDlg&>(dialog);
+        SelectTreeGroup(dialog, t.Group(2)); // Ward A: Ada, and Bo in its group Day
+        auto* list = dialog.Control<CCustomListCtrl>(CStaffAdministrationDlg::EmployeeListId);
+        list->SelectItemByData(t.Employee(2));
+        dialog.ClickControl(CStaffAdministrationDlg::DeleteEmployeeId);
+        shown = staff.SelectedGroup();
+        auto* tree = dialog.Control<QTreeWidget>(CStaffAdministrationDlg::TreeId);
+        if (QTreeWidgetItem* item = FindTreeItemByData(tree, t.Group(3)))
+            renamed = item->text(0);
+        return int(IDOK);
+    }});
+    CStaffAdministrationDlg dialog(Services(t), {});
+    dialog.DoModal();
+    ASSERT_EQ(t.rest.posts.size(), 1u);
+    EXPECT_EQ(renamed, "Ward C") << "the tree was built anew";
+    EXPECT_EQ(shown, t.Group(2));
+}
+
 // A restricted user's deletion of an employee cannot be undone: the undo
 // list is emptied after the service accepted it, and only then.
 TEST_F(StaffStructureDialogs, ARestrictedUsersEmployeeDeletionEmptiesTheUndoList)
@@ -191,6 +225,121 @@ TEST_F(StaffStructureDialogs, SortingEmployeesSwitchesTheListToTheirPositions)
         EXPECT_EQ(local.GetSetting("SortEmployeesCriteria", true)->GetInt(-1), c.criterion) << c.autoSet;
         EXPECT_EQ(local.notifications > 0, c.autoSet) << c.autoSet;
     }
+}
+
+// The employee buttons follow the user's rights from the moment the dialog
+// opens with the first employee selected: a read-only user may only look.
+TEST_F(StaffStructureDialogs, TheEmployeeButtonsFollowTheUserFromTheStart)
+{
+    const struct
+    {
+        const char* what;
+        std::int32_t collaborator;
+        bool admin;
+        std::array<bool, 4> enabled; // new, edit, delete, sort
+    } cases[] = {
+        {"an administrator", 1, true, {true, true, true, true}},
+        {"a read-only user", 8, false, {false, true, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStaffData t(c.collaborator, c.admin);
+        std::array<bool, 4> enabled{};
+        CModalScript script({[&](CDialog& dialog) {
+            const int ids[] = {CStaffAdministrationDlg::NewEmployeeId, CStaffAdministrationDlg::EditEmployeeId,
+                               CStaffAdministrationDlg::DeleteEmployeeId, CStaffAdministrationDlg::SortEmployeesId};
+            for (std::size_t i = 0; i < enabled.size(); ++i)
+                enabled[i] = dialog.GetDlgItem(ids[i])->isEnabled();
+            return int(IDOK);
+        }});
+        CStaffAdministrationDlg dialog(Services(t), {});
+        dialog.DoModal();
+        EXPECT_EQ(enabled, c.enabled);
+    }
+}
+
+// Each way to a new, copied or edited employee asks for the employee dialog
+// of its kind.
+TEST_F(StaffStructureDialogs, TheEmployeeButtonsAskForTheirDialog)
+{
+    struct Asked
+    {
+        qmt_data::IEmployee* employee;
+        bool createNew;
+        bool readOnly;
+        bool operator==(const Asked&) const = default;
+    };
+    enum How { Button, MenuCommand };
+    const struct
+    {
+        const char* what;
+        int id;
+        How how;
+        bool copy; // the selected employee goes to the dialog
+        bool createNew;
+    } cases[] = {
+        {"the new button", CStaffAdministrationDlg::NewEmployeeId, Button, false, true},
+        {"New in the button's menu", CStaffAdministrationDlg::NewEmployeeCommandId, MenuCommand, false, true},
+        {"a copy from the menu", CStaffAdministrationDlg::CopyEmployeeCommandId, MenuCommand, true, true},
+        {"the edit button", CStaffAdministrationDlg::EditEmployeeId, Button, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStaffData t;
+        std::vector<Asked> asked;
+        StaffAdministrationHooks hooks;
+        hooks.openEmployee = [&](qmt_data::IEmployee* employee, bool createNew, bool readOnly, std::int32_t&) {
+            asked.push_back({employee, createNew, readOnly});
+            return int(IDCANCEL);
+        };
+        qmt_data::IEmployee* first = nullptr;
+        CModalScript script({[&](CDialog& dialog) {
+            SelectTreeGroup(dialog, t.Group(2));
+            auto* list = dialog.Control<CCustomListCtrl>(CStaffAdministrationDlg::EmployeeListId);
+            list->setCurrentItem(list->topLevelItem(0));
+            first = static_cast<CStaffAdministrationDlg&>(dialog).SelectedEmployee();
+            if (c.how == Button)
+                dialog.ClickControl(c.id);
+            else
+                dialog.RouteCommand(c.id, BN_CLICKED);
+            return int(IDOK);
+        }});
+        CStaffAdministrationDlg dialog(Services(t), hooks);
+        dialog.DoModal();
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_TRUE((asked[0] == Asked{c.copy ? first : nullptr, c.createNew, false}));
+    }
+}
+
+// The sort button of the groups opens the sort dialog of the selected
+// group and its siblings; the order chosen there is posted.
+TEST_F(StaffStructureDialogs, SortingGroupsPostsTheSiblingsNewOrder)
+{
+    CStaffData t;
+    std::vector<QString> listed;
+    CModalScript script({[&](CDialog& dialog) {
+                             SelectTreeGroup(dialog, t.Group(3));
+                             EXPECT_TRUE(dialog.GetDlgItem(CStaffAdministrationDlg::SortGroupsId)->isEnabled());
+                             dialog.ClickControl(CStaffAdministrationDlg::SortGroupsId);
+                             return int(IDOK);
+                         },
+                         [&](CDialog& sort) {
+                             auto* list = sort.Control<CCustomDragListBox>(qmt_masterdata::CSortBaseDlg::ListId);
+                             for (int row = 0; list != nullptr && row < list->GetCount(); ++row)
+                                 listed.push_back(list->GetText(row));
+                             if (list != nullptr)
+                                 list->SetCurSel(1);
+                             sort.ClickControl(qmt_masterdata::CSortBaseDlg::MoveUpId);
+                             sort.ClickControl(IDOK);
+                             return sort.GetEndCode();
+                         }});
+    CStaffAdministrationDlg dialog(Services(t), {});
+    dialog.DoModal();
+    EXPECT_EQ(listed, (std::vector<QString>{"Ward A", "Ward B"}));
+    ASSERT_EQ(t.rest.posts.size(), 1u);
+    EXPECT_EQ(t.rest.posts[0].changes, u"{\"group\":{\"u\":[{\"id\":3,\"position\":1},{\"id\":2,\"position\":2}]}}")
+        << masterdata_test::Narrow(t.rest.posts[0].changes);
 }
 
 // The sort button shows the real menu of the four criteria, the current one

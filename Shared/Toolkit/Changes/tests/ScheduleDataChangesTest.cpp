@@ -127,31 +127,57 @@ TEST(ScheduleDataChanges, SlicesHoldTheItemsOfTheirRange)
     }
 }
 
+// A document owns its items unless told otherwise: it releases the created
+// and the updated ones once, never the deleted ones.
 TEST(ScheduleDataChanges, OwningDocumentReleasesCreatedAndUpdatedOnce)
 {
-    int created = 0, updated = 0, deleted = 0;
-    FakeItem c(u"note", 1, &created), u(u"note", 2, &updated), d(u"note", 3, &deleted);
-    {
-        CScheduleDataChanges changes(true);
-        CScheduleDataChanges::AddItem(changes.created, &c);
-        CScheduleDataChanges::AddItem(changes.updated, &u);
-        CScheduleDataChanges::AddItem(changes.deleted, &d);
+    enum class Made { Owning, ByDefault, NotOwning };
+    for (const Made made : {Made::Owning, Made::ByDefault, Made::NotOwning}) {
+        int created = 0, updated = 0, deleted = 0;
+        FakeItem c(u"note", 1, &created), u(u"note", 2, &updated), d(u"note", 3, &deleted);
+        {
+            const std::unique_ptr<CScheduleDataChanges> changes =
+                made == Made::ByDefault ? std::make_unique<CScheduleDataChanges>()
+                                        : std::make_unique<CScheduleDataChanges>(made == Made::Owning);
+            CScheduleDataChanges::AddItem(changes->created, &c);
+            CScheduleDataChanges::AddItem(changes->updated, &u);
+            CScheduleDataChanges::AddItem(changes->deleted, &d);
+        }
+        const int once = made == Made::NotOwning ? 0 : 1;
+        EXPECT_EQ(created, once) << static_cast<int>(made);
+        EXPECT_EQ(updated, once) << static_cast<int>(made);
+        EXPECT_EQ(deleted, 0) << static_cast<int>(made);
     }
-    EXPECT_EQ(created, 1);
-    EXPECT_EQ(updated, 1);
-    EXPECT_EQ(deleted, 0);
+}
+
+// The table holds every item type once and nothing else; a key outside it,
+// the empty one too, stands after all of it.
+TEST(ScheduleDataChanges, TheTableHoldsEveryItemTypeOnce)
+{
+    using namespace qmt_data_types;
+    std::set<std::size_t> positions;
+    for (std::int32_t type = FirstItemType; type <= LastItemType; ++type) {
+        const std::size_t position = qmt_rest::DataTypeTablePosition(Info(type).key16);
+        EXPECT_LT(position, qmt_rest::kDataTypeTableOrder.size()) << "type " << type;
+        positions.insert(position);
+    }
+    EXPECT_EQ(positions.size(), qmt_rest::kDataTypeTableOrder.size());
+    for (const std::u16string_view key : {u"", u"debug_info", u"no_such_type"})
+        EXPECT_EQ(qmt_rest::DataTypeTablePosition(key), qmt_rest::kDataTypeTableOrder.size())
+            << std::string(key.begin(), key.end());
 }
 
 // The text of the JSON writer's value tree for the same document: what the
-// document's own compact writer must give, byte for byte.
-std::u16string TreeText(const CScheduleDataChanges& changes)
+// document's own compact writer must give, byte for byte, and its pretty
+// text.
+std::u16string TreeText(const CScheduleDataChanges& changes, bool pretty = false)
 {
     using namespace qmt_json;
     const auto items = [&](const std::vector<qmt_data::IItem*>& list) {
         CJSONArray array;
         for (qmt_data::IItem* item : list)
             array.Add(new CJSONLiteral(item->ToJSONString(changes.mode)));
-        return array.ToString(false);
+        return array.ToString(pretty);
     };
     std::set<std::u16string> keys;
     for (const auto* map : {&changes.created, &changes.updated, &changes.deleted})
@@ -168,41 +194,45 @@ std::u16string TreeText(const CScheduleDataChanges& changes)
             CJSONArray ids;
             for (qmt_data::IItem* item : changes.deleted.at(key))
                 ids.Add(new CJSONNumber(item->GetID()));
-            type.AddLiteral(u"d", ids.ToString(false));
+            type.AddLiteral(u"d", ids.ToString(pretty));
         }
-        document.AddLiteral(key, type.ToString(false));
+        document.AddLiteral(key, type.ToString(pretty));
     }
-    return document.ToString(false);
+    return document.ToString(pretty);
 }
 
-TEST(ScheduleDataChanges, CompactTextIsTheJSONWritersText)
+TEST(ScheduleDataChanges, CompactAndPrettyTextAreTheJSONWritersText)
 {
     // Every combination of created, updated and deleted lists, ids of one and
     // several digits and negative ones, and a key the writer must escape.
-    std::vector<std::unique_ptr<FakeItem>> items;
-    const auto add = [&](CScheduleDataChanges::ItemMap& map, const char16_t* key, std::int32_t id) {
-        items.push_back(std::make_unique<FakeItem>(key, id));
-        CScheduleDataChanges::AddItem(map, items.back().get());
-    };
-    CScheduleDataChanges changes(false);
-    std::u16string text;
-    EXPECT_EQ(changes.ToJSON(text), TreeText(changes));
-    add(changes.created, u"employee", 1);
-    EXPECT_EQ(changes.ToJSON(text), TreeText(changes));
-    add(changes.created, u"employee", 2);
-    add(changes.updated, u"employee", 3);
-    add(changes.deleted, u"note", 12345);
-    add(changes.deleted, u"note", -1);
-    add(changes.updated, u"holiday", 4);
-    add(changes.deleted, u"holiday", 5);
-    add(changes.created, u"we\"ird\\key", 6);
-    add(changes.deleted, u"absence", 7);
-    add(changes.created, u"absence", 8);
-    for (const std::int32_t mode : {0, 1}) {
-        changes.mode = mode;
-        EXPECT_EQ(changes.ToJSON(text), TreeText(changes)) << "mode " << mode;
+    for (const bool pretty : {false, true}) {
+        std::vector<std::unique_ptr<FakeItem>> items;
+        const auto add = [&](CScheduleDataChanges::ItemMap& map, const char16_t* key, std::int32_t id) {
+            items.push_back(std::make_unique<FakeItem>(key, id));
+            CScheduleDataChanges::AddItem(map, items.back().get());
+        };
+        CScheduleDataChanges changes(false);
+        changes.pretty = pretty;
+        std::u16string text;
+        EXPECT_EQ(changes.ToJSON(text), TreeText(changes, pretty)) << "pretty " << pretty;
+        add(changes.created, u"employee", 1);
+        EXPECT_EQ(changes.ToJSON(text), TreeText(changes, pretty)) << "pretty " << pretty;
+        add(changes.created, u"employee", 2);
+        add(changes.updated, u"employee", 3);
+        add(changes.deleted, u"note", 12345);
+        add(changes.deleted, u"note", -1);
+        add(changes.updated, u"holiday", 4);
+        add(changes.deleted, u"holiday", 5);
+        add(changes.created, u"we\"ird\\key", 6);
+        add(changes.deleted, u"absence", 7);
+        add(changes.created, u"absence", 8);
+        for (const std::int32_t mode : {0, 1}) {
+            changes.mode = mode;
+            EXPECT_EQ(changes.ToJSON(text), TreeText(changes, pretty)) << "mode " << mode << ", pretty " << pretty;
+        }
+        EXPECT_NE(text.find(u"\"we\\\"ird\\\\key\": "), std::u16string::npos) << "the key is escaped";
+        EXPECT_EQ(text.find(u'\n') != std::u16string::npos, pretty) << "pretty text is laid out on lines";
     }
-    EXPECT_NE(text.find(u"\"we\\\"ird\\\\key\": "), std::u16string::npos) << "the key is escaped";
 }
 
 TEST(ScheduleDataChanges, ChunksAreSlicesOfTheDocumentsCreatedItems)
@@ -216,15 +246,19 @@ TEST(ScheduleDataChanges, ChunksAreSlicesOfTheDocumentsCreatedItems)
     }
     const std::pair<std::size_t, std::size_t> ranges[] = {{0, 9}, {0, 2}, {1, 3}, {2, 5}, {8, 4}, {0, 25000}};
     std::u16string text;
-    for (const auto& [start, count] : ranges) {
-        CScheduleDataChanges slice(false);
-        for (const CScheduleDataChanges::ItemSlice& run :
-             CScheduleDataChanges::SliceItems(changes.created, start, count))
-            for (std::size_t i = run.first; i < run.last; ++i)
-                CScheduleDataChanges::AddItem(slice.created, (*run.items)[i]);
-        EXPECT_EQ(changes.ToJSONChunk(text, start, count), TreeText(slice)) << start << " + " << count;
+    for (const bool pretty : {false, true}) {
+        changes.pretty = pretty;
+        for (const auto& [start, count] : ranges) {
+            CScheduleDataChanges slice(false);
+            for (const CScheduleDataChanges::ItemSlice& run :
+                 CScheduleDataChanges::SliceItems(changes.created, start, count))
+                for (std::size_t i = run.first; i < run.last; ++i)
+                    CScheduleDataChanges::AddItem(slice.created, (*run.items)[i]);
+            EXPECT_EQ(changes.ToJSONChunk(text, start, count), TreeText(slice, pretty))
+                << start << " + " << count << ", pretty " << pretty;
+        }
+        EXPECT_EQ(changes.ToJSONChunk(text, 9, 3), u"") << "nothing in the range, pretty " << pretty;
     }
-    EXPECT_EQ(changes.ToJSONChunk(text, 9, 3), u"") << "nothing in the range";
 }
 
 } // namespace

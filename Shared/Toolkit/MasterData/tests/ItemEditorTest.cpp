@@ -123,6 +123,71 @@ TEST_F(ItemEditor, ANewItemIsCreatedAfterTheLargestPosition)
     EXPECT_EQ(json.find(u"\"u\""), std::u16string::npos);
 }
 
+// A save's document owns what it posts: the items a save adds besides its
+// own are released once the post is done, whatever the service answered.
+TEST_F(ItemEditor, ASaveReleasesTheItemsItAddedAfterThePost)
+{
+    class CountedItem final : public qmt_data::IItem
+    {
+    public:
+        explicit CountedItem(int& releases) : m_releases(releases) {}
+        qmt_data::IData* GetData() override { return nullptr; }
+        void SetID(std::int32_t) override {}
+        std::int32_t GetID() override { return 7; }
+        bool References(qmt_data::IItem*) override { return false; }
+        const char16_t* GetTypeKey() override { return u"note"; }
+        const char16_t* ToJSONString() override { return u"{\"id\": 7}"; }
+        const char16_t* ToJSONString(std::int32_t) override { return ToJSONString(); }
+        void ReleaseIfDetached() override { ++m_releases; }
+
+    private:
+        int& m_releases;
+    };
+    for (const int result : {0, 5}) {
+        rest.result = result;
+        int releases = 0;
+        CountedItem added(releases);
+        CItemEditor<qmt_data::ILeaveType> editor(&data, nullptr, true, false);
+        qmt_data::ILeaveType* scratch = editor.CreateScratch();
+        ASSERT_NE(scratch, nullptr);
+        scratch->SetName(u"Parental");
+        EXPECT_EQ(editor.Save(&rest, scratch, u"Create", u"Update",
+                              [&](qmt_rest::CScheduleDataChanges& changes) {
+                                  qmt_rest::CScheduleDataChanges::AddItem(changes.created, &added);
+                              }),
+                  result);
+        EXPECT_EQ(releases, 1) << "result " << result;
+        ASSERT_FALSE(rest.posts.empty());
+        EXPECT_NE(rest.posts.back().changes.find(u"\"note\":{\"c\":[{\"id\":7}]}"), std::u16string::npos)
+            << "what the save added is posted with it: " << Narrow(rest.posts.back().changes);
+    }
+}
+
+// Every kind's editor makes its new item in the kind's own collection and
+// posts it under the kind's key, after the largest position of the kind's
+// items: the first item of an empty kind comes at 1.
+TEST_F(ItemEditor, ANewItemOfEveryKindIsPostedUnderItsKey)
+{
+    const auto save = [this]<typename Item>(std::u16string_view key, int position) {
+        rest.posts.clear();
+        CItemEditor<Item> editor(&data, nullptr, true, false);
+        Item* scratch = editor.CreateScratch();
+        EXPECT_NE(scratch, nullptr) << Narrow(key);
+        EXPECT_EQ(editor.Save(&rest, scratch, u"Create", u"Update"), 0) << Narrow(key);
+        ASSERT_EQ(rest.posts.size(), 1u) << Narrow(key);
+        const std::u16string& posted = rest.posts[0].changes;
+        EXPECT_EQ(posted.find(u"{\"" + std::u16string(key) + u"\":{\"c\":[{"), 0u) << Narrow(posted);
+        const std::string expected = "\"position\":" + std::to_string(position) + ",";
+        EXPECT_NE(Narrow(posted).find(expected), std::string::npos) << expected << " in " << Narrow(posted);
+    };
+    save.operator()<qmt_data::ILeaveType>(u"leave_type", 4); // largest 3
+    save.operator()<qmt_data::IShiftType>(u"shift_type", 1); // none yet
+    save.operator()<qmt_data::IShiftCycle>(u"shift_cycle", 2);
+    save.operator()<qmt_data::ISurchargeType>(u"surcharge_type", 1);
+    save.operator()<qmt_data::IWorkingTimeModel>(u"working_time_model", 1);
+    save.operator()<qmt_data::IWorkplace>(u"workplace", 1);
+}
+
 TEST_F(ItemEditor, AnEditKeepsTheFieldsTheDialogDoesNotShow)
 {
     rest.result = 5;

@@ -276,4 +276,59 @@ TEST_F(MasterDataList, AShiftTypeIsInUseByElementsAndByFixedOrModifiedShiftsOfTh
     EXPECT_FALSE(IsShiftTypeInUse(&data, nullptr));
 }
 
+// A workplace counts as in use by a cycle element or by a fixed, modified or
+// custom shift of the plan or its alternative; a working-time model by an
+// employee's individual working time.
+TEST_F(MasterDataList, WorkplacesAndWorkingTimeModelsInUse)
+{
+    qmt_data::ITransactionLog* log = data.Apply(uR"({
+      "workplace": {"cu": [
+        {"id": 1, "name": "Ward", "short_name": "W", "position": 1}, {"id": 2, "name": "Gate", "short_name": "G", "position": 2},
+        {"id": 3, "name": "Door", "short_name": "D", "position": 3}, {"id": 4, "name": "Yard", "short_name": "Y", "position": 4},
+        {"id": 5, "name": "Desk", "short_name": "K", "position": 5}, {"id": 6, "name": "Lab", "short_name": "L", "position": 6}
+      ]},
+      "shift_type": {"cu": [{"id": 1, "name": "Early", "short_name": "E", "position": 1}]},
+      "shift_cycle_element": {"cu": [
+        {"id": 90, "shift_cycle_id": 2, "position": 0, "shift_type_id": 1, "workplace_id": 1}
+      ]},
+      "fixed_shift": {"cu": [
+        {"id": 100, "employee_id": 1, "shift_type_id": 1, "date": "2024-01-01", "plan_type": 0, "workplace_id": 2},
+        {"id": 101, "employee_id": 1, "shift_type_id": 1, "date": "2024-01-02", "plan_type": 2, "workplace_id": 3}
+      ]},
+      "modified_shift": {"cu": [
+        {"id": 110, "employee_id": 2, "shift_type_id": 1, "date": "2020-03-03", "part_count": 1,
+         "start_at_0": "08:00", "end_at_0": "12:00", "actual_hours": 4, "plan_type": 1, "workplace_id": 4}
+      ]},
+      "custom_shift": {"cu": [
+        {"id": 120, "employee_id": 1, "date": "2024-03-01", "plan_type": 0, "name": "Visit", "short_name": "V",
+         "workplace_id": 5}
+      ]},
+      "working_time_model": {"cu": [
+        {"id": 1, "name": "Full", "position": 1}, {"id": 2, "name": "Half", "position": 2}
+      ]},
+      "individual_working_time": {"cu": [
+        {"id": 130, "employee_id": 2, "date": "2020-01-01", "working_time_model_id": 2}
+      ]}
+    })",
+                                                false, nullptr, nullptr);
+    ASSERT_NE(log, nullptr) << Narrow(data.GetLastErrorMessage());
+    log->Release();
+    auto* workplaces = data.GetWorkplaces();
+    const std::pair<int, bool> cases[] = {
+        {1, true},  // a cycle element
+        {2, true},  // a fixed shift of the plan
+        {3, false}, // a fixed shift of another plan type only
+        {4, true},  // a modified shift of the alternative plan
+        {5, true},  // a custom shift of the plan
+        {6, false},
+    };
+    for (const auto& [id, inUse] : cases)
+        EXPECT_EQ(IsWorkplaceInUse(&data, workplaces->GetByID(id)), inUse) << "workplace " << id;
+    EXPECT_FALSE(IsWorkplaceInUse(&data, nullptr));
+    auto* models = data.GetWorkingTimeModels();
+    EXPECT_FALSE(IsWorkingTimeModelInUse(&data, models->GetByID(1)));
+    EXPECT_TRUE(IsWorkingTimeModelInUse(&data, models->GetByID(2)));
+    EXPECT_FALSE(IsWorkingTimeModelInUse(&data, nullptr));
+}
+
 } // namespace
