@@ -17,6 +17,7 @@
 #include <ImportDlg.h>
 #include <SettingDlg.h>
 #include <SettingSetsDlg.h>
+#include <Transport.h>
 #include <FrameRules.h>
 #include <EmployeeDlg.h>
 #include <GroupDlg.h>
@@ -1378,6 +1379,80 @@ TEST_F(FrameServiceTest, PurgeAsksFirstAndARefusedPurgeIsNotReportedAsDone)
     EXPECT_EQ(ids, (std::vector<int>{780, 635})) << "the service's refusal, and no word of a purge";
     EXPECT_TRUE(app.GetRestAPI()->IsScheduleOpen());
     app.GetMainWindow()->close();
+    app.ExitInstance();
+}
+
+// A transport that answers every request with one text, and writes down
+// where each went.
+class CPublishedVersionTransport final : public qmt_http::ITransport
+{
+public:
+    explicit CPublishedVersionTransport(std::string answer, std::vector<std::string>& asked)
+        : m_answer(std::move(answer)), m_asked(asked)
+    {
+    }
+    qmt_http::TransportError Open() override { return {}; }
+    std::unique_ptr<qmt_http::ITransportConnection> OpenConnection(const std::string& host, std::uint16_t port,
+                                                                   bool secure, qmt_http::TransportError&) override
+    {
+        return std::make_unique<Connection>(
+            (secure ? "https://" : "http://") + host + ":" + std::to_string(port), m_answer, m_asked);
+    }
+
+private:
+    class Connection final : public qmt_http::ITransportConnection
+    {
+    public:
+        Connection(std::string server, const std::string& answer, std::vector<std::string>& asked)
+            : m_server(std::move(server)), m_answer(answer), m_asked(asked)
+        {
+        }
+        qmt_http::TransportError Perform(const qmt_http::TransportRequest& request,
+                                         qmt_http::ITransportReceiver& receiver) override
+        {
+            m_asked.push_back(request.verb + " " + m_server + request.target);
+            if (!receiver.OnResponse(200, {{"Content-Type", "text/plain"}}) ||
+                !receiver.OnBody(m_answer.data(), m_answer.size()))
+                return {qmt_http::TransportError::kExchange, 23, "stopped", true};
+            return {};
+        }
+
+    private:
+        std::string m_server;
+        const std::string& m_answer;
+        std::vector<std::string>& m_asked;
+    };
+
+    std::string m_answer;
+    std::vector<std::string>& m_asked;
+};
+
+// The version check reads the published version from its address. The
+// test program carries no version of its own, so it can compare nothing and
+// says that the latest version could not be read.
+TEST_F(FrameServiceTest, TheVersionCheckReadsThePublishedAddress)
+{
+    std::vector<std::string> asked;
+    QTemporaryDir user;
+    StartupSeams seams = ProgramSeams(user);
+    seams.createRestClient = [&](CMainApp& app) {
+        qmt_rest::RestEnvironment environment;
+        environment.events = app.GetAppEvents();
+        environment.data = app.GetData();
+        environment.settings = app.GetSettings();
+        environment.transport = std::make_unique<CPublishedVersionTransport>("99.0.0", asked);
+        return new qmt_rest::CRestAPI(std::move(environment));
+    };
+    MessageRecorder boxes;
+    CMainApp app(seams);
+    ASSERT_TRUE(app.InitInstance({"-mu", "-nologin"}));
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(app.GetProductVersion().empty());
+    EXPECT_TRUE(frame->RunCommand(CommandCheckForUpdate));
+    EXPECT_EQ(asked, std::vector<std::string>{"GET https://velmora.example:443/download/velmora6-version.txt"});
+    EXPECT_EQ(boxes.ids, std::vector<int>{3105});
+    frame->close();
     app.ExitInstance();
 }
 
