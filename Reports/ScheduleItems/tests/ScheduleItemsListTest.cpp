@@ -18,7 +18,10 @@
 #include "ScheduleItemsTestKit.h"
 
 #include <Employee.h>
+#include <ScheduleItemsNotes.h>
 #include <ScheduleItemsScheduleItems.h>
+#include <ScheduleItemsSurchargeTimes.h>
+#include <functional>
 #include <optional>
 #include <qmt_data_shifts.h>
 
@@ -208,6 +211,7 @@ TEST(ScheduleItemsList, AmountsUnderTheStatisticsRestriction)
         bool modificationColumn;
         std::vector<int> withAmounts;
         bool total;
+        bool timeColumn = true;
     };
     const Case cases[] = {
         {0, true, false, {kListAnn, kListBob}, true},
@@ -215,10 +219,13 @@ TEST(ScheduleItemsList, AmountsUnderTheStatisticsRestriction)
         {2, true, false, {}, false},
         {0, false, false, {}, false}, // neither amount column
         {0, false, true, {kListAnn, kListBob}, true},
+        {0, true, false, {kListAnn, kListBob}, true, false}, // the label in the date column
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.restriction << c.actualHoursColumn << c.modificationColumn);
+        SCOPED_TRACE(testing::Message() << c.restriction << c.actualHoursColumn << c.modificationColumn
+                                        << c.timeColumn);
         ItemsFixture f(0, c.restriction);
+        f.Set("ColumnTimeOfDay", c.timeColumn);
         f.Set("ColumnActualHours", c.actualHoursColumn);
         f.Set("ColumnModification", c.modificationColumn);
         f.Set("AmountPerEmployee", true);
@@ -235,7 +242,8 @@ TEST(ScheduleItemsList, AmountsUnderTheStatisticsRestriction)
         const auto& number = report.GetNumberFormatter();
         const std::u16string figure = c.actualHoursColumn ? number.Format(29) : number.Format(-4);
         EXPECT_EQ(report.m_amountRows.at(f.Employee(kListAnn)),
-                  (std::vector<std::u16string>{u"", u"S51270:", figure, u""}));
+                  c.timeColumn ? (std::vector<std::u16string>{u"", u"S51270:", figure, u""})
+                               : (std::vector<std::u16string>{u"S51270:", figure, u""}));
     }
 }
 
@@ -248,6 +256,45 @@ TEST(ScheduleItemsList, HideEmptyAndAnEndBeforeTheStart)
               std::vector<int>{kListAnn});
     f.Range(Day(2024, 1, 31), Day(2024, 1, 1));
     EXPECT_TRUE(CReportScheduleItemsScheduleItemsBase(qmt_app_api::ReportOutputPrint, f.Host()).m_employees.empty());
+}
+
+// Each of the three lists has its own title until the user gives it another,
+// and reads its own individual-pages option, which print and HTML take.
+TEST(ScheduleItemsLists, TitleAndIndividualPagesOfEachList)
+{
+    using Make = std::function<std::unique_ptr<CReportScheduleItemsListBase>(const ReportHost&)>;
+    struct Case
+    {
+        const char* prefix;
+        Make make;
+        std::u16string title;
+    };
+    const Case cases[] = {
+        {"ReportScheduleItemsNotes",
+         [](const ReportHost& host) {
+             return std::make_unique<CReportScheduleItemsNotesBase>(qmt_app_api::ReportOutputPrint, host);
+         },
+         u"S54601"},
+        {"ReportScheduleItemsScheduleItems",
+         [](const ReportHost& host) {
+             return std::make_unique<CReportScheduleItemsScheduleItemsBase>(qmt_app_api::ReportOutputPrint, host);
+         },
+         u"S54901"},
+        {"ReportScheduleItemsSurchargeTimes",
+         [](const ReportHost& host) {
+             return std::make_unique<CReportScheduleItemsSurchargeTimesBase>(qmt_app_api::ReportOutputPrint, host);
+         },
+         u"S54701"},
+    };
+    for (const Case& c : cases)
+        for (const bool individualPages : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.prefix << " " << individualPages);
+            ItemsFixture f;
+            f.environment.settings.SetBool((std::string(c.prefix) + "IndividualPages").c_str(), individualPages);
+            const std::unique_ptr<CReportScheduleItemsListBase> report = c.make(f.Host());
+            EXPECT_EQ(report->GetTitle(), c.title);
+            EXPECT_EQ(report->m_individualPages, individualPages);
+        }
 }
 
 // A range longer than the list's bound ("...MaximumDays", three years by
@@ -337,6 +384,8 @@ TEST(ScheduleItemsListExport, ItemRowsAmountAndTotal)
         bool ids;
         bool timeColumn;
         const char* expected;
+        bool actualHoursColumn = true;
+        bool modificationColumn = false;
     };
     const Case cases[] = {
         {false, true,
@@ -355,12 +404,23 @@ TEST(ScheduleItemsListExport, ItemRowsAmountAndTotal)
          "\t12\tAdams\t\t\t\t\tS51270\t10\t\t\t\t\n"
          "1\t15\tBaker\t\t\t2024-01-08\tS54935\tVacation\t0\t\t\t\t\n"
          "\t\tS50910\t\t\t\t\tS51270\t10\t\t\t\t"},
+        // The modification column alone: the label before it, its sums in it.
+        {false, false,
+         "S51011\tS51012\tS51013\tS51001\tS54930\tS54922\tS54921\tS51024\tS51034\n"
+         "Adams\t\t\t2024-01-08\tS54931\tEarly\t0\tWard\tBring keys\n"
+         "Adams\t\t\t2024-01-08\tS54933\tCourse\t0\t\tBring keys\n"
+         "Adams\t\t\t\t\tS51270\t0\t\t\n"
+         "Baker\t\t\t2024-01-08\tS54935\tVacation\t0\t\t\n"
+         "S50910\t\t\t\t\tS51270\t0\t\t",
+         false, true},
     };
     for (const Case& c : cases) {
         ItemsFixture f;
         f.Range(Day(2024, 1, 8), Day(2024, 1, 8));
         f.environment.settings.SetBool("ReportsExportExportDatabaseID", c.ids);
         f.Set("ColumnTimeOfDay", c.timeColumn);
+        f.Set("ColumnActualHours", c.actualHoursColumn);
+        f.Set("ColumnModification", c.modificationColumn);
         f.Set("ColumnWorkplace", true);
         f.Set("ColumnNote", true);
         f.Set("AmountPerEmployee", true);

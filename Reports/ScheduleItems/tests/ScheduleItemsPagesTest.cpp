@@ -22,6 +22,8 @@
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace qmt_app_api;
 using namespace qmt_reports;
 using qmt_controls::SendWindowMessage;
@@ -43,6 +45,18 @@ public:
 
 protected:
     std::vector<std::pair<std::u16string, std::int32_t>> CollectTypeLines() override { return lines; }
+};
+
+// The schedule items page over saved filters of its own: only "Nights" (id 1).
+class CKnownFilterPage : public CReportScheduleItemsScheduleItemsDlg
+{
+public:
+    explicit CKnownFilterPage(qmt_app_api::CPluginApp& app) : CReportScheduleItemsScheduleItemsDlg(app)
+    {
+        m_savedFilters.nameById = [](std::int32_t id) -> std::optional<std::u16string> {
+            return id == 1 ? std::optional<std::u16string>(u"Nights") : std::nullopt;
+        };
+    }
 };
 
 class ScheduleItemsPages : public ::testing::Test
@@ -135,13 +149,23 @@ TEST_F(ScheduleItemsPages, NotesPageLoadsAndSavesTheRangeAndOptions)
 
 TEST_F(ScheduleItemsPages, ExportHidesTheOptionsItHasNot)
 {
-    for (const auto kind : {ReportOutputPrint, ReportOutputExport, ReportOutputHtml}) {
-        m_dialog.kind = kind;
-        auto& page = OpenPage<CReportScheduleItemsScheduleItemsEntry>();
-        for (const int id : {IDC_ITEMS_OPTIONS_LABEL, IDC_ITEMS_HIDE_EMPTY, IDC_ITEMS_INDIVIDUAL_PAGES})
-            EXPECT_EQ(page.GetDlgItem(id)->isHidden(), kind == ReportOutputExport) << id << " " << kind;
-        delete &page;
-    }
+    using Open = CReportsChildBaseDlg& (ScheduleItemsPages::*)();
+    const std::pair<const char*, Open> pages[] = {
+        {"notes", &ScheduleItemsPages::OpenPage<CReportScheduleItemsNotesEntry>},
+        {"schedule items", &ScheduleItemsPages::OpenPage<CReportScheduleItemsScheduleItemsEntry>},
+        {"surcharge times", &ScheduleItemsPages::OpenPage<CReportScheduleItemsSurchargeTimesEntry>},
+    };
+    for (const auto& [what, open] : pages)
+        for (const auto kind : {ReportOutputPrint, ReportOutputExport, ReportOutputHtml}) {
+            SCOPED_TRACE(testing::Message() << what << " " << kind);
+            m_dialog.kind = kind;
+            CReportsChildBaseDlg& page = (this->*open)();
+            for (const int id : {IDC_ITEMS_OPTIONS_LABEL, IDC_ITEMS_HIDE_EMPTY, IDC_ITEMS_INDIVIDUAL_PAGES}) {
+                ASSERT_NE(page.GetDlgItem(id), nullptr) << id;
+                EXPECT_EQ(page.GetDlgItem(id)->isHidden(), kind == ReportOutputExport) << id;
+            }
+            delete &page;
+        }
 }
 
 TEST_F(ScheduleItemsPages, ScheduleItemsPageColumnsAndFilter)
@@ -149,6 +173,7 @@ TEST_F(ScheduleItemsPages, ScheduleItemsPageColumnsAndFilter)
     m_settings.SetBool("ReportScheduleItemsScheduleItemsColumnNote", true);
     m_settings.SetInt("ReportScheduleItemsScheduleItemsFilterSelection", 3); // no saved filter exists
     m_settings.SetString("ReportScheduleItemsScheduleItemsSavedFilterName", u"Gone");
+    m_settings.SetBool("ReportScheduleItemsScheduleItemsAmountPerEmployee", true);
     auto& page = OpenPage<CReportScheduleItemsScheduleItemsEntry>();
     page.adjustSize();
     report_tests::KeepImage(page, "schedule-items-page");
@@ -157,13 +182,47 @@ TEST_F(ScheduleItemsPages, ScheduleItemsPageColumnsAndFilter)
     EXPECT_FALSE(Checked(page, IDC_ITEMS_COLUMN_MODIFICATION));
     EXPECT_FALSE(Checked(page, IDC_ITEMS_COLUMN_WORKPLACE));
     EXPECT_TRUE(Checked(page, IDC_ITEMS_COLUMN_NOTE));
+    EXPECT_TRUE(Checked(page, IDC_ITEMS_AMOUNT_PER_EMPLOYEE));
+    EXPECT_FALSE(Checked(page, IDC_ITEMS_AMOUNT_TOTAL));
+    for (const int id : {IDC_ITEMS_COLUMN_TIME, IDC_ITEMS_AMOUNT_PER_EMPLOYEE, IDC_ITEMS_AMOUNT_TOTAL})
+        ASSERT_NE(page.Control<QCheckBox>(id), nullptr) << id;
     page.Control<QCheckBox>(IDC_ITEMS_COLUMN_TIME)->setChecked(false);
+    page.Control<QCheckBox>(IDC_ITEMS_AMOUNT_PER_EMPLOYEE)->setChecked(false);
     page.Control<QCheckBox>(IDC_ITEMS_AMOUNT_TOTAL)->setChecked(true);
     SavePage(page);
     EXPECT_FALSE(m_settings.GetSetting("ReportScheduleItemsScheduleItemsColumnTimeOfDay", false)->GetBool(true));
+    EXPECT_FALSE(m_settings.GetSetting("ReportScheduleItemsScheduleItemsAmountPerEmployee", false)->GetBool(true));
     EXPECT_TRUE(m_settings.GetSetting("ReportScheduleItemsScheduleItemsAmountTotal", false)->GetBool(false));
     // A saved filter that cannot be found falls back to none.
     EXPECT_EQ(m_settings.GetSetting("ReportScheduleItemsScheduleItemsFilterSelection", false)->GetInt(-1), 0);
+}
+
+TEST_F(ScheduleItemsPages, SavedFilterChoiceIsKeptOnlyForAKnownFilter)
+{
+    // A saved filter the filters know, whatever its id, stays chosen and is
+    // saved by its id; one they do not know turns into no filter.
+    struct Case
+    {
+        std::int32_t storedId;
+        int choice;
+    };
+    const Case cases[] = {{1, 3}, {5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storedId);
+        m_settings.SetInt("ReportScheduleItemsScheduleItemsFilterSelection", 3);
+        m_settings.SetInt("ReportScheduleItemsScheduleItemsSavedFilterID", c.storedId);
+        auto* page = new CKnownFilterPage(m_app);
+        ASSERT_TRUE(page->CreateChild(&m_dialog));
+        LoadPage(*page);
+        EXPECT_EQ(page->GetFilterChoice(), c.choice);
+        SavePage(*page);
+        EXPECT_EQ(m_settings.GetSetting("ReportScheduleItemsScheduleItemsFilterSelection", false)->GetInt(-1),
+                  c.choice);
+        if (c.choice == 3)
+            EXPECT_EQ(m_settings.GetSetting("ReportScheduleItemsScheduleItemsSavedFilterID", false)->GetInt(-1),
+                      c.storedId);
+        delete page;
+    }
 }
 
 TEST_F(ScheduleItemsPages, SurchargePageSelectionOfTypes)
@@ -188,9 +247,59 @@ TEST_F(ScheduleItemsPages, SurchargePageSelectionOfTypes)
 
 TEST_F(ScheduleItemsPages, SurchargePageRefusesARunWithoutTypes)
 {
-    auto& none = OpenSurchargePage({});
-    EXPECT_EQ(PageMayRun(none, 1, 3), (std::pair<bool, int>{false, 54730}));
-    auto& page = OpenSurchargePage({{u"Night", 4}});
-    page.Control<QListWidget>(IDC_ITEMS_SURCHARGE_TYPES)->item(0)->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(PageMayRun(page, 1, 3), (std::pair<bool, int>{false, 54731}));
+    // Without any surcharge type, or with none ticked, the page refuses the
+    // run and says which; any one type ticked, wherever it stands, runs.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::u16string, std::int32_t>> lines;
+        std::vector<bool> ticks;
+        std::pair<bool, int> mayRun;
+    };
+    const Case cases[] = {
+        {"no surcharge type", {}, {}, {false, 54730}},
+        {"its one type unticked", {{u"Night", 4}}, {false}, {false, 54731}},
+        {"only the first ticked", {{u"Night", 4}, {u"Sunday", 2}}, {true, false}, {true, 0}},
+        {"only the last ticked", {{u"Night", 4}, {u"Sunday", 2}}, {false, true}, {true, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& page = OpenSurchargePage(c.lines);
+        auto* list = page.Control<QListWidget>(IDC_ITEMS_SURCHARGE_TYPES);
+        ASSERT_NE(list, nullptr);
+        for (std::size_t i = 0; i < c.ticks.size(); ++i)
+            list->item(static_cast<int>(i))->setCheckState(c.ticks[i] ? Qt::Checked : Qt::Unchecked);
+        EXPECT_EQ(PageMayRun(page, 1, 3), c.mayRun);
+    }
+}
+
+TEST_F(ScheduleItemsPages, EachPageShowsItsTitleAndKeepsItsOrientation)
+{
+    // Without a stored title a page shows its report's own; the stored paper
+    // orientation, either one, is what the page shows and saves again.
+    struct Case
+    {
+        const char* what;
+        CReportsChildBaseDlg& (ScheduleItemsPages::*open)();
+        std::u16string title;
+        const char* orientationKey;
+    };
+    const Case cases[] = {
+        {"notes", &ScheduleItemsPages::OpenPage<CReportScheduleItemsNotesEntry>, u"text 54601",
+         "ReportScheduleItemsNotesPrinterOrientation"},
+        {"schedule items", &ScheduleItemsPages::OpenPage<CReportScheduleItemsScheduleItemsEntry>, u"text 54901",
+         "ReportScheduleItemsScheduleItemsPrinterOrientation"},
+        {"surcharge times", &ScheduleItemsPages::OpenPage<CReportScheduleItemsSurchargeTimesEntry>, u"text 54701",
+         "ReportScheduleItemsSurchargeTimesPrinterOrientation"},
+    };
+    for (const Case& c : cases)
+        for (const int orientation : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.what << " " << orientation);
+            m_settings.SetInt(c.orientationKey, orientation);
+            CReportsChildBaseDlg& page = (this->*c.open)();
+            EXPECT_EQ(page.GetTitle(), c.title);
+            SavePage(page);
+            EXPECT_EQ(m_settings.GetSetting(c.orientationKey, false)->GetInt(0), orientation);
+            delete &page;
+        }
 }

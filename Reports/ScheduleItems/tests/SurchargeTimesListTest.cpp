@@ -288,25 +288,53 @@ TEST(SurchargeTimesList, RightsOfTheUser)
 
 TEST(SurchargeTimesListExport, RowsAmountAndTotal)
 {
+    // With database ids the employee's id leads each row and the type's ends
+    // it; the amount and total rows are as wide as the rows above them.
+    struct Case
+    {
+        bool ids;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {true,
+         "S51029\tS51011\tS51012\tS51013\tS51001\tS54711\tS54712\tS54716\tS54717\tS51062\tS51036\tS51037\n"
+         "12\tAdams\t\t\t2024-01-14\t06:00\t14:00\t06:00\t14:00\t8\tSunday\t2\n"
+         "12\tAdams\t\t\t2024-01-14\t\t\t06:00\t14:00\t8\tWeekend\t3\n"
+         "12\tAdams\t\t\t\t\t\t\tS51270\t16\t\t\n"
+         "15\tBaker\t\t\t2024-01-14\t20:00\t00:00\t22:00\t00:00\t2\tNight\t1\n"
+         "15\tBaker\t\t\t2024-01-14\t\t\t20:00\t00:00\t4\tSunday\t2\n"
+         "15\tBaker\t\t\t2024-01-14\t\t\t20:00\t00:00\t4\tWeekend\t3\n"
+         "15\tBaker\t\t\t2024-01-15\t00:00\t04:00\t00:00\t04:00\t4\tNight\t1\n"
+         "15\tBaker\t\t\t2024-01-15\t06:00\t14:00\t\t\t\t\t\n"
+         "15\tBaker\t\t\t\t\t\t\tS51270\t14\t\t\n"
+         "\tS50910\t\t\t\t\t\t\tS51270\t30\t\t"},
+        {false,
+         "S51011\tS51012\tS51013\tS51001\tS54711\tS54712\tS54716\tS54717\tS51062\tS51036\n"
+         "Adams\t\t\t2024-01-14\t06:00\t14:00\t06:00\t14:00\t8\tSunday\n"
+         "Adams\t\t\t2024-01-14\t\t\t06:00\t14:00\t8\tWeekend\n"
+         "Adams\t\t\t\t\t\t\tS51270\t16\t\n"
+         "Baker\t\t\t2024-01-14\t20:00\t00:00\t22:00\t00:00\t2\tNight\n"
+         "Baker\t\t\t2024-01-14\t\t\t20:00\t00:00\t4\tSunday\n"
+         "Baker\t\t\t2024-01-14\t\t\t20:00\t00:00\t4\tWeekend\n"
+         "Baker\t\t\t2024-01-15\t00:00\t04:00\t00:00\t04:00\t4\tNight\n"
+         "Baker\t\t\t2024-01-15\t06:00\t14:00\t\t\t\t\n"
+         "Baker\t\t\t\t\t\t\tS51270\t14\t\n"
+         "S50910\t\t\t\t\t\t\tS51270\t30\t"},
+    };
+    for (const Case& c : cases) {
+        SurchargeFixture f;
+        f.Range(Day(2024, 1, 14), Day(2024, 1, 15));
+        f.environment.settings.SetBool("ReportsExportExportDatabaseID", c.ids);
+        f.Set("AmountPerEmployee", true);
+        f.Set("AmountTotal", true);
+        EXPECT_EQ(f.Export<CReportScheduleItemsSurchargeTimesBase>(), c.expected) << c.ids;
+    }
+
+    // One employee with one row: neither an amount row nor a total.
     SurchargeFixture f;
-    f.Range(Day(2024, 1, 14), Day(2024, 1, 15));
     f.environment.settings.SetBool("ReportsExportExportDatabaseID", true);
     f.Set("AmountPerEmployee", true);
     f.Set("AmountTotal", true);
-    EXPECT_EQ(f.Export<CReportScheduleItemsSurchargeTimesBase>(),
-              "S51029\tS51011\tS51012\tS51013\tS51001\tS54711\tS54712\tS54716\tS54717\tS51062\tS51036\tS51037\n"
-              "12\tAdams\t\t\t2024-01-14\t06:00\t14:00\t06:00\t14:00\t8\tSunday\t2\n"
-              "12\tAdams\t\t\t2024-01-14\t\t\t06:00\t14:00\t8\tWeekend\t3\n"
-              "12\tAdams\t\t\t\t\t\t\tS51270\t16\t\t\n"
-              "15\tBaker\t\t\t2024-01-14\t20:00\t00:00\t22:00\t00:00\t2\tNight\t1\n"
-              "15\tBaker\t\t\t2024-01-14\t\t\t20:00\t00:00\t4\tSunday\t2\n"
-              "15\tBaker\t\t\t2024-01-14\t\t\t20:00\t00:00\t4\tWeekend\t3\n"
-              "15\tBaker\t\t\t2024-01-15\t00:00\t04:00\t00:00\t04:00\t4\tNight\t1\n"
-              "15\tBaker\t\t\t2024-01-15\t06:00\t14:00\t\t\t\t\t\n"
-              "15\tBaker\t\t\t\t\t\t\tS51270\t14\t\t\n"
-              "\tS50910\t\t\t\t\t\t\tS51270\t30\t\t");
-
-    // One employee with one row: neither an amount row nor a total.
     f.Range(Day(2024, 1, 11), Day(2024, 1, 11));
     f.Set("HideEmpty", true);
     EXPECT_EQ(f.Export<CReportScheduleItemsSurchargeTimesBase>(),
