@@ -195,8 +195,12 @@ TEST_F(BirthdaysReport, CalendarHasAYearlyEventPerBirthday)
 TEST_F(BirthdaysReport, HtmlMonthListShowsEveryMonth)
 {
     Set("ReportEmployeesBirthdaysTitle", u"Birthdays <2025>");
+    Set("ReportsHtmlFormatFooterText", u"Made on %1");
     const std::string page = Write<CReportEmployeesBirthdaysHtml>("birthdays.html", 1);
     EXPECT_NE(page.find("Birthdays &lt;2025&gt;"), std::string::npos);
+    // The footer closes the page, after the table.
+    EXPECT_GT(page.find("Made on "), page.rfind("</table>")) << page;
+    EXPECT_NE(page.find("Made on "), std::string::npos) << page;
     EXPECT_NE(page.find("class=\"list\""), std::string::npos);
     std::size_t from = page.find("text 54020"); // those without a birthday first
     ASSERT_NE(from, std::string::npos) << page;

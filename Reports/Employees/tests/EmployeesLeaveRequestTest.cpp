@@ -6,12 +6,13 @@
 
 #include "EmployeeSheetFixture.h"
 #include "EmployeesLeaveRequest.h"
-#include "../../tests/ReportTestKit.h"
+#include "EmployeePrintReadBack.h"
 
 #include <RecordingDC.h>
 #include <Report.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 using namespace qmt_reports;
@@ -253,4 +254,43 @@ TEST_F(LeaveRequestOfHiddenStatistics, ATooLongRequestPrintsItsMessage)
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(Shows(pages[0], u"More than 7 days"));
     EXPECT_FALSE(Shows(pages[0], u"text 50901"));
+}
+
+// The decision part of the form: what was decided (or the two boxes to tick
+// and the reason's label), then the signature line two blank lines below
+// it; an open decision leaves a third line to write the reason on.
+TEST_F(LeaveRequestForm, TheDecisionSignatureStandsBelowTheDecision)
+{
+    struct Case
+    {
+        const char* what;
+        int decision;
+        const char16_t* denialReason;
+        std::u16string lastText; // the decision's last line
+        int blankLines;
+    };
+    const Case cases[] = {
+        {"approved", LeaveRequestApproved, u"", u"text 53890", 2},
+        {"denied", LeaveRequestDenied, u"", u"text 53891", 2},
+        {"denied with a reason", LeaveRequestDenied, u"Short of staff", u"text 53892: Short of staff", 2},
+        {"open", LeaveRequestOpen, u"", u"text 53892:", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Request(Day(2024, 3, 11), Day(2024, 3, 15));
+        Set("ReportEmployeesLeaveRequestDecision", c.decision);
+        Set("ReportEmployeesLeaveRequestDenialReason", c.denialReason);
+        CReportEmployeesLeaveRequestPrint print(Host(), &m_resources, nullptr, PrintSession{});
+        const employee_print::PageCallList pages = employee_print::PrintedPageCalls(print);
+        ASSERT_FALSE(pages.empty());
+        const qmt_draw::RecordedCall* last = employee_print::Drawn(pages[0], c.lastText);
+        const qmt_draw::RecordedCall* signature = employee_print::Drawn(pages[0], u"text 53885");
+        ASSERT_NE(last, nullptr);
+        ASSERT_NE(signature, nullptr);
+        // Lines of the signature's height between the two (the page's y
+        // grows upwards).
+        const int line = std::abs(signature->rect.top - signature->rect.bottom);
+        ASSERT_GT(line, 0);
+        EXPECT_EQ(std::abs(last->rect.bottom - signature->rect.top), c.blankLines * line);
+    }
 }

@@ -108,6 +108,31 @@ TEST_F(MasterDataReport, ExportWritesEveryCustomFieldTheColoursAndTheNoteColumnW
     EXPECT_NE(text.find("\t\t\t\t\t\t\tShoe size\t\t\t\tthird\t\tfifth\t\t\t\t#FF8000\t#"), std::string::npos)
         << text;
     EXPECT_NE(text.find("\t1\t\"Line 1"), std::string::npos) << text;
+    // Cell by cell: the id column's title; each row's cells in the header's
+    // order (the text export fills short rows, so a missing cell shows only
+    // as the cells after it moved).
+    EXPECT_EQ(header.substr(0, header.find('\t')), "text 51000");
+    const auto row = [](const std::vector<std::string>& cells) {
+        std::string joined;
+        for (const std::string& cell : cells)
+            joined += (joined.empty() ? "" : "\t") + cell;
+        return joined;
+    };
+    const std::string none;
+    EXPECT_NE(text.find(row({"12", "Adams", "Ann", "P-12", "Ms", none, "1 <Main> St", none, none, none, none, none,
+                             none,                                                             // twelve fields
+                             none, none, none, none, none, none, "Shoe size", none,            // names
+                             none, none, "third", none, "fifth", none, none, none,             // values
+                             "#FF8000", "#FFFFFF", "#000000", "#FFFFFF", "1", "\"Line 1\nLine 2\""}) +
+                        "\n"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(text.ends_with(row({"15", "Baker", "Bob", none, none, "1990-02-28", none, none, none, none, none, none,
+                             none,                                                 // twelve fields
+                             none, none, none, none, none, none, none, none,       // names
+                             none, none, none, none, none, none, none, none,       // values
+                             "#000000", "#FFFFFF", "#000000", "#FFFFFF", "0", none})))
+        << text;
 
     Set("ReportEmployeesMasterDataNote", 0);
     text = Export<CReportEmployeesMasterDataExport>(1, "sheet.txt");
@@ -118,6 +143,7 @@ TEST_F(MasterDataReport, ExportWritesEveryCustomFieldTheColoursAndTheNoteColumnW
 TEST_F(MasterDataReport, PageHasATableAnAnchorAndALinkPerEmployee)
 {
     const std::string page = Html<CReportEmployeesMasterDataHtml>("sheet.html");
+    EXPECT_NE(page.find("<h1>\ntext 52210\n</h1>"), std::string::npos) << page; // the title heads the page
     EXPECT_NE(page.find("class=\"employee-information\" id=\"id1\""), std::string::npos) << page;
     EXPECT_NE(page.find("id=\"id2\""), std::string::npos);
     EXPECT_NE(page.find("href=\"#id2\""), std::string::npos);
@@ -156,9 +182,12 @@ TEST_F(MasterDataReport, PrintedSheetsTakeAPageEachWithBoldValuesAndTheirPadding
         std::u16string labelPadding;
         std::u16string valuePadding;
         int labelShift; // the label's left edge against the default padding
+        int valueShift; // the value's: the label column as wide as its widest label, then the value's padding
     };
-    const Case cases[] = {{u"", u"", 0}, {u"100", u"", 100}, {u"", u"100", 0}, {u"50,0,0,20", u"7", 50}};
+    const Case cases[] = {
+        {u"", u"", 0, 0}, {u"100", u"", 100, 100}, {u"", u"100", 0, 80}, {u"50,0,0,20", u"7", 50, 37}};
     int defaultLeft = 0;
+    int defaultValueLeft = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << qmt_unicode_lib::WideToUtf8(c.labelPadding, false) << "|"
                                         << qmt_unicode_lib::WideToUtf8(c.valuePadding, false));
@@ -175,9 +204,12 @@ TEST_F(MasterDataReport, PrintedSheetsTakeAPageEachWithBoldValuesAndTheirPadding
         EXPECT_NE(Drawn(pages[1], u"Baker"), nullptr);
         EXPECT_NE(Drawn(pages[1], u"text 52223:"), nullptr);
         EXPECT_GT(ann->font.lfWeight, salutation->font.lfWeight);
-        if (c.labelPadding.empty() && c.valuePadding.empty())
+        if (c.labelPadding.empty() && c.valuePadding.empty()) {
             defaultLeft = label->rect.left;
+            defaultValueLeft = salutation->rect.left;
+        }
         EXPECT_EQ(label->rect.left - defaultLeft, c.labelShift);
+        EXPECT_EQ(salutation->rect.left - defaultValueLeft, c.valueShift);
     }
 }
 
