@@ -10,6 +10,7 @@
 
 #include <RecordingDC.h>
 #include <Report.h>
+#include <Unicode.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -163,6 +164,27 @@ TEST_F(LeaveRequestForm, StoredValuesOverTheDefaultsAndEmptyDatesMeanNoDate)
     EXPECT_EQ(values.requestDate, EmptyDayNumber);
     EXPECT_EQ(values.decisionDate, Day(2024, 3, 20));
     EXPECT_EQ(values.decision, LeaveRequestOpen); // an unknown decision is open
+
+    // Every other stored value over its default.
+    Set("ReportEmployeesLeaveRequestLeaveTypeID", 3);
+    SetDay("ReportEmployeesLeaveRequestRequestStartDate", Day(2024, 3, 11));
+    SetDay("ReportEmployeesLeaveRequestRequestEndDate", Day(2024, 3, 15));
+    Set("ReportEmployeesLeaveRequestRequestReason", u"Wedding");
+    Set("ReportEmployeesLeaveRequestDecision", LeaveRequestDenied);
+    Set("ReportEmployeesLeaveRequestDenialReason", u"Short of staff");
+    Set("ReportEmployeesLeaveRequestShowBirthday", 1);
+    Set("ReportEmployeesLeaveRequestShowEmploymentPeriod", 1);
+    Set("ReportEmployeesLeaveRequestShowLeaveEntitlement", 0);
+    values = ReadLeaveRequestValues(&m_environment.settings, defaults);
+    EXPECT_EQ(values.leaveTypeId, 3);
+    EXPECT_EQ(values.requestStart, Day(2024, 3, 11));
+    EXPECT_EQ(values.requestEnd, Day(2024, 3, 15));
+    EXPECT_EQ(values.requestReason, u"Wedding");
+    EXPECT_EQ(values.decision, LeaveRequestDenied);
+    EXPECT_EQ(values.denialReason, u"Short of staff");
+    EXPECT_TRUE(values.showBirthday);
+    EXPECT_TRUE(values.showEmploymentPeriod);
+    EXPECT_FALSE(values.showLeaveEntitlement);
 }
 
 class LeaveRequestOfHiddenEmployee : public LeaveRequestForm
@@ -268,12 +290,14 @@ TEST_F(LeaveRequestForm, TheDecisionSignatureStandsBelowTheDecision)
         const char16_t* denialReason;
         std::u16string lastText; // the decision's last line
         int blankLines;
+        std::vector<std::u16string> notShown; // the other decisions' texts
     };
     const Case cases[] = {
-        {"approved", LeaveRequestApproved, u"", u"text 53890", 2},
-        {"denied", LeaveRequestDenied, u"", u"text 53891", 2},
-        {"denied with a reason", LeaveRequestDenied, u"Short of staff", u"text 53892: Short of staff", 2},
-        {"open", LeaveRequestOpen, u"", u"text 53892:", 3},
+        {"approved", LeaveRequestApproved, u"", u"text 53890", 2, {u"text 53891", u"text 53892:"}},
+        {"denied", LeaveRequestDenied, u"", u"text 53891", 2, {u"text 53890", u"text 53892:"}},
+        {"denied with a reason", LeaveRequestDenied, u"Short of staff", u"text 53892: Short of staff", 2,
+         {u"text 53890"}},
+        {"open", LeaveRequestOpen, u"", u"text 53892:", 3, {u"text 53890", u"text 53891"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,6 +311,8 @@ TEST_F(LeaveRequestForm, TheDecisionSignatureStandsBelowTheDecision)
         const qmt_draw::RecordedCall* signature = employee_print::Drawn(pages[0], u"text 53885");
         ASSERT_NE(last, nullptr);
         ASSERT_NE(signature, nullptr);
+        for (const std::u16string& other : c.notShown)
+            EXPECT_EQ(employee_print::Drawn(pages[0], other), nullptr) << qmt_unicode_lib::WideToUtf8(other, false);
         // Lines of the signature's height between the two (the page's y
         // grows upwards).
         const int line = std::abs(signature->rect.top - signature->rect.bottom);

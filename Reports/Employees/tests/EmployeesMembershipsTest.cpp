@@ -202,6 +202,21 @@ TEST_F(MembershipsReport, PageTakesItsStyleSetting)
     EXPECT_NE(page.find("td.member { color: teal }"), std::string::npos) << page;
 }
 
+// Without an output path the page answers that at once, before anything of
+// the page is made (a footer it could not make would answer otherwise).
+TEST_F(MembershipsReport, PageWithoutAnOutputPathSaysSoFirst)
+{
+    Set("ReportsHtmlPath", u"");
+    Set("ReportsHtmlFormatFooterText", u"%7");
+    CReportEmployeesMembershipsHtml html(Host(), &m_resources, nullptr);
+    try {
+        html.Run();
+        ADD_FAILURE() << "the page ran without an output path";
+    } catch (const CReportsException& e) {
+        EXPECT_EQ(e.GetCode(), qmt_app_api::ReportResultNoOutputPath);
+    }
+}
+
 TEST(MembershipsPrint, AnEmployeesSubheadingRepeatsOnTheNextPage)
 {
     // Ann in so many groups that her lines run over the first page.

@@ -279,12 +279,14 @@ TEST_F(ShiftTypeRestrictionsReport, PrintedGridsByPageSpacingAndWidths)
     }
 }
 
-TEST_F(ShiftTypeRestrictionsReport, PageTakesItsStyleSetting)
+TEST_F(ShiftTypeRestrictionsReport, PageTakesItsStyleAndTitleSettings)
 {
     EXPECT_NE(Html<CReportEmployeesShiftTypeRestrictionsHtml>("grid.html").find("td.invalid { background-color: #e8e8e8;}"),
               std::string::npos);
     Set("ReportEmployeesShiftTypeRestrictionsHtmlCSS", u"td.invalid { background: teal }");
+    Set("ReportEmployeesShiftTypeRestrictionsTitle", u"Rules <A>");
     const std::string page = Html<CReportEmployeesShiftTypeRestrictionsHtml>("styled.html");
     EXPECT_NE(page.find("td.invalid { background: teal }"), std::string::npos) << page;
     EXPECT_EQ(page.find("#e8e8e8"), std::string::npos);
+    EXPECT_NE(page.find("Rules &lt;A&gt;"), std::string::npos) << page;
 }
