@@ -148,9 +148,17 @@ TEST_F(EmployeeSheetPages, LeaveRequestPageOffersEntitledLeaveTypesAndSavesTheDe
 {
     m_settings.SetInt("ReportEmployeesLeaveRequestLeaveTypeID", 1);
     m_settings.SetString("ReportEmployeesLeaveRequestDenialReason", u"kept");
+    m_settings.SetDate("ReportEmployeesLeaveRequestRequestStartDate", int(Day(2024, 3, 11)));
+    m_settings.SetDate("ReportEmployeesLeaveRequestRequestEndDate", int(Day(2024, 3, 15)));
     auto& page = OpenPage<CReportEmployeesLeaveRequestEntry>();
     page.adjustSize();
     report_tests::KeepImage(page, "leave-request-page");
+    // The requested days in their edits, and saved as they stand.
+    for (const auto& [id, day] : {std::pair{1356, Day(2024, 3, 11)}, std::pair{1357, Day(2024, 3, 15)}}) {
+        auto* edit = page.Control<CDateEdit>(id);
+        ASSERT_NE(edit, nullptr) << id;
+        EXPECT_EQ(edit->GetDate(), day) << id;
+    }
     auto* combo = page.Control<QComboBox>(1348);
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(combo->count(), 1);
@@ -167,6 +175,10 @@ TEST_F(EmployeeSheetPages, LeaveRequestPageOffersEntitledLeaveTypesAndSavesTheDe
     EXPECT_EQ(Stored("ReportEmployeesLeaveRequestDecision"), u"0");
     EXPECT_EQ(Stored("ReportEmployeesLeaveRequestDenialReason"), u"kept");
     EXPECT_EQ(Stored("ReportEmployeesLeaveRequestDecisionDate"), u"");
+    EXPECT_EQ(m_settings.GetSetting("ReportEmployeesLeaveRequestRequestStartDate", false)->GetDate(0),
+              int(Day(2024, 3, 11)));
+    EXPECT_EQ(m_settings.GetSetting("ReportEmployeesLeaveRequestRequestEndDate", false)->GetDate(0),
+              int(Day(2024, 3, 15)));
 
     page.findChild<QRadioButton*>("id1352")->click();
     EXPECT_TRUE(denial->isEnabled());

@@ -224,10 +224,23 @@ TEST(MembershipsPrint, AnEmployeesSubheadingRepeatsOnTheNextPage)
     for (int i = 0; i < 120; ++i)
         schedule.Membership(100 + i, kAnn, 4, Day(2000, 1, 1) + DayNumber(i), Day(2000, 1, 1) + DayNumber(i));
     CScheduleRun run(schedule);
-    CReportEmployeesMembershipsPrint print(run.Host(), &run.resources, nullptr, PrintSession{});
-    const employee_print::PageCallList pages = employee_print::PrintedPageCalls(print);
-    ASSERT_GE(pages.size(), 2u);
-    EXPECT_NE(employee_print::Drawn(pages[1], u"Adams, Ann (P-12)"), nullptr);
+    // Repeated as the print texts' continued caption, where they have one
+    // (these resources give it without the name), else as it stands.
+    struct Case
+    {
+        int continuedStringId; // 0: none
+        std::u16string repeated;
+    };
+    const Case cases[] = {{0, u"Adams, Ann (P-12)"}, {50800, u"text 50800"}};
+    for (const Case& c : cases) {
+        ReportResourceIds ids;
+        if (c.continuedStringId != 0)
+            ids.printStrings = {{5, c.continuedStringId}};
+        CReportEmployeesMembershipsPrint print(run.Host(), &run.resources, &ids, PrintSession{});
+        const employee_print::PageCallList pages = employee_print::PrintedPageCalls(print);
+        ASSERT_GE(pages.size(), 2u);
+        EXPECT_NE(employee_print::Drawn(pages[1], c.repeated), nullptr) << qmt_unicode_lib::WideToUtf8(c.repeated, false);
+    }
 }
 
 class HiddenMemberships : public CEmployeeReportTest

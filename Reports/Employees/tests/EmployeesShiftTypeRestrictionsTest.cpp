@@ -214,10 +214,14 @@ TEST_F(ShiftTypeRestrictionsReport, PrintedMarksInTheirColoursAndInvalidCellsInT
             std::u16string text;
             std::uint32_t colour;
         } marks[] = {{u"?", 0xFF0000}, {u"X", 0x0000FF}, {u"\u2713", 0x008000}};
+        // The marks in their colours and bold, the shift types' names not.
+        const qmt_draw::RecordedCall* name = Drawn(pages[0], u"Early");
+        ASSERT_NE(name, nullptr);
         for (const auto& mark : marks) {
             const qmt_draw::RecordedCall* call = Drawn(pages[0], mark.text);
             ASSERT_NE(call, nullptr);
             EXPECT_EQ(call->textColour, mark.colour);
+            EXPECT_GT(call->font.lfWeight, name->font.lfWeight);
         }
         const bool filled = std::any_of(pages[0].begin(), pages[0].end(), [&](const qmt_draw::RecordedCall& call) {
             return (call.kind == qmt_draw::RecordedCall::Kind::Fill ||
