@@ -88,6 +88,15 @@ TEST_F(MembershipsReport, PeriodColumnOnlyWhenALineHasADate)
     EXPECT_EQ(page.find("text 51061"), std::string::npos) << page;
     EXPECT_NE(page.find("class=\"subheading\""), std::string::npos) << page;
     EXPECT_NE(page.find("class=\"indented\" colspan=\"2\">Root<"), std::string::npos) << page;
+    // Printed, the branch takes the period's column too: it ends where the
+    // employee's subheading across the table ends.
+    CReportEmployeesMembershipsPrint print(Host(), &m_resources, nullptr, PrintSession{});
+    const employee_print::PageCallList pages = employee_print::PrintedPageCalls(print);
+    ASSERT_FALSE(pages.empty());
+    const qmt_draw::RecordedCall* branch = employee_print::Drawn(pages[0], u"Root");
+    const qmt_draw::RecordedCall* subheading = employee_print::Drawn(pages[0], u"Baker, Bob");
+    ASSERT_TRUE(branch && subheading);
+    EXPECT_EQ(branch->rect.right, subheading->rect.right);
 }
 
 TEST_F(MembershipsReport, TableExportHasAsManyCaptionsAsCellsAndZeroForMissingDates)

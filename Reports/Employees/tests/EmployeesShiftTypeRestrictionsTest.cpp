@@ -251,6 +251,16 @@ TEST_F(ShiftTypeRestrictionsReport, PrintedGridsByPageSpacingAndWidths)
         ASSERT_GT(static_cast<int>(pages.size()), c.bobPage);
         const qmt_draw::RecordedCall* bob = Drawn(pages[static_cast<std::size_t>(c.bobPage)], u"Baker, Bob");
         ASSERT_NE(bob, nullptr) << c.individualPages << c.spacing;
+        // His caption stands across the grid: it ends in the grid's last
+        // column, that of the holidays (right of where its title begins).
+        const qmt_draw::RecordedCall* holidays = nullptr;
+        for (const qmt_draw::RecordedCall& call : pages[static_cast<std::size_t>(c.bobPage)])
+            if (&call > bob && call.text == u"text 1007") {
+                holidays = &call;
+                break;
+            }
+        ASSERT_NE(holidays, nullptr);
+        EXPECT_GT(bob->rect.right, holidays->rect.left);
         if (c.individualPages)
             continue;
         // The last body row of Ann's grid above Bob's caption.
