@@ -200,6 +200,9 @@ TEST_F(EmployeePages, RangePagesLinkTheDatesAndHidePagesForTheExport)
     EXPECT_EQ(Int("ReportEmployeesShiftCycleAssignmentsIndividualPages"), 1);
     EXPECT_EQ(Int("ReportEmployeesShiftCycleAssignmentsHideEmpty"), 0);
     EXPECT_EQ(page.findChild<QWidget*>("id1367"), nullptr) << "the period lists have no amounts";
+    for (const char* key : {"ReportEmployeesShiftCycleAssignmentsAmountPerEmployee",
+                            "ReportEmployeesShiftCycleAssignmentsAmountTotal"})
+        EXPECT_FALSE(m_settings.Exists(key, false)) << key << " saved";
 
     m_dialog.show();
     for (const ReportOutputKind kind : {ReportOutputExport, ReportOutputPrint}) {

@@ -278,6 +278,21 @@ TEST_F(LeaveRequestOfHiddenStatistics, ATooLongRequestPrintsItsMessage)
     EXPECT_FALSE(Shows(pages[0], u"text 50901"));
 }
 
+// The lines of the form's tables stand a row margin apart: the request's
+// first day and last day more than a line from each other.
+TEST_F(LeaveRequestForm, FormLinesStandARowMarginApart)
+{
+    Request(Day(2024, 3, 11), Day(2024, 3, 15));
+    CReportEmployeesLeaveRequestPrint print(Host(), &m_resources, nullptr, PrintSession{});
+    const employee_print::PageCallList pages = employee_print::PrintedPageCalls(print);
+    ASSERT_FALSE(pages.empty());
+    const qmt_draw::RecordedCall* first = employee_print::Drawn(pages[0], u"text 53851:");
+    const qmt_draw::RecordedCall* last = employee_print::Drawn(pages[0], u"text 53852:");
+    ASSERT_TRUE(first && last);
+    const int line = std::abs(first->rect.top - first->rect.bottom);
+    EXPECT_GT(std::abs(last->rect.top - first->rect.top), line);
+}
+
 // The decision part of the form: what was decided (or the two boxes to tick
 // and the reason's label), then the signature line two blank lines below
 // it; an open decision leaves a third line to write the reason on.

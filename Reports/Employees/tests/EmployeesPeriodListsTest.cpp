@@ -5,6 +5,10 @@
 
 #include "EmployeeReportFixture.h"
 #include "EmployeesPeriodLists.h"
+#include "ReportsApp.h"
+
+#include <FakeHost.h>
+#include <ReportEntry.h>
 #include "../../tests/ReportTestKit.h"
 
 #include <RecordingDC.h>
@@ -201,6 +205,34 @@ TEST_F(PeriodListReports, CalendarCutsWholeDaysToTheWindow)
     for (const char* summary : {"SUMMARY:text 54501 - Adams\\, Ann (A-1) - Model 1\r\n",
                                 "SUMMARY:text 54501 - Clark\\, Cid (C-3) - Model 2\r\n"})
         EXPECT_NE(times.find(summary), std::string::npos) << summary << times;
+}
+
+// Run as the host runs it, through its registration record: the calendar
+// takes the stored summary format there too.
+TEST_F(PeriodListReports, CalendarThroughTheHostTakesTheStoredSummary)
+{
+    struct Registered
+    {
+        Registered() { GetPluginRegistrars() = {&RegisterReport<CReportEmployeesShiftCycleAssignmentsEntry>}; }
+        ~Registered()
+        {
+            GetPluginRegistrars().clear();
+            fake_host::Reset();
+        }
+    } registered;
+    fake_host::Reset();
+    fake_host::Host().settings = &m_environment->settings;
+    fake_host::Host().data = &m_environment->data;
+    CReportsApp app;
+    ASSERT_EQ(app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+    ASSERT_EQ(fake_host::Host().reports.size(), 1u);
+    const std::filesystem::path path = m_folder / "cycles.ics";
+    Set("ReportsExportPath", path.u16string());
+    Set("ReportsExportFormat", 8);
+    Set("ReportEmployeesShiftCycleAssignmentsCalendarExportSummaryFormat", u"%3 for %2");
+    EXPECT_EQ(fake_host::Host().reports[0]->Export(), 0);
+    const std::string cycles = CScratchFolder::Read(path);
+    EXPECT_NE(cycles.find("SUMMARY:Rota <A> for Adams\\, Ann (A-1)\r\n"), std::string::npos) << cycles;
 }
 
 TEST_F(PeriodListReports, PrintWidthsByListAndSetting)
