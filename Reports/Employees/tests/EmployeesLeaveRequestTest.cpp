@@ -4,14 +4,14 @@
 // missing leave type and a request too long to count; the printed form
 // where rights hide its lines.
 
-#include "EmployeeSheetFixture.h"
 #include "EmployeesLeaveRequest.h"
+
 #include "EmployeePrintReadBack.h"
+#include "EmployeeSheetFixture.h"
 
 #include <RecordingDC.h>
 #include <Report.h>
 #include <Unicode.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -310,7 +310,11 @@ TEST_F(LeaveRequestForm, TheDecisionSignatureStandsBelowTheDecision)
     const Case cases[] = {
         {"approved", LeaveRequestApproved, u"", u"text 53890", 2, {u"text 53891", u"text 53892:"}},
         {"denied", LeaveRequestDenied, u"", u"text 53891", 2, {u"text 53890", u"text 53892:"}},
-        {"denied with a reason", LeaveRequestDenied, u"Short of staff", u"text 53892: Short of staff", 2,
+        {"denied with a reason",
+         LeaveRequestDenied,
+         u"Short of staff",
+         u"text 53892: Short of staff",
+         2,
          {u"text 53890"}},
         {"open", LeaveRequestOpen, u"", u"text 53892:", 3, {u"text 53890", u"text 53891"}},
     };
@@ -327,7 +331,8 @@ TEST_F(LeaveRequestForm, TheDecisionSignatureStandsBelowTheDecision)
         ASSERT_NE(last, nullptr);
         ASSERT_NE(signature, nullptr);
         for (const std::u16string& other : c.notShown)
-            EXPECT_EQ(employee_print::Drawn(pages[0], other), nullptr) << qmt_unicode_lib::WideToUtf8(other, false);
+            EXPECT_EQ(employee_print::Drawn(pages[0], other), nullptr)
+                << qmt_unicode_lib::WideToUtf8(other, false);
         // Lines of the signature's height between the two (the page's y
         // grows upwards).
         const int line = std::abs(signature->rect.top - signature->rect.bottom);

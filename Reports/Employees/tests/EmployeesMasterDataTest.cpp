@@ -3,9 +3,10 @@
 // note, a missing birthday), the export's columns and colours, the page with
 // its bold values and style, and the printed sheets read back.
 
+#include "EmployeesMasterData.h"
+
 #include "EmployeePrintReadBack.h"
 #include "EmployeeSheetFixture.h"
-#include "EmployeesMasterData.h"
 
 #include <Unicode.h>
 
@@ -112,27 +113,31 @@ TEST_F(MasterDataReport, ExportWritesEveryCustomFieldTheColoursAndTheNoteColumnW
     // order (the text export fills short rows, so a missing cell shows only
     // as the cells after it moved).
     EXPECT_EQ(header.substr(0, header.find('\t')), "text 51000");
-    const auto row = [](const std::vector<std::string>& cells) {
+    // A row from its parts: the id, the twelve fields, the eight custom
+    // field names and values, the four colours, bold and the note.
+    const auto row = [](std::initializer_list<std::vector<std::string>> parts) {
         std::string joined;
-        for (const std::string& cell : cells)
-            joined += (joined.empty() ? "" : "\t") + cell;
+        for (const std::vector<std::string>& part : parts)
+            for (const std::string& cell : part)
+                joined += (joined.empty() ? "" : "\t") + cell;
         return joined;
     };
     const std::string none;
-    EXPECT_NE(text.find(row({"12", "Adams", "Ann", "P-12", "Ms", none, "1 <Main> St", none, none, none, none, none,
-                             none,                                                             // twelve fields
-                             none, none, none, none, none, none, "Shoe size", none,            // names
-                             none, none, "third", none, "fifth", none, none, none,             // values
-                             "#FF8000", "#FFFFFF", "#000000", "#FFFFFF", "1", "\"Line 1\nLine 2\""}) +
-                        "\n"),
-              std::string::npos)
-        << text;
-    EXPECT_TRUE(text.ends_with(row({"15", "Baker", "Bob", none, none, "1990-02-28", none, none, none, none, none, none,
-                             none,                                                 // twelve fields
-                             none, none, none, none, none, none, none, none,       // names
-                             none, none, none, none, none, none, none, none,       // values
-                             "#000000", "#FFFFFF", "#000000", "#FFFFFF", "0", none})))
-        << text;
+    const std::vector<std::string> noEntries(8, none);
+    const std::string ann =
+        row({{"12"},
+             {"Adams", "Ann", "P-12", "Ms", none, "1 <Main> St", none, none, none, none, none, none},
+             {none, none, none, none, none, none, "Shoe size", none},
+             {none, none, "third", none, "fifth", none, none, none},
+             {"#FF8000", "#FFFFFF", "#000000", "#FFFFFF", "1", "\"Line 1\nLine 2\""}});
+    EXPECT_NE(text.find(ann + "\n"), std::string::npos) << text;
+    const std::string bob =
+        row({{"15"},
+             {"Baker", "Bob", none, none, "1990-02-28", none, none, none, none, none, none, none},
+             noEntries,
+             noEntries,
+             {"#000000", "#FFFFFF", "#000000", "#FFFFFF", "0", none}});
+    EXPECT_TRUE(text.ends_with(bob)) << text;
 
     Set("ReportEmployeesMasterDataNote", 0);
     text = Export<CReportEmployeesMasterDataExport>(1, "sheet.txt");
@@ -172,7 +177,8 @@ TEST_F(MasterDataReport, PageMarksTheBoldValuesAndTakesItsStyleSetting)
     Set("ReportEmployeesMasterDataHtmlCSS", u"td.sheet { color: teal }");
     page = Html<CReportEmployeesMasterDataHtml>("styled.html");
     EXPECT_NE(page.find("td.sheet { color: teal }"), std::string::npos) << page;
-    EXPECT_EQ(page.find("vertical-align: top"), std::string::npos) << "the setting replaces the built-in rules";
+    EXPECT_EQ(page.find("vertical-align: top"), std::string::npos)
+        << "the setting replaces the built-in rules";
 }
 
 TEST_F(MasterDataReport, PrintedSheetsTakeAPageEachWithBoldValuesAndTheirPaddings)
@@ -220,8 +226,8 @@ TEST(MasterDataPadding, OverridesReplaceTheFirstValuesInOrder)
         std::u16string text;
         CReportEmployeesMasterDataPrint::Padding padding;
     };
-    const Case cases[] = {{u"", {0, 0, 0, 20}},           {u"5", {5, 0, 0, 20}},
-                          {u"1,2,3,4,5,6", {1, 2, 3, 4}}, {u"x,7", {0, 7, 0, 20}}};
+    const Case cases[] = {
+        {u"", {0, 0, 0, 20}}, {u"5", {5, 0, 0, 20}}, {u"1,2,3,4,5,6", {1, 2, 3, 4}}, {u"x,7", {0, 7, 0, 20}}};
     for (const Case& c : cases)
         EXPECT_EQ(ApplyPaddingOverride({0, 0, 0, 20}, c.text), c.padding);
 }

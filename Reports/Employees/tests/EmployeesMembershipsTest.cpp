@@ -248,7 +248,8 @@ TEST(MembershipsPrint, AnEmployeesSubheadingRepeatsOnTheNextPage)
         CReportEmployeesMembershipsPrint print(run.Host(), &run.resources, &ids, PrintSession{});
         const employee_print::PageCallList pages = employee_print::PrintedPageCalls(print);
         ASSERT_GE(pages.size(), 2u);
-        EXPECT_NE(employee_print::Drawn(pages[1], c.repeated), nullptr) << qmt_unicode_lib::WideToUtf8(c.repeated, false);
+        EXPECT_NE(employee_print::Drawn(pages[1], c.repeated), nullptr)
+            << qmt_unicode_lib::WideToUtf8(c.repeated, false);
     }
 }
 

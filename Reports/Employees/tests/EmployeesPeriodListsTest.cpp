@@ -3,17 +3,16 @@
 // dates and the calendar's whole days cut to the export's window, the print's
 // widths and pages and the HTML's style text.
 
-#include "EmployeeReportFixture.h"
 #include "EmployeesPeriodLists.h"
+
+#include "../../tests/ReportTestKit.h"
+#include "EmployeeReportFixture.h"
 #include "ReportsApp.h"
 
 #include <FakeHost.h>
-#include <ReportEntry.h>
-#include "../../tests/ReportTestKit.h"
-
 #include <RecordingDC.h>
 #include <Report.h>
-
+#include <ReportEntry.h>
 #include <algorithm>
 
 using namespace qmt_reports;
@@ -213,7 +212,10 @@ TEST_F(PeriodListReports, CalendarThroughTheHostTakesTheStoredSummary)
 {
     struct Registered
     {
-        Registered() { GetPluginRegistrars() = {&RegisterReport<CReportEmployeesShiftCycleAssignmentsEntry>}; }
+        Registered()
+        {
+            GetPluginRegistrars() = {&RegisterReport<CReportEmployeesShiftCycleAssignmentsEntry>};
+        }
         ~Registered()
         {
             GetPluginRegistrars().clear();

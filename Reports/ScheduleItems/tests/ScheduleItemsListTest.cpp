@@ -222,8 +222,8 @@ TEST(ScheduleItemsList, AmountsUnderTheStatisticsRestriction)
         {0, true, false, {kListAnn, kListBob}, true, false}, // the label in the date column
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.restriction << c.actualHoursColumn << c.modificationColumn
-                                        << c.timeColumn);
+        SCOPED_TRACE(testing::Message()
+                     << c.restriction << c.actualHoursColumn << c.modificationColumn << c.timeColumn);
         ItemsFixture f(0, c.restriction);
         f.Set("ColumnTimeOfDay", c.timeColumn);
         f.Set("ColumnActualHours", c.actualHoursColumn);
@@ -277,12 +277,14 @@ TEST(ScheduleItemsLists, TitleAndIndividualPagesOfEachList)
          u"S54601"},
         {"ReportScheduleItemsScheduleItems",
          [](const ReportHost& host) {
-             return std::make_unique<CReportScheduleItemsScheduleItemsBase>(qmt_app_api::ReportOutputPrint, host);
+             return std::make_unique<CReportScheduleItemsScheduleItemsBase>(qmt_app_api::ReportOutputPrint,
+                                                                            host);
          },
          u"S54901"},
         {"ReportScheduleItemsSurchargeTimes",
          [](const ReportHost& host) {
-             return std::make_unique<CReportScheduleItemsSurchargeTimesBase>(qmt_app_api::ReportOutputPrint, host);
+             return std::make_unique<CReportScheduleItemsSurchargeTimesBase>(qmt_app_api::ReportOutputPrint,
+                                                                             host);
          },
          u"S54701"},
     };
@@ -290,7 +292,8 @@ TEST(ScheduleItemsLists, TitleAndIndividualPagesOfEachList)
         for (const bool individualPages : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.prefix << " " << individualPages);
             ItemsFixture f;
-            f.environment.settings.SetBool((std::string(c.prefix) + "IndividualPages").c_str(), individualPages);
+            f.environment.settings.SetBool((std::string(c.prefix) + "IndividualPages").c_str(),
+                                           individualPages);
             const std::unique_ptr<CReportScheduleItemsListBase> report = c.make(f.Host());
             EXPECT_EQ(report->GetTitle(), c.title);
             EXPECT_EQ(report->m_individualPages, individualPages);

@@ -21,7 +21,6 @@
 #include <Settings.h>
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
-
 #include <optional>
 
 using namespace qmt_app_api;
@@ -191,7 +190,8 @@ TEST_F(ScheduleItemsPages, ScheduleItemsPageColumnsAndFilter)
     page.Control<QCheckBox>(IDC_ITEMS_AMOUNT_TOTAL)->setChecked(true);
     SavePage(page);
     EXPECT_FALSE(m_settings.GetSetting("ReportScheduleItemsScheduleItemsColumnTimeOfDay", false)->GetBool(true));
-    EXPECT_FALSE(m_settings.GetSetting("ReportScheduleItemsScheduleItemsAmountPerEmployee", false)->GetBool(true));
+    EXPECT_FALSE(
+        m_settings.GetSetting("ReportScheduleItemsScheduleItemsAmountPerEmployee", false)->GetBool(true));
     EXPECT_TRUE(m_settings.GetSetting("ReportScheduleItemsScheduleItemsAmountTotal", false)->GetBool(false));
     // A saved filter that cannot be found falls back to none.
     EXPECT_EQ(m_settings.GetSetting("ReportScheduleItemsScheduleItemsFilterSelection", false)->GetInt(-1), 0);
@@ -219,8 +219,9 @@ TEST_F(ScheduleItemsPages, SavedFilterChoiceIsKeptOnlyForAKnownFilter)
         EXPECT_EQ(m_settings.GetSetting("ReportScheduleItemsScheduleItemsFilterSelection", false)->GetInt(-1),
                   c.choice);
         if (c.choice == 3)
-            EXPECT_EQ(m_settings.GetSetting("ReportScheduleItemsScheduleItemsSavedFilterID", false)->GetInt(-1),
-                      c.storedId);
+            EXPECT_EQ(
+                m_settings.GetSetting("ReportScheduleItemsScheduleItemsSavedFilterID", false)->GetInt(-1),
+                c.storedId);
         delete page;
     }
 }
@@ -287,10 +288,10 @@ TEST_F(ScheduleItemsPages, EachPageShowsItsTitleAndKeepsItsOrientation)
     const Case cases[] = {
         {"notes", &ScheduleItemsPages::OpenPage<CReportScheduleItemsNotesEntry>, u"text 54601",
          "ReportScheduleItemsNotesPrinterOrientation"},
-        {"schedule items", &ScheduleItemsPages::OpenPage<CReportScheduleItemsScheduleItemsEntry>, u"text 54901",
-         "ReportScheduleItemsScheduleItemsPrinterOrientation"},
-        {"surcharge times", &ScheduleItemsPages::OpenPage<CReportScheduleItemsSurchargeTimesEntry>, u"text 54701",
-         "ReportScheduleItemsSurchargeTimesPrinterOrientation"},
+        {"schedule items", &ScheduleItemsPages::OpenPage<CReportScheduleItemsScheduleItemsEntry>,
+         u"text 54901", "ReportScheduleItemsScheduleItemsPrinterOrientation"},
+        {"surcharge times", &ScheduleItemsPages::OpenPage<CReportScheduleItemsSurchargeTimesEntry>,
+         u"text 54701", "ReportScheduleItemsSurchargeTimesPrinterOrientation"},
     };
     for (const Case& c : cases)
         for (const int orientation : {1, 2}) {

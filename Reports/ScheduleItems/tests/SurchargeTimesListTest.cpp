@@ -308,18 +308,17 @@ TEST(SurchargeTimesListExport, RowsAmountAndTotal)
          "15\tBaker\t\t\t2024-01-15\t06:00\t14:00\t\t\t\t\t\n"
          "15\tBaker\t\t\t\t\t\t\tS51270\t14\t\t\n"
          "\tS50910\t\t\t\t\t\t\tS51270\t30\t\t"},
-        {false,
-         "S51011\tS51012\tS51013\tS51001\tS54711\tS54712\tS54716\tS54717\tS51062\tS51036\n"
-         "Adams\t\t\t2024-01-14\t06:00\t14:00\t06:00\t14:00\t8\tSunday\n"
-         "Adams\t\t\t2024-01-14\t\t\t06:00\t14:00\t8\tWeekend\n"
-         "Adams\t\t\t\t\t\t\tS51270\t16\t\n"
-         "Baker\t\t\t2024-01-14\t20:00\t00:00\t22:00\t00:00\t2\tNight\n"
-         "Baker\t\t\t2024-01-14\t\t\t20:00\t00:00\t4\tSunday\n"
-         "Baker\t\t\t2024-01-14\t\t\t20:00\t00:00\t4\tWeekend\n"
-         "Baker\t\t\t2024-01-15\t00:00\t04:00\t00:00\t04:00\t4\tNight\n"
-         "Baker\t\t\t2024-01-15\t06:00\t14:00\t\t\t\t\n"
-         "Baker\t\t\t\t\t\t\tS51270\t14\t\n"
-         "S50910\t\t\t\t\t\t\tS51270\t30\t"},
+        {false, "S51011\tS51012\tS51013\tS51001\tS54711\tS54712\tS54716\tS54717\tS51062\tS51036\n"
+                "Adams\t\t\t2024-01-14\t06:00\t14:00\t06:00\t14:00\t8\tSunday\n"
+                "Adams\t\t\t2024-01-14\t\t\t06:00\t14:00\t8\tWeekend\n"
+                "Adams\t\t\t\t\t\t\tS51270\t16\t\n"
+                "Baker\t\t\t2024-01-14\t20:00\t00:00\t22:00\t00:00\t2\tNight\n"
+                "Baker\t\t\t2024-01-14\t\t\t20:00\t00:00\t4\tSunday\n"
+                "Baker\t\t\t2024-01-14\t\t\t20:00\t00:00\t4\tWeekend\n"
+                "Baker\t\t\t2024-01-15\t00:00\t04:00\t00:00\t04:00\t4\tNight\n"
+                "Baker\t\t\t2024-01-15\t06:00\t14:00\t\t\t\t\n"
+                "Baker\t\t\t\t\t\t\tS51270\t14\t\n"
+                "S50910\t\t\t\t\t\t\tS51270\t30\t"},
     };
     for (const Case& c : cases) {
         SurchargeFixture f;
