@@ -24,6 +24,7 @@
 #include <Clock.h>
 #include <MessageBox.h>
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
 #include <RecordingDC.h>
@@ -528,6 +529,20 @@ TEST_F(CalendarViewTest, LeavingDuringASelectionKeepsTheInfoText)
     Wnd().ClearSelection();
     QApplication::sendEvent(&Wnd(), &leave);
     EXPECT_TRUE(frame->GetInfoBar()->GetText().empty());
+}
+
+// Laid out again under a resting cursor, the frame's info bar shows the
+// day under it.
+TEST_F(CalendarViewTest, ALayoutShowsTheTextOfTheDayUnderTheCursor)
+{
+    ShowEmployee(1);
+    Show();
+    Wnd().grab();
+    QCursor::setPos(Wnd().mapToGlobal(PointOf(Day(2025, 6, 3))));
+    frame->GetInfoBar()->SetText(u"");
+    frame->Layout();
+    const std::u16string text = frame->GetInfoBar()->GetText();
+    EXPECT_NE(text.find(u"Early"), std::u16string::npos) << std::string(text.begin(), text.end());
 }
 
 // ---- the picture

@@ -219,6 +219,14 @@ TEST(CellContextMenu, GroupAndNotesRowMenus)
     EXPECT_EQ(ShowNotesRowContextMenu(rig.host, 1, Jan(2), Jan(2)), DataInputOutcome::Sent);
     ASSERT_EQ(rig.rest.posts.size(), 1u);
     EXPECT_THAT(Sent(rig), HasSubstr("\"note\": {\"d\": [1]}"));
+
+    // A group row's entry goes into the row's plan, for each of its members.
+    menus.choose = "30070/Early";
+    EXPECT_EQ(ShowGroupCellContextMenu(rig.host, 2, Jan(8), Jan(8), 1, nullptr), DataInputOutcome::Sent);
+    ASSERT_EQ(rig.rest.posts.size(), 2u);
+    const std::size_t entered = CountOf(rig.rest.posts[1].changes, u"\"shift_type_id\"");
+    EXPECT_GT(entered, 0u);
+    EXPECT_EQ(CountOf(rig.rest.posts[1].changes, u"\"plan_type\": 1"), entered);
 }
 
 TEST(CellContextMenu, RemovingShiftsSendsTheChosenOnesAfterTheChecks)
@@ -482,6 +490,8 @@ TEST(CellContextMenu, EntriesShownTogetherHaveEachTheirOwnKey)
     ASSERT_EQ(menus.menus.size(), 1u);
     EXPECT_THAT(menus.menus[0], HasSubstr("30302,"));
     EXPECT_THAT(menus.menus[0], HasSubstr("30001,30002"));
+    EXPECT_THAT(menus.menus[0], testing::Not(HasSubstr("30000")))
+        << "the one note of a single day is edited, no second one offered";
 }
 
 TEST(RosterCellMenu, AddingEmployeesOnlyOnADayTheRowTakes)

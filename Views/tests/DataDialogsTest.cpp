@@ -13,6 +13,7 @@
 #include <Dialog.h>
 #include <ImageTextComboBox.h>
 #include <ModifiedShiftDlg.h>
+#include <NumericEdits.h>
 #include <PlanItemHelpers.h>
 #include <PlanServices.h>
 #include <ShiftEditInput.h>
@@ -84,6 +85,19 @@ TEST(DataDialogs, AbsencesWithTimesFromTheLeaveTypeMenu)
     QString title;
     int items = 0;
     bool timesEnabled = true;
+    // Each time's spin button, before and after the time range is chosen:
+    // enabled with its time, and stepping that time.
+    std::vector<std::string> spins;
+    const auto describeSpins = [&](CDialog& dialog) {
+        for (const auto& [spinId, editId] : {std::pair{CAbsencesDlg::kStartSpinId, CAbsencesDlg::kStartId},
+                                             std::pair{CAbsencesDlg::kEndSpinId, CAbsencesDlg::kEndId}}) {
+            const auto* spin = dialog.Control<CCustomSpinButtonCtrl>(spinId);
+            spins.push_back(spin == nullptr ? "missing"
+                                            : std::string(spin->isEnabled() ? "on" : "off") +
+                                                  (spin->GetBuddy() == dialog.GetDlgItem(editId) ? ", steps its time"
+                                                                                                 : ", steps nothing"));
+        }
+    };
     CModalScript script({FillAndConfirm("absences", [&](CDialog& dialog) {
         title = dialog.windowTitle();
         auto* combo = dialog.Control<QComboBox>(CAbsencesDlg::kLeaveTypeId);
@@ -91,7 +105,9 @@ TEST(DataDialogs, AbsencesWithTimesFromTheLeaveTypeMenu)
         items = combo->count();
         timesEnabled = dialog.GetDlgItem(CAbsencesDlg::kStartId)->isEnabled();
         combo->setCurrentIndex(2); // Vacation
+        describeSpins(dialog);
         dialog.ClickControl(CAbsencesDlg::kTimeRangeId);
+        describeSpins(dialog);
         dialog.Control<QLineEdit>(CAbsencesDlg::kStartId)->setText("9:00");
         dialog.Control<QLineEdit>(CAbsencesDlg::kEndId)->setText("12:00");
         dialog.Control<QComboBox>(CAbsencesDlg::kNoteId)->setEditText("course");
@@ -100,6 +116,8 @@ TEST(DataDialogs, AbsencesWithTimesFromTheLeaveTypeMenu)
     EXPECT_EQ(title, qmt_platform::FormatResString(28500, {"Cedar, Cy"}));
     EXPECT_EQ(items, 4) << "the delete entry and three leave types";
     EXPECT_FALSE(timesEnabled) << "whole day remembered by default";
+    EXPECT_EQ(spins, (std::vector<std::string>{"off, steps its time", "off, steps its time", "on, steps its time",
+                                               "on, steps its time"}));
     ASSERT_EQ(rig.rest.posts.size(), 1u);
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"leave_type_id\": 1"), 2u) << Sent(rig);
     EXPECT_EQ(CountOf(rig.rest.posts[0].changes, u"\"time_of_day\": 3"), 2u) << Sent(rig);

@@ -6,8 +6,11 @@
 #include <Dialog.h>
 #include <DialogBarInput.h>
 #include <ExistingItemHandling.h>
+#include <LeaveInput.h>
+#include <NotesInput.h>
 #include <ScheduleItemList.h>
 #include <SendChanges.h>
+#include <ShiftEditInput.h>
 #include <ShiftTypeInput.h>
 #include <algorithm>
 #include <qmt_filters.h>
@@ -275,6 +278,39 @@ TEST(ScheduleItemLists, CellItemsComeInDateOrderWhateverTheEmployeeOrder)
     EXPECT_EQ(describe({{rig.Employee(1), rig.Employee(4)}}), expected);
     EXPECT_EQ(describe({{rig.Employee(4), rig.Employee(1)}}), expected);
     EXPECT_EQ(describe({{rig.Employee(1)}, {rig.Employee(4)}}), expected);
+
+    // A cleared list holds nothing, and collects afresh.
+    ScheduleItemList list;
+    list.Collect({rig.Employee(1), rig.Employee(4)}, Jan(1), Jan(5), 0, 31);
+    ASSERT_EQ(list.Items().size(), 3u);
+    list.Clear();
+    EXPECT_TRUE(list.Empty());
+    list.Collect({rig.Employee(4)}, Jan(1), Jan(5), 0, 31);
+    EXPECT_EQ(list.Items().size(), 2u);
+}
+
+// A dialog that enters something for the selection's employees opens only
+// for some: with none the input says so and opens nothing.
+TEST(AccessChecks, WithoutEmployeesNoDataDialogOpens)
+{
+    CScheduleRig rig;
+    CPromptRecorder prompts;
+    const std::function<DataInputOutcome()> openers[] = {
+        [&] { return OpenNewNoteDialog(rig.host, {}, Jan(8), Jan(9)); },
+        [&] { return OpenAbsencesDialog(rig.host, {}, 0, -1, nullptr, nullptr, Jan(8), Jan(9)); },
+        [&] { return OpenNewCustomShiftDialog(rig.host, {}, Jan(8), Jan(9), 0); },
+    };
+    int opened = 0;
+    for (const auto& open : openers) {
+        qmt_platform::CModalScript script({[&](CDialog&) {
+            ++opened;
+            return int(IDCANCEL);
+        }});
+        EXPECT_EQ(open(), DataInputOutcome::Nothing);
+    }
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(prompts.boxIds, (std::vector<int>{501, 501, 501}));
+    EXPECT_TRUE(rig.rest.posts.empty());
 }
 
 TEST(AccessChecks, DeleteQuestionByKindAndCount)

@@ -163,6 +163,26 @@ TEST(DialogBarCombos, DefaultsFromSettingsFallBackForUnknownIds)
     EXPECT_EQ(selection.itemId, 2);
 }
 
+// A remembered item past the end of its list selects the list's last item
+// (the time of day is left out: the last general entry, deleting absences,
+// resets it).
+TEST(DialogBarCombos, RememberedItemsPastTheListSelectTheLast)
+{
+    CScheduleRig rig;
+    rig.settings.SetInt("DialogBarComboBoxScheduleGeneralDefaultItem", 5);
+    rig.settings.SetInt("DialogBarComboBoxRosterGeneralDefaultItem", 7);
+    rig.settings.SetInt("DialogBarComboBoxShiftTypeDefaultItem", 50);
+    C combos(rig.host);
+    combos.LoadDefaults();
+    combos.Reload(ViewSchedule);
+    combos.Reload(ViewRoster);
+    for (const int id : {C::kGeneral, C::kRosterGeneral, C::kShiftTypes}) {
+        const DialogBarCombo& combo = combos.Combo(id);
+        ASSERT_FALSE(combo.items.empty()) << "combo " << id;
+        EXPECT_EQ(combo.selection, int(combo.items.size()) - 1) << "combo " << id;
+    }
+}
+
 TEST(DialogBarCombos, WorkplaceGroupWithoutWorkplacesFallsBackToGeneral)
 {
     CScheduleRig rig;

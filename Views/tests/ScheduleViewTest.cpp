@@ -76,6 +76,7 @@ CFixtureSchedule Schedule(int wardCount = 3)
                 "\"color_text\": \"000000\", \"color_bk\": \"FFFF00\", \"color_bar\": \"00A000\"");
     s.ShiftType(2, "Late", "L", 14 * 60, 22 * 60, 8,
                 "\"color_text\": \"FFFFFF\", \"color_bk\": \"0000C0\", \"color_bar\": \"0000C0\"");
+    s.LeaveType(1, "Vacation", "V");
     s.Holiday(1, Day(2025, 1, 6), "Epiphany", 0);
     int shift = 1;
     for (int day = 1; day <= 20; ++day) {
@@ -841,6 +842,22 @@ TEST_F(UtilizationPaneTest, TheCurrentRowIsFoundAgainByGroupAndTypesAfterRowsWer
     Show();
     EXPECT_EQ(Bottom().CurrentRow(), -1);
     EXPECT_EQ(Top().CurrentRow(), -1);
+}
+
+// A leave-type row is found again as a leave-type row, not as the shift-type
+// row of the same id and group.
+TEST_F(UtilizationPaneTest, ALeaveTypeRowStaysCurrentAfterRowsWereAddedBeforeIt)
+{
+    env.settings.SetInt("StaffUtilizationListDataTypes", 2);
+    Show();
+    ASSERT_EQ(RowTexts(), (std::vector<std::u16string>{u"Early - Office", u"Late - Office", u"Vacation - Office"}));
+    ClickLine(2);
+    ASSERT_EQ(CurrentText(), u"Vacation - Office");
+
+    env.settings.SetString("ViewSelectedGroupsByID", u"2,3");
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    EXPECT_EQ(Bottom().CurrentRow(), 5);
+    EXPECT_EQ(CurrentText(), u"Vacation - Office");
 }
 
 // While the filter is on, the rows of the shift types it hides are gone.

@@ -336,6 +336,8 @@ TEST(WorkplaceInput, SettingAndRemovingByItemKind)
     EXPECT_TRUE(updated.empty());
     ASSERT_EQ(created.size(), 2u);
     EXPECT_EQ(static_cast<qmt_data::IFixedShift*>(created[1])->GetPlanType(), 1);
+    EXPECT_EQ(static_cast<qmt_data::IFixedShift*>(created[1])->GetDate(), Jan(8)) << "the cycle shift's day";
+    EXPECT_EQ(static_cast<qmt_data::IFixedShift*>(created[1])->GetShiftType(), rig.ShiftType(3));
     for (qmt_data::IItem* item : created)
         item->ReleaseIfDetached();
 }

@@ -302,6 +302,15 @@ TEST_F(StaffViewTest, TheViewListsTheSelectedGroupsWithTheChosenColumns)
     // January is no calendar year: only the leave taken, in days.
     EXPECT_EQ(Cell(u"Birch", 4), u"2.00");
     EXPECT_EQ(List().GetCurrentRow(), 0);
+
+    // Another choice of groups is read again with the settings: Office alone.
+    env.settings.SetString("ViewSelectedGroupsByID", u"3");
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+    texts.clear();
+    for (const auto& row : frame->GetSelection().m_rows)
+        texts.push_back(row->text);
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), u"Birch"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"Fir"), texts.end());
 }
 
 TEST_F(StaffViewTest, TheLetterSearchWrapsAndLeavesModifiedKeys)
@@ -367,6 +376,40 @@ TEST_F(StaffViewTest, ThePeriodButtonsStepThePeriodAndTheTitleFollows)
               Day(2025, 2, 1));
     EXPECT_EQ(DayNumber(env.settings.GetSetting("ViewEvaluationPeriodEnd", true)->GetDate(0)),
               Day(2025, 2, 28));
+}
+
+// The title names the period as a year, a month or its first and last day;
+// without a stored period it is the whole of this year.
+TEST_F(StaffViewTest, TheTitleNamesThePeriod)
+{
+    ASSERT_TRUE(view_test::UseProgramResources());
+    const qmt_clock::CFixedClock clock(2026, 7, 15);
+    env.settings.SetBool("StaffTitleWndPeriodStartEnd", false);
+    const struct
+    {
+        DayNumber start;
+        DayNumber end;
+        std::u16string period;
+    } cases[] = {
+        {0, 0, u"Year 2026"},
+        {Day(2025, 1, 1), Day(2025, 12, 31), u"Year 2025"},
+        {Day(2025, 2, 1), Day(2025, 2, 28), u"February 2025"},
+    };
+    for (const auto& c : cases) {
+        if (c.start == 0) {
+            env.settings.Remove("ViewEvaluationPeriodStart");
+            env.settings.Remove("ViewEvaluationPeriodEnd");
+        } else {
+            env.settings.SetDate("ViewEvaluationPeriodStart", int(c.start));
+            env.settings.SetDate("ViewEvaluationPeriodEnd", int(c.end));
+        }
+        delete frame;
+        frame = nullptr;
+        Show();
+        const std::u16string title = frame->GetTitleWnd()->GetTitle();
+        EXPECT_EQ(title.substr(0, title.find(u" / ")), c.period) << Narrow(title);
+    }
+    qmt_platform::SetCurrentResources(nullptr);
 }
 
 // The whole view with the bundled font, kept (VM_PLAN_TEST_IMAGES) to be
@@ -784,6 +827,21 @@ TEST_F(StaffViewTest, StoredColumnWidthsAreReadBackFromTheirKeys)
     events.Fire(qmt_app_api::AppEventSettingsChanged, false);
     EXPECT_EQ(widthOf(1), 75);
     EXPECT_EQ(widthOf(34), 90);
+
+    // The least width is the stored minimum (3) or twice the border capture
+    // width, whichever is more; a capture below 2 counts as 1.
+    const struct
+    {
+        int capture;
+        int width;
+    } captures[] = {{0, 3}, {1, 3}, {2, 4}, {5, 10}};
+    for (const auto& c : captures) {
+        env.settings.SetInt("StaffListWndBorderRangeCapture", c.capture);
+        events.Fire(qmt_app_api::AppEventSettingsChanged, false);
+        EXPECT_EQ(widthOf(33), c.width) << "capture " << c.capture;
+    }
+    env.settings.Remove("StaffListWndBorderRangeCapture");
+    events.Fire(qmt_app_api::AppEventSettingsChanged, false);
 
     // Without an open schedule the schedule's keys are neither read nor
     // written.

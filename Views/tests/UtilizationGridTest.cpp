@@ -9,8 +9,10 @@
 #include "PlanTestKit.h"
 #include "Trackers.h"
 #include "TestApplication.h"
+#include "TextWnd.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -306,6 +308,26 @@ TEST_F(UtilizationGridTest, HoverTextsGiveTheCountsOfTheirRowsKind)
                 : formatter.GetUtilizationLeaveTypeText(row.GetDisplayText(), day, c.count, 0);
         EXPECT_EQ(grid->HoverText(Cell(c.day, c.line)), expected);
     }
+}
+
+// After a change under a resting cursor the info bar shows the text of the
+// cell under it again; with the cursor elsewhere the bar keeps its text.
+TEST_F(UtilizationGridTest, ARefreshShowsTheTextOfTheCellUnderTheCursor)
+{
+    grid->LoadSettings();
+    qmt_plan::CTextWnd infoBar{"UtilizationInfoBar"};
+    grid->SetInfoBar(&infoBar);
+    QCursor::setPos(grid->mapToGlobal(Cell(1, 1)));
+    ASSERT_EQ(grid->mapFromGlobal(QCursor::pos()), Cell(1, 1));
+    grid->RefreshHover();
+    EXPECT_FALSE(infoBar.GetText().empty());
+    EXPECT_EQ(infoBar.GetText(), grid->HoverText(Cell(1, 1)));
+
+    infoBar.SetText(u"kept");
+    QCursor::setPos(grid->mapToGlobal(QPoint(-20, -20)));
+    grid->RefreshHover();
+    EXPECT_EQ(infoBar.GetText(), u"kept");
+    grid->SetInfoBar(nullptr);
 }
 
 TEST_F(UtilizationGridTest, DaysAreClampedToTheClient)

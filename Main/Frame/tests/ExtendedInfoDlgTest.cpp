@@ -136,6 +136,18 @@ TEST_F(ExtendedInfoDlgTest, CategoriesAndRows)
     EXPECT_EQ(rows[4], (std::vector<std::u16string>{pluginLabel, u"/opt/velmora/plugins"}))
         << "one: no number";
 
+    // The configuration: the file written, then each file read, as files.
+    const InfoCategory* configuration = Find(categories, 9304);
+    ASSERT_NE(configuration, nullptr);
+    rows.clear();
+    for (const InfoItem& item : configuration->items) {
+        rows.push_back(item.texts);
+        EXPECT_EQ(item.kind, InfoKind::File);
+    }
+    EXPECT_EQ(rows, (std::vector<std::vector<std::u16string>>{
+                        {FromQString(LoadResString(9440)), u"/home/ann/.config/QMT/Velmora 6/Velmora6.cfg"},
+                        {FromQString(LoadResString(9441)), u"/etc/velmora/Velmora6.cfg"}}));
+
     const InfoCategory* modules = Find(categories, 9303);
     ASSERT_NE(modules, nullptr);
     std::vector<std::u16string> names;
@@ -340,6 +352,25 @@ TEST_F(ExtendedInfoDlgTest, SecretsAreMaskedOnScreenInTheClipboardAndInTheFile)
         << "a failed save keeps the last path";
     EXPECT_EQ(settings.GetSetting("ExtendedInfoDlgSelectedCategory", false)->GetString(u""),
               FromQString(LoadResString(9306)));
+
+    // The save button asks for a text file in a save dialog that starts at
+    // the last path; a cancelled choice writes nothing.
+    std::vector<FileChooserRequest> asked;
+    Run([&](CExtendedInfoDlg& dialog) {
+        PlatformServices services = Services();
+        services.chooseFile = [&](const FileChooserRequest& request) {
+            asked.push_back(request);
+            return QString();
+        };
+        CScopedServices scoped(services);
+        ASSERT_TRUE(dialog.ClickControl(1147));
+    });
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, LoadResString(9462));
+    EXPECT_EQ(asked[0].folder, path);
+    EXPECT_EQ(asked[0].filter, LoadResString(9461));
+    EXPECT_TRUE(asked[0].save);
+    EXPECT_EQ(asked[0].defaultSuffix, LoadResString(9460));
 }
 
 } // namespace

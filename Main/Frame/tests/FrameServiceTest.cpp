@@ -17,6 +17,7 @@
 #include <ImportDlg.h>
 #include <SettingDlg.h>
 #include <SettingSetsDlg.h>
+#include <Transport.h>
 #include <FrameRules.h>
 #include <EmployeeDlg.h>
 #include <GroupDlg.h>
@@ -276,7 +277,13 @@ protected:
     // opened its schedule: the main window, or null when it did not.
     static CMainFrame* StartAndOpen(CMainApp& app, const QString& config)
     {
-        if (config.isEmpty() || !app.InitInstance({"-mu", "-cf", config}))
+        return config.isEmpty() ? nullptr : StartAndOpen(app, QStringList{"-mu", "-cf", config});
+    }
+    // The program started with the switches: its window once the schedule
+    // they name is open, else null.
+    static CMainFrame* StartAndOpen(CMainApp& app, const QStringList& switches)
+    {
+        if (!app.InitInstance(switches))
             return nullptr;
         auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
         if (frame != nullptr)
@@ -684,6 +691,8 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
             inMenu = inMenu || menu->actions().contains(frame->GetCommandAction(CommandStaff));
         EXPECT_TRUE(inMenu);
         EXPECT_TRUE(frame->GetCommandAction(CommandReports)->isEnabled()) << "the schedule's owner makes reports";
+        EXPECT_TRUE(frame->GetCommandAction(CommandEditSchedule)->isEnabled()) << "the owner edits his schedule";
+        EXPECT_FALSE(frame->windowIcon().isNull()) << "the program's icon";
         EXPECT_EQ(dialogs.Remaining(), 2u) << "start-up showed no dialog";
         EXPECT_TRUE(frame->GetCommandAction(CommandLogin)->text().endsWith("\tCtrl+L"))
             << frame->GetCommandAction(CommandLogin)->text().toStdString();
@@ -725,6 +734,18 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
             QTest::keyClick(combo, Qt::Key_Y, Qt::ControlModifier);
             EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 2) << "Ctrl+Y redoes";
             EXPECT_EQ(combo->currentIndex(), index);
+            // Another Ctrl key redoes nothing.
+            QTest::keyClick(combo, Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(combo, Qt::Key_J, Qt::ControlModifier);
+            EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 1) << "Ctrl+J is no redo";
+            QTest::keyClick(combo, Qt::Key_Y, Qt::ControlModifier);
+            EXPECT_EQ(app.GetData()->GetWorkplaces()->GetCount(), 2);
+            // A key that no command takes is the combo box's own.
+            ASSERT_GT(combo->count(), 1);
+            combo->setCurrentIndex(0);
+            QTest::keyClick(combo, Qt::Key_Down);
+            EXPECT_EQ(combo->currentIndex(), 1) << "Down reaches the combo box";
+            combo->setCurrentIndex(index);
         }
         // The refresh shortcut (F12) reaches the frame's command.
         EXPECT_TRUE(frame->DispatchShortcut(123, false, false, false));
@@ -805,6 +826,8 @@ TEST_F(FrameServiceTest, ProgramLogsInOpensTheScheduleAndShowsIt)
         EXPECT_TRUE(frame->RunCommand(CommandFilter));
         EXPECT_FALSE(settings->GetSetting("ViewFilterActive", false)->GetBool(true));
         EXPECT_FALSE(frame->GetCommandAction(CommandFilter)->isChecked());
+        frame->UpdateCommandStates();
+        EXPECT_TRUE(frame->GetCommandAction(CommandFilter)->isEnabled()) << "switched off, it can be switched on";
         {
             qmt_platform::CModalScript script(
                 {[](CDialog&) { return int(qmt_platform::IDCANCEL); },
@@ -934,6 +957,65 @@ TEST_F(FrameServiceTest, ScheduleDeletedMeanwhileFailsToOpenWithItsMessage)
     }
 }
 
+// With "-nos" start-up logs in and opens no schedule, not even the one "-sid"
+// names, and shows no list of schedules either.
+TEST_F(FrameServiceTest, TheNoScheduleSwitchLogsInAndOpensNothing)
+{
+    const std::u16string apiId = NewSchedule(u"Ward eight");
+    ASSERT_FALSE(apiId.empty());
+    QTemporaryDir user;
+    const StartupSeams seams = ProgramSeams(user);
+    int shown = 0;
+    qmt_platform::CModalScript dialogs({[&](CDialog&) {
+        ++shown;
+        return int(qmt_platform::IDCANCEL);
+    }});
+    MessageRecorder boxes;
+    {
+        CMainApp app(seams);
+        ASSERT_TRUE(app.InitInstance(TestUserSwitches({"-nos", "-sid", qmt_platform::ToQString(apiId)})));
+        PumpUntil([&] { return app.GetRestAPI()->IsLoggedIn(); });
+        ASSERT_TRUE(app.GetRestAPI()->IsLoggedIn());
+        EXPECT_FALSE(app.GetRestAPI()->IsScheduleOpen());
+        EXPECT_EQ(shown, 0) << "no list of schedules";
+        app.GetMainWindow()->close();
+        app.ExitInstance();
+    }
+}
+
+// A command whose reading of stale data ends it (the schedule was deleted
+// meanwhile: the message says so, the list of schedules follows) still
+// answers that it ran, and opens no dialog of its own.
+TEST_F(FrameServiceTest, ACommandEndedByItsRefreshOfStaleDataAnswersThatItRan)
+{
+    const std::u16string apiId = NewSchedule(u"Vanishing import");
+    ASSERT_FALSE(apiId.empty());
+    QTemporaryDir user;
+    MessageRecorder boxes;
+    CMainApp app(ProgramSeams(user));
+    CMainFrame* frame = StartAndOpen(app, TestUserSwitches({"-sid", qmt_platform::ToQString(apiId)}));
+    ASSERT_NE(frame, nullptr) << "the program did not open the schedule";
+    {
+        auto other = NewClient();
+        ASSERT_EQ(other->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
+        ASSERT_EQ(other->client->DeleteSchedule(apiId.c_str(), Wide(kPassword).c_str()), 0);
+    }
+    auto* rest = dynamic_cast<qmt_rest::CRestAPI*>(app.GetRestAPI());
+    ASSERT_NE(rest, nullptr);
+    rest->lastUpdateTime = 1;
+    int imports = 0;
+    qmt_platform::CModalScript dialogs({[&](CDialog& dialog) {
+        imports += dynamic_cast<vm_filters::CImportDlg*>(&dialog) != nullptr ? 1 : 0;
+        return int(qmt_platform::IDCANCEL);
+    }});
+    EXPECT_TRUE(frame->RunCommand(CommandImport));
+    EXPECT_EQ(imports, 0);
+    ASSERT_FALSE(boxes.ids.empty());
+    EXPECT_EQ(boxes.ids.front(), 606) << "the schedule is gone";
+    frame->close();
+    app.ExitInstance();
+}
+
 // Nobody logged in: opening asks nothing of the service and answers 1 (an
 // empty id 5), reopening answers 5, the results that need no step show
 // nothing; the list says that nobody is logged in and offers the login.
@@ -1012,6 +1094,11 @@ TEST_F(FrameServiceTest, WithoutALoginNoScheduleOpensAndTheListOffersTheLogin)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].stringId, 6820);
     EXPECT_EQ(boxes[0].icon, qmt_platform::MessageIcon::Information);
+    // The menu's command runs the same list, and says that it ran.
+    boxes.clear();
+    EXPECT_TRUE(frame->RunCommand(CommandChooseSchedule));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].stringId, 6820);
     EXPECT_EQ(dialogs.Overruns(), 0);
     frame->close();
     app.ExitInstance();
@@ -1162,6 +1249,26 @@ TEST_F(FrameServiceTest, CustomColorsComeFromAndGoBackToTheConfiguration)
     EXPECT_TRUE(written() == u"#000001") << "all white writes nothing";
 }
 
+// Closing the window writes the configuration with what the save callbacks
+// put into the settings: here the colour dialog's custom colours.
+TEST_F(FrameServiceTest, ClosingWritesWhatTheSaveCallbacksGive)
+{
+    for (int i = 0; i < 16; ++i)
+        QColorDialog::setCustomColor(i, QColor(Qt::white));
+    OfflineProgram program;
+    ASSERT_NE(program.frame, nullptr);
+    const QString path = qmt_platform::ToQString(
+        std::u16string(program.app.GetSettings()->GetSetting("ConfigFileOutput", false)->GetString(u"")));
+    ASSERT_FALSE(path.isEmpty());
+    QColorDialog::setCustomColor(0, QColor(0xAB, 0xCD, 0xEF));
+    program.frame->close();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray written = file.readAll();
+    EXPECT_TRUE(written.contains("#ABCDEF")) << written.toStdString();
+    QColorDialog::setCustomColor(0, QColor(Qt::white));
+}
+
 // The tool bar's buttons carry their images of the library's 24 x 24 image
 // lists (bitmap 358, and 359 for a disabled button) beside their texts.
 TEST_F(FrameServiceTest, ToolBarButtonsShowTheirImagesBesideTheirTexts)
@@ -1224,6 +1331,10 @@ TEST_F(FrameServiceTest, EveryMenuGivesEachEntryALetterOfItsOwn)
     }
     const QList<QMenu*> menus = frame->menuBar()->findChildren<QMenu*>();
     EXPECT_GE(menus.size(), 8) << "six menus, the panes' views and the sort order";
+    // Each menu shows its entries' tips: a greyed command's says why.
+    for (QAction* title : frame->menuBar()->actions())
+        if (const QMenu* menu = title->menu())
+            EXPECT_TRUE(menu->toolTipsVisible()) << title->text().toStdString();
 }
 
 // Purge is only offered for a self-hosted schedule of one's own; the
@@ -1268,6 +1379,80 @@ TEST_F(FrameServiceTest, PurgeAsksFirstAndARefusedPurgeIsNotReportedAsDone)
     EXPECT_EQ(ids, (std::vector<int>{780, 635})) << "the service's refusal, and no word of a purge";
     EXPECT_TRUE(app.GetRestAPI()->IsScheduleOpen());
     app.GetMainWindow()->close();
+    app.ExitInstance();
+}
+
+// A transport that answers every request with one text, and writes down
+// where each went.
+class CPublishedVersionTransport final : public qmt_http::ITransport
+{
+public:
+    explicit CPublishedVersionTransport(std::string answer, std::vector<std::string>& asked)
+        : m_answer(std::move(answer)), m_asked(asked)
+    {
+    }
+    qmt_http::TransportError Open() override { return {}; }
+    std::unique_ptr<qmt_http::ITransportConnection> OpenConnection(const std::string& host, std::uint16_t port,
+                                                                   bool secure, qmt_http::TransportError&) override
+    {
+        return std::make_unique<Connection>(
+            (secure ? "https://" : "http://") + host + ":" + std::to_string(port), m_answer, m_asked);
+    }
+
+private:
+    class Connection final : public qmt_http::ITransportConnection
+    {
+    public:
+        Connection(std::string server, const std::string& answer, std::vector<std::string>& asked)
+            : m_server(std::move(server)), m_answer(answer), m_asked(asked)
+        {
+        }
+        qmt_http::TransportError Perform(const qmt_http::TransportRequest& request,
+                                         qmt_http::ITransportReceiver& receiver) override
+        {
+            m_asked.push_back(request.verb + " " + m_server + request.target);
+            if (!receiver.OnResponse(200, {{"Content-Type", "text/plain"}}) ||
+                !receiver.OnBody(m_answer.data(), m_answer.size()))
+                return {qmt_http::TransportError::kExchange, 23, "stopped", true};
+            return {};
+        }
+
+    private:
+        std::string m_server;
+        const std::string& m_answer;
+        std::vector<std::string>& m_asked;
+    };
+
+    std::string m_answer;
+    std::vector<std::string>& m_asked;
+};
+
+// The version check reads the published version from its address. The
+// test program carries no version of its own, so it can compare nothing and
+// says that the latest version could not be read.
+TEST_F(FrameServiceTest, TheVersionCheckReadsThePublishedAddress)
+{
+    std::vector<std::string> asked;
+    QTemporaryDir user;
+    StartupSeams seams = ProgramSeams(user);
+    seams.createRestClient = [&](CMainApp& app) {
+        qmt_rest::RestEnvironment environment;
+        environment.events = app.GetAppEvents();
+        environment.data = app.GetData();
+        environment.settings = app.GetSettings();
+        environment.transport = std::make_unique<CPublishedVersionTransport>("99.0.0", asked);
+        return new qmt_rest::CRestAPI(std::move(environment));
+    };
+    MessageRecorder boxes;
+    CMainApp app(seams);
+    ASSERT_TRUE(app.InitInstance({"-mu", "-nologin"}));
+    auto* frame = dynamic_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(app.GetProductVersion().empty());
+    EXPECT_TRUE(frame->RunCommand(CommandCheckForUpdate));
+    EXPECT_EQ(asked, std::vector<std::string>{"GET https://velmora.example:443/download/velmora6-version.txt"});
+    EXPECT_EQ(boxes.ids, std::vector<int>{3105});
+    frame->close();
     app.ExitInstance();
 }
 
@@ -1530,6 +1715,14 @@ TEST_F(FrameServiceTest, ViewSwitchingAndStartViews)
         << frame->GetCommandAction(61551)->text().toStdString();
     EXPECT_EQ(frame->GetCommandAction(61555), nullptr) << "the empty view has no item";
     EXPECT_TRUE(frame->GetCommandAction(61553)->isChecked());
+    // Both panes' sub-menus stand in the menu of the evaluation period.
+    for (const char* name : {"UpperViews", "LowerViews"}) {
+        const QMenu* panes = frame->findChild<QMenu*>(QString::fromLatin1(name));
+        ASSERT_NE(panes, nullptr) << name;
+        const auto* menu = qobject_cast<const QMenu*>(panes->parent());
+        ASSERT_NE(menu, nullptr) << name;
+        EXPECT_TRUE(menu->actions().contains(frame->GetCommandAction(CommandEvaluationPeriod))) << name;
+    }
 
     // Ctrl+Shift+2 shows the second lower view: the new view is told first.
     calendar.window->messages.clear();
@@ -2003,17 +2196,21 @@ TEST_F(FrameServiceTest, AutomaticReportWritesItsFileAndQuits)
 }
 
 int g_printRuns = 0;
+QPageLayout::Orientation g_printOrientation = QPageLayout::Portrait;
 
-// The tests' own print: an empty document, counted.
+// The tests' own print: an empty document, counted, with the orientation
+// of the paper it went to.
 int PrintTestReport(qmt_print_lib::IReport*, qmt_draw::IDeviceContext*, qmt_draw::IDeviceContext*)
 {
     ++g_printRuns;
+    g_printOrientation = vm_filters::ReportsPrinter().pageLayout().orientation();
     return 0;
 }
 
 // An automatic report printed to the printer: with "ReportsPrintDirect" it
-// prints at once, without it the print dialog comes first (cancelled here:
-// nothing printed). Once it ran, Ctrl+Shift+F8 runs it again.
+// prints at once, on paper of the report's orientation (landscape here),
+// without it the print dialog comes first (cancelled here: nothing
+// printed). Once it ran, Ctrl+Shift+F8 runs it again.
 TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsItAgain)
 {
     const std::u16string source = NewSchedule(u"Print source");
@@ -2021,6 +2218,7 @@ TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsI
     qmt_app_api::ReportRegistration registration{};
     qmt_app_api::CopyToField(registration.Identifier, u"Test print");
     registration.Print = &PrintTestReport;
+    registration.GetPrinterOrientation = [] { return 2; };
     for (const bool direct : {false, true}) {
         QTemporaryDir user;
         const QString config = user.path() + "/print.cfg";
@@ -2035,6 +2233,8 @@ TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsI
         QPrinter& printer = vm_filters::ReportsPrinter();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(user.path() + "/print.pdf");
+        printer.setPageOrientation(QPageLayout::Portrait);
+        g_printOrientation = QPageLayout::Portrait;
         // Cancels every print dialog that comes up, and counts them.
         int printDialogs = 0;
         QTimer answer;
@@ -2056,6 +2256,7 @@ TEST_F(FrameServiceTest, AutomaticPrintGoesDirectOnlyWhenToldAndCtrlShiftF8RunsI
         EXPECT_EQ(g_printRuns, direct ? 1 : 0) << direct;
         EXPECT_EQ(printDialogs, direct ? 0 : 1) << direct;
         if (direct) {
+            EXPECT_EQ(g_printOrientation, QPageLayout::Landscape) << "the report's orientation";
             // The shortcut set holds Ctrl+Shift+F8 and its callback runs the
             // report again (the key itself is not simulated: the held
             // modifiers would stay with the application for later starts).
@@ -2308,6 +2509,61 @@ TEST_F(FrameServiceTest, AFilterSwitchedOnHidesTheShiftsOfTheScheduleView)
 // The commands of the plan selection, the new employee and the about box:
 // enabled on the open demo schedule, each opening its dialog, and what OK
 // does with it.
+// A restricted collaborator who may create employees but not delete them
+// cannot take a new employee back: saving one empties the undo list.
+TEST_F(FrameServiceTest, ARestrictedUsersNewEmployeeEmptiesTheUndoList)
+{
+    const std::string assistant = "assistant@velmora.test";
+    s_service->AddUser(assistant, kPassword, "Assistant");
+    auto owner = NewClient();
+    ASSERT_EQ(owner->client->Login(Wide(kUser).c_str(), Wide(kPassword).c_str(), false), 0);
+    const std::u16string apiId = CreateSchedule(*owner->client, u"Shared ward");
+    CollaboratorList added;
+    ASSERT_EQ(owner->client->AddCollaborators(
+                  apiId, u"[{\"email\": \"" + Wide(assistant) + u"\",\"initial_user_rights\": \"restricted\"}]",
+                  added),
+              0);
+    ASSERT_EQ(added.items.size(), 1u);
+    ASSERT_EQ(owner->client->OpenSchedule(apiId.c_str(), u"", -1), 0);
+    const std::u16string collaborator = qmt_platform::FromQString(QString::number(added.items[0]->GetID()));
+    ASSERT_EQ(owner->client->PostScheduleData(u"{\"group\":{\"c\":[{\"id\":-1,\"name\":\"Ward\",\"position\":1}]}}",
+                                              u"", nullptr),
+              0);
+    ASSERT_EQ(owner->data->GetGroups()->GetCount(), 1);
+    const std::u16string ward = qmt_platform::FromQString(QString::number(owner->data->GetGroups()->GetAt(0)->GetID()));
+    const std::u16string permit =
+        u"{\"user_specification\": {\"c\": [{\"id\": -1, \"collaborator_id\": " + collaborator +
+        u", \"rights\": \"restricted\", \"create_employees\": true, \"delete_employees\": false}]}, "
+        u"\"group_access\": {\"c\": [{\"id\": -1, \"collaborator_id\": " + collaborator +
+        u", \"group_id\": " + ward + u", \"permissions\": \"read-and-write\"}]}}";
+    ASSERT_EQ(owner->client->PostScheduleData(permit.c_str(), u"", nullptr), 0);
+
+    QTemporaryDir user;
+    MessageRecorder boxes;
+    CMainApp app(ProgramSeams(user));
+    CMainFrame* frame = StartAndOpen(app, QStringList{"-mu", "-u", QString::fromStdString(assistant), "-p",
+                                                      QString::fromStdString(kPassword), "-sid",
+                                                      qmt_platform::ToQString(apiId)} +
+                                              ServiceSwitches());
+    ASSERT_NE(frame, nullptr) << "the program did not open the schedule";
+    ASSERT_TRUE(app.GetData()->IsCurrentUserRestricted());
+    {
+        qmt_platform::CModalScript script({[](CDialog& dialog) {
+            EXPECT_EQ(dialog.GetTemplateId(), qmt_staff::CEmployeeDlg::TemplateId);
+            dialog.Control<QLineEdit>(qmt_staff::CEmployeeDlg::LastNameId)->setText("Abelard");
+            dialog.ClickControl(qmt_platform::IDOK);
+            return dialog.GetEndCode();
+        }});
+        EXPECT_TRUE(frame->RunCommand(CommandNewEmployee));
+        EXPECT_EQ(script.Remaining(), 0u) << "the employee dialog did not open";
+    }
+    ASSERT_EQ(owner->client->RefreshScheduleData(), 0);
+    EXPECT_EQ(owner->data->GetEmployees()->GetCount(), 1) << "the employee was saved";
+    EXPECT_FALSE(app.GetUndoList().CanUndo());
+    frame->close();
+    app.ExitInstance();
+}
+
 TEST_F(FrameServiceTest, PlanCommandsNewEmployeeAndAboutOpenTheirDialogs)
 {
     DemoProgram program("TopStartViewName = VM6ScheduleView\r\n"
@@ -2579,6 +2835,21 @@ TEST_F(FrameServiceTest, EvaluationPeriodDefaultsAndConfiguredShortcuts)
         EXPECT_EQ(line.Remaining(), 0u);
         EXPECT_EQ(changes, endCode == int(qmt_platform::IDOK) ? 1 : 0) << endCode;
         EXPECT_EQ(program.app.GetSettings()->Exists("LineTyped", false), endCode == int(qmt_platform::IDOK));
+    }
+    // So do the view and the report settings dialogs.
+    for (const int command : {int(CommandViewSettings), int(CommandReportSettings)}) {
+        for (const int endCode : {int(qmt_platform::IDCANCEL), int(qmt_platform::IDOK)}) {
+            changes = 0;
+            qmt_platform::CModalScript pages({[endCode](CDialog& dialog) {
+                if (endCode != int(qmt_platform::IDOK))
+                    return endCode;
+                dialog.ClickControl(qmt_platform::IDOK);
+                return dialog.GetEndCode();
+            }});
+            EXPECT_TRUE(program.frame->RunCommand(command)) << command;
+            EXPECT_EQ(pages.Remaining(), 0u) << command;
+            EXPECT_EQ(changes, endCode == int(qmt_platform::IDOK) ? 1 : 0) << command << " " << endCode;
+        }
     }
     program.app.GetAppEvents()->Unsubscribe(qmt_app_api::AppEventSettingsChanged, countChange);
 }

@@ -4,6 +4,7 @@
 #include <Dialog.h>
 #include <MessageBox.h>
 #include <QtText.h>
+#include <ResourceLibrary.h>
 #include <RestTestSupport.h>
 #include <SettingDlg.h>
 #include <Settings.h>
@@ -123,6 +124,11 @@ TEST(SettingDlg, OpensWithTheLastKeyAndItsValue)
         auto& dialog = static_cast<CSettingDlg&>(base);
         EXPECT_EQ(dialog.m_key, u"Lines");
         EXPECT_EQ(dialog.m_value, u"one<cr><nl>two");
+        // The show and copy buttons say what they do.
+        for (const auto& [button, tip] : {std::pair{1002, 5001}, std::pair{1003, 5002}}) {
+            EXPECT_FALSE(dialog.GetDlgItem(button)->toolTip().isEmpty()) << button;
+            EXPECT_EQ(dialog.GetDlgItem(button)->toolTip(), qmt_platform::LoadResString(tip)) << button;
+        }
         // The show button on a missing key empties the value and records the key.
         dialog.m_key = u"Missing";
         dialog.UpdateData(false);

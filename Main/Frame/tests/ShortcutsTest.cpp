@@ -52,6 +52,18 @@ TEST(Shortcuts, ParseTable)
         }
         EXPECT_EQ(shortcut.GetKey(), c.key) << qmt_rest::test::Narrow(c.text);
     }
+
+    // A reset shortcut holds no key, command, modifier or target again, and
+    // answers 0.
+    CShortcut shortcut;
+    ASSERT_TRUE(shortcut.Parse(u"100 ctrl shift \"F5\""));
+    int target = 0;
+    shortcut.SetTarget(&target);
+    EXPECT_EQ(shortcut.Reset(), 0);
+    EXPECT_EQ(shortcut.GetKey(), -1);
+    EXPECT_EQ(shortcut.GetCommand(), -1);
+    EXPECT_EQ(shortcut.GetModifiers(), 0);
+    EXPECT_EQ(shortcut.GetTarget(), nullptr);
 }
 
 TEST(Shortcuts, SetOrderReplacementAndLookup)

@@ -6,6 +6,7 @@
 
 #include <ReportTestKit.h>
 #include <ScratchFolder.h>
+#include <WrittenFiles.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -59,16 +60,18 @@ std::vector<std::string> RowOf(const std::vector<std::string>& lines, const std:
 class CalendarOutputs : public ::testing::Test
 {
 protected:
-    std::vector<std::string> Export()
+    // The export's lines as text, or with `workbook` the workbook's rows
+    // (each cell its kind and value, WorkbookRows).
+    std::vector<std::string> Export(bool workbook = false)
     {
-        const std::filesystem::path path = folder / "calendar.txt";
+        const std::filesystem::path path = folder / (workbook ? "calendar.xlsx" : "calendar.txt");
         m.env.settings.SetString("ReportsExportPath", path.u16string().c_str());
-        m.env.settings.SetInt("ReportsExportFormat", 1);
+        m.env.settings.SetInt("ReportsExportFormat", workbook ? 4 : 1);
         m.env.settings.SetBool("ReportsExportExportDatabaseID", false);
         m.env.settings.SetString("ReportsExportInvalidDay", u"x");
         CReportCalendarExport report(m.Host(), &m.resources, nullptr);
         EXPECT_EQ(report.Run(), 0);
-        return Lines(CScratchFolder::Read(path));
+        return Lines(workbook ? written_files::WorkbookRows(path) : CScratchFolder::Read(path));
     }
     int Html(const std::string& name = "calendar.html")
     {
@@ -217,6 +220,38 @@ TEST_F(CalendarOutputs, HtmlOneEmployeeIsTheOutputFile)
     EXPECT_NE(page.find("src=\"calendar-cal.png\""), std::string::npos);
     EXPECT_NE(page.find("width=\"1200\""), std::string::npos);
     EXPECT_NE(page.find("Ash"), std::string::npos);
+}
+
+// An employee's page: the report's title as its heading, the name in the
+// caption, the footer while asked for and only then.
+TEST_F(CalendarOutputs, HtmlPageHoldsTheTitleTheNameAndTheFooter)
+{
+    m.SelectOnly(1);
+    for (const bool footer : {true, false}) {
+        m.env.settings.SetBool("ReportsHtmlFooter", footer);
+        ASSERT_EQ(Html(), 0);
+        const std::string page = CScratchFolder::Read(folder / "calendar.html");
+        EXPECT_NE(page.find("<h1>\ntext 55701\n</h1>"), std::string::npos) << page;
+        EXPECT_NE(page.find("<td>text 51100:</td>\n<td>Ash, Alex</td>"), std::string::npos) << page;
+        EXPECT_EQ(page.find("id = \"footer\"") != std::string::npos, footer) << page;
+    }
+}
+
+// The calendar image shows the stored background wherever no cell is drawn:
+// the calendar paints no background of its own over it.
+TEST_F(CalendarOutputs, HtmlImageKeepsTheOutsideBackground)
+{
+    m.SelectOnly(1);
+    m.env.settings.SetColor("ReportCalendarOutsideCalendarBackgroundColor", qmt_draw::RGB(200, 0, 0));
+    ASSERT_EQ(Html(), 0);
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString((folder / "calendar-cal.png").string())));
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == 0xC80000u)
+                ++red;
+    EXPECT_GT(red, 0);
 }
 
 TEST_F(CalendarOutputs, HtmlSeveralEmployeesGetAnIndexAndAPageAndImageEach)
@@ -872,8 +907,55 @@ TEST_F(CalendarOutputs, PrintCalendarHeightFollowsTheRatioAndTheLeaveTable)
     // Two leave types in the bold font, and the margin a share of a line.
     EXPECT_EQ(heightOf({false, 35, true, 50}).first, free - 2 * boldHeight - lineHeight * 50 / 100);
     EXPECT_EQ(heightOf({false, 35, true, 200}).first, free - 2 * boldHeight - lineHeight * 2);
+    // A legend below the calendar keeps its room free; one after a page
+    // break keeps none.
+    m.env.settings.SetBool("ReportCalendarLegend", false);
+    const int bare = heightOf({false, 35, false, 50}).first;
+    m.env.settings.SetBool("ReportCalendarLegend", true);
+    EXPECT_LT(heightOf({false, 35, false, 50}).first, bare);
+    m.env.settings.SetBool("ReportCalendarPrinterPageBreakBeforeLegend", true);
+    EXPECT_EQ(heightOf({false, 35, false, 50}).first, bare);
+    m.env.settings.SetBool("ReportCalendarLegend", false);
     m.env.LogIn(40, 1); // read-only: nobody's values are shown, the room is kept
     EXPECT_EQ(heightOf({false, 35, true, 50}).first, free - 2 * boldHeight - lineHeight * 50 / 100);
+}
+
+// The printed calendar spans the printable width from its left edge: its
+// background, in the stored colour (the schedule's user's own where one is
+// stored), fills the whole width.
+TEST_F(CalendarOutputs, PrintCalendarSpansThePrintableWidth)
+{
+    constexpr COLORREF kOutside = qmt_draw::RGB(200, 0, 0);
+    m.SelectOnly(1);
+    for (const bool users : {false, true}) {
+        if (users)
+            m.env.settings.SetUserString("ReportCalendarOutsideCalendarBackgroundColor", u"200");
+        else
+            m.env.settings.SetColor("ReportCalendarOutsideCalendarBackgroundColor", kOutside);
+        const std::unique_ptr<PrintRun> run = Print();
+        std::vector<int> widths;
+        for (const auto& call : report_test::PageCalls(run->document, 0))
+            if (call.kind == qmt_draw::RecordedCall::Kind::Fill && call.brush.lbColor == kOutside)
+                widths.push_back(call.rect.right - call.rect.left);
+        ASSERT_FALSE(widths.empty()) << users;
+        EXPECT_EQ(widths.front(), run->print->GetPrintableWidth()) << users;
+        m.env.settings.Remove("ReportCalendarOutsideCalendarBackgroundColor");
+    }
+}
+
+// The calendar starts below the caption: a caption of one more line (the
+// selected groups) moves it down.
+TEST_F(CalendarOutputs, PrintCalendarStartsBelowTheCaption)
+{
+    m.SelectOnly(1);
+    std::vector<int> tops;
+    for (const bool groups : {false, true}) {
+        m.env.settings.SetBool("ReportCalendarShowGroupSelection", groups);
+        const std::unique_ptr<PrintRun> run = Print();
+        ASSERT_EQ(run->print->GetPlacements().size(), 1u) << groups;
+        tops.push_back(run->print->GetPlacements()[0].top);
+    }
+    EXPECT_GT(tops[1], tops[0]);
 }
 
 // The calendar starts the leave table's bottom margin below the table.
@@ -892,6 +974,18 @@ TEST_F(CalendarOutputs, PrintCalendarStartsBelowTheLeaveTablesMargin)
         lineHeight = run->document.GetFontHeight(run->print->Resources().normalFont);
     }
     EXPECT_EQ(tops[1] - tops[0], 3 * lineHeight);
+}
+
+// The workbook's blank row below an employee's caption holds an empty text,
+// as the text file's does, before the day header.
+TEST_F(CalendarOutputs, ExportWorkbookKeepsTheBlankRowBelowTheCaption)
+{
+    m.SelectOnly(1);
+    const std::vector<std::string> rows = Export(true);
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_EQ(Head(Cells(rows[2]), 2), (std::vector<std::string>{"stext 51013:", "sP1"}));
+    EXPECT_EQ(Head(Cells(rows[3]), 2), (std::vector<std::string>{"s", ""}));
+    EXPECT_EQ(Head(Cells(rows[4]), 2), (std::vector<std::string>{"s", "i2024"}));
 }
 
 // The export writes text, CSV and xlsx; an iCalendar file it does not offer

@@ -56,6 +56,16 @@ TEST_F(CalendarPage, ShownLeaveOptionIsSaved)
     EXPECT_EQ(Int("ReportCalendarListLeaveEntitlements"), 1);
 }
 
+// A page of nothing stored keeps the calendar report's own title (the one its
+// outputs show) and saves it.
+TEST_F(CalendarPage, NothingStoredKeepsTheReportsOwnTitle)
+{
+    auto& page = OpenPage<CReportCalendarEntry>();
+    Save(page);
+    setting_kinds::CTestsOwnReads own;
+    EXPECT_EQ(std::u16string(m_settings.GetSetting("ReportCalendarTitle", true)->GetString(u"")), u"text 55701");
+}
+
 TEST_F(CalendarPage, YearIsKeptInRangeAndEmptyMeansThisYear)
 {
     DayNumber first = 0, last = 0;
@@ -66,10 +76,21 @@ TEST_F(CalendarPage, YearIsKeptInRangeAndEmptyMeansThisYear)
     {
         QString typed;
         int saved;
-    } cases[] = {{QStringLiteral("1500"), 1601}, {QStringLiteral("2031"), 2031}, {QString(), int(year)}};
+        int stored = 0; // 0: nothing stored
+    } cases[] = {{QStringLiteral("1500"), 1601},
+                 {QStringLiteral("2031"), 2031},
+                 {QString(), int(year)},
+                 {QString(), int(year), 2030}};
     for (const Case& c : cases) {
+        if (c.stored != 0)
+            m_settings.SetInt("ReportCalendarYear", c.stored);
         auto& page = OpenPage<CReportCalendarEntry>();
         page.Control<CIntEdit>(1033)->setText(c.typed);
+        if (c.typed.isEmpty()) {
+            // The host's exchange alone reads an emptied edit as this year.
+            SendWindowMessage(&page, WM_REPORT_PAGE_EXCHANGE, 1, 0);
+            EXPECT_EQ(page.m_year, c.saved) << c.stored;
+        }
         Save(page);
         EXPECT_EQ(Int("ReportCalendarYear"), c.saved) << c.typed.toStdString();
     }

@@ -156,9 +156,11 @@ TEST(RosterNotesOrder, NotesFollowTheStaffListAndTheDates)
 {
     plan_test::CFixtureSchedule schedule = RosterSchedule();
     // Cedar early on the 2nd and the 5th, Ash late on the 5th: on the 5th
-    // the rows meet Cedar (Early) before Ash (Late).
+    // the rows meet Cedar (Early) before Ash (Late). Birch's note on the 3rd
+    // stands on Early's second line.
     schedule.FixedShift(10, 3, 2, Jan(2)).FixedShift(11, 3, 1, Jan(5)).FixedShift(12, 1, 2, Jan(5));
     schedule.Note(10, 3, Jan(2), "Key").Note(11, 3, Jan(5), "Cedar 5").Note(12, 1, Jan(5), "Ash 5");
+    schedule.Note(13, 2, Jan(3), "Birch 3");
     RosterEnvironment m(std::move(schedule));
     m.SetRange(1, 7);
     m.env.settings.SetBool("ReportRosterMiscListNotes", true);
@@ -168,8 +170,8 @@ TEST(RosterNotesOrder, NotesFollowTheStaffListAndTheDates)
         int textColumn;
         std::vector<std::u16string> texts;
     } cases[] = {
-        {true, 3, {u"Dentist", u"Dentist", u"Ash 5", u"Key", u"Late bus", u"Cedar 5"}},
-        {false, 3, {u"Key", u"Dentist", u"Dentist", u"Late bus", u"Ash 5", u"Cedar 5"}},
+        {true, 3, {u"Dentist", u"Dentist", u"Ash 5", u"Birch 3", u"Key", u"Late bus", u"Cedar 5"}},
+        {false, 3, {u"Key", u"Dentist", u"Dentist", u"Birch 3", u"Late bus", u"Ash 5", u"Cedar 5"}},
     };
     for (const Case& c : cases) {
         m.env.settings.SetBool("ReportRosterSortNotesByEmployee", c.byEmployee);

@@ -228,6 +228,9 @@ TEST_F(RosterOutputs, PrintPlacesAPiecePerPeriodAndDrawsItsEntries)
     EXPECT_EQ(document.GetPageCount(), 2);
     const RosterPiece& first = print.GetPieces().front();
     EXPECT_EQ(first.rowCount, 5); // Early 2, Late, custom shifts, Vacation
+    // Both below the caption of their page, at the same height.
+    EXPECT_GT(first.top, 0);
+    EXPECT_EQ(print.GetPieces().back().top, first.top);
     EXPECT_EQ(print.GetPieces().back().rowCount, 4);
     document.BeginDC(&dc, nullptr);
     const std::vector<std::u16string> texts = PageTexts(document, 0);
@@ -260,6 +263,30 @@ TEST_F(RosterOutputs, PrintTimeBarIsPlainUnlessTheSimpleFormatIsZero)
         EXPECT_FALSE(weeks.empty()) << c.simpleFormat;
         for (const COLORREF colour : weeks)
             EXPECT_EQ(colour, c.weekText) << c.simpleFormat;
+    }
+}
+
+// The printed grid draws its borders in the print's own colours: each key
+// stored blue puts blue lines on the page, none without.
+TEST_F(RosterOutputs, PrintBordersTakeTheirStoredColours)
+{
+    constexpr COLORREF kBlue = qmt_draw::RGB(0, 0, 200);
+    const char* const keys[] = {nullptr, "ReportRosterPrinterGridDayBorderColor", "ReportRosterPrinterGridRowBorderColor"};
+    for (const char* key : keys) {
+        RosterEnvironment env;
+        env.SetRange(1, 10);
+        if (key != nullptr)
+            env.env.settings.SetColor(key, kBlue);
+        qmt_draw::CRecordingDC dc;
+        qmt_print_lib::CReport document;
+        CReportRosterMiscPrint print(env.Host(), &env.resources, nullptr, PrintSession{});
+        ASSERT_EQ(print.Print(&document, &dc, nullptr), 0);
+        document.BeginDC(&dc, nullptr);
+        int blue = 0;
+        for (const auto& call : report_test::PageCalls(document, 0))
+            if (call.kind == qmt_draw::RecordedCall::Kind::Line && call.pen.lopnColor == kBlue)
+                ++blue;
+        EXPECT_EQ(blue > 0, key != nullptr) << (key != nullptr ? key : "nothing stored");
     }
 }
 
@@ -454,6 +481,7 @@ TEST_F(RosterOutputs, HtmlCellsHoldTheEntriesAndTheNotesFollow)
         "<tr>\n<td></td>\n<td>Birch</td>\n<td></td>\n</tr>",
         "<tr>\n<td>Late</td>\n<td></td>\n<td>Cedar, Cy</td>\n</tr>",
         "<tr>\n<td>Vacation</td>\n<td>Ash, Alex</td>\n<td></td>\n</tr>",
+        "<h2>\ntext 51290:\n</h2>",
         "class=\"notes",
         "<td style=\"text-align: left;\">Cedar, Cy</td>\n<td style=\"text-align: left;\">P3</td>\n"
         "<td style=\"text-align: right;\">text 1003 01/04/2024</td>\n<td style=\"text-align: left;\">Late bus</td>",
@@ -464,6 +492,23 @@ TEST_F(RosterOutputs, HtmlCellsHoldTheEntriesAndTheNotesFollow)
         EXPECT_NE(found, std::string::npos) << row << "\n" << page;
         if (found != std::string::npos)
             at = found;
+    }
+}
+
+// An entry's cell takes the names' stored style: bold and coloured when
+// stored so, plain otherwise.
+TEST_F(RosterOutputs, HtmlEntryCellsTakeTheNamesStyle)
+{
+    m.SetRange(3, 3);
+    for (const bool styled : {false, true}) {
+        m.env.settings.SetBool("RosterGridDisplayNameBoldText", styled);
+        m.env.settings.SetColor("RosterGridDisplayNameTextColor", styled ? qmt_draw::RGB(0, 0, 200) : 0);
+        const std::string page = Html();
+        const std::size_t text = page.find(">Ash, Alex</td>");
+        ASSERT_NE(text, std::string::npos) << page;
+        const std::string cell = page.substr(page.rfind("<td", text), text - page.rfind("<td", text));
+        EXPECT_EQ(cell.find("font-weight: bold") != std::string::npos, styled) << cell;
+        EXPECT_EQ(cell.find("color: #0000C8") != std::string::npos, styled) << cell;
     }
 }
 
@@ -541,6 +586,55 @@ TEST_F(RosterOutputs, PrintTextsFollowTheStoredFontSize)
     }
     ASSERT_GT(heights[0], 0);
     EXPECT_NEAR(heights[1], 2 * heights[0], 2) << heights[0] << " " << heights[1];
+}
+
+// The stored font is the printed font of the row header and of the grid.
+TEST_F(RosterOutputs, PrintTextsTakeTheStoredFontName)
+{
+    m.SetRange(1, 3);
+    m.env.settings.SetString("ReportRosterPrinterFontName", u"Courier");
+    PrintedRoster printed(m);
+    ASSERT_EQ(printed.result, 0);
+    for (const char16_t* text : {u"Early", u"Ash, Alex"}) {
+        std::vector<std::u16string> faces;
+        for (const auto& call : report_test::PageCalls(printed.document, 0))
+            if (call.text == text)
+                faces.emplace_back(call.font.lfFaceName);
+        EXPECT_FALSE(faces.empty()) << std::string(text, text + std::char_traits<char16_t>::length(text));
+        for (const std::u16string& face : faces)
+            EXPECT_EQ(face, u"Courier") << std::string(text, text + std::char_traits<char16_t>::length(text));
+    }
+}
+
+// Each piece stands in its frame: a top side and a left side as long as the
+// right one, all in the frame's colour; also under a time bar of no rows,
+// which has no date range beside it.
+TEST_F(RosterOutputs, PrintFrameClosesEachPiece)
+{
+    constexpr COLORREF kFrame = qmt_draw::RGB(200, 0, 0);
+    for (const char16_t* layout : {u"", u"0"}) {
+        RosterEnvironment env;
+        env.SetRange(1, 7);
+        env.env.settings.SetColor("ReportRosterPrintPlanFrameColor", kFrame);
+        env.env.settings.SetString("ReportRosterPrinterTimeBarRowLayout", layout);
+        PrintedRoster printed(env);
+        ASSERT_EQ(printed.result, 0);
+        printed.document.BeginDC(&printed.dc, nullptr);
+        std::vector<int> sides; // the length of each vertical side
+        int tops = 0;
+        for (const auto& call : report_test::PageCalls(printed.document, 0)) {
+            if (call.kind != qmt_draw::RecordedCall::Kind::Line || call.pen.lopnColor != kFrame)
+                continue;
+            if (call.from.x == call.to.x)
+                sides.push_back(std::abs(call.from.y - call.to.y));
+            else if (call.from.y == call.to.y)
+                ++tops;
+        }
+        const std::string name(layout, layout + std::char_traits<char16_t>::length(layout));
+        ASSERT_EQ(sides.size(), 2u) << name;
+        EXPECT_EQ(sides[0], sides[1]) << name;
+        EXPECT_EQ(tops, 1) << name;
+    }
 }
 
 // An item whose rows flow onto a further piece is named on that piece's

@@ -6,9 +6,12 @@
 #include "RosterFixture.h"
 #include "RosterReports.h"
 
+#include <DateTimeEdits.h>
 #include <DialogTestApplication.h>
 #include <FakeHost.h>
+#include <LocaleInfo.h>
 #include <NumericEdits.h>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
 #include <ReportTestKit.h>
@@ -92,6 +95,69 @@ TEST_F(RosterPages, DynamicRangeNotOfferedShowsTheMonthAndIsReplacedOnSave)
               shown.second);
 }
 
+// Each spin of the print options is bound to its own edit.
+TEST_F(RosterPages, EachPrintOptionSpinIsBoundToItsEdit)
+{
+    auto& page = OpenPage<CReportRosterMiscEntry>();
+    CReportRosterBasePrinterDlg* printer = page.GetPrinterDlg();
+    ASSERT_NE(printer, nullptr);
+    const struct
+    {
+        int spin, edit;
+    } pairs[] = {{1184, 1182}, {1185, 1183}, {1187, 1186}};
+    for (const auto& pair : pairs) {
+        auto* spin = printer->Control<CCustomSpinButtonCtrl>(pair.spin);
+        ASSERT_NE(spin, nullptr) << pair.spin;
+        EXPECT_EQ(spin->GetBuddy(), printer->GetDlgItem(pair.edit)) << pair.spin;
+    }
+}
+
+// Without a stored unit the user's locale decides: inches where it measures
+// in US units, centimetres elsewhere.
+TEST_F(RosterPages, WithoutAStoredUnitTheLocaleDecides)
+{
+    const bool metric = GetDefaultLocaleInfo(LOCALE_IMEASURE) != u"1";
+    auto& page = OpenPage<CReportRosterMiscEntry>();
+    EXPECT_EQ(page.GetPrinterDlg()->m_metric, metric);
+    EXPECT_DOUBLE_EQ(page.GetPrinterDlg()->m_rowHeaderWidth, metric ? 3.0 : 3.0 / 2.54);
+}
+
+// The free range's two dates stay a period: a start moved past the end
+// takes the end along, an end moved before the start takes the start.
+TEST_F(RosterPages, MovingOneDatePastTheOtherMovesTheOtherAlong)
+{
+    m_settings.SetDate("ReportRosterMiscStartDate", int(plan_test::Day(2024, 3, 5)));
+    m_settings.SetDate("ReportRosterMiscEndDate", int(plan_test::Day(2024, 3, 20)));
+    auto& page = OpenPage<CReportRosterMiscEntry>();
+    auto* start = page.Control<CDateEdit>(1062);
+    auto* end = page.Control<CDateEdit>(1065);
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(end, nullptr);
+    start->SetDate(plan_test::Day(2024, 4, 2));
+    EXPECT_EQ(end->GetDate(), plan_test::Day(2024, 4, 2));
+    end->SetDate(plan_test::Day(2024, 3, 1));
+    EXPECT_EQ(start->GetDate(), plan_test::Day(2024, 3, 1));
+    Save(page);
+    EXPECT_EQ(m_settings.GetSetting("ReportRosterMiscStartDate", true)->GetDate(0), int(plan_test::Day(2024, 3, 1)));
+    EXPECT_EQ(m_settings.GetSetting("ReportRosterMiscEndDate", true)->GetDate(0), int(plan_test::Day(2024, 3, 1)));
+}
+
+// A stored range the page offers is shown as its option and saved again.
+TEST_F(RosterPages, AnOfferedDynamicRangeIsShownAsItsOption)
+{
+    auto& probe = OpenPage<CReportRosterSpecialEntry>();
+    ASSERT_GE(probe.m_ranges.GetOptions().size(), 3u);
+    const int index = static_cast<int>(probe.m_ranges.GetOptions().size()) - 1;
+    const auto option = probe.m_ranges.GetOption(index);
+    m_settings.SetString("ReportRosterSpecialDynamicStartDate", option.first.c_str());
+    m_settings.SetString("ReportRosterSpecialDynamicEndDate", option.second.c_str());
+    auto& page = OpenPage<CReportRosterSpecialEntry>();
+    EXPECT_EQ(page.m_rangeIndex, index);
+    Save(page);
+    EXPECT_EQ(std::u16string(m_settings.GetSetting("ReportRosterSpecialDynamicStartDate", true)->GetString(u"")),
+              option.first);
+}
+
 // The font size keeps its fraction and the periods-sharing switch comes
 // back as stored, both ways.
 TEST_F(RosterPages, FontSizeAndSharedPagesRoundTrip)
@@ -102,6 +168,7 @@ TEST_F(RosterPages, FontSizeAndSharedPagesRoundTrip)
         auto& page = OpenPage<CReportRosterMiscEntry>();
         EXPECT_DOUBLE_EQ(page.GetPrinterDlg()->m_fontSize, 10.5);
         EXPECT_EQ(page.GetPrinterDlg()->m_multiplePeriodsPerPage, shared);
+        EXPECT_EQ(page.GetPrinterDlg()->Control<QCheckBox>(1395)->isChecked(), shared);
         m_settings.SetDouble("ReportRosterMiscPrinterFontSize", 7.0);
         m_settings.SetBool("ReportRosterMiscPrinterEnableMultiplePeriodsPerPage", !shared);
         Save(page);

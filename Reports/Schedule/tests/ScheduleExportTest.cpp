@@ -10,6 +10,7 @@
 #include <WrittenFiles.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -329,6 +330,10 @@ TEST_F(ScheduleExport, LegendRows)
     const Row title = Find(rows, 0, "text 51280:");
     ASSERT_FALSE(title.empty());
     EXPECT_EQ(Lead(Find(rows, 1, "E"), 3), (Row{"", "E", "Early"}));
+    // A blank row between the plan's last row and the legend.
+    const auto at = std::find(rows.begin(), rows.end(), title);
+    ASSERT_EQ(at - rows.begin(), 5); // the header and the three employees before it
+    EXPECT_TRUE(std::all_of((at - 1)->begin(), (at - 1)->end(), [](const std::string& cell) { return cell.empty(); }));
 
     // A half year without a shift has nothing to explain.
     f.Set("ReportScheduleHalfYearHalfYear", 1);
@@ -367,8 +372,12 @@ TEST_F(ScheduleExport, ExtraTextByTheReportAndTheExportSwitch)
         const std::vector<Row> rows = Run();
         ASSERT_GE(rows.size(), 2u);
         EXPECT_EQ(rows.back()[0] == "Signed off", c.written) << c.shown << c.exported;
-        if (c.written)
-            EXPECT_EQ(rows[rows.size() - 2][0], "");
+        if (c.written) {
+            // After a blank row below the plan's last row.
+            EXPECT_EQ(rows.size(), 6u);
+            const Row& blank = rows[rows.size() - 2];
+            EXPECT_TRUE(std::all_of(blank.begin(), blank.end(), [](const std::string& cell) { return cell.empty(); }));
+        }
     }
 }
 

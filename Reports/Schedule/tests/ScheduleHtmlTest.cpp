@@ -6,6 +6,7 @@
 #include "ScheduleFixture.h"
 
 #include <DialogTestApplication.h>
+#include <PlanServices.h>
 #include <QImage>
 #include <SchedulePeriodReports.h>
 #include <qmt_data_employees.h>
@@ -365,15 +366,17 @@ TEST_F(ScheduleHtml, ThePlanImageAsDrawn)
     struct Case
     {
         bool utilization;
+        int dividerWidth;
         int dividerRuns; // horizontal dividers met down the name column
     };
-    const Case cases[] = {{false, 1}, {true, 2}};
+    // A stored width of 0 draws no divider at all.
+    const Case cases[] = {{false, 3, 1}, {true, 3, 2}, {false, 0, 0}};
     for (const Case& c : cases) {
         SetPath();
         // 1062 - 2 - 150 leaves 910 pixels: 182 days of exactly 5.
         f.Set("ReportScheduleHalfYearHtmlImageWidth", 1062);
         f.Set("ReportScheduleHalfYearUtilization", c.utilization);
-        f.Set("ReportScheduleHtmlImageHorizontalDividerWidth", 3);
+        f.Set("ReportScheduleHtmlImageHorizontalDividerWidth", c.dividerWidth);
         f.Set("ReportScheduleHtmlImageHorizontalDividerColor", u"#FF0000");
         f.Set("ReportScheduleHtmlImageVerticalDividerColor", u"#00FF00");
         CReportScheduleHalfYearHtml report(f.Host(), &f.resources, nullptr);
@@ -399,13 +402,13 @@ TEST_F(ScheduleHtml, ThePlanImageAsDrawn)
         }
         ASSERT_EQ(runs.size(), static_cast<std::size_t>(c.dividerRuns)) << c.utilization;
         for (const auto& run : runs)
-            EXPECT_EQ(run.second, 3) << c.utilization << " at " << run.first;
+            EXPECT_EQ(run.second, c.dividerWidth) << c.utilization << " at " << run.first;
         if (c.utilization) {
             // Below the second divider the utilisation rows fill the rest: a
             // whole number of rows of one height.
             const auto& parts = report.GetImageParts();
             ASSERT_EQ(parts.size(), 1u);
-            const int below = image.height() - (runs[1].first + 3);
+            const int below = image.height() - (runs[1].first + c.dividerWidth);
             ASSERT_GT(parts[0].utilizationRowCount, 0);
             EXPECT_EQ(below % parts[0].utilizationRowCount, 0) << below;
         }
@@ -414,7 +417,8 @@ TEST_F(ScheduleHtml, ThePlanImageAsDrawn)
 
 // The image parts follow the rows the report shows: a group heading takes one
 // sub-row and an employee one per row kind; no utilisation rows while the
-// report shows none.
+// report shows none. The row kinds are the host's setting, also where the
+// drawing services held no settings before the report.
 TEST_F(ScheduleHtml, ImageRowsFollowTheReportsRows)
 {
     struct Case
@@ -423,14 +427,21 @@ TEST_F(ScheduleHtml, ImageRowsFollowTheReportsRows)
         bool utilization;
         int employeeRows;
         bool utilizationRows;
+        bool servicesWithoutSettings = false;
     };
     const Case cases[] = {
         {0, false, 2 + 3, false},
         {1, false, 2 + 2 * 3, false},
         {0, true, 2 + 3, true},
+        {1, false, 2 + 2 * 3, false, true},
     };
+    const qmt_plan::PlanServices environmentServices = qmt_plan::GetPlanServices();
     for (const Case& c : cases) {
         SetPath();
+        qmt_plan::PlanServices services = environmentServices;
+        if (c.servicesWithoutSettings)
+            services.settings = nullptr;
+        qmt_plan::SetPlanServices(services);
         f.Set("ViewGroupEmployees", 1);
         f.Set("ScheduleViewPredefinedEmployeeRowsSelection", c.rowKindsChoice);
         f.Set("ReportScheduleHalfYearUtilization", c.utilization);
@@ -442,6 +453,7 @@ TEST_F(ScheduleHtml, ImageRowsFollowTheReportsRows)
         EXPECT_EQ(parts[0].utilizationRowCount > 0, c.utilizationRows) << c.rowKindsChoice << c.utilization;
         EXPECT_EQ(parts[0].dividerBeforeUtilization, c.utilizationRows) << c.rowKindsChoice << c.utilization;
     }
+    qmt_plan::SetPlanServices(environmentServices);
 }
 
 // The image settings of the report and of the schedule reports: the name

@@ -251,6 +251,14 @@ TEST(SchedulePeriodOptions, CustomOptionsOrTheBuiltInOnes)
         EXPECT_EQ(got, c.expected);
     }
     EXPECT_EQ(ReadSchedulePeriodOptions(u"\"Month, one\",1m")[0].label, u"Month, one");
+
+    // The built-in options, each under its own text (here without the
+    // resources: a text's number, the counted ones their count).
+    std::vector<std::u16string> labels;
+    for (const SchedulePeriodOption& option : ReadSchedulePeriodOptions(u""))
+        labels.push_back(option.label);
+    EXPECT_EQ(labels, (std::vector<std::u16string>{u"#50250", u"#50251", u"#50252", u"2", u"6", u"#50254", u"4",
+                                                   u"3", u"2", u"#50256"}));
 }
 
 TEST(SchedulePageRights, ReadOnlyUsersLoseNotesAndStatisticsByTheirRights)

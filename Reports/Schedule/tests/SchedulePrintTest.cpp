@@ -6,6 +6,7 @@
 
 #include "ScheduleFixture.h"
 
+#include <PlanServices.h>
 #include <RecordingDC.h>
 #include <Report.h>
 #include <SchedulePeriodReports.h>
@@ -206,6 +207,16 @@ TEST(SchedulePrintColumns, ThresholdsOfWidthsAndBorders)
          kDay,
          1,
          true,
+         1},
+        // One unit left beside the divider: a day column of that unit, not
+        // of the minimum, and no room for the row header.
+        {"a page one unit wider than the divider",
+         {11, 10, 300, true, kMonth, 1, 2, 50, 1},
+         0,
+         1,
+         kDay,
+         1,
+         false,
          1},
         {"entries limited by what fits",
          {2770, 5, 300, true, kMonth, 1, 50, 50, 3},
@@ -611,8 +622,9 @@ std::size_t FindInOrder(const std::vector<std::u16string>& texts, const std::vec
 
 // The settings the printed plan reads: the period per page (a text that does
 // not parse, or gives no days, keeps one month), several periods per page and
-// the show-all legend (both put the legend after the plan), and the name
-// column's width in either unit.
+// the show-all legend (both put the legend after the plan), the name
+// column's width in either unit and the width from which day columns are
+// bordered.
 TEST(SchedulePrintDocument, PrintSettingsShapeThePlan)
 {
     const std::vector<SchedulePeriod> months{
@@ -634,6 +646,7 @@ TEST(SchedulePrintDocument, PrintSettingsShapeThePlan)
         bool summaryLegendOnly;
         int rowHeaderWidth;
         int legendColumns = 4;
+        bool bordered = false;
     } cases[] = {
         {"nothing stored", {}, months, false, 300},
         {"two months a page", {{"ReportScheduleHalfYearPrinterDatePeriodPerPage", u"2m"}}, twoMonths, false, 300},
@@ -653,7 +666,13 @@ TEST(SchedulePrintDocument, PrintSettingsShapeThePlan)
          false,
          762},
         {"a wider name column", {{"ReportScheduleHalfYearPrinterRowHeaderWidth", 450}}, months, false, 450},
-        {"day columns as wide as the page", {{"ReportSchedulePrinterMinDayColumnWidth", 2000000000}}, days, false, 0},
+        {"day columns as wide as the page",
+         {{"ReportSchedulePrinterMinDayColumnWidth", 2000000000}},
+         days,
+         false,
+         0,
+         4,
+         true},
         {"two legend columns", {{"ReportSchedulePrinterLegendColumnCount", 2}}, months, false, 300, 2},
         // A hand-edited count beyond what a page holds: one column per
         // tenth of a millimetre of the page area's width (1800 here).
@@ -663,6 +682,15 @@ TEST(SchedulePrintDocument, PrintSettingsShapeThePlan)
          false,
          300,
          1800},
+        // A month's day columns (some 48 tenths of a millimetre here) get
+        // their borders once the stored width for them is narrower.
+        {"bordered day columns from a narrower width",
+         {{"ReportSchedulePrinterMinBorderedDayColumnWidth", 40}},
+         months,
+         false,
+         300,
+         4,
+         true},
     };
     for (const auto& c : cases) {
         Fixture f;
@@ -673,7 +701,20 @@ TEST(SchedulePrintDocument, PrintSettingsShapeThePlan)
         EXPECT_EQ(print.IsSummaryLegendOnly(), c.summaryLegendOnly) << c.name;
         EXPECT_EQ(print.GetColumns().rowHeaderWidth, c.rowHeaderWidth) << c.name;
         EXPECT_EQ(print.GetLegendColumnCount(), c.legendColumns) << c.name;
+        EXPECT_EQ(print.GetColumns().bordered, c.bordered) << c.name;
     }
+}
+
+// The pages on which the document draws the text.
+std::vector<int> PagesWith(qmt_print_lib::CReport& document, const std::u16string& text)
+{
+    std::vector<int> pages;
+    for (int page = 0; page < document.GetPageCount(); ++page) {
+        const std::vector<std::u16string> texts = PageTexts(document, page);
+        if (std::find(texts.begin(), texts.end(), text) != texts.end())
+            pages.push_back(page);
+    }
+    return pages;
 }
 
 // The notes and statistics tables read back from the printed pages, each
@@ -712,6 +753,8 @@ TEST(SchedulePrintDocument, TheNotesAndStatisticsTablesArePrintedRowByRow)
 
         EXPECT_EQ(printed(statisticsCaption), c.statistics) << c.name;
         if (c.statistics) {
+            // Below the plan on the last block's page, which has room for it.
+            EXPECT_EQ(PagesWith(run.document, statisticsCaption), std::vector<int>{5}) << c.name;
             EXPECT_EQ(print.m_statisticsTableRows.rows, statistics) << c.name;
             std::size_t at = static_cast<std::size_t>(
                 std::find(texts.begin(), texts.end(), statisticsCaption) - texts.begin());
@@ -735,18 +778,6 @@ TEST(SchedulePrintDocument, TheNotesAndStatisticsTablesArePrintedRowByRow)
                 EXPECT_NE(FindInOrder(texts, row, 0), std::u16string::npos) << c.name;
         }
     }
-}
-
-// The pages on which the document draws the text.
-std::vector<int> PagesWith(qmt_print_lib::CReport& document, const std::u16string& text)
-{
-    std::vector<int> pages;
-    for (int page = 0; page < document.GetPageCount(); ++page) {
-        const std::vector<std::u16string> texts = PageTexts(document, page);
-        if (std::find(texts.begin(), texts.end(), text) != texts.end())
-            pages.push_back(page);
-    }
-    return pages;
 }
 
 // The legend of the small schedule (its one shift type, Early, used in
@@ -774,6 +805,26 @@ TEST(SchedulePrintDocument, TheLegendStandsUnderItsBlockOrOnceAfterThePlan)
         PrintedHalfYear printed(f, c.settings);
         ASSERT_EQ(printed.result, 0) << c.name;
         EXPECT_EQ(PagesWith(printed.document, u"Early"), c.pages) << c.name;
+    }
+}
+
+// The frame of a block: its right side is as long as its left one, past the
+// utilisation rows when they are shown.
+TEST(SchedulePrintDocument, TheFrameClosesEachBlockOnTheRight)
+{
+    constexpr COLORREF kFrame = qmt_draw::RGB(200, 0, 0);
+    for (const bool utilization : {false, true}) {
+        Fixture f;
+        f.environment.settings.SetColor("ReportRosterPrintPlanFrameColor", kFrame);
+        PrintedHalfYear printed(f, {{"ReportScheduleHalfYearUtilization", utilization}});
+        ASSERT_EQ(printed.result, 0) << utilization;
+        std::vector<int> sides; // the length of each vertical side
+        for (const auto& call : report_test::PageCalls(printed.document, 0))
+            if (call.kind == qmt_draw::RecordedCall::Kind::Line && call.pen.lopnColor == kFrame &&
+                call.from.x == call.to.x)
+                sides.push_back(std::abs(call.from.y - call.to.y));
+        ASSERT_EQ(sides.size(), 2u) << utilization;
+        EXPECT_EQ(sides[0], sides[1]) << utilization;
     }
 }
 
