@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <qmt_app_api.h>
 #include <qmt_rest_api.h>
 
@@ -961,6 +962,13 @@ TEST_F(AccountServiceTest, ChangeLogPagesNewestFirstAndAFailedPageKeepsTheShownO
     CModalScript script({[&](CDialog& base) {
         auto& dialog = static_cast<CScheduleChangeLogDlg&>(base);
         EXPECT_TRUE(dialog.Control<CCustomListCtrl>(1019)->HasGridLines());
+        EXPECT_EQ(dialog.Control<CCustomListCtrl>(1019)->selectionMode(), QAbstractItemView::ExtendedSelection)
+            << "several rows are chosen at once to copy them";
+        std::set<QString> headings;
+        QTreeWidgetItem* header = dialog.Control<CCustomListCtrl>(1019)->headerItem();
+        for (int column = 0; column < header->columnCount(); ++column)
+            headings.insert(header->text(column));
+        EXPECT_EQ(headings.size(), std::size_t(header->columnCount())) << "each column under a heading of its own";
         const std::vector<std::u16string> first = ids(dialog);
         if (first.size() != 2u) {
             ADD_FAILURE() << "the first page shows " << first.size() << " rows";
