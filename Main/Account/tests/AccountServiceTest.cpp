@@ -29,6 +29,7 @@
 #include <SchedulesDlg.h>
 #include <ScheduleBackupDlg.h>
 #include <ScheduleChangeLogDlg.h>
+#include <SmallDialogs.h>
 #include <QFile>
 #include <SelfHostingSettingsDlg.h>
 #include <ServiceProcess.h>
@@ -1062,6 +1063,17 @@ TEST_F(AccountServiceTest, UserRightsAreChangedByTheOwnerOnlyAndPostedWhole)
                 ADD_FAILURE() << dialog.Rows().size() << " rows";
                 return 2;
             }
+            auto* list = dialog.Control<CCustomListCtrl>(1019);
+            for (int index = 0; index < list->GetItemCount(); ++index) {
+                // The texts from the first column on, the rights among them.
+                std::vector<QString> shown;
+                for (int column = 1; column < list->GetColumnCount(); ++column)
+                    shown.push_back(list->GetItemText(index, column));
+                const std::u16string& rights = dialog.Rows()[std::size_t(index)].texts[qmt_account::UserRightsRowSlot(
+                    qmt_account::UserRightsColumnRights)];
+                EXPECT_FALSE(shown.empty() || shown.front().isEmpty()) << "row " << index;
+                EXPECT_NE(std::find(shown.begin(), shown.end(), ToQString(rights)), shown.end()) << "row " << index;
+            }
             for (const qmt_account::CollaboratorRow& row : dialog.Rows()) {
                 const std::u16string rights = row.texts[qmt_account::UserRightsRowSlot(qmt_account::UserRightsColumnRights)];
                 if (row.role == qmt_account::CollaboratorRole::Owner) {
@@ -1074,6 +1086,9 @@ TEST_F(AccountServiceTest, UserRightsAreChangedByTheOwnerOnlyAndPostedWhole)
                     otherId = row.id;
                 }
             }
+            // Find opens its box on the last text searched for.
+            dialog.Find(u"nobody here");
+            dialog.ClickControl(1023);
             dialog.SelectId(otherId);
             EXPECT_TRUE(dialog.GetDlgItem(1022)->isEnabled());
             dialog.ClickControl(1022);
@@ -1087,6 +1102,10 @@ TEST_F(AccountServiceTest, UserRightsAreChangedByTheOwnerOnlyAndPostedWhole)
                                "/../tests/user-rights-dialog.png");
             dialog.ClickControl(1036);
             return dialog.GetEndCode();
+        },
+        [&](CDialog& find) {
+            EXPECT_EQ(static_cast<CInputDlg&>(find).m_value, u"nobody here");
+            return int(IDCANCEL);
         },
         [&](CDialog& permit) {
             EXPECT_TRUE(permit.Control<QRadioButton>(1055)->isChecked());

@@ -262,7 +262,12 @@ protected:
                  "employee": {"cu": [{"id": 7, "firstname": "Ann", "lastname": "Lee", "position": 1},
                                      {"id": 8, "firstname": "", "lastname": "Moe", "position": 2}]},
                  "fixed_shift": {"cu": [{"id": 40, "employee_id": 8, "shift_type_id": 2, "workplace_id": 3,
-                                         "date": "2026-03-02", "plan_type": 0}]}})",
+                                         "date": "2026-03-02", "plan_type": 0}]},
+                 "shift_cycle": {"cu": [{"id": 4, "name": "Week", "position": 1, "length": 1, "unit": 1}]},
+                 "shift_cycle_assignment": {"cu": [{"id": 100, "employee_id": 7, "shift_cycle_id": 4,
+                                                    "start": "2026-03-01", "end": "2026-03-31", "start_offset": 0}]},
+                 "shift_cycle_exception": {"cu": [{"id": 110, "shift_cycle_assignment_id": 100,
+                                                   "date": "2026-03-03", "plan_type": 0}]}})",
             true, nullptr, nullptr));
         m_collaborator = std::make_unique<Collaborator>(5, u"kim@example.org");
     }
@@ -316,6 +321,9 @@ TEST_F(ChangeLogDescription, ItemsLookedUpInTheSchedule)
          Record(11, u"data_leave_entitlement", 1, u"delete",
                 uR"({"date": "2026-01-01", "employee_id": 0, "leave_type_id": 4})"),
          u"Leave: gone"},
+        {"an updated shift cycle exception: its date, employee and cycle as the schedule holds them",
+         Record(12, u"data_shift_cycle_exception", 110, u"update", uR"({"id": 110})"),
+         u"Date: 03.03.2026; Employee: Ann Lee; #5: Week"},
     };
     for (const Case& c : cases) {
         Record record = c.record;
