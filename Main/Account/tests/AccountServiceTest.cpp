@@ -263,6 +263,7 @@ TEST_F(AccountServiceTest, EditingASelfHostedScheduleKeepsItSelfHostedAndItsStor
     dialog.m_settings.selfHosted = true;
     dialog.m_settings.server.address = u"db.example.test";
     dialog.m_settings.server.userName = u"planner";
+    dialog.m_settings.server.port = 3307;
     CModalScript script({[&](CDialog& edit) {
                              EXPECT_FALSE(edit.GetDlgItem(1437)->isHidden());
                              EXPECT_FALSE(edit.GetDlgItem(1437)->isEnabled()) << "cannot be switched back";
@@ -272,6 +273,7 @@ TEST_F(AccountServiceTest, EditingASelfHostedScheduleKeepsItSelfHostedAndItsStor
                          },
                          [&](CDialog& settings) {
                              EXPECT_EQ(settings.Control<QLineEdit>(1017)->text(), "") << "never shown";
+                             EXPECT_EQ(settings.Control<QLineEdit>(1446)->text(), "3307") << "the stored port";
                              settings.ClickControl(IDOK);
                              EXPECT_TRUE(answers.ids.empty()) << "the stored password needs no retyping";
                              return settings.GetEndCode();
@@ -281,6 +283,7 @@ TEST_F(AccountServiceTest, EditingASelfHostedScheduleKeepsItSelfHostedAndItsStor
     CSelfHostingSettingsDlg settings(rig->client.get(), apiId, true);
     settings.m_server = dialog.m_settings.server;
     EXPECT_EQ(settings.DoModal(), IDOK);
+    EXPECT_EQ(settings.m_server.port, 3307) << "kept as stored";
 }
 
 TEST_F(AccountServiceTest, DeactivatingTheOpenScheduleAsksAndNoSendsNothing)
