@@ -159,10 +159,30 @@ TEST_F(HtmlBase, FramePiecesFollowTheirSettings)
              return u"<div id = \"footer\">\nMade " + FormatDate(h.GetToday(), h.GetDateFormat().c_str()) + u" at " +
                     h.GetNow().Format(h.GetTimeFormat().c_str()) + u"<br>\nby the ward\n</div>\n";
          }},
-        {"extra text shown by default", [](CSettings&) {}, [](CTestHtml& h) { return h.FormatExtraText(u"Note"); },
+        {"the viewport line by default", [](CSettings&) {},
+         [](CTestHtml& h) {
+             const std::u16string page = h.FormatDocument(u"T", u"");
+             const std::size_t at = page.find(u"<meta name=\"viewport\"");
+             return at == std::u16string::npos ? std::u16string()
+                                               : page.substr(at, page.find(u'\n', at) + 1 - at);
+         },
+         [](CTestHtml&) {
+             return std::u16string(
+                 u"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n");
+         }},
+        {"no viewport line by its setting", [](CSettings& s) { s.SetBool("ReportsHtmlMetaViewport", false); },
+         [](CTestHtml& h) {
+             const std::u16string page = h.FormatDocument(u"T", u"");
+             return std::u16string(page.find(u"viewport") == std::u16string::npos ? u"none" : u"shown");
+         },
+         [](CTestHtml&) { return std::u16string(u"none"); }},
+        {"extra text shown by default", [](CSettings&) {},
+         [](CTestHtml& h) { return h.FormatExtraText(u"Note"); },
          [](CTestHtml&) { return std::u16string(u"<div id = \"extratext\">\nNote\n</div>\n"); }},
-        {"extra text hidden by its setting", [](CSettings& s) { s.SetBool("ReportsHtmlShowExtraText", false); },
-         [](CTestHtml& h) { return h.FormatExtraText(u"Note"); }, [](CTestHtml&) { return std::u16string(); }},
+        {"extra text hidden by its setting",
+         [](CSettings& s) { s.SetBool("ReportsHtmlShowExtraText", false); },
+         [](CTestHtml& h) { return h.FormatExtraText(u"Note"); },
+         [](CTestHtml&) { return std::u16string(); }},
         {"caption rows with the classes of their lines", [](CSettings&) {},
          [](CTestHtml& h) {
              return h.FormatCaptionTable({{u"Group:", u"Ward"}, {u"Filter:", u"none"}, {u"Period:", u"May"}},

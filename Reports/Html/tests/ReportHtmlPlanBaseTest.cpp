@@ -116,6 +116,23 @@ TEST_F(HtmlLegend, FillsColumnByColumnWithSlicesOfOneStrip)
     EXPECT_EQ(strip.height(), 20);
 }
 
+// The samples' texts are drawn in the font the report gives: the same
+// legend in two fonts makes two different strips.
+TEST_F(HtmlLegend, TheStripDrawsItsTextsInTheGivenFont)
+{
+    for (const auto& sample : samples)
+        sample->sample->AddEntry().text = u"Early";
+    std::vector<QImage> strips;
+    for (const char16_t* font : {u"Arial", u"Courier New"}) {
+        CTestPlanHtml html(settings, resources);
+        const std::string name = "font-" + std::to_string(strips.size());
+        html.FormatLegend(Entries(2), font, 20, 40, PathOf(name + ".html"), true);
+        strips.emplace_back(QString::fromStdString((folder / (name + "-legend.png")).string()));
+        ASSERT_FALSE(strips.back().isNull()) << name;
+    }
+    EXPECT_NE(strips[0], strips[1]);
+}
+
 TEST_F(HtmlLegend, EntriesBeyondTheSizeLimitShowTheText)
 {
     settings.SetInt("ReportPlanHtmlLegendImageMaxSize", 2 * 40 * 20);
