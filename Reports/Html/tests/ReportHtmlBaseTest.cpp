@@ -176,6 +176,16 @@ TEST_F(HtmlBase, FramePiecesFollowTheirSettings)
              return std::u16string(page.find(u"viewport") == std::u16string::npos ? u"none" : u"shown");
          },
          [](CTestHtml&) { return std::u16string(u"none"); }},
+        {"the caption table's style sheet from its setting",
+         [](CSettings& s) { s.SetString("ReportsHtmlCaptionTableCSS", u"table.caption { color: teal }"); },
+         [](CTestHtml& h) {
+             h.FormatCaptionTable({{u"Group:", u"Ward"}});
+             const std::u16string head = h.FormatHead(u"T");
+             return std::u16string(head.find(u"table.caption { color: teal }") != std::u16string::npos
+                                       ? u"taken"
+                                       : u"not taken");
+         },
+         [](CTestHtml&) { return std::u16string(u"taken"); }},
         {"extra text shown by default", [](CSettings&) {},
          [](CTestHtml& h) { return h.FormatExtraText(u"Note"); },
          [](CTestHtml&) { return std::u16string(u"<div id = \"extratext\">\nNote\n</div>\n"); }},
