@@ -15,6 +15,7 @@
 #include <RestAPI.h>
 #include <UndoList.h>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -131,6 +132,8 @@ TEST_F(MainAppTest, StartsAndShutsDownInOrder)
     // The undo list asks a restricted user before undoing created employees:
     // it reads the rights from the application's data object.
     EXPECT_EQ(app.GetUndoList().GetData(), app.GetData());
+    // So does the filter store, for the saved filters of the user.
+    EXPECT_EQ(app.GetFilterStore().Data(), app.GetData());
 
     const QStringList startup = PluginLines(app);
     const QStringList expectedStart{
@@ -265,6 +268,55 @@ TEST_F(MainAppTest, UnknownSwitchesAreLoggedAndStartUpGoesOn)
     EXPECT_TRUE(app.GetCommandLine().m_maximized);
     EXPECT_TRUE(Log(app).contains("Unknown command line switch ignored: -frobnicate"))
         << Log(app).join('\n').toStdString();
+}
+
+// What goes wrong on the way, without stopping the program, reaches the
+// application's message log: a plug-in's hook that throws, a text that the
+// resource library lacks, a dialog's complaint.
+TEST_F(MainAppTest, TroubleOnTheWayReachesTheMessageLog)
+{
+    CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
+    struct Case
+    {
+        const char* what;
+        const char* throwing; // the plug-in whose start hook throws; null: none
+        std::function<void()> then;
+        QRegularExpression line;
+    };
+    const Case cases[] = {
+        {"a start hook that throws", "VM6V", [] {},
+         QRegularExpression(QStringLiteral("^VM6Plugin_OnStart of .+ threw$"))},
+        {"a text the resources lack", nullptr, [] { qmt_platform::ResString(987654); },
+         QRegularExpression(QStringLiteral("^Missing resource string #987654$"))},
+        {"a dialog's complaint", nullptr, [] { CDialog::Log(QStringLiteral("A page could not be made.")); },
+         QRegularExpression(QStringLiteral("^A page could not be made\\.$"))},
+    };
+    for (const Case& c : cases) {
+        if (c.throwing != nullptr)
+            setenv("VM_TEST_PLUGIN_THROW", c.throwing, 1);
+        else
+            unsetenv("VM_TEST_PLUGIN_THROW");
+        CMainApp app(m_seams);
+        EXPECT_TRUE(app.InitInstance({"-mu"})) << c.what;
+        c.then();
+        EXPECT_EQ(Log(app).filter(c.line).size(), 1) << c.what << "\n" << Log(app).join('\n').toStdString();
+        app.ExitInstance();
+    }
+}
+
+// The optional plug-ins of the program's "Plugins" folder are loaded at
+// start, unless the command line says none ("-pi").
+TEST_F(MainAppTest, OptionalPluginsLoadAtStartUnlessTheCommandLineSaysNone)
+{
+    CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
+    m_folder.Link(CTestFolder::PluginFile("Extra.so"), "Plugins/Extra.so");
+    for (const bool none : {false, true}) {
+        CMainApp app(m_seams);
+        ASSERT_TRUE(app.InitInstance(none ? QStringList{"-mu", "-pi"} : QStringList{"-mu"})) << none;
+        EXPECT_EQ(app.GetPlugins().GetPlugins().size(), none ? 3u : 4u) << none;
+        EXPECT_EQ(Log(app).contains(QStringLiteral("Extra:Init")), !none) << none;
+        app.ExitInstance();
+    }
 }
 
 // The REST client's time-outs come from the settings after the configuration
@@ -489,7 +541,9 @@ TEST_F(MainAppTest, HostPagesStandFirstAndDialogsMarkTheirKeys)
     for (const char* key :
          {"AnnualLeaveStatementDlgSameEntitlementsNextYear", "FindDlgCompareBeginning",
           "WorkplacesDlgShowHidden", "ReportsExportCsvDelimiter", "TargetPlanCellBackgroundColor",
-          "DisplayAbsenceValuesInHoursWithSuffix", "ReportsPrintFooterInfoRightUserDefinedText"})
+          "DisplayAbsenceValuesInHoursWithSuffix", "ReportsPrintFooterInfoRightUserDefinedText",
+          // The service client's: when each schedule was last opened.
+          "SchedulesLastOpenedAt"})
         EXPECT_EQ(keys.count(key), 1u) << key;
     EXPECT_EQ(keys.count("FindDlgHistory"), 0u);
     settings.SetBool("FindDlgSaveHistory", true);
