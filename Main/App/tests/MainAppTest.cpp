@@ -14,13 +14,24 @@
 #include <QtText.h>
 #include <RestAPI.h>
 #include <UndoList.h>
+#include <UserFormats.h>
+#include <WorkProgress.h>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <qmt_app_api_progress.h>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using namespace qmt_platform;
+
+// The host's export of its progress sink (HostExports.cpp, built into this
+// program as into the program itself).
+extern "C" VM6App_WorkProgressFunction VM6App_GetWorkProgress();
 
 namespace {
 
@@ -106,6 +117,7 @@ TEST_F(MainAppTest, StartsAndShutsDownInOrder)
         boxes.push_back(r);
         return IDOK;
     });
+    qmt_toolkit::SetDisplaySources({}); // none until the application installs its own
     CMainApp app(m_seams);
     // The settings are announced once the main window stands, so that the
     // windows read them in full.
@@ -132,6 +144,8 @@ TEST_F(MainAppTest, StartsAndShutsDownInOrder)
     // The undo list asks a restricted user before undoing created employees:
     // it reads the rights from the application's data object.
     EXPECT_EQ(app.GetUndoList().GetData(), app.GetData());
+    // Dates and numbers are shown as the application's configuration says.
+    EXPECT_EQ(qmt_toolkit::GetToolkitSettings(), &app.GetSettingsStore());
     // So does the filter store, for the saved filters of the user.
     EXPECT_EQ(app.GetFilterStore().Data(), app.GetData());
 
@@ -157,6 +171,7 @@ TEST_F(MainAppTest, StartsAndShutsDownInOrder)
     // The application name is the resource library's title text, and the
     // plug-ins find it under "AppName".
     EXPECT_EQ(app.GetAppName(), u"Velmora 6");
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Velmora 6")) << "where Qt names the program";
     EXPECT_EQ(std::u16string(app.GetSettingsStore().GetSetting("AppName", false)->GetString(u"")),
               u"Velmora 6");
     auto* window = qobject_cast<QMainWindow*>(app.GetMainWindow());
@@ -268,11 +283,14 @@ TEST_F(MainAppTest, UnknownSwitchesAreLoggedAndStartUpGoesOn)
     EXPECT_TRUE(app.GetCommandLine().m_maximized);
     EXPECT_TRUE(Log(app).contains("Unknown command line switch ignored: -frobnicate"))
         << Log(app).join('\n').toStdString();
+    EXPECT_EQ(app.GetArguments(), (std::vector<std::u16string>{u"-mu", u"-frobnicate", u"-max"}))
+        << "the arguments as given, which the diagnostics show";
 }
 
 // What goes wrong on the way, without stopping the program, reaches the
 // application's message log: a plug-in's hook that throws, a text that the
-// resource library lacks, a dialog's complaint.
+// resource library lacks, a dialog's complaint, a data change whose handling
+// throws.
 TEST_F(MainAppTest, TroubleOnTheWayReachesTheMessageLog)
 {
     CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
@@ -280,16 +298,31 @@ TEST_F(MainAppTest, TroubleOnTheWayReachesTheMessageLog)
     {
         const char* what;
         const char* throwing; // the plug-in whose start hook throws; null: none
-        std::function<void()> then;
+        std::function<void(CMainApp&)> then;
         QRegularExpression line;
     };
     const Case cases[] = {
-        {"a start hook that throws", "VM6V", [] {},
+        {"a start hook that throws", "VM6V", [](CMainApp&) {},
          QRegularExpression(QStringLiteral("^VM6Plugin_OnStart of .+ threw$"))},
-        {"a text the resources lack", nullptr, [] { qmt_platform::ResString(987654); },
+        {"a text the resources lack", nullptr, [](CMainApp&) { qmt_platform::ResString(987654); },
          QRegularExpression(QStringLiteral("^Missing resource string #987654$"))},
-        {"a dialog's complaint", nullptr, [] { CDialog::Log(QStringLiteral("A page could not be made.")); },
+        {"a dialog's complaint", nullptr,
+         [](CMainApp&) { CDialog::Log(QStringLiteral("A page could not be made.")); },
          QRegularExpression(QStringLiteral("^A page could not be made\\.$"))},
+        {"a data change whose handling throws", nullptr,
+         [&](CMainApp& app) {
+             app.GetAppEvents()->Subscribe(
+                 qmt_app_api::AppEventDataChanged,
+                 [](void*) { throw std::runtime_error("a subscriber failed"); }, nullptr, 0);
+             // The data module the application loaded, told of an update.
+             void* module = dlopen((m_folder.Path() + "VM6Data.so").toUtf8().constData(), RTLD_NOW | RTLD_NOLOAD);
+             auto* notify = module != nullptr ? reinterpret_cast<void (*)(std::int32_t)>(dlsym(module, "TestDataNotify"))
+                                              : nullptr;
+             ASSERT_NE(notify, nullptr);
+             notify(1);
+             dlclose(module);
+         },
+         QRegularExpression(QStringLiteral("^Data change handling failed: a subscriber failed$"))},
     };
     for (const Case& c : cases) {
         if (c.throwing != nullptr)
@@ -298,7 +331,7 @@ TEST_F(MainAppTest, TroubleOnTheWayReachesTheMessageLog)
             unsetenv("VM_TEST_PLUGIN_THROW");
         CMainApp app(m_seams);
         EXPECT_TRUE(app.InitInstance({"-mu"})) << c.what;
-        c.then();
+        c.then(app);
         EXPECT_EQ(Log(app).filter(c.line).size(), 1) << c.what << "\n" << Log(app).join('\n').toStdString();
         app.ExitInstance();
     }
@@ -427,10 +460,17 @@ TEST_F(MainAppTest, SecondStartBringsTheWindowBackInItsEarlierState)
     for (const Case& c : cases) {
         QMainWindow window;
         c.before(window);
+        // Another window of the program has the focus meanwhile.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QApplication::processEvents();
         BringMainWindowToFront(&window);
+        QApplication::processEvents();
         EXPECT_TRUE(window.isVisible()) << c.name;
         EXPECT_FALSE(window.isMinimized()) << c.name;
         EXPECT_EQ(window.isMaximized(), c.maximized) << c.name;
+        EXPECT_EQ(QApplication::activeWindow(), &window) << c.name << ": it takes the focus";
     }
 }
 
@@ -454,6 +494,26 @@ TEST_F(MainAppTest, HostExportsAnswerForTheApplication)
         EXPECT_EQ(app.OnDataDialogResult(c.code), c.dialog) << c.code;
     }
     EXPECT_EQ(app.GetActiveViewWnd(true), nullptr);
+    // No schedule is open: the settings of a schedule have none to go by.
+    int scheduleId = -7;
+    EXPECT_FALSE(app.GetOpenScheduleId(scheduleId));
+    EXPECT_EQ(scheduleId, -7);
+    // A plug-in's step reaches the run in hand as it was told, and its
+    // answer goes back.
+    static std::vector<std::tuple<std::int64_t, std::int64_t, int>> steps;
+    steps.clear();
+    const qmt_toolkit::WorkProgressSink previous =
+        qmt_toolkit::SetWorkProgressSink([](std::int64_t done, std::int64_t total, int flags) {
+            steps.emplace_back(done, total, flags);
+            return done < total;
+        });
+    const VM6App_WorkProgressFunction step = VM6App_GetWorkProgress();
+    ASSERT_NE(step, nullptr);
+    EXPECT_TRUE(step(3, 10, qmt_toolkit::WorkStepCannotCancel));
+    EXPECT_FALSE(step(10, 10, 0));
+    qmt_toolkit::SetWorkProgressSink(previous);
+    EXPECT_EQ(steps, (std::vector<std::tuple<std::int64_t, std::int64_t, int>>{
+                         {3, 10, qmt_toolkit::WorkStepCannotCancel}, {10, 10, 0}}));
     // Every plug-in registered one command and one view settings page.
     EXPECT_EQ(app.GetRegistries().GetCommands().size(), 3u);
     EXPECT_EQ(app.GetRegistries().GetViewSettingSets().size(), 7u + 3u) << "the host's pages first";
