@@ -337,6 +337,23 @@ TEST_F(MainAppTest, TroubleOnTheWayReachesTheMessageLog)
     }
 }
 
+// An application that ends without its exit (an early return, an
+// exception) exits on its way all the same, and one that exited does not
+// exit again: the data module is freed once each.
+TEST_F(MainAppTest, AnApplicationEndsItsRunOnceWhetherOrNotItExited)
+{
+    CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
+    for (const bool exited : {false, true}) {
+        {
+            CMainApp app(m_seams);
+            ASSERT_TRUE(app.InitInstance({"-mu"})) << exited;
+            if (exited)
+                app.ExitInstance();
+        }
+        EXPECT_EQ(DataCalls().count(QStringLiteral("DllFreeData")), exited ? 2 : 1) << exited;
+    }
+}
+
 // The optional plug-ins of the program's "Plugins" folder are loaded at
 // start, unless the command line says none ("-pi").
 TEST_F(MainAppTest, OptionalPluginsLoadAtStartUnlessTheCommandLineSaysNone)
@@ -608,6 +625,24 @@ TEST_F(MainAppTest, HostPagesStandFirstAndDialogsMarkTheirKeys)
     EXPECT_EQ(keys.count("FindDlgHistory"), 0u);
     settings.SetBool("FindDlgSaveHistory", true);
     EXPECT_EQ(marked().count("FindDlgHistory"), 1u);
+    {
+        // The user's own setting in the schedule decides over the local one.
+        class CUserSaysNo final : public ISettingsHost
+        {
+        public:
+            bool FindUserValue(const char* key, std::u16string& value) override
+            {
+                if (QString::fromUtf8(key).compare(QStringLiteral("FindDlgSaveHistory"), Qt::CaseInsensitive) != 0)
+                    return false;
+                value = u"0";
+                return true;
+            }
+            bool GetOpenScheduleId(int&) override { return false; }
+        } user;
+        settings.SetHost(&user);
+        EXPECT_EQ(marked().count("FindDlgHistory"), 0u) << "the user keeps the history to themselves";
+        settings.SetHost(&app);
+    }
 
     // Every key that a host dialog, window or settings page owns is written
     // (the find history only when it is to be kept, as set just above).
