@@ -295,8 +295,8 @@ TEST_F(MainAppTest, UnknownSwitchesAreLoggedAndStartUpGoesOn)
 
 // What goes wrong on the way, without stopping the program, reaches the
 // application's message log: a plug-in's hook that throws, a text that the
-// resource library lacks, a dialog's complaint, a data change whose handling
-// throws.
+// resource library lacks, a dialog's complaint, a report asked for without
+// the main window that makes it, a data change whose handling throws.
 TEST_F(MainAppTest, TroubleOnTheWayReachesTheMessageLog)
 {
     CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
@@ -315,6 +315,8 @@ TEST_F(MainAppTest, TroubleOnTheWayReachesTheMessageLog)
         {"a dialog's complaint", nullptr,
          [](CMainApp&) { CDialog::Log(QStringLiteral("A page could not be made.")); },
          QRegularExpression(QStringLiteral("^A page could not be made\\.$"))},
+        {"a report asked for with no main window to make it", nullptr, [](CMainApp& app) { app.CreateReport(); },
+         QRegularExpression(QStringLiteral("^Report not created: there is no main window\\.$"))},
         {"a data change whose handling throws", nullptr,
          [&](CMainApp& app) {
              app.GetAppEvents()->Subscribe(
