@@ -145,11 +145,14 @@ TEST_F(MainAppTest, StartsAndShutsDownInOrder)
     // The undo list asks a restricted user before undoing created employees:
     // it reads the rights from the application's data object.
     EXPECT_EQ(app.GetUndoList().GetData(), app.GetData());
-    // The diagnostics list the data module among the modules loaded.
+    // The diagnostics list the data module and the plug-ins among the
+    // modules loaded.
     const std::vector<std::u16string> modules = app.GetModulePaths();
-    EXPECT_EQ(std::count_if(modules.begin(), modules.end(),
-                            [](const std::u16string& path) { return path.ends_with(u"/VM6Data.so"); }),
-              1);
+    for (const std::u16string name : {u"/VM6Data.so", u"/VM6V.so", u"/VM6I.so", u"/VM6R.so"})
+        EXPECT_EQ(std::count_if(modules.begin(), modules.end(),
+                                [&](const std::u16string& path) { return path.ends_with(name); }),
+                  1)
+            << ToQString(name).toStdString();
     // Dates and numbers are shown as the application's configuration says.
     EXPECT_EQ(qmt_toolkit::GetToolkitSettings(), &app.GetSettingsStore());
     // So does the filter store, for the saved filters of the user.
