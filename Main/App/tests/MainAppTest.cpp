@@ -365,6 +365,26 @@ TEST_F(MainAppTest, AnApplicationEndsItsRunOnceWhetherOrNotItExited)
     }
 }
 
+// The program's own main window is made on the application's services: its
+// title names the program.
+TEST_F(MainAppTest, TheMainFrameIsMadeOnTheApplicationsServices)
+{
+    CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
+    // The frame adds its windows' callbacks for the whole process; they go
+    // again with it, for the tests after this one.
+    const std::vector<SaveSettingsCallback> callbacks = GetSaveSettingsCallbacks();
+    m_seams.createMainFrame = &CreateMainFrame;
+    {
+        CMainApp app(m_seams);
+        ASSERT_TRUE(app.InitInstance({"-mu"}));
+        ASSERT_NE(app.GetMainWindow(), nullptr);
+        EXPECT_TRUE(app.GetMainWindow()->windowTitle().startsWith(QStringLiteral("Velmora 6")))
+            << app.GetMainWindow()->windowTitle().toStdString();
+        app.ExitInstance();
+    }
+    GetSaveSettingsCallbacks() = callbacks;
+}
+
 // The optional plug-ins of the program's "Plugins" folder are loaded at
 // start, unless the command line says none ("-pi").
 TEST_F(MainAppTest, OptionalPluginsLoadAtStartUnlessTheCommandLineSaysNone)
