@@ -29,6 +29,7 @@
 #include <SchedulesDlg.h>
 #include <ScheduleBackupDlg.h>
 #include <ScheduleChangeLogDlg.h>
+#include <SmallDialogs.h>
 #include <QFile>
 #include <SelfHostingSettingsDlg.h>
 #include <ServiceProcess.h>
@@ -45,6 +46,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <qmt_app_api.h>
 #include <qmt_rest_api.h>
 
@@ -261,6 +263,7 @@ TEST_F(AccountServiceTest, EditingASelfHostedScheduleKeepsItSelfHostedAndItsStor
     dialog.m_settings.selfHosted = true;
     dialog.m_settings.server.address = u"db.example.test";
     dialog.m_settings.server.userName = u"planner";
+    dialog.m_settings.server.port = 3307;
     CModalScript script({[&](CDialog& edit) {
                              EXPECT_FALSE(edit.GetDlgItem(1437)->isHidden());
                              EXPECT_FALSE(edit.GetDlgItem(1437)->isEnabled()) << "cannot be switched back";
@@ -270,6 +273,7 @@ TEST_F(AccountServiceTest, EditingASelfHostedScheduleKeepsItSelfHostedAndItsStor
                          },
                          [&](CDialog& settings) {
                              EXPECT_EQ(settings.Control<QLineEdit>(1017)->text(), "") << "never shown";
+                             EXPECT_EQ(settings.Control<QLineEdit>(1446)->text(), "3307") << "the stored port";
                              settings.ClickControl(IDOK);
                              EXPECT_TRUE(answers.ids.empty()) << "the stored password needs no retyping";
                              return settings.GetEndCode();
@@ -279,6 +283,7 @@ TEST_F(AccountServiceTest, EditingASelfHostedScheduleKeepsItSelfHostedAndItsStor
     CSelfHostingSettingsDlg settings(rig->client.get(), apiId, true);
     settings.m_server = dialog.m_settings.server;
     EXPECT_EQ(settings.DoModal(), IDOK);
+    EXPECT_EQ(settings.m_server.port, 3307) << "kept as stored";
 }
 
 TEST_F(AccountServiceTest, DeactivatingTheOpenScheduleAsksAndNoSendsNothing)
@@ -961,6 +966,13 @@ TEST_F(AccountServiceTest, ChangeLogPagesNewestFirstAndAFailedPageKeepsTheShownO
     CModalScript script({[&](CDialog& base) {
         auto& dialog = static_cast<CScheduleChangeLogDlg&>(base);
         EXPECT_TRUE(dialog.Control<CCustomListCtrl>(1019)->HasGridLines());
+        EXPECT_EQ(dialog.Control<CCustomListCtrl>(1019)->selectionMode(), QAbstractItemView::ExtendedSelection)
+            << "several rows are chosen at once to copy them";
+        std::set<QString> headings;
+        QTreeWidgetItem* header = dialog.Control<CCustomListCtrl>(1019)->headerItem();
+        for (int column = 0; column < header->columnCount(); ++column)
+            headings.insert(header->text(column));
+        EXPECT_EQ(headings.size(), std::size_t(header->columnCount())) << "each column under a heading of its own";
         const std::vector<std::u16string> first = ids(dialog);
         if (first.size() != 2u) {
             ADD_FAILURE() << "the first page shows " << first.size() << " rows";
@@ -1054,6 +1066,17 @@ TEST_F(AccountServiceTest, UserRightsAreChangedByTheOwnerOnlyAndPostedWhole)
                 ADD_FAILURE() << dialog.Rows().size() << " rows";
                 return 2;
             }
+            auto* list = dialog.Control<CCustomListCtrl>(1019);
+            for (int index = 0; index < list->GetItemCount(); ++index) {
+                // The texts from the first column on, the rights among them.
+                std::vector<QString> shown;
+                for (int column = 1; column < list->GetColumnCount(); ++column)
+                    shown.push_back(list->GetItemText(index, column));
+                const std::u16string& rights = dialog.Rows()[std::size_t(index)].texts[qmt_account::UserRightsRowSlot(
+                    qmt_account::UserRightsColumnRights)];
+                EXPECT_FALSE(shown.empty() || shown.front().isEmpty()) << "row " << index;
+                EXPECT_NE(std::find(shown.begin(), shown.end(), ToQString(rights)), shown.end()) << "row " << index;
+            }
             for (const qmt_account::CollaboratorRow& row : dialog.Rows()) {
                 const std::u16string rights = row.texts[qmt_account::UserRightsRowSlot(qmt_account::UserRightsColumnRights)];
                 if (row.role == qmt_account::CollaboratorRole::Owner) {
@@ -1066,6 +1089,9 @@ TEST_F(AccountServiceTest, UserRightsAreChangedByTheOwnerOnlyAndPostedWhole)
                     otherId = row.id;
                 }
             }
+            // Find opens its box on the last text searched for.
+            dialog.Find(u"nobody here");
+            dialog.ClickControl(1023);
             dialog.SelectId(otherId);
             EXPECT_TRUE(dialog.GetDlgItem(1022)->isEnabled());
             dialog.ClickControl(1022);
@@ -1079,6 +1105,10 @@ TEST_F(AccountServiceTest, UserRightsAreChangedByTheOwnerOnlyAndPostedWhole)
                                "/../tests/user-rights-dialog.png");
             dialog.ClickControl(1036);
             return dialog.GetEndCode();
+        },
+        [&](CDialog& find) {
+            EXPECT_EQ(static_cast<CInputDlg&>(find).m_value, u"nobody here");
+            return int(IDCANCEL);
         },
         [&](CDialog& permit) {
             EXPECT_TRUE(permit.Control<QRadioButton>(1055)->isChecked());

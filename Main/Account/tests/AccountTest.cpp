@@ -209,6 +209,45 @@ TEST(LoginDialog, ShowPasswordButtonShowsTheImageOfTheState)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
+// With a language library that has no pictures the button says in words
+// what a click does: Show while the password is hidden, Hide while it shows.
+TEST(LoginDialog, ShowPasswordButtonSaysItsStateInWordsWithoutItsImages)
+{
+    EnsureApplication();
+    // The program's texts under a folder that holds no images.
+    class CTextsOnly final : public qmt_app_api::IResourceModule
+    {
+    public:
+        explicit CTextsOnly(qmt_app_api::IResourceModule* texts) : m_texts(texts) {}
+        const char16_t* GetString(int id) override { return m_texts->GetString(id); }
+        const char16_t* GetRoot() override { return u":/no-such-library"; }
+        int Reserved() override { return 0; }
+
+    private:
+        qmt_app_api::IResourceModule* m_texts;
+    };
+    qmt_app_api::IResourceModule* program = CurrentResources();
+    ASSERT_NE(program, nullptr);
+    CSettings settings;
+    CLoginDlg dialog(nullptr, &settings, {}, -1); // its template read from the program's library
+    CTextsOnly textsOnly(program);
+    SetCurrentResources(&textsOnly);
+    CModalScript script({[&](CDialog& login) {
+        auto* button = login.Control<QPushButton>(1021);
+        if (button == nullptr)
+            return IDCANCEL;
+        EXPECT_TRUE(button->icon().isNull());
+        EXPECT_EQ(button->text(), LoadResString(3001));
+        login.ClickControl(1021);
+        EXPECT_EQ(button->text(), LoadResString(3002));
+        login.ClickControl(1021);
+        EXPECT_EQ(button->text(), LoadResString(3001));
+        return IDCANCEL;
+    }});
+    dialog.DoModal();
+    SetCurrentResources(program);
+}
+
 // The keep-as-collaborator option of the transfer is offered only when the
 // owner has a collaborator record in the schedule; without it the option is
 // hidden and off, whatever the caller set.

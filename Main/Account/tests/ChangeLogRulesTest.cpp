@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <map>
 #include <qmt_rest_api.h>
 #include <string>
 
@@ -50,6 +51,24 @@ TEST(ChangeLogRules, TablesShownAndTheirNames)
     EXPECT_EQ(ChangeLogTableStringId(u"data_user_specification"), 1300);
     EXPECT_EQ(ChangeLogTableStringId(u"data_leave_ban"), 1317);
     EXPECT_EQ(ChangeLogTableStringId(u"data_shift_cycle_exception"), 1332);
+    // Every kind shown under a name of its own.
+    std::map<int, std::u16string> named;
+    for (const char16_t* table :
+         {u"data_user_specification", u"data_holiday", u"data_group", u"data_employee", u"data_leave_type",
+          u"data_workplace", u"data_shift_type", u"data_shift_cycle", u"data_surcharge_type",
+          u"data_working_time_model", u"data_user_setting", u"data_group_access", u"data_employee_access",
+          u"data_special_period", u"data_shift_requirement", u"data_special_shift_requirement", u"data_leave_ban",
+          u"data_membership", u"data_absence", u"data_fixed_shift", u"data_modified_shift", u"data_custom_shift",
+          u"data_note", u"data_shift_cycle_assignment", u"data_leave_entitlement", u"data_shift_type_restriction",
+          u"data_booking", u"data_employment_period", u"data_individual_working_time", u"data_shift_cycle_element",
+          u"data_shift_cycle_exception"}) {
+        const int id = ChangeLogTableStringId(table);
+        const std::string name(table, table + std::char_traits<char16_t>::length(table));
+        EXPECT_NE(id, 0) << name;
+        const auto [other, added] = named.emplace(id, table);
+        EXPECT_TRUE(added) << name << " is shown under the name of "
+                           << std::string(other->second.begin(), other->second.end());
+    }
     // Not shown: kinds without a name, and anything that is not a table.
     for (const char16_t* hidden : {u"data_special_weekday_requirement", u"data_overtime", u"employee", u""})
         EXPECT_EQ(ChangeLogTableStringId(hidden), 0) << std::string(hidden, hidden + std::char_traits<char16_t>::length(hidden));
@@ -243,7 +262,12 @@ protected:
                  "employee": {"cu": [{"id": 7, "firstname": "Ann", "lastname": "Lee", "position": 1},
                                      {"id": 8, "firstname": "", "lastname": "Moe", "position": 2}]},
                  "fixed_shift": {"cu": [{"id": 40, "employee_id": 8, "shift_type_id": 2, "workplace_id": 3,
-                                         "date": "2026-03-02", "plan_type": 0}]}})",
+                                         "date": "2026-03-02", "plan_type": 0}]},
+                 "shift_cycle": {"cu": [{"id": 4, "name": "Week", "position": 1, "length": 1, "unit": 1}]},
+                 "shift_cycle_assignment": {"cu": [{"id": 100, "employee_id": 7, "shift_cycle_id": 4,
+                                                    "start": "2026-03-01", "end": "2026-03-31", "start_offset": 0}]},
+                 "shift_cycle_exception": {"cu": [{"id": 110, "shift_cycle_assignment_id": 100,
+                                                   "date": "2026-03-03", "plan_type": 0}]}})",
             true, nullptr, nullptr));
         m_collaborator = std::make_unique<Collaborator>(5, u"kim@example.org");
     }
@@ -297,6 +321,9 @@ TEST_F(ChangeLogDescription, ItemsLookedUpInTheSchedule)
          Record(11, u"data_leave_entitlement", 1, u"delete",
                 uR"({"date": "2026-01-01", "employee_id": 0, "leave_type_id": 4})"),
          u"Leave: gone"},
+        {"an updated shift cycle exception: its date, employee and cycle as the schedule holds them",
+         Record(12, u"data_shift_cycle_exception", 110, u"update", uR"({"id": 110})"),
+         u"Date: 03.03.2026; Employee: Ann Lee; #5: Week"},
     };
     for (const Case& c : cases) {
         Record record = c.record;

@@ -28,6 +28,7 @@
 #include <UserFormats.h>
 #include <UserRightsDlg.h>
 #include <gtest/gtest.h>
+#include <set>
 #include <qmt_data_accesses.h>
 #include <qmt_data_employees.h>
 #include <qmt_data_groups.h>
@@ -77,11 +78,15 @@ TEST_F(RestrictedAccessDialogs, CancelDiscardsAndOkWithoutAChangePostsOnlyThePer
     CUserSpecificationDlg permit(nullptr, &m_data, m_edited);
     permit.m_settings = &m_settings;
     permit.m_rights = RightsRestricted;
+    permit.m_email = u"ann@x.test";
+    permit.m_name = u"Ann";
     const std::u16string unchanged = permit.ChangesJSON();
     EXPECT_EQ(unchanged.find(u"employee_access"), std::u16string::npos) << "the copies alone post no entry";
 
     CModalScript script({
         [&](CDialog& dialog) {
+            EXPECT_EQ(dialog.Control<QLabel>(1042)->text(), "ann@x.test") << "whose rights these are";
+            EXPECT_EQ(dialog.Control<QLabel>(1028)->text(), "Ann");
             EXPECT_TRUE(dialog.GetDlgItem(1060)->isEnabled());
             dialog.Control<QRadioButton>(1055)->setChecked(true);
             dialog.ClickControl(1055);
@@ -389,6 +394,30 @@ TEST_F(RestrictedAccessDialogs, TheLevelIconHasItsOwnSortableColumn)
         EXPECT_EQ(names(), c.order) << (c.ascending ? "ascending" : "descending");
         EXPECT_EQ(header->sortIndicatorSection(), 0);
         EXPECT_FALSE(list->topLevelItem(0)->icon(0).isNull());
+    }
+}
+
+// The keys the restricted-access dialogs keep in the configuration file:
+// the employees page's sorting and the sizes of the add dialogs.
+TEST(RestrictedAccessSettings, TheKeysMarkedForTheConfigurationFile)
+{
+    struct Case
+    {
+        void (*mark)(qmt_settings::ISettings*);
+        std::set<std::string> keys;
+    };
+    const Case cases[] = {
+        {MarkRestrictedRightsEmployeesSettingsToSave,
+         {"UserRestrictedRightsEmployeesChildDlgSortIndex", "UserRestrictedRightsEmployeesChildDlgSortSortUp"}},
+        {MarkEmployeeAccessAddSettingsToSave, {"EmployeeAccessAddDlgLastSize"}},
+        {MarkGroupAccessAddSettingsToSave, {"GroupAccessAddDlgLastSize"}},
+    };
+    for (const Case& c : cases) {
+        CSettings settings;
+        settings.ClearKeysToSave();
+        c.mark(&settings);
+        EXPECT_EQ(settings.GetKeysToSave(), c.keys) << *c.keys.begin();
+        c.mark(nullptr); // no store: nothing to mark
     }
 }
 

@@ -129,6 +129,13 @@ TEST_F(Holidays, TheListShowsAYearAndDeletesAfterAsking)
         EXPECT_EQ(list->GetItemText(0, 1), LoadResString(1000)) << "1 January 2024 is a Monday";
         EXPECT_EQ(list->GetItemText(2, 3), "Year's end");
         EXPECT_EQ(list->GetItemText(2, 4), LoadResString(1101));
+        // The weekday, then the date, the name and the time of day, each
+        // under its heading.
+        EXPECT_EQ(list->GetColumnCount(), 5);
+        for (auto [column, heading] : {std::pair{2, 7000}, std::pair{3, 7001}, std::pair{4, 7002}})
+            EXPECT_EQ(list->headerItem()->text(column), LoadResString(heading)) << column;
+        EXPECT_TRUE(list->GetItemText(2, 2).contains("31") && list->GetItemText(2, 2).contains("2024"))
+            << list->GetItemText(2, 2).toStdString();
         // The columns fill the list, also after the dialog grew.
         const auto columnsWidth = [list] {
             int sum = 0;
@@ -189,7 +196,7 @@ TEST_F(Holidays, ARecurringHolidayIsOneDocumentAndOnlySuccessEndsTheDialog)
     CHolidaysDlg dialog(Services(), false);
     dialog.DoModal();
     ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_EQ(messages.boxes[0].stringId, CHolidayDlg::EmptyNameStringId);
+    EXPECT_EQ(messages.boxes[0].stringId, 7101) << "the text that asks for the holiday's name";
     ASSERT_EQ(rest.posts.size(), 2u);
     const std::u16string& json = rest.posts[1].changes;
     std::size_t created = 0;

@@ -6,6 +6,7 @@
 
 #include "OrganisationTestSupport.h"
 #include "LeaveTypesDlg.h"
+#include "OrganisationDialogs.h"
 #include "ShiftCycleDlg.h"
 #include "ShiftTypeDlg.h"
 #include "SurchargeTypeDlg.h"
@@ -303,5 +304,29 @@ TEST_F(OrganisationLists, TheOptionsMenuShowsHiddenItemsOnlyWhenItsEntryIsChosen
             EXPECT_EQ(rows, chosen ? 3 : 2);
             EXPECT_EQ(settings.Exists(list.showHiddenKey, false), chosen);
         }
+    }
+}
+
+// The main window's menu commands, by their numbers, each open the list of
+// their kind (the shift requirements their grid); any other command opens
+// nothing.
+TEST_F(OrganisationLists, EachMenuCommandOpensItsOwnDialog)
+{
+    struct Case
+    {
+        int command;
+        int templateId; // 0: no dialog
+    };
+    const Case cases[] = {{32849, 1416}, {32789, 1403}, {32839, 1407}, {32835, 1406}, {32848, 1418},
+                          {32846, 1414}, {32842, 1409}, {32840, 1011}, {32836, 0},    {32841, 0}};
+    for (const Case& c : cases) {
+        int opened = 0;
+        CModalScript script({[&](CDialog& dialog) {
+            opened = dialog.GetTemplateId();
+            return int(IDCANCEL);
+        }});
+        EXPECT_EQ(IsOrganisationCommand(c.command), c.templateId != 0) << c.command;
+        EXPECT_EQ(RunOrganisationDialog(c.command, Services(), false, nullptr), int(IDCANCEL)) << c.command;
+        EXPECT_EQ(opened, c.templateId) << c.command;
     }
 }

@@ -201,6 +201,13 @@ TEST_F(ShiftCycles, TheDialogBuildsItsGridAndSavesTheCycleWithItsElements)
         EXPECT_EQ(grid->m_bodyRows.size(), 2u);
         EXPECT_EQ(grid->m_bodyRows[0][1].text, u"O/D");
         EXPECT_EQ(grid->m_bodyRows[1].back().text, u"6.00") << "week 2: Any on Monday";
+        // The week numbers, the day names and the days centred; the week's
+        // hours and the average under them to the right.
+        for (const auto& [cell, alignment] : {std::pair{&grid->m_headerRows[0][0], 1}, std::pair{&grid->m_headerRows[0][3], 1},
+                                              std::pair{&grid->m_bodyRows[0][0], 1}, std::pair{&grid->m_bodyRows[0][1], 1},
+                                              std::pair{&grid->m_bodyRows[1].back(), 2},
+                                              std::pair{&grid->m_footerRows.at(0).front(), 2}})
+            EXPECT_EQ(cell->alignment, alignment) << Narrow(cell->text);
         SaveScreenshot(dialog, "shift-cycle");
         // Typing 12 in place of 2 acts on every key: one week first.
         auto* length = dialog.Control<CIntEdit>(CShiftCycleDlg::LengthId);
@@ -422,7 +429,25 @@ TEST_F(ShiftCycles, AssigningCreatesOneAssignmentPerTickedEmployee)
         dialog.ClickControl(IDOK);
         EXPECT_EQ(dialog.GetEndCode(), 0) << "nobody ticked";
         box->CheckAll();
-        dialog.Control<CIntEdit>(CShiftCycleAssignmentsDlg::OffsetId)->setText("5");
+        // Choosing another cycle holds the start day to its length at once.
+        auto* offset = dialog.Control<CIntEdit>(CShiftCycleAssignmentsDlg::OffsetId);
+        auto* cycles = dialog.Control<QComboBox>(CShiftCycleAssignmentsDlg::CycleId);
+        const auto indexOf = [&](qmt_data::IShiftCycle* cycle) {
+            return int(std::find(assign.Cycles().begin(), assign.Cycles().end(), cycle) - assign.Cycles().begin());
+        };
+        // The spin buttons step the start, the end and the start day.
+        std::set<QWidget*> stepped;
+        for (auto* spin : dialog.findChildren<CCustomSpinButtonCtrl*>())
+            stepped.insert(spin->GetBuddy());
+        EXPECT_EQ(stepped, (std::set<QWidget*>{dialog.GetDlgItem(CShiftCycleAssignmentsDlg::StartId),
+                                               dialog.GetDlgItem(CShiftCycleAssignmentsDlg::EndId), offset}));
+        offset->setText("3");
+        for (auto [cycle, shown] : {std::pair{WeekA(), 2}, std::pair{old, 2}}) {
+            cycles->setCurrentIndex(indexOf(cycle));
+            dialog.RouteCommand(CShiftCycleAssignmentsDlg::CycleId, CBN_SELCHANGE);
+            EXPECT_EQ(offset->GetValue(), shown) << Narrow(cycle->GetName());
+        }
+        offset->setText("5");
         dialog.Control<CDateEdit>(CShiftCycleAssignmentsDlg::StartId)->SetDate(DateToDayNumber(3, 1, 2025));
         SaveScreenshot(dialog, "shift-cycle-assignments");
         dialog.ClickControl(IDOK);

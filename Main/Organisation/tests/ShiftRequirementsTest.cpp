@@ -10,6 +10,7 @@
 #include <DialogHelpers.h>
 #include <GridCtrl.h>
 #include <NumericEdits.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -163,6 +164,9 @@ TEST_F(ShiftRequirements, TheGridShowsVisibleShiftTypesOnTheirDays)
         EXPECT_EQ(MissingControls(dialog, {1033, 1111, 1112, 1113, 1114, 1044, 1105, 1, 2}),
                   std::vector<int>{});
         EXPECT_EQ(requirements.Rows().size(), 2u) << "Old is hidden";
+        auto* options = dialog.Control<QAbstractButton>(CShiftRequirementsDlg::OptionsId);
+        EXPECT_TRUE(!options->icon().isNull() && options->text().isEmpty() && !options->toolTip().isEmpty())
+            << "the Options button shows its picture, its text as the tool tip";
         requirements.SelectGroup(Group(2));
         EXPECT_EQ(Cell(dialog, 0, 1).text, u"3 / -");
         EXPECT_TRUE(Cell(dialog, 0, 1).bold);

@@ -469,11 +469,31 @@ TEST_F(ShiftTypes, TheTimesDialogChecksItsDaysAndTimesOnOK)
         CModalScript script({[&](CDialog& times) {
             for (int id : {1250, 1252, 1270, 1272, 1221, 1175})
                 EXPECT_EQ(Enabled(times, id), c.mode == 1) << "control " << id;
+            EXPECT_EQ(times.focusWidget(), times.GetDlgItem(CShiftTypeTimesDlg::NoTimesModeId + c.mode))
+                << "the keyboard starts on the chosen mode";
             times.ClickControl(IDOK);
             return times.GetEndCode();
         }});
         EXPECT_EQ(dialog.DoModal(), c.end);
         EXPECT_EQ(messages.Ids(), c.messages);
+    }
+}
+
+// Either mode's radio turns the times on or off at once, and back.
+TEST_F(ShiftTypes, TheTimesDialogsModeButtonsTurnTheTimesOnAndOff)
+{
+    for (const int first : {0, 1}) {
+        CShiftTypeTimesDlg dialog(&settings);
+        dialog.m_mode = first;
+        CModalScript script({[&](CDialog& times) {
+            for (const int mode : {1 - first, first}) {
+                times.ClickControl(CShiftTypeTimesDlg::NoTimesModeId + mode);
+                for (int id : {1250, 1270, 1221, 1175})
+                    EXPECT_EQ(Enabled(times, id), mode == 1) << "from mode " << first << ", control " << id;
+            }
+            return int(IDCANCEL);
+        }});
+        dialog.DoModal();
     }
 }
 

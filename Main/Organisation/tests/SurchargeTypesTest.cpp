@@ -210,6 +210,21 @@ TEST_F(SurchargeTypes, AnUnchangedEditOrACopyPostsTheStoredFields)
     }
 }
 
+// A new surcharge type saved as it opens counts all day on every weekday,
+// holidays or not.
+TEST_F(SurchargeTypes, ANewSurchargeTypeStartsEveryDayWithoutAHolidayRule)
+{
+    const std::u16string json = SaveWithDialog<CSurchargeTypeDlg, qmt_data::ISurchargeType>(
+        nullptr, false, u"surcharge_type", 7175, 7176, [](CDialog& dialog) {
+            dialog.Control<QLineEdit>(qmt_masterdata::CMasterDataItemDlg::NameEditId)->setText("Weekend");
+        });
+    const SurchargeMembers posted = {{u"name", u"\"Weekend\""}, {u"start_at", u"\"00:00\""}, {u"end_at", u"\"00:00\""},
+                                     {u"holiday_rule", u"0"},   {u"on_monday", u"true"},     {u"on_sunday", u"true"},
+                                     {u"date", u"null"},        {u"hidden", u"false"}};
+    for (const auto& [key, value] : posted)
+        EXPECT_EQ(MemberText(json, key), value) << Narrow(key);
+}
+
 TEST_F(SurchargeTypes, TypedTimesAndTheHolidayRuleAreSaved)
 {
     struct Case

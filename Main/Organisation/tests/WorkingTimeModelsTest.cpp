@@ -18,6 +18,7 @@
 #include <ResourceLibrary.h>
 #include <UserFormats.h>
 #include <qmt_data_working_times.h>
+#include <set>
 
 using namespace qmt_organisation;
 using namespace qmt_platform;
@@ -236,6 +237,14 @@ TEST_F(WorkingTimeModels, AnotherTypeSetsItsPageAndKeepsTheStoredHours)
             EXPECT_LE(days->mapTo(&dialog, QPoint(days->width(), 0)).x(), dialog.contentsRect().right() + 1)
                 << "type " << type;
             EXPECT_LE(days->minimumWidth(), days->width()) << "type " << type;
+            // Every spin button of the page steps an hours edit of its own:
+            // the daily hours, and the week's, month's or total hours.
+            std::set<QWidget*> stepped;
+            for (auto* spin : page->findChildren<CCustomSpinButtonCtrl*>()) {
+                EXPECT_NE(qobject_cast<CDoubleEdit*>(spin->GetBuddy()), nullptr) << "type " << type;
+                stepped.insert(spin->GetBuddy());
+            }
+            EXPECT_EQ(stepped.size(), type == kDailyHours ? 1u : 2u) << "type " << type;
         }
         dialog.Control<QComboBox>(CWorkingTimeModelDlg::BasicTypeId)->setCurrentIndex(kMonthlyHours);
         dialog.RouteCommand(CWorkingTimeModelDlg::BasicTypeId, CBN_SELCHANGE);

@@ -266,6 +266,41 @@ TEST_F(EveryKind, EntitledLeaveTypesAreAppendedInCollectionOrder)
     EXPECT_EQ(GetEntitledLeaveTypes(nullptr, types), 4u);
 }
 
+// The average daily hours of the model an employee works under in a year;
+// none without a model, under a model without hours, or outside the years 1
+// to 9999.
+TEST(AverageDailyHours, OfTheYearsModelOrNone)
+{
+    qmt_data::CData data;
+    ASSERT_TRUE(data.Load(uR"({
+      "working_time_model": {"cu": [
+        {"id": 1, "name": "Full", "basic_type": 1, "daily_hours": 7.5, "workdays": "11111000"},
+        {"id": 2, "name": "None", "basic_type": 1, "daily_hours": 0, "workdays": "11111000"},
+        {"id": 3, "name": "Least", "basic_type": 1, "daily_hours": 0.000001, "workdays": "11111000"}]},
+      "employee": {"cu": [{"id": 1, "lastname": "Ash"}, {"id": 2, "lastname": "Birch"}, {"id": 3, "lastname": "Cedar"},
+                          {"id": 4, "lastname": "Dale"}]},
+      "individual_working_time": {"cu": [
+        {"id": 80, "employee_id": 1, "date": null, "working_time_model_id": 1},
+        {"id": 81, "employee_id": 2, "date": null, "working_time_model_id": 2},
+        {"id": 82, "employee_id": 4, "date": null, "working_time_model_id": 3}]}
+    })", false, nullptr, nullptr));
+    struct Case
+    {
+        std::int32_t employee; // 0: none
+        std::int32_t year;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {1, 2024, 7.5}, {1, 1, 7.5}, {1, 9999, 7.5},         {1, 0, std::nullopt}, {1, 10000, std::nullopt},
+        {2, 2024, std::nullopt}, {3, 2024, std::nullopt}, {0, 2024, std::nullopt},
+        {4, 2024, 0.000001}, // the least hours that count as hours
+    };
+    for (const Case& c : cases) {
+        qmt_data::IEmployee* employee = c.employee != 0 ? data.GetEmployees()->GetByID(c.employee) : nullptr;
+        EXPECT_EQ(AverageDailyHoursOfYear(employee, c.year), c.expected) << c.employee << " in " << c.year;
+    }
+}
+
 TEST_F(EmployeeLists, RetiredEmployeesAreDroppedByDateOrBySettings)
 {
     // 2 ended on 31 January, 5 has no employment period.

@@ -30,6 +30,11 @@ TEST(InsertTemplate, HostileAndOrdinaryTemplates)
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(ExpandInsertTemplate(text, inserts), expected)
             << std::string(text, text + std::char_traits<char16_t>::length(text));
+    // Inserts numbered with two digits.
+    std::vector<TemplateInsert> twelve;
+    for (char16_t letter = u'a'; letter <= u'l'; ++letter)
+        twelve.emplace_back(std::u16string(1, letter));
+    EXPECT_EQ(ExpandInsertTemplate(u"%12 %10 %1 %13", twelve), u"l j a %13");
 }
 
 TEST(InsertTemplate, DialogTitles)

@@ -161,6 +161,18 @@ TEST_F(SelectionState, GroupViewRows)
     state.Update();
     EXPECT_EQ(Rows(state), (std::vector<std::string>{"Emp1@-", "Emp2@-", "Emp3@-", "Emp4@-", "Emp5@-"}));
 
+    // The schedule user's own value wins over the local one.
+    settings.SetUserString("ViewGroupEmployees", u"1");
+    state.m_selectedGroups = {Group(2)};
+    state.Update();
+    EXPECT_EQ(Rows(state), (std::vector<std::string>{"G2", "Emp2@2", "G3", "Emp1@3", "Emp3@3"}));
+    // A state told not to read the setting lists the employees alone.
+    CSelectionState flat(&data, &settings);
+    flat.m_readGroupViewSetting = false;
+    flat.m_selectedGroups = {Group(2)};
+    flat.Update();
+    EXPECT_EQ(Rows(flat), (std::vector<std::string>{"Emp1@-", "Emp2@-", "Emp3@-"}));
+
     // Without a root group nothing is selected and the old group set stays.
     qmt_data::CData empty;
     CSelectionState none(&empty, &settings);

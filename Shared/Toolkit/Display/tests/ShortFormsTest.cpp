@@ -44,6 +44,30 @@ TEST(ShortForms, TheLongestFormThatFitsEveryTextOfTheSet)
     EXPECT_EQ(LongestFittingForm({}, [](std::size_t, const std::u16string&) { return false; }), 0u);
 }
 
+// Texts with their own short forms: form k takes each text's k-th form, its
+// last one where it has fewer; as many forms as the text with the most has.
+TEST(ShortForms, EachTextGivesItsOwnFormsToTheSet)
+{
+    const std::u16string monday = u"Monday", holiday = u"Holiday", note = u"Note";
+    const std::vector<std::u16string> mondayForms = {u"Mon", u"Mo"}, holidayForms = {u"Hol"}, none;
+    using Forms = std::vector<std::vector<std::u16string>>;
+    struct Case
+    {
+        const char* what;
+        std::vector<TextWithShortForms> texts;
+        Forms expected;
+    };
+    const Case cases[] = {
+        {"no texts, no forms", {}, {}},
+        {"one text without short forms", {{&note, &none}}, {{u"Note"}}},
+        {"the one with fewer forms keeps its last",
+         {{&monday, &mondayForms}, {&holiday, &holidayForms}, {&note, &none}},
+         {{u"Monday", u"Holiday", u"Note"}, {u"Mon", u"Hol", u"Note"}, {u"Mo", u"Hol", u"Note"}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormsOf(c.texts), c.expected) << c.what;
+}
+
 TEST(ShortForms, ASurrogatePairIsNeverCut)
 {
     const std::u16string text = u"A\U0001F600B";

@@ -179,6 +179,8 @@ TEST_F(UserFormats, LocaleDerivationTables)
         EXPECT_EQ(GetLocaleTimeFormat("x", kTimeFormatCandidates, u"H:i"), c.expected)
             << "time " << (&c - times);
     }
+    g_locale = {{LOCALE_STIMEFORMAT, u"HH:mm"}};
+    EXPECT_EQ(GetLocaleTimeFormat("x", kTimeFormatCandidates, u"h:i a"), u"H:i") << "24 hours whatever the fallback";
 
     const std::pair<const char16_t*, const char16_t*> separators[] = {
         {u",", u","}, {u".", u"."}, {u"\u066b", u","}, {u"", u","}};
@@ -188,7 +190,8 @@ TEST_F(UserFormats, LocaleDerivationTables)
     }
     EXPECT_EQ(GetLocaleDecimalSeparator("x", u"", u"."), u".");
 
-    const std::pair<const char16_t*, int> weeks[] = {{u"2", 0}, {u"0", 1}, {u"1", 1}, {u"", 0}};
+    const std::pair<const char16_t*, int> weeks[] = {{u"2", 0}, {u"0", 1}, {u"1", 1}, {u"", 0},
+                                                         {u"x", 0}}; // no number: as a failed query
     for (const auto& [answer, expected] : weeks) {
         g_locale = {{LOCALE_IFIRSTWEEKOFYEAR | LOCALE_RETURN_NUMBER, answer}};
         EXPECT_EQ(GetLocaleWeekNumberingSystem("x"), expected) << "week";
