@@ -14,12 +14,25 @@
 #include <QtText.h>
 #include <RestAPI.h>
 #include <UndoList.h>
+#include <UserFormats.h>
+#include <WorkProgress.h>
+#include <algorithm>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <qmt_app_api_progress.h>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using namespace qmt_platform;
+
+// The host's export of its progress sink (HostExports.cpp, built into this
+// program as into the program itself).
+extern "C" VM6App_WorkProgressFunction VM6App_GetWorkProgress();
 
 namespace {
 
@@ -105,6 +118,7 @@ TEST_F(MainAppTest, StartsAndShutsDownInOrder)
         boxes.push_back(r);
         return IDOK;
     });
+    qmt_toolkit::SetDisplaySources({}); // none until the application installs its own
     CMainApp app(m_seams);
     // The settings are announced once the main window stands, so that the
     // windows read them in full.
@@ -131,6 +145,18 @@ TEST_F(MainAppTest, StartsAndShutsDownInOrder)
     // The undo list asks a restricted user before undoing created employees:
     // it reads the rights from the application's data object.
     EXPECT_EQ(app.GetUndoList().GetData(), app.GetData());
+    // The diagnostics list the data module and the plug-ins among the
+    // modules loaded.
+    const std::vector<std::u16string> modules = app.GetModulePaths();
+    for (const std::u16string name : {u"/VM6Data.so", u"/VM6V.so", u"/VM6I.so", u"/VM6R.so"})
+        EXPECT_EQ(std::count_if(modules.begin(), modules.end(),
+                                [&](const std::u16string& path) { return path.ends_with(name); }),
+                  1)
+            << ToQString(name).toStdString();
+    // Dates and numbers are shown as the application's configuration says.
+    EXPECT_EQ(qmt_toolkit::GetToolkitSettings(), &app.GetSettingsStore());
+    // So does the filter store, for the saved filters of the user.
+    EXPECT_EQ(app.GetFilterStore().Data(), app.GetData());
 
     const QStringList startup = PluginLines(app);
     const QStringList expectedStart{
@@ -154,6 +180,7 @@ TEST_F(MainAppTest, StartsAndShutsDownInOrder)
     // The application name is the resource library's title text, and the
     // plug-ins find it under "AppName".
     EXPECT_EQ(app.GetAppName(), u"Velmora 6");
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Velmora 6")) << "where Qt names the program";
     EXPECT_EQ(std::u16string(app.GetSettingsStore().GetSetting("AppName", false)->GetString(u"")),
               u"Velmora 6");
     auto* window = qobject_cast<QMainWindow*>(app.GetMainWindow());
@@ -265,6 +292,112 @@ TEST_F(MainAppTest, UnknownSwitchesAreLoggedAndStartUpGoesOn)
     EXPECT_TRUE(app.GetCommandLine().m_maximized);
     EXPECT_TRUE(Log(app).contains("Unknown command line switch ignored: -frobnicate"))
         << Log(app).join('\n').toStdString();
+    EXPECT_EQ(app.GetArguments(), (std::vector<std::u16string>{u"-mu", u"-frobnicate", u"-max"}))
+        << "the arguments as given, which the diagnostics show";
+}
+
+// What goes wrong on the way, without stopping the program, reaches the
+// application's message log: a plug-in's hook that throws, a text that the
+// resource library lacks, a dialog's complaint, a report asked for without
+// the main window that makes it, a data change whose handling throws.
+TEST_F(MainAppTest, TroubleOnTheWayReachesTheMessageLog)
+{
+    CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
+    struct Case
+    {
+        const char* what;
+        const char* throwing; // the plug-in whose start hook throws; null: none
+        std::function<void(CMainApp&)> then;
+        QRegularExpression line;
+    };
+    const Case cases[] = {
+        {"a start hook that throws", "VM6V", [](CMainApp&) {},
+         QRegularExpression(QStringLiteral("^VM6Plugin_OnStart of .+ threw$"))},
+        {"a text the resources lack", nullptr, [](CMainApp&) { qmt_platform::ResString(987654); },
+         QRegularExpression(QStringLiteral("^Missing resource string #987654$"))},
+        {"a dialog's complaint", nullptr,
+         [](CMainApp&) { CDialog::Log(QStringLiteral("A page could not be made.")); },
+         QRegularExpression(QStringLiteral("^A page could not be made\\.$"))},
+        {"a report asked for with no main window to make it", nullptr, [](CMainApp& app) { app.CreateReport(); },
+         QRegularExpression(QStringLiteral("^Report not created: there is no main window\\.$"))},
+        {"a data change whose handling throws", nullptr,
+         [&](CMainApp& app) {
+             app.GetAppEvents()->Subscribe(
+                 qmt_app_api::AppEventDataChanged,
+                 [](void*) { throw std::runtime_error("a subscriber failed"); }, nullptr, 0);
+             // The data module the application loaded, told of an update.
+             void* module = dlopen((m_folder.Path() + "VM6Data.so").toUtf8().constData(), RTLD_NOW | RTLD_NOLOAD);
+             auto* notify = module != nullptr ? reinterpret_cast<void (*)(std::int32_t)>(dlsym(module, "TestDataNotify"))
+                                              : nullptr;
+             ASSERT_NE(notify, nullptr);
+             notify(1);
+             dlclose(module);
+         },
+         QRegularExpression(QStringLiteral("^Data change handling failed: a subscriber failed$"))},
+    };
+    for (const Case& c : cases) {
+        if (c.throwing != nullptr)
+            setenv("VM_TEST_PLUGIN_THROW", c.throwing, 1);
+        else
+            unsetenv("VM_TEST_PLUGIN_THROW");
+        CMainApp app(m_seams);
+        EXPECT_TRUE(app.InitInstance({"-mu"})) << c.what;
+        c.then(app);
+        EXPECT_EQ(Log(app).filter(c.line).size(), 1) << c.what << "\n" << Log(app).join('\n').toStdString();
+        app.ExitInstance();
+    }
+}
+
+// An application that ends without its exit (an early return, an
+// exception) exits on its way all the same, and one that exited does not
+// exit again: the data module is freed once each.
+TEST_F(MainAppTest, AnApplicationEndsItsRunOnceWhetherOrNotItExited)
+{
+    CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
+    for (const bool exited : {false, true}) {
+        {
+            CMainApp app(m_seams);
+            ASSERT_TRUE(app.InitInstance({"-mu"})) << exited;
+            if (exited)
+                app.ExitInstance();
+        }
+        EXPECT_EQ(DataCalls().count(QStringLiteral("DllFreeData")), exited ? 2 : 1) << exited;
+    }
+}
+
+// The program's own main window is made on the application's services: its
+// title names the program.
+TEST_F(MainAppTest, TheMainFrameIsMadeOnTheApplicationsServices)
+{
+    CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
+    // The frame adds its windows' callbacks for the whole process; they go
+    // again with it, for the tests after this one.
+    const std::vector<SaveSettingsCallback> callbacks = GetSaveSettingsCallbacks();
+    m_seams.createMainFrame = &CreateMainFrame;
+    {
+        CMainApp app(m_seams);
+        ASSERT_TRUE(app.InitInstance({"-mu"}));
+        ASSERT_NE(app.GetMainWindow(), nullptr);
+        EXPECT_TRUE(app.GetMainWindow()->windowTitle().startsWith(QStringLiteral("Velmora 6")))
+            << app.GetMainWindow()->windowTitle().toStdString();
+        app.ExitInstance();
+    }
+    GetSaveSettingsCallbacks() = callbacks;
+}
+
+// The optional plug-ins of the program's "Plugins" folder are loaded at
+// start, unless the command line says none ("-pi").
+TEST_F(MainAppTest, OptionalPluginsLoadAtStartUnlessTheCommandLineSaysNone)
+{
+    CScopedMessageBoxHook hook([](const MessageBoxRequest&) { return IDOK; });
+    m_folder.Link(CTestFolder::PluginFile("Extra.so"), "Plugins/Extra.so");
+    for (const bool none : {false, true}) {
+        CMainApp app(m_seams);
+        ASSERT_TRUE(app.InitInstance(none ? QStringList{"-mu", "-pi"} : QStringList{"-mu"})) << none;
+        EXPECT_EQ(app.GetPlugins().GetPlugins().size(), none ? 3u : 4u) << none;
+        EXPECT_EQ(Log(app).contains(QStringLiteral("Extra:Init")), !none) << none;
+        app.ExitInstance();
+    }
 }
 
 // The REST client's time-outs come from the settings after the configuration
@@ -375,10 +508,17 @@ TEST_F(MainAppTest, SecondStartBringsTheWindowBackInItsEarlierState)
     for (const Case& c : cases) {
         QMainWindow window;
         c.before(window);
+        // Another window of the program has the focus meanwhile.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QApplication::processEvents();
         BringMainWindowToFront(&window);
+        QApplication::processEvents();
         EXPECT_TRUE(window.isVisible()) << c.name;
         EXPECT_FALSE(window.isMinimized()) << c.name;
         EXPECT_EQ(window.isMaximized(), c.maximized) << c.name;
+        EXPECT_EQ(QApplication::activeWindow(), &window) << c.name << ": it takes the focus";
     }
 }
 
@@ -402,6 +542,26 @@ TEST_F(MainAppTest, HostExportsAnswerForTheApplication)
         EXPECT_EQ(app.OnDataDialogResult(c.code), c.dialog) << c.code;
     }
     EXPECT_EQ(app.GetActiveViewWnd(true), nullptr);
+    // No schedule is open: the settings of a schedule have none to go by.
+    int scheduleId = -7;
+    EXPECT_FALSE(app.GetOpenScheduleId(scheduleId));
+    EXPECT_EQ(scheduleId, -7);
+    // A plug-in's step reaches the run in hand as it was told, and its
+    // answer goes back.
+    static std::vector<std::tuple<std::int64_t, std::int64_t, int>> steps;
+    steps.clear();
+    const qmt_toolkit::WorkProgressSink previous =
+        qmt_toolkit::SetWorkProgressSink([](std::int64_t done, std::int64_t total, int flags) {
+            steps.emplace_back(done, total, flags);
+            return done < total;
+        });
+    const VM6App_WorkProgressFunction step = VM6App_GetWorkProgress();
+    ASSERT_NE(step, nullptr);
+    EXPECT_TRUE(step(3, 10, qmt_toolkit::WorkStepCannotCancel));
+    EXPECT_FALSE(step(10, 10, 0));
+    qmt_toolkit::SetWorkProgressSink(previous);
+    EXPECT_EQ(steps, (std::vector<std::tuple<std::int64_t, std::int64_t, int>>{
+                         {3, 10, qmt_toolkit::WorkStepCannotCancel}, {10, 10, 0}}));
     // Every plug-in registered one command and one view settings page.
     EXPECT_EQ(app.GetRegistries().GetCommands().size(), 3u);
     EXPECT_EQ(app.GetRegistries().GetViewSettingSets().size(), 7u + 3u) << "the host's pages first";
@@ -489,11 +649,31 @@ TEST_F(MainAppTest, HostPagesStandFirstAndDialogsMarkTheirKeys)
     for (const char* key :
          {"AnnualLeaveStatementDlgSameEntitlementsNextYear", "FindDlgCompareBeginning",
           "WorkplacesDlgShowHidden", "ReportsExportCsvDelimiter", "TargetPlanCellBackgroundColor",
-          "DisplayAbsenceValuesInHoursWithSuffix", "ReportsPrintFooterInfoRightUserDefinedText"})
+          "DisplayAbsenceValuesInHoursWithSuffix", "ReportsPrintFooterInfoRightUserDefinedText",
+          // The service client's: when each schedule was last opened.
+          "SchedulesLastOpenedAt"})
         EXPECT_EQ(keys.count(key), 1u) << key;
     EXPECT_EQ(keys.count("FindDlgHistory"), 0u);
     settings.SetBool("FindDlgSaveHistory", true);
     EXPECT_EQ(marked().count("FindDlgHistory"), 1u);
+    {
+        // The user's own setting in the schedule decides over the local one.
+        class CUserSaysNo final : public ISettingsHost
+        {
+        public:
+            bool FindUserValue(const char* key, std::u16string& value) override
+            {
+                if (QString::fromUtf8(key).compare(QStringLiteral("FindDlgSaveHistory"), Qt::CaseInsensitive) != 0)
+                    return false;
+                value = u"0";
+                return true;
+            }
+            bool GetOpenScheduleId(int&) override { return false; }
+        } user;
+        settings.SetHost(&user);
+        EXPECT_EQ(marked().count("FindDlgHistory"), 0u) << "the user keeps the history to themselves";
+        settings.SetHost(&app);
+    }
 
     // Every key that a host dialog, window or settings page owns is written
     // (the find history only when it is to be kept, as set just above).

@@ -1,6 +1,7 @@
 // A data module for start-up tests: DllGetData gives an empty data object,
 // or null when VM_TEST_DATA_NULL is set; every call to an export is appended
-// to the file that VM_TEST_DATA_LOG names.
+// to the file that VM_TEST_DATA_LOG names. TestDataNotify tells the object's
+// listener of a change, as loading or an update would.
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,10 +58,25 @@ public:
     bool IsLoading() override { return false; }
     std::int32_t GetLastErrorCode() override { return 0; }
     const char16_t* GetLastErrorMessage() override { return u""; }
-    void AddListener(DataListener, void*) override { Record("AddListener"); }
+    void AddListener(DataListener listener, void* context) override
+    {
+        Record("AddListener");
+        m_listener = listener;
+        m_context = context;
+    }
+    // Tells the listener of a change, as loading or an update would.
+    void Notify(std::int32_t mode)
+    {
+        if (m_listener != nullptr)
+            m_listener(m_context, mode);
+    }
     bool IsDataTypeChanged(const char16_t*) override { return false; }
     bool IsHoliday(std::uint32_t) override { return false; }
     const char16_t* GetAccessLevelName(std::int32_t) override { return u"none"; }
+
+private:
+    DataListener m_listener = nullptr;
+    void* m_context = nullptr;
 };
 
 CEmptyData* g_data = nullptr;
@@ -82,4 +98,11 @@ extern "C" __attribute__((visibility("default"))) void DllFreeData()
     Record("DllFreeData");
     delete g_data;
     g_data = nullptr;
+}
+
+// For the tests: a change of the data, as the module tells its listener.
+extern "C" __attribute__((visibility("default"))) void TestDataNotify(std::int32_t mode)
+{
+    if (g_data != nullptr)
+        g_data->Notify(mode);
 }

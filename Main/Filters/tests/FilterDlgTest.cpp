@@ -81,14 +81,38 @@ TEST_F(FilterDlgTest, TheControlsFollowTheRulesAndOkAppliesThem)
         EXPECT_FALSE(dialog.Control<QLabel>(CFilterDlg::WorkplacesLabelId)->isVisibleTo(&dialog));
         EXPECT_FALSE(dialog.GetDlgItem(CFilterDlg::WorkplacesButtonId)->isEnabled());
         EXPECT_FALSE(dialog.GetDlgItem(CFilterDlg::NameEditId)->isEnabled()) << "not saving";
+        // The save switch brings the name with it, and takes it away again.
+        for (const bool saving : {true, false}) {
+            EXPECT_TRUE(dialog.ClickControl(CFilterDlg::SaveCheckId));
+            EXPECT_EQ(dialog.GetDlgItem(CFilterDlg::NameEditId)->isEnabled(), saving);
+            EXPECT_EQ(dialog.GetDlgItem(CFilterDlg::NameLabelId)->isEnabled(), saving);
+        }
         EXPECT_EQ(dialog.Control<QPushButton>(qmt_platform::IDOK)->text(), "Apply");
         EXPECT_EQ(dialog.windowTitle(), "Filter");
 
-        auto* workplaceRule = dialog.Control<QComboBox>(CFilterDlg::WorkplaceRuleComboId);
-        workplaceRule->setCurrentIndex(3);
-        dialog.RouteCommand(CFilterDlg::WorkplaceRuleComboId, CBN_SELCHANGE);
-        EXPECT_TRUE(dialog.GetDlgItem(CFilterDlg::WorkplacesButtonId)->isEnabled());
-        EXPECT_EQ(dialog.Control<QLabel>(CFilterDlg::WorkplacesLabelId)->text(), "no workplace chosen");
+        // The rule that lists items brings its list's label and button.
+        const struct
+        {
+            int combo, listed, label, button;
+            const char* text;
+        } lists[] = {
+            {CFilterDlg::WorkplaceRuleComboId, 3, CFilterDlg::WorkplacesLabelId, CFilterDlg::WorkplacesButtonId,
+             "no workplace chosen"},
+            {CFilterDlg::AbsenceRuleComboId, 2, CFilterDlg::LeaveTypesLabelId, CFilterDlg::LeaveTypesButtonId,
+             "no leave type chosen"},
+        };
+        for (const auto& list : lists) {
+            auto* label = dialog.Control<QLabel>(list.label);
+            EXPECT_NE(label, nullptr) << list.text;
+            if (label == nullptr)
+                continue;
+            EXPECT_FALSE(label->isVisibleTo(&dialog)) << list.text;
+            dialog.Control<QComboBox>(list.combo)->setCurrentIndex(list.listed);
+            dialog.RouteCommand(list.combo, CBN_SELCHANGE);
+            EXPECT_TRUE(dialog.GetDlgItem(list.button)->isEnabled()) << list.text;
+            EXPECT_TRUE(label->isVisibleTo(&dialog)) << list.text;
+            EXPECT_EQ(label->text(), list.text);
+        }
 
         // Leaving rule 4 hides the list but keeps it until OK.
         shiftRule->setCurrentIndex(0);
@@ -103,6 +127,7 @@ TEST_F(FilterDlgTest, TheControlsFollowTheRulesAndOkAppliesThem)
     EXPECT_EQ(dialog.DoModal(), 1);
     EXPECT_EQ(active.GetShiftRule(), 0);
     EXPECT_EQ(active.GetWorkplaceRule(), 3);
+    EXPECT_EQ(active.GetAbsenceRule(), 2);
     EXPECT_FALSE(active.IsSaved()) << "a changed filter is no longer the saved one";
     EXPECT_EQ(active.GetShiftTypes().size(), 1u) << "the list stays, unread";
 }

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <SettingKinds.h>
 #include <Settings.h>
@@ -853,6 +854,67 @@ TEST_F(HostSettingsPagesTest, ReportPagesCorrectTheirEditsAndAskForTheirOwnTexts
                   {"ReportsExportCsvDelimiter", "|"},
                   {"ReportsExportCsvCodepage", "65001"}},
                  "report settings");
+}
+
+// Each pair of arrows steps the number beside it: a click on up raises that
+// edit's value and down brings it back.
+TEST_F(HostSettingsPagesTest, EveryPairOfArrowsStepsItsOwnNumber)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<CDialog*(CDialog&)> page;
+        int edit;
+        int spin;
+    };
+    const std::vector<Case> viewCases = {
+        {"screen font size", [](CDialog& d) -> CDialog* { return FindPage<CViewSettingsChildFontsDlg>(d); }, 1182,
+         1184},
+    };
+    const auto setup = [](CDialog& d) -> CDialog* { return FindPage<CReportsSettingsChildPrintPageSetupDlg>(d); };
+    const auto plans = [](CDialog& d) -> CDialog* { return FindPage<CReportsSettingsChildPrintSchedulesDlg>(d); };
+    const std::vector<Case> reportCases = {
+        {"print font size", [](CDialog& d) -> CDialog* { return FindPage<CReportsSettingsChildPrintGeneralDlg>(d); },
+         1182, 1184},
+        {"first margin", setup, 1298, 1299},
+        {"second margin", setup, 1300, 1301},
+        {"third margin", setup, 1302, 1303},
+        {"fourth margin", setup, 1304, 1305},
+        {"header font size", setup, 1312, 1313},
+        {"footer font size", setup, 1323, 1324},
+        {"schedule legend rows", plans, 1294, 1295},
+        {"schedule legend columns", plans, 1296, 1297},
+        {"calendar legend rows", plans, 1299, 1300},
+        {"calendar legend columns", plans, 1301, 1302},
+    };
+    const auto step = [](CDialog& dialog, const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            CDialog* page = c.page(dialog);
+            ASSERT_NE(page, nullptr) << c.what;
+            auto* edit = page->Control<QLineEdit>(c.edit);
+            auto* spin = page->Control<CCustomSpinButtonCtrl>(c.spin);
+            ASSERT_TRUE(edit != nullptr && spin != nullptr) << c.what;
+            const double before = edit->text().toDouble();
+            spin->UpButton()->click();
+            EXPECT_GT(edit->text().toDouble(), before) << c.what;
+            spin->DownButton()->click();
+            EXPECT_NEAR(edit->text().toDouble(), before, 1e-5) << c.what;
+        }
+    };
+    {
+        qmt_platform::CModalScript script({[&](CDialog& dialog) {
+            step(dialog, viewCases);
+            return int(qmt_platform::IDCANCEL);
+        }});
+        CViewSettingsDlg dialog(Pointers(viewRecords), &settings);
+        EXPECT_EQ(dialog.DoModal(), qmt_platform::IDCANCEL);
+    }
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        step(dialog, reportCases);
+        return int(qmt_platform::IDCANCEL);
+    }});
+    CReportsSettingsDlg dialog(Pointers(reportRecords), &settings);
+    EXPECT_EQ(dialog.DoModal(), qmt_platform::IDCANCEL);
 }
 
 TEST_F(HostSettingsPagesTest, CancelWritesNothingAlthoughThePagesLoaded)

@@ -9,6 +9,7 @@
 #include <FakeSettings.h>
 #include <EnterAnswer.h>
 #include <MessageBox.h>
+#include <PlatformServices.h>
 #include <ProgressRun.h>
 #include <QApplication>
 #include <QDir>
@@ -307,6 +308,36 @@ TEST_F(ImportDlgTest, TheTemplateFileHoldsThePagesColumns)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
         EXPECT_EQ(file.readAll().toStdString(), c.bytes) << c.what;
     }
+}
+
+// The template's save dialog belongs to the import dialog: it opens over it
+// and keeps it waiting, as a save dialog, in the last import folder.
+TEST_F(ImportDlgTest, TheTemplatesSaveDialogBelongsToTheImportDialog)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    settings.SetString("ImportLastDirectory", folder.path().toStdU16String().c_str());
+    std::vector<qmt_platform::FileChooserRequest> requests;
+    qmt_platform::PlatformServices services = qmt_platform::Services();
+    services.chooseFile = [&](const qmt_platform::FileChooserRequest& request) {
+        requests.push_back(request);
+        return folder.filePath(QStringLiteral("Names.txt"));
+    };
+    qmt_platform::CScopedServices scoped(std::move(services));
+    QWidget* shown = nullptr;
+    qmt_platform::CModalScript script({[&](CDialog& dialog) {
+        shown = &dialog;
+        dialog.ClickControl(CImportDlg::TemplateButtonId);
+        return int(qmt_platform::IDCANCEL);
+    }});
+    CImportDlg dialog(Pointers(), &settings);
+    dialog.DoModal();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].parent, shown);
+    EXPECT_NE(shown, nullptr);
+    EXPECT_TRUE(requests[0].save);
+    EXPECT_EQ(requests[0].folder, folder.path() + QStringLiteral("/Names"));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Names.txt"))));
 }
 
 // The template's save dialog through Qt's own dialog: the proposed name

@@ -197,6 +197,7 @@ TEST(ReportCreation, OutputsAndTheirEvents)
         EXPECT_EQ(g_output.calls, c.calls) << c.what;
         EXPECT_EQ(rig.fired, c.fired) << c.what;
         EXPECT_EQ(result.code, c.code) << c.what;
+        EXPECT_FALSE(result.preview) << c.what << ": only a print goes to the preview";
         ASSERT_EQ(rig.shown.size(), c.shownId < 0 ? 0u : 1u) << c.what;
         if (c.shownId >= 0) {
             EXPECT_EQ(rig.shown[0].stringId, c.shownId) << c.what;
@@ -275,6 +276,7 @@ TEST(ReportCreation, PrintGoesToThePrinterOrThePreview)
         ASSERT_EQ(rig.printed.size(), 1u) << c.what;
         EXPECT_EQ(rig.printed[0].first, &rig.printOnly) << c.what;
         EXPECT_EQ(rig.printed[0].second, c.preview) << c.what;
+        EXPECT_EQ(result.preview, c.preview) << c.what << ": what the caller is told";
         EXPECT_EQ(result.code, c.code) << c.what;
         EXPECT_TRUE(rig.fired.empty()) << c.what << ": the printing brackets its own run";
         ASSERT_EQ(rig.shown.size(), c.shownId < 0 ? 0u : 1u) << c.what;

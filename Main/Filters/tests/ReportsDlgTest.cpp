@@ -27,9 +27,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <SelectionDialogs.h>
 #include <Settings.h>
 #include <UserFormats.h>
@@ -138,6 +140,8 @@ TEST_F(ReportsDlgTest, TheTestReportsPageAndItsButtons)
         if (report == nullptr)
             return 2;
         EXPECT_EQ(ReportIdentifier(*report), u"VM6ReportTestLines");
+        EXPECT_EQ(dialog.focusWidget(), dialog.GetDlgItem(CTreeParentDialog::TreeId))
+            << "the dialog opens with the focus on the reports";
         QWidget* create = dialog.GetDlgItem(CReportsDlg::CreateId);
         QWidget* print = dialog.GetDlgItem(CReportsDlg::PrintId);
         EXPECT_EQ(dialog.GetOutputKind(), qmt_app_api::ReportOutputExport) << "read from the settings";
@@ -342,6 +346,30 @@ TEST_F(ReportsDlgTest, PrintFromTheDialogWritesThePdf)
     const QString text = RunPdfTool("pdftotext", {pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Night shift list"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("1 alpha\n2 beta"))) << text.toStdString();
+}
+
+// Printer setup shows the print dialog on the printer the reports print to,
+// so that what the user sets there holds for the next print.
+TEST_F(ReportsDlgTest, PrinterSetupShowsThePrintDialogOfTheReportsPrinter)
+{
+    // Cancels every print dialog that comes up, and notes its printer.
+    std::vector<QPrinter*> printers;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            printers.push_back(print->printer());
+            print->reject();
+        }
+    });
+    answer.start();
+    std::unique_ptr<CReportsDlg> dialog = Dialog();
+    qmt_platform::CModalScript script({[&](CDialog& shown) {
+        EXPECT_TRUE(shown.ClickControl(CReportsDlg::PrinterSetupId));
+        EXPECT_EQ(printers, std::vector<QPrinter*>{&ReportsPrinter()}) << "shown, and answered before the click ends";
+        return int(qmt_platform::IDCANCEL);
+    }});
+    EXPECT_EQ(dialog->DoModal(), qmt_platform::IDCANCEL);
 }
 
 namespace {

@@ -169,6 +169,23 @@ TEST(CommandLine, HelpNamesEverySwitch)
     for (int code : {ExitCodeDone, ExitCodeFailed, ExitCodeAutomaticRunFailed, ExitCodeAutomaticRunOutcomeUnknown,
                      ExitCodeAutomaticReportNotWhole})
         EXPECT_NE(help.find("\n  " + std::to_string(code) + "  ", runs), std::string::npos) << code;
+    // The numbers themselves are what a job tests for: each its own.
+    const struct
+    {
+        int code;
+        int number;
+        const char* says; // how its line in the help begins
+    } codes[] = {
+        {ExitCodeDone, 0, "ended normally"},
+        {ExitCodeFailed, 1, "could not start"},
+        {ExitCodeAutomaticRunFailed, 2, "an automatic import or report did not do its work"},
+        {ExitCodeAutomaticRunOutcomeUnknown, 3, "an automatic import sent its change, but the service did not"},
+        {ExitCodeAutomaticReportNotWhole, 4, "an automatic report was written, but not whole"},
+    };
+    for (const auto& c : codes) {
+        EXPECT_EQ(c.code, c.number) << c.says;
+        EXPECT_NE(help.find("\n  " + std::to_string(c.number) + "  " + c.says, runs), std::string::npos) << c.says;
+    }
     // How long a frozen service keeps a job waiting, and how to shorten it.
     const std::size_t waits = help.find("\"ReceiveTimeout\"", runs);
     ASSERT_NE(waits, std::string::npos) << help;

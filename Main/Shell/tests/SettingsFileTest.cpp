@@ -154,6 +154,51 @@ TEST(ConfigFile, AZeroByteRefusesTheFile)
     EXPECT_NE(log.GetEntries().front().text.find(u"Line 2 holds a zero byte"), std::u16string::npos);
 }
 
+// What the first bytes say the file is: a letter beyond the 16-bit range is
+// one letter of a UTF-16 file, not two halves to replace; a UTF-32 mark is
+// refused as what it is, also with nothing after it.
+TEST(ConfigFile, TheMarkSaysWhatTheFileIs)
+{
+    const auto utf16 = [](std::u16string_view text, bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t unit : text) {
+            const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    const std::u16string beyond = u"Key = a\U0001F600b\r\n";
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char16_t* refusal; // a piece of it; null: read whole
+    };
+    const Case cases[] = {
+        {"UTF-16 LE with a letter beyond U+FFFF", utf16(beyond, false), nullptr},
+        {"UTF-16 BE with a letter beyond U+FFFF", utf16(beyond, true), nullptr},
+        {"UTF-32 LE, its mark alone", std::string("\xFF\xFE\0\0", 4), u"is UTF-32 text"},
+        {"UTF-32 BE, its mark alone", std::string("\0\0\xFE\xFF", 4), u"is UTF-32 text"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::u16string path = U16(dir.filePath(QStringLiteral("marked.cfg")));
+    for (const Case& c : cases) {
+        WriteBytes(Q(path), QByteArray::fromStdString(c.bytes));
+        CSettings settings;
+        std::vector<std::u16string> problems;
+        const bool read = settings.LoadFile(path.c_str(), problems);
+        EXPECT_EQ(read, c.refusal == nullptr) << c.what;
+        if (c.refusal == nullptr) {
+            EXPECT_TRUE(problems.empty()) << c.what;
+            EXPECT_EQ(ValueOf(settings, "Key"), u"a\U0001F600b") << c.what;
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u) << c.what;
+        EXPECT_NE(problems[0].find(c.refusal), std::u16string::npos) << c.what;
+    }
+}
+
 TEST(ConfigFile, EmptyFileIsReadAndRecorded)
 {
     CSettings settings;
@@ -338,16 +383,22 @@ TEST_F(SaveFileTest, EncodedValues)
 TEST_F(SaveFileTest, TextThatIsNoUnicodeLeavesTheFileAlone)
 {
     const std::u16string path = Path("keep.cfg");
-    WriteBytes(Q(path), "Old = 1\r\n");
-    const char16_t broken[] = {u'a', char16_t(0xD800), u'b', 0};
-    m_settings.SetString("Key", broken);
-    m_settings.MarkKeyToSave("Key");
-    EXPECT_FALSE(m_settings.SaveFile(path.c_str()));
-    EXPECT_EQ(ReadBytes(Q(path)), "Old = 1\r\n");
-    ASSERT_EQ(LogTexts(m_log).size(), 1u);
-    EXPECT_EQ(
-        LogTexts(m_log)[0],
-        u"Configuration file content could not be converted to UTF-8. - Error: WideCharToMultiByte failed.");
+    // A first half without its second, and a second half alone.
+    const std::u16string broken[] = {{u'a', char16_t(0xD800), u'b'}, {u'a', char16_t(0xDC00), u'b'}};
+    for (const std::u16string& value : broken) {
+        WriteBytes(Q(path), "Old = 1\r\n");
+        CMessageLogger log;
+        CSettings settings(&log);
+        settings.SetString("Key", value.c_str());
+        settings.MarkKeyToSave("Key");
+        EXPECT_FALSE(settings.SaveFile(path.c_str())) << int(value[1]);
+        EXPECT_EQ(ReadBytes(Q(path)), "Old = 1\r\n") << int(value[1]);
+        ASSERT_EQ(LogTexts(log).size(), 1u) << int(value[1]);
+        EXPECT_EQ(
+            LogTexts(log)[0],
+            u"Configuration file content could not be converted to UTF-8. - Error: WideCharToMultiByte failed.")
+            << int(value[1]);
+    }
 }
 
 TEST_F(SaveFileTest, FailedWriteKeepsTheOldFile)
