@@ -41,23 +41,56 @@ using namespace items;
 
 namespace {
 
-constexpr auto kSlice = static_cast<std::int64_t>(kItemsPerSlice);
 constexpr auto kNoBound = std::numeric_limits<std::int64_t>::max();
+
+// The rows of each transaction of a drop (of what a large write left): on
+// SQLite as many as fit kSliceTime at the pace of the last transaction (see
+// itemsForNextSlice), so that other accounts' writers, which wait for each,
+// wait no longer than for a slice of a large write; on MariaDB, where they
+// do not wait for it, kItemsPerSlice.
+class DropSlices
+{
+public:
+    explicit DropSlices(const Connection& data) : m_fitted(data.kind() == Connection::Kind::Sqlite) {}
+    // In the slice's transaction, before its statements: its rows at most.
+    std::int64_t begin()
+    {
+        m_began = std::chrono::steady_clock::now();
+        return static_cast<std::int64_t>(m_rows);
+    }
+    // After its statements, before its commit: it took `rows`. Whether it
+    // took as many as it might (there may be more).
+    bool took(std::int64_t rows)
+    {
+        const bool full = rows >= static_cast<std::int64_t>(m_rows);
+        if (m_fitted)
+            m_rows = itemsForNextSlice(m_rows, static_cast<std::size_t>(std::max<std::int64_t>(rows, 0)),
+                                       std::chrono::steady_clock::now() - m_began, kSliceTime);
+        return full;
+    }
+
+private:
+    bool m_fitted;
+    std::size_t m_rows = kItemsPerSlice;
+    std::chrono::steady_clock::time_point m_began;
+};
 
 // The rows of `items` of revision `staged` (an unpublished write's), a slice
 // per transaction, type by type, with their references.
 void dropWrittenRows(Connection& data, std::int64_t scheduleId, std::int64_t staged)
 {
+    DropSlices slices(data);
     for (DataType type = kFirstDataType; type <= kLastDataType; ++type)
-        for (std::int64_t dropped = kSlice; dropped == kSlice;) {
+        for (bool more = true; more;) {
             Transaction transaction(data, Transaction::Kind::OwnRows);
+            const auto rows = slices.begin();
             // The last id of the slice: the rows of the revision are in the
             // order of their ids in the revision index.
             std::int64_t last = kNoBound;
             {
                 auto bound = data.query("SELECT id FROM items WHERE schedule_id = ? AND type = ? AND "
                                         "revision = ? ORDER BY id LIMIT 1 OFFSET ?");
-                bound.bind(1, scheduleId).bind(2, type).bind(3, staged).bind(4, kSlice - 1);
+                bound.bind(1, scheduleId).bind(2, type).bind(3, staged).bind(4, rows - 1);
                 if (bound.step())
                     last = bound.getInt(0);
                 bound.run();
@@ -77,7 +110,7 @@ void dropWrittenRows(Connection& data, std::int64_t scheduleId, std::int64_t sta
                 .bind(3, staged)
                 .bind(4, last)
                 .run();
-            dropped = data.changes();
+            more = slices.took(data.changes());
             transaction.commit();
         }
 }
@@ -86,8 +119,10 @@ void dropWrittenRows(Connection& data, std::int64_t scheduleId, std::int64_t sta
 // back into `items` with their references, a slice per transaction.
 void putBackReplaced(Connection& data, std::int64_t scheduleId, std::int64_t staged)
 {
+    DropSlices slices(data);
     while (true) {
         Transaction transaction(data, Transaction::Kind::OwnRows);
+        const auto most = slices.begin();
         struct Row
         {
             DataType type;
@@ -99,7 +134,7 @@ void putBackReplaced(Connection& data, std::int64_t scheduleId, std::int64_t sta
             auto row = data.query("SELECT type, id, owner_id, revision, deleted, deleted_at, deletion_batch, "
                                   "deletion_root, body FROM replaced_items WHERE schedule_id = ? AND "
                                   "replaced_at = ? ORDER BY type, id LIMIT ?");
-            row.bind(1, scheduleId).bind(2, staged).bind(3, kSlice);
+            row.bind(1, scheduleId).bind(2, staged).bind(3, most);
             while (row.step())
                 rows.push_back({static_cast<DataType>(row.getInt(0)), row.getInt(1), row.getInt(2), row.getInt(3),
                                 row.getInt(4), row.getInt(5), row.getInt(6), row.getInt(7), row.getText(8)});
@@ -135,8 +170,9 @@ void putBackReplaced(Connection& data, std::int64_t scheduleId, std::int64_t sta
             .bind(4, last.type)
             .bind(5, last.id)
             .run();
+        const bool more = slices.took(static_cast<std::int64_t>(rows.size()));
         transaction.commit();
-        if (rows.size() < kItemsPerSlice)
+        if (!more)
             break;
     }
 }
@@ -144,13 +180,15 @@ void putBackReplaced(Connection& data, std::int64_t scheduleId, std::int64_t sta
 // The rows of `replaced_items` under `replacedAt`, a slice per transaction.
 void dropReplaced(Connection& data, std::int64_t scheduleId, std::int64_t replacedAt)
 {
-    for (std::int64_t dropped = kSlice; dropped == kSlice;) {
+    DropSlices slices(data);
+    for (bool more = true; more;) {
         Transaction transaction(data, Transaction::Kind::OwnRows);
+        const auto rows = slices.begin();
         std::int64_t lastType = kNoBound, lastId = kNoBound;
         {
             auto bound = data.query("SELECT type, id FROM replaced_items WHERE schedule_id = ? AND replaced_at = ? "
                                     "ORDER BY type, id LIMIT 1 OFFSET ?");
-            bound.bind(1, scheduleId).bind(2, replacedAt).bind(3, kSlice - 1);
+            bound.bind(1, scheduleId).bind(2, replacedAt).bind(3, rows - 1);
             if (bound.step()) {
                 lastType = bound.getInt(0);
                 lastId = bound.getInt(1);
@@ -165,7 +203,7 @@ void dropReplaced(Connection& data, std::int64_t scheduleId, std::int64_t replac
             .bind(4, lastType)
             .bind(5, lastId)
             .run();
-        dropped = data.changes();
+        more = slices.took(data.changes());
         transaction.commit();
     }
 }
@@ -173,13 +211,15 @@ void dropReplaced(Connection& data, std::int64_t scheduleId, std::int64_t replac
 // The change-log rows of revision `staged`, a slice per transaction.
 void dropLogRows(Connection& data, std::int64_t scheduleId, std::int64_t staged)
 {
-    for (std::int64_t dropped = kSlice; dropped == kSlice;) {
+    DropSlices slices(data);
+    for (bool more = true; more;) {
         Transaction transaction(data, Transaction::Kind::OwnRows);
+        const auto rows = slices.begin();
         std::int64_t last = kNoBound;
         {
             auto bound = data.query("SELECT id FROM change_log WHERE schedule_id = ? AND revision = ? ORDER BY id "
                                     "LIMIT 1 OFFSET ?");
-            bound.bind(1, scheduleId).bind(2, staged).bind(3, kSlice - 1);
+            bound.bind(1, scheduleId).bind(2, staged).bind(3, rows - 1);
             if (bound.step())
                 last = bound.getInt(0);
             bound.run();
@@ -189,7 +229,7 @@ void dropLogRows(Connection& data, std::int64_t scheduleId, std::int64_t staged)
             .bind(2, staged)
             .bind(3, last)
             .run();
-        dropped = data.changes();
+        more = slices.took(data.changes());
         transaction.commit();
     }
 }

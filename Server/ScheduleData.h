@@ -153,6 +153,10 @@ bool writtenInSlices(const ChangeDocument& document);
 // (each slice's own statements are worth their items), kItemsPerSlice at
 // most.
 inline constexpr std::size_t kFewestItemsPerSlice = 50;
+// The time a slice may hold a SQLite store's writer lock, unless the
+// service is given another (ServiceOptions::sliceTime); the drops of what a
+// large write left keep to it too.
+inline constexpr std::chrono::milliseconds kSliceTime{40};
 std::size_t itemsForNextSlice(std::size_t planned, std::size_t taken, std::chrono::nanoseconds held,
                               std::chrono::nanoseconds target);
 

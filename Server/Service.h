@@ -10,6 +10,7 @@
 #include "JobPool.h"
 #include "LoginLimiter.h"
 #include "RestoreDrops.h"
+#include "ScheduleData.h"
 #include "Server.h"
 #include "Store.h"
 
@@ -76,7 +77,7 @@ struct ServiceOptions
     // lock, which every other account's change waits for: the slices take
     // as many items as fit (see itemsForNextSlice). On MariaDB a slice
     // holds no lock that others wait for, and takes kItemsPerSlice items.
-    std::chrono::nanoseconds sliceTime = std::chrono::milliseconds(40);
+    std::chrono::nanoseconds sliceTime = kSliceTime;
     // Runs after each slice of a large change written a slice at a time is
     // committed, before the next one (tests hold the write there).
     std::function<void()> betweenSlices;
