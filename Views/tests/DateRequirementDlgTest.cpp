@@ -61,10 +61,10 @@ CFixtureSchedule Schedule()
     return s;
 }
 
-class SpecialShiftRequirementTest : public ::testing::Test
+class DateRequirementDlgTest : public ::testing::Test
 {
 protected:
-    SpecialShiftRequirementTest() : env((EnsureApplication(), Schedule()))
+    DateRequirementDlgTest() : env((EnsureApplication(), Schedule()))
     {
         env.LogIn(40, 0);
         host.data = &env.data;
@@ -87,7 +87,7 @@ protected:
     DataEntryHost host;
 };
 
-TEST_F(SpecialShiftRequirementTest, ChangesOfARange)
+TEST_F(DateRequirementDlgTest, ChangesOfARange)
 {
     const std::uint32_t jan = Day(2025, 1, 1) - 1; // jan + d is d January
     struct Case
@@ -141,7 +141,7 @@ TEST_F(SpecialShiftRequirementTest, ChangesOfARange)
     }
 }
 
-TEST_F(SpecialShiftRequirementTest, TheDialogStartsFromTheGroupsRequirementAndChecksItsInput)
+TEST_F(DateRequirementDlgTest, TheDialogStartsFromTheGroupsRequirementAndChecksItsInput)
 {
     ASSERT_TRUE(view_test::UseProgramResources());
     std::vector<int> boxes;
