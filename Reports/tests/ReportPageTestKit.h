@@ -13,12 +13,36 @@
 #include <ResourceLibrary.h>
 #include <CheckedSettings.h>
 #include <Settings.h>
+#include <UserFormats.h>
 #include <WindowMessage.h>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace report_tests {
 
+// The plug-in bound to the fake host as the program binds it: `settings` as
+// the host's store, these reports registered and `app` started; with a
+// schedule's `data`, its data module as the host's and `settings` as the
+// display formats' source too. UnbindReports puts back what it set.
+inline void BindReports(qmt_settings::ISettings& settings, CReportsApp& app, fake_host::CResources& resources,
+                        std::vector<ReportRegistrar> registrars, qmt_data::IData* data = nullptr)
+{
+    fake_host::Reset();
+    fake_host::Host().settings = &settings;
+    if (data != nullptr) {
+        fake_host::Host().data = data;
+        qmt_toolkit::SetDisplaySources({&settings, nullptr});
+    }
+    GetPluginRegistrars() = std::move(registrars);
+    ASSERT_EQ(app.Init(&resources, 0, nullptr, fake_host::Resolver()), 1);
+}
+
+inline void UnbindReports()
+{
+    qmt_toolkit::SetDisplaySources({});
+    qmt_platform::SetCurrentResources(nullptr);
+    GetPluginRegistrars().clear();
+}
 
 class CReportPageTest : public ::testing::Test
 {
@@ -26,16 +50,9 @@ protected:
     // Starts the plug-in with these reports registered.
     void Start(std::vector<ReportRegistrar> registrars)
     {
-        fake_host::Reset();
-        fake_host::Host().settings = &m_settings;
-        GetPluginRegistrars() = std::move(registrars);
-        ASSERT_EQ(m_app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+        BindReports(m_settings, m_app, m_resources, std::move(registrars));
     }
-    void TearDown() override
-    {
-        qmt_platform::SetCurrentResources(nullptr);
-        GetPluginRegistrars().clear();
-    }
+    void TearDown() override { UnbindReports(); }
     template <class Entry> typename Entry::Page& OpenPage()
     {
         char16_t names[512];

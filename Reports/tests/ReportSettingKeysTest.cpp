@@ -8,6 +8,7 @@
 // kind, and every key they read must be in the table.
 
 #include "FakeReportsDialog.h"
+#include "ReportPageTestKit.h"
 #include "ReportsApp.h"
 #include "ScratchFolder.h"
 
@@ -58,19 +59,10 @@ protected:
     {
         ASSERT_TRUE(m_schedule.Loaded());
         m_schedule.LogIn(40, 0);
-        fake_host::Reset();
-        fake_host::Host().settings = &m_store;
-        fake_host::Host().data = &m_schedule.data;
-        qmt_toolkit::SetDisplaySources({&m_store, nullptr});
-        GetPluginRegistrars() = ReportTable();
-        ASSERT_EQ(m_app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+        ASSERT_NO_FATAL_FAILURE(
+            report_tests::BindReports(m_store, m_app, m_resources, ReportTable(), &m_schedule.data));
     }
-    void TearDown() override
-    {
-        qmt_toolkit::SetDisplaySources({});
-        qmt_platform::SetCurrentResources(nullptr);
-        GetPluginRegistrars().clear();
-    }
+    void TearDown() override { report_tests::UnbindReports(); }
 
     // Every report: its page loaded and saved, then printed, written and
     // exported as its settings say, answering every message.

@@ -7,6 +7,7 @@
 // lower case, which the store takes for the same keys.
 
 #include "FakeReportsDialog.h"
+#include "ReportPageTestKit.h"
 #include "ReportsApp.h"
 
 #include <DialogTestApplication.h>
@@ -379,19 +380,10 @@ protected:
     {
         ASSERT_TRUE(m_schedule.Loaded());
         m_schedule.LogIn(40, 0);
-        fake_host::Reset();
-        fake_host::Host().settings = &m_recorder;
-        fake_host::Host().data = &m_schedule.data;
-        qmt_toolkit::SetDisplaySources({&m_recorder, nullptr});
-        GetPluginRegistrars() = ReportTable();
-        ASSERT_EQ(m_app.Init(&m_resources, 0, nullptr, fake_host::Resolver()), 1);
+        ASSERT_NO_FATAL_FAILURE(
+            report_tests::BindReports(m_recorder, m_app, m_resources, ReportTable(), &m_schedule.data));
     }
-    void TearDown() override
-    {
-        qmt_toolkit::SetDisplaySources({});
-        qmt_platform::SetCurrentResources(nullptr);
-        GetPluginRegistrars().clear();
-    }
+    void TearDown() override { report_tests::UnbindReports(); }
 
     qmt_app_api::ReportRegistration* Registration(const char16_t* identifier)
     {
