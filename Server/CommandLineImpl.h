@@ -10,12 +10,25 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vm::server::commandline {
 
 inline constexpr const char* kPrefix = "velmora-server: ";
+
+// Writes one line of the service's own log, its prefix included, in one
+// write: while it serves, the front's threads log requests to the same
+// stream, and a line written in pieces can be cut by one of theirs.
+inline void logLine(std::ostream& err, std::string_view text)
+{
+    std::string line = kPrefix;
+    line += text;
+    line += '\n';
+    err << line << std::flush;
+}
 
 struct Options
 {

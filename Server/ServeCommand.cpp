@@ -111,17 +111,17 @@ int serve(const Options& options, std::ostream& out, std::ostream& err)
             }
             const SignalUse* use = useOf(received);
             if (use && !use->stops) {
-                err << kPrefix << use->name << " ignored\n" << std::flush;
+                logLine(err, std::string(use->name) + " ignored");
                 continue;
             }
-            err << kPrefix << "stopping\n" << std::flush;
+            logLine(err, "stopping");
             server->stop();
             // The front closes what is left when the grace ends; a request that
             // still holds a thread a moment later (a long statement) does not
             // keep the process: its transaction is rolled back by the store.
             std::unique_lock lock(stopMutex);
             if (!stopped.wait_for(lock, grace + std::chrono::milliseconds(800), [&] { return done; })) {
-                err << kPrefix << "stopped with requests still running\n" << std::flush;
+                logLine(err, "stopped with requests still running");
                 std::_Exit(0);
             }
             return;
@@ -139,7 +139,7 @@ int serve(const Options& options, std::ostream& out, std::ostream& err)
     // sent to it alone, wakes it.
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();
-    err << kPrefix << "stopped\n" << std::flush;
+    logLine(err, "stopped");
     return 0;
 }
 
